@@ -1,0 +1,69 @@
+#include "cli_app.h"
+
+#include "cli_commands.h"
+#include "cli_output.h"
+#include "config/app_paths.h"
+#include "text/ordal_error.h"
+
+namespace ordal::cli {
+
+namespace {
+
+const char kUsage[] =
+    "Usage: ordal-cli [--config-dir DIR] COMMAND [ARGS...]\n"
+    "\n"
+    "Commands:\n"
+    "  registry list\n"
+    "  registry add --kind 1|2 --number N --description D   (key on standard input)\n"
+    "  registry replace --number N [--new-number M] [--description D]   (key on stdin)\n"
+    "  registry delete --number N\n"
+    "  registry check --number N [--key-stdin]\n"
+    "\n"
+    "Options:\n"
+    "  --config-dir DIR   folder of Config.dat, Param.ini and ordal.ini\n"
+    "  -h, --help         this text\n";
+
+}  // namespace
+
+int Run(const QStringList& arguments) {
+  QStringList args = arguments.mid(1);
+  while (!args.isEmpty() && args.first().startsWith(QLatin1String("-"))) {
+    const QString opt = args.takeFirst();
+    if (opt == QLatin1String("-h") || opt == QLatin1String("--help")) {
+      PrintOut(QByteArray(kUsage));
+      return kExitOk;
+    }
+    if (opt == QLatin1String("--config-dir") && !args.isEmpty()) {
+      AppPaths::SetConfigDirOverride(args.takeFirst());
+      continue;
+    }
+    PrintError(QStringLiteral("unknown option: %1\n").arg(opt) + QString::fromLatin1(kUsage));
+    return kExitUsage;
+  }
+  if (args.isEmpty()) {
+    PrintError(QString::fromLatin1(kUsage));
+    return kExitUsage;
+  }
+  const QString command = args.takeFirst();
+  try {
+    const CommandTable& table = Commands();
+    auto it = table.find(command);
+    if (it == table.end()) {
+      PrintError(QStringLiteral("unknown command: %1\n").arg(command) +
+                 QString::fromLatin1(kUsage));
+      return kExitUsage;
+    }
+    return it->second(args);
+  } catch (const UsageError& e) {
+    PrintError(e.message() + QLatin1Char('\n') + QString::fromLatin1(kUsage));
+    return kExitUsage;
+  } catch (const OrdalError& e) {
+    PrintError(e.message());
+    return kExitFailure;
+  } catch (const std::exception& e) {
+    PrintError(QString::fromLocal8Bit(e.what()));
+    return kExitFailure;
+  }
+}
+
+}  // namespace ordal::cli

@@ -1,0 +1,29 @@
+#include "cli_commands.h"
+
+namespace ordal::cli {
+
+namespace {
+CommandTable& table() {
+  static CommandTable commands;
+  return commands;
+}
+}  // namespace
+
+const CommandTable& Commands() { return table(); }
+
+CommandRegistration::CommandRegistration(const QString& word, CommandFn fn) {
+  table()[word] = std::move(fn);
+}
+
+std::optional<QString> TakeOption(QStringList& args, const QString& name) {
+  const qsizetype i = args.indexOf(name);
+  if (i < 0) return std::nullopt;
+  if (i + 1 >= args.size()) throw UsageError(QStringLiteral("%1 needs a value").arg(name));
+  const QString value = args.at(i + 1);
+  args.remove(i, 2);
+  return value;
+}
+
+bool TakeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
+
+}  // namespace ordal::cli

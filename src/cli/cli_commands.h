@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <map>
+#include <optional>
+
+#include "text/ordal_error.h"
+
+namespace ordal::cli {
+
+// Wrong usage of a command: exit status 2 with the usage text.
+class UsageError : public OrdalError {
+ public:
+  using OrdalError::OrdalError;
+};
+
+// A command takes its arguments (after the command word) and returns the exit status.
+using CommandFn = std::function<int(const QStringList&)>;
+using CommandTable = std::map<QString, CommandFn>;
+
+// Every command, by its word. Each command file registers itself with a CommandRegistration.
+const CommandTable& Commands();
+
+struct CommandRegistration {
+  CommandRegistration(const QString& word, CommandFn fn);
+};
+
+// Takes "--name value" out of args; empty optional when absent. Throws UsageError when the
+// value is missing.
+std::optional<QString> TakeOption(QStringList& args, const QString& name);
+bool TakeFlag(QStringList& args, const QString& name);
+
+}  // namespace ordal::cli

@@ -1,0 +1,121 @@
+#include "records/currency.h"
+
+#include <limits>
+
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+constexpr uint64_t kMaxMagnitude = static_cast<uint64_t>(std::numeric_limits<int64_t>::max());
+
+// Rounds |raw| to a multiple of `unit` (a power of ten), halves away from zero.
+uint64_t roundMagnitude(uint64_t mag, uint64_t unit) {
+  const uint64_t rest = mag % unit;
+  uint64_t base = mag - rest;
+  if (rest * 2 >= unit) base += unit;
+  return base;
+}
+
+QString groupThousands(uint64_t whole) {
+  QString digits = QString::number(whole);
+  QString out;
+  const int n = digits.size();
+  for (int i = 0; i < n; ++i) {
+    if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
+    out += digits[i];
+  }
+  return out;
+}
+
+QString twoDecimals(int64_t raw, bool grouped) {
+  const bool negative = raw < 0;
+  const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+  const uint64_t cents = roundMagnitude(mag, 100) / 100;
+  const uint64_t whole = cents / 100;
+  const uint64_t frac = cents % 100;
+  QString text = grouped ? groupThousands(whole) : QString::number(whole);
+  text += QLatin1Char('.');
+  if (frac < 10) text += QLatin1Char('0');
+  text += QString::number(frac);
+  if (negative && cents != 0) text.prepend(QLatin1Char('-'));
+  return text;
+}
+
+}  // namespace
+
+std::optional<Currency> Currency::TryParse(const QByteArray& input) {
+  const QByteArray text = TrimText(input);
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  uint64_t whole = 0;
+  int wholeDigits = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) {
+    whole = whole * 10 + uint64_t(text[i] - '0');
+    if (whole > kMaxMagnitude / kScale) return std::nullopt;
+  }
+  uint64_t frac = 0;  // in ten-thousandths
+  int fracDigits = 0;
+  bool roundUp = false;
+  if (i < text.size() && text[i] == '.') {
+    ++i;
+    int firstDropped = -1;
+    bool droppedRest = false;
+    for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++fracDigits) {
+      const int d = text[i] - '0';
+      if (fracDigits < 4) {
+        frac = frac * 10 + uint64_t(d);
+      } else if (fracDigits == 4) {
+        firstDropped = d;
+      } else if (d != 0) {
+        droppedRest = true;
+      }
+    }
+    for (int k = fracDigits; k < 4; ++k) frac *= 10;
+    if (firstDropped > 5 || (firstDropped == 5 && (droppedRest || (frac & 1))))
+      roundUp = true;
+  }
+  if (i != text.size() || wholeDigits + fracDigits == 0) return std::nullopt;
+  uint64_t mag = whole * uint64_t(kScale) + frac + (roundUp ? 1 : 0);
+  if (mag > kMaxMagnitude) return std::nullopt;
+  const int64_t raw = negative ? -int64_t(mag) : int64_t(mag);
+  return Currency(raw);
+}
+
+Currency Currency::Parse(const QByteArray& text) {
+  std::optional<Currency> c = TryParse(text);
+  if (!c) {
+    throw ConversionError(
+        QStringLiteral("'%1' is not a valid floating point value").arg(FromGbk(text)));
+  }
+  return *c;
+}
+
+QByteArray Currency::ToText() const {
+  const bool negative = raw_ < 0;
+  const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
+  QByteArray text = QByteArray::number(static_cast<qulonglong>(mag / kScale));
+  uint64_t frac = mag % kScale;
+  if (frac != 0) {
+    QByteArray digits = QByteArray::number(static_cast<qulonglong>(frac)).rightJustified(4, '0');
+    while (digits.endsWith('0')) digits.chop(1);
+    text += '.';
+    text += digits;
+  }
+  if (negative) text.prepend('-');
+  return text;
+}
+
+QString Currency::ToDisplay() const { return twoDecimals(raw_, true); }
+
+QString Currency::ToFixed2() const { return twoDecimals(raw_, false); }
+
+QString FormatThousands2(Currency value) { return value.ToDisplay(); }
+
+}  // namespace ordal

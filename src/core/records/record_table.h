@@ -1,0 +1,180 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "records/currency.h"
+#include "text/gbk.h"
+
+namespace ordal {
+
+enum class FieldType { Text, Currency, Integer };
+
+struct FieldDef {
+  QByteArray name;         // xEacNam, zTrxAmt, XCTFIDC ...
+  FieldType type = FieldType::Text;
+  int size = 0;            // byte width of a text field; 0 for the others
+  QString title;           // column title (display label)
+  int displayWidth = 10;   // column width in characters
+  QString displayFormat;   // "#,##0.00" on the amount fields that have it
+};
+
+// One key of an index: a field and its direction.
+struct IndexKey {
+  int field = -1;
+  bool descending = false;
+};
+
+// A named index on one or two fields. Ties keep the natural (stored) order.
+struct IndexDef {
+  QByteArray name;
+  std::vector<IndexKey> keys;  // 1 or 2 keys
+};
+
+enum class CompareOp { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual };
+
+// One condition of a search: field <op> value, the value compared by the field's type
+// (texts bytewise, amounts and whole numbers as numbers). A null value compares as empty
+// text / zero.
+struct Condition {
+  int field = -1;
+  CompareOp op = CompareOp::Equal;
+  QByteArray value;
+};
+
+// Told about changes so that views (the grid's item model) can follow. While the table's
+// controls are disabled, nothing is sent; enabling them sends one TableReset.
+class RecordTableObserver {
+ public:
+  virtual ~RecordTableObserver() = default;
+  virtual void TableReset() {}
+  virtual void RecordInserted(int /*row*/) {}
+  virtual void RecordRemoved(int /*row*/) {}
+  virtual void RecordChanged(int /*row*/) {}
+  virtual void CurrentChanged(int /*row*/) {}
+};
+
+enum class TableState { Closed, Browse, Insert, Edit };
+
+// The in-memory table of records behind every document and file operator.
+//
+// Rows are addressed in the current order: the natural (stored) order, or the order of the
+// selected index. The current record is a row; RecNo() is that row + 1. Append() starts a new
+// record (placed at the end of the natural order), Edit() starts changing the current one;
+// Set...() work on the pending record; Post() stores it, Cancel() drops it.
+class RecordTable {
+ public:
+  RecordTable();
+  ~RecordTable();
+  RecordTable(const RecordTable&) = delete;
+  RecordTable& operator=(const RecordTable&) = delete;
+
+  // --- layout ---
+  // Closes the table (discarding records) and removes every field definition.
+  void ClearFields();
+  void AddField(const FieldDef& def);
+  // Opens the table, empty, on the fields added.
+  void Open();
+  // Closes the table, discarding its records; the fields stay.
+  void Close();
+  bool IsOpen() const;
+
+  int FieldCount() const;
+  const FieldDef& Field(int index) const;
+  FieldDef& MutableField(int index);  // titles, widths, formats
+  // Field index by name, compared without regard to case (Latin letters); -1 when none.
+  int FieldIndex(const QByteArray& name) const;
+
+  // --- records ---
+  int RecordCount() const;
+  bool IsEmpty() const { return RecordCount() == 0; }
+  int CurrentRow() const;  // -1 when empty
+  int RecNo() const { return CurrentRow() + 1; }
+  TableState State() const;
+
+  void First();
+  void Next();
+  void Prior();
+  void Last();
+  bool Eof() const;  // after Next() past the last row, or empty
+  bool Bof() const;
+  void MoveTo(int row);  // clamps to the valid range
+
+  void Append();  // Insert state; the new record is empty (all fields null)
+  void Edit();    // Edit state on the current record
+  void Post();    // stores the pending record; the stored record becomes current
+  void Cancel();  // drops the pending change
+  void Delete();  // removes the current record; the next (or last) becomes current
+  void Truncate(int count);  // keeps the first `count` records of the natural order
+  void Clear();              // removes every record
+
+  // --- values of the current (or pending) record ---
+  bool IsNull(int field) const;
+  // Text form: texts as stored, amounts as Currency::ToText(), whole numbers in decimal,
+  // null as "".
+  QByteArray AsText(int field) const;
+  Currency AsCurrency(int field) const;  // null -> 0
+  int32_t AsInteger(int field) const;    // null -> 0
+  // Converts the text to the field's type: a text longer than the field is cut to its size
+  // at a character boundary; an amount or whole number that does not convert throws
+  // ConversionError. An empty text stores null for amounts and whole numbers.
+  void SetAsText(int field, const QByteArray& text);
+  void SetAsCurrency(int field, Currency value);
+  void SetAsInteger(int field, int32_t value);
+  void SetNull(int field);
+
+  // Values of any row in the current order, for views; constant time.
+  bool IsNullAt(int row, int field) const;
+  QByteArray TextAt(int row, int field) const;
+  Currency CurrencyAt(int row, int field) const;
+  int32_t IntegerAt(int row, int field) const;
+  // The text a grid shows: the display format applied to amounts.
+  QString DisplayTextAt(int row, int field) const;
+
+  // --- index ---
+  // Builds the index and selects it; the current record stays the same record.
+  void SetIndex(const IndexDef& index);
+  // Back to the natural order.
+  void ClearIndex();
+  std::optional<IndexDef> CurrentIndex() const;
+
+  // --- search ---
+  // The first row at or after `fromRow` (current order) where every condition holds; -1 when
+  // none. Throws ConversionError when a condition's value does not fit its field's type.
+  int Find(const std::vector<Condition>& conditions, int fromRow) const;
+
+  // --- observers and display controls ---
+  void AddObserver(RecordTableObserver* observer);
+  void RemoveObserver(RecordTableObserver* observer);
+  // Nested: notifications resume when every DisableControls has its EnableControls.
+  void DisableControls();
+  void EnableControls();
+  bool ControlsDisabled() const;
+
+ private:
+  struct Impl;
+  std::unique_ptr<Impl> d;
+};
+
+// Keeps a table's controls disabled for a scope, also when an error passes through.
+class ControlsDisabledScope {
+ public:
+  explicit ControlsDisabledScope(RecordTable* table) : table_(table) {
+    if (table_) table_->DisableControls();
+  }
+  ~ControlsDisabledScope() {
+    if (table_) table_->EnableControls();
+  }
+  ControlsDisabledScope(const ControlsDisabledScope&) = delete;
+  ControlsDisabledScope& operator=(const ControlsDisabledScope&) = delete;
+
+ private:
+  RecordTable* table_;
+};
+
+}  // namespace ordal

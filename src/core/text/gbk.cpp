@@ -1,0 +1,80 @@
+#include "text/gbk.h"
+
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+std::optional<GbkString> TryToGbk(const QString& text) {
+  QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
+  GbkString out = encoder.encode(text);
+  if (encoder.hasError()) return std::nullopt;
+  return out;
+}
+
+GbkString ToGbk(const QString& text) {
+  std::optional<GbkString> out = TryToGbk(text);
+  if (!out) {
+    throw ConversionError(QStringLiteral("文本中有GBK不能表示的字符: %1").arg(text));
+  }
+  return *out;
+}
+
+QString FromGbk(const GbkString& bytes) {
+  QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
+  return decoder.decode(bytes);
+}
+
+GbkString CutToWidth(const GbkString& text, int maxBytes) {
+  if (maxBytes <= 0) return {};
+  if (text.size() <= maxBytes) return text;
+  qsizetype i = 0;
+  while (i < text.size()) {
+    const qsizetype step =
+        IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
+    if (i + step > maxBytes) break;
+    i += step;
+  }
+  return text.left(i);
+}
+
+GbkString TrimText(const GbkString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && static_cast<unsigned char>(text[b]) <= 32) ++b;
+  while (e > b && static_cast<unsigned char>(text[e - 1]) <= 32) --e;
+  return text.mid(b, e - b);
+}
+
+QString TrimText(const QString& text) {
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b].unicode() <= 32) ++b;
+  while (e > b && text[e - 1].unicode() <= 32) --e;
+  return text.mid(b, e - b);
+}
+
+static inline char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? char(c - 32) : c; }
+
+// The trail byte of a two-byte character may look like a Latin letter: it is never folded.
+QByteArray UpperAscii(const QByteArray& text) {
+  QByteArray out = text;
+  for (qsizetype i = 0; i < out.size(); ++i) {
+    if (IsGbkLeadByte(static_cast<unsigned char>(out[i]))) {
+      ++i;
+      continue;
+    }
+    out[i] = upperAscii(out[i]);
+  }
+  return out;
+}
+
+bool EqualsIgnoreCase(const QByteArray& a, const QByteArray& b) {
+  return a.size() == b.size() && UpperAscii(a) == UpperAscii(b);
+}
+
+bool ContainsIgnoreCase(const QByteArray& haystack, const QByteArray& needle) {
+  return UpperAscii(haystack).contains(UpperAscii(needle));
+}
+
+}  // namespace ordal

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QString>
+
+#include <stdexcept>
+
+namespace ordal {
+
+// The one exception type of the core. Its text is the system's own message, shown to the
+// person as it stands (file operators hand it to Fail).
+class OrdalError : public std::runtime_error {
+ public:
+  explicit OrdalError(const QString& message)
+      : std::runtime_error(message.toStdString()), message_(message) {}
+  const QString& message() const noexcept { return message_; }
+
+ private:
+  QString message_;
+};
+
+// A value that a field or a number cannot take: its message names the value.
+class ConversionError : public OrdalError {
+ public:
+  using OrdalError::OrdalError;
+};
+
+// Data that ends early or announces impossible sizes.
+class DamagedDataError : public OrdalError {
+ public:
+  using OrdalError::OrdalError;
+};
+
+}  // namespace ordal
