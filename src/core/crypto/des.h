@@ -1,0 +1,26 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace ordal {
+
+// DES exactly as FIPS 46-3; bit 1 of the standard is the most significant bit of byte 0.
+class Des {
+ public:
+  using Block = std::array<uint8_t, 8>;
+
+  Des() = default;
+  explicit Des(const uint8_t key[8]) { MakeSubkeys(key); }
+
+  // Derives the 16 round subkeys from an 8-byte key (parity bits ignored).
+  void MakeSubkeys(const uint8_t key[8]);
+  // Enciphers (subkeys 1..16) or deciphers (16..1) one block in place.
+  void EncryptBlock(uint8_t block[8]) const;
+  void DecryptBlock(uint8_t block[8]) const;
+
+ private:
+  std::array<uint64_t, 16> subkeys_{};  // 48-bit subkeys
+};
+
+}  // namespace ordal

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QByteArray>
+
+#include "crypto/des.h"
+
+namespace ordal {
+
+// The string cipher of the data files and the registry: DES-ECB with zero padding under a key
+// string cut or zero-extended to 8 bytes. Holding one object per key derives the subkeys once
+// instead of once per string; the results are the same.
+class StringCipher {
+ public:
+  explicit StringCipher(const QByteArray& key);
+
+  // Throws OrdalError("Error: the last char is NULL char.") when the text ends in a zero byte.
+  // The empty text gives the empty result.
+  QByteArray Encipher(const QByteArray& plain) const;
+  // Deciphers the complete 8-byte blocks (a trailing partial block is ignored) and removes
+  // every trailing zero byte.
+  QByteArray Decipher(const QByteArray& cipher) const;
+  // The same on raw bytes, appending to `out` (no allocation per string in hot loops).
+  void DecipherInto(const char* data, qsizetype size, QByteArray& out) const;
+
+  const QByteArray& Key() const { return key_; }
+
+ private:
+  QByteArray key_;
+  Des des_;
+};
+
+QByteArray EncipherString(const QByteArray& plain, const QByteArray& key);
+QByteArray DecipherString(const QByteArray& cipher, const QByteArray& key);
+
+}  // namespace ordal
