@@ -49,9 +49,11 @@ void ScriptedPrompter::ShowMessage(const QString& text) {
 
 std::optional<QString> ScriptedPrompter::nextFile() {
   if (files_.empty()) return std::nullopt;
-  std::optional<QString> f = files_.front();
+  const bool has = files_.front().has_value();
+  const QString path = has ? *files_.front() : QString();
   files_.pop_front();
-  return f;
+  if (!has) return std::nullopt;
+  return path;
 }
 
 std::optional<QString> ScriptedPrompter::AskOpenFile(const QString& filter) {
