@@ -1,0 +1,123 @@
+#include "datafiles/file_opr.h"
+
+#include <exception>
+
+#include "records/record_table.h"
+#include "text/ordal_error.h"
+#include "ui/progress.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+int countOf(const RecordTable* table) { return table ? table->RecordCount() : -1; }
+
+// A pending insertion or edit must not survive a roll-back.
+void cancelPending(RecordTable* table) {
+  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
+    table->Cancel();
+}
+
+}  // namespace
+
+TFileOpr::TFileOpr() : ProgressDlg(&ProgressDialog()) {}
+
+TFileOpr::~TFileOpr() = default;
+
+QList<QByteArray>& TFileOpr::PrimaryFields() {
+  if (!primaryFields_) primaryFields_ = std::make_unique<QList<QByteArray>>();
+  return *primaryFields_;
+}
+
+QList<QByteArray>& TFileOpr::SecondaryFields() {
+  if (!secondaryFields_) secondaryFields_ = std::make_unique<QList<QByteArray>>();
+  return *secondaryFields_;
+}
+
+ordal::HeaderValues& TFileOpr::HeaderValues() {
+  if (!headerValues_) headerValues_ = std::make_unique<ordal::HeaderValues>();
+  return *headerValues_;
+}
+
+void TFileOpr::Fail(const QString& message) {
+  Status = kStatusFailed;
+  FailMessage = message;
+  if (ProgressDlg) ProgressDlg->SetStatus(message);
+}
+
+bool TFileOpr::CancelRequested() {
+  ProgressDlg->ProcessMessages();
+  return ProgressDlg->Cancelled();
+}
+
+// An error that escapes a worker is a failure like any other: it must set Status, or Read
+// would keep the half-read records.
+bool TFileOpr::runWorker(bool reading) {
+  return ProgressDlg->Run([this, reading]() -> bool {
+    try {
+      return reading ? DoRead() : DoWrite();
+    } catch (const OrdalError& e) {
+      Fail(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message());
+    } catch (const std::exception& e) {
+      const QString text = QString::fromLocal8Bit(e.what());
+      Fail(text.isEmpty() ? QStringLiteral("未知错误.") : text);
+    } catch (...) {
+      Fail(QStringLiteral("未知错误."));
+    }
+    return false;
+  });
+}
+
+void TFileOpr::Read() {
+  const int primaryCount = countOf(PrimaryTable);
+  const int secondaryCount = countOf(SecondaryTable);
+  ControlsDisabledScope primaryScope(PrimaryTable);
+  ControlsDisabledScope secondaryScope(SecondaryTable);
+  NonDigitAccountSeen = false;
+  runWorker(true);
+  if (Status != kStatusOk) {
+    cancelPending(PrimaryTable);
+    cancelPending(SecondaryTable);
+    TruncateTable(PrimaryTable, primaryCount);
+    TruncateTable(SecondaryTable, secondaryCount);
+  } else if (ChecksAccounts() && NonDigitAccountSeen) {
+    CurrentPrompter().MsgBox(QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."),
+                             MsgKind::Warning, MsgButtons::Ok);
+  }
+}
+
+void TFileOpr::Write() {
+  ControlsDisabledScope primaryScope(PrimaryTable);
+  ControlsDisabledScope secondaryScope(SecondaryTable);
+  runWorker(false);
+}
+
+bool TFileOpr::DoRead() { return Status == kStatusOk; }
+
+bool TFileOpr::DoWrite() { return Status == kStatusOk; }
+
+bool TFileOpr::HasNameField() const {
+  return FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData;
+}
+
+bool TFileOpr::ChecksAccounts() const {
+  return FileKind == kPayrollData || FileKind == kWithholdingData;
+}
+
+bool TFileOpr::SelectReadFile() { return false; }
+
+bool TFileOpr::SelectWriteFile() { return false; }
+
+// Rolls back by the stored order: appended records are always the last ones stored, whatever
+// index the table shows.
+void TruncateTable(RecordTable* table, int count) {
+  if (!table || table->RecordCount() <= count) return;
+  ControlsDisabledScope scope(table);
+  if (count <= 0)
+    table->Clear();
+  else
+    table->Truncate(count);
+}
+
+}  // namespace ordal
