@@ -20,6 +20,8 @@ class ByteReader {
 
   int32_t ReadInt32();
   QByteArray ReadBytes(qint64 count);
+  // The next `count` bytes in the reader's own buffer, valid until the next call.
+  const char* ReadView(qint64 count);
   void Skip(qint64 count);
   qint64 Remaining() const;  // bytes left before the limit
   qint64 Position() const;   // bytes consumed since the start

@@ -20,7 +20,9 @@ class Des {
   void DecryptBlock(uint8_t block[8]) const;
 
  private:
-  std::array<uint64_t, 16> subkeys_{};  // 48-bit subkeys
+  // Each 48-bit subkey as two words: the six-bit groups 1, 3, 5, 7 and 2, 4, 6, 8, each group
+  // at the place the round function looks it up (bits 26, 18, 10 and 2).
+  std::array<uint32_t, 32> subkeys_{};
 };
 
 }  // namespace ordal
