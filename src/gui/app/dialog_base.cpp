@@ -1,0 +1,146 @@
+#include "app/dialog_base.h"
+
+#include <QFrame>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/app_font.h"
+#include "app/application_title.h"
+#include "app/enter_to_next.h"
+#include "app/icons.h"
+
+namespace ordal {
+
+TDlgBase::TDlgBase(QWidget* parent) : QDialog(parent) {
+  setFont(ApplicationFont());
+  setWindowTitle(ApplicationTitle());
+  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+
+  // The raised panel and its shadow share one grid cell; the margins offset them by 4 pixels.
+  auto* panelHolder = new QWidget(this);
+  auto* holderGrid = new QGridLayout(panelHolder);
+  holderGrid->setContentsMargins(0, 0, 0, 0);
+  holderGrid->setSpacing(0);
+
+  shadow_ = new QFrame(panelHolder);
+  shadow_->setObjectName(QStringLiteral("shadowPanel"));
+  shadow_->setAutoFillBackground(true);
+  QPalette shadowPalette = shadow_->palette();
+  shadowPalette.setColor(QPalette::Window, palette().color(QPalette::Shadow).lighter(260));
+  shadow_->setPalette(shadowPalette);
+
+  raised_ = new QFrame(panelHolder);
+  raised_->setObjectName(QStringLiteral("raisedPanel"));
+  raised_->setFrameStyle(QFrame::Panel | QFrame::Raised);
+  raised_->setLineWidth(1);
+  raised_->setAutoFillBackground(true);
+
+  auto* shadowBox = new QVBoxLayout;
+  shadowBox->setContentsMargins(4, 4, 0, 0);
+  shadowBox->addWidget(shadow_);
+  auto* raisedBox = new QVBoxLayout;
+  raisedBox->setContentsMargins(0, 0, 4, 4);
+  raisedBox->addWidget(raised_);
+  holderGrid->addLayout(shadowBox, 0, 0);
+  holderGrid->addLayout(raisedBox, 0, 0);
+  shadow_->lower();
+
+  auto* iconFrame = new QFrame(raised_);
+  iconFrame->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+  auto* iconBox = new QHBoxLayout(iconFrame);
+  iconBox->setContentsMargins(3, 3, 3, 3);
+  icon_ = new QLabel(iconFrame);
+  icon_->setFixedSize(32, 32);
+  icon_->setPixmap(DialogIcon());
+  iconBox->addWidget(icon_);
+
+  heading_ = new QLabel(QStringLiteral("对话框基类"), raised_);
+  heading_->setObjectName(QStringLiteral("heading"));
+  heading_->setFont(HeadingFont());
+  QPalette headingPalette = heading_->palette();
+  headingPalette.setColor(QPalette::WindowText, QColor(0, 128, 128));
+  heading_->setPalette(headingPalette);
+
+  auto* top = new QHBoxLayout;
+  top->setSpacing(12);
+  top->addWidget(iconFrame, 0, Qt::AlignVCenter);
+  top->addWidget(heading_, 1, Qt::AlignVCenter);
+
+  content_ = new QWidget(raised_);
+  content_->setObjectName(QStringLiteral("contentArea"));
+
+  auto* panelLayout = new QVBoxLayout(raised_);
+  panelLayout->setContentsMargins(12, 10, 12, 12);
+  panelLayout->setSpacing(10);
+  panelLayout->addLayout(top);
+  panelLayout->addWidget(content_, 1);
+
+  btnOk = new QPushButton(QStringLiteral("确定"), this);
+  btnOk->setObjectName(QStringLiteral("btnOk"));
+  btnCancel = new QPushButton(QStringLiteral("取消"), this);
+  btnCancel->setObjectName(QStringLiteral("btnCancel"));
+  btnOk->setDefault(true);
+  connect(btnOk, &QPushButton::clicked, this, &TDlgBase::accept);
+  connect(btnCancel, &QPushButton::clicked, this, &TDlgBase::reject);
+
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  buttons->addWidget(btnOk);
+  buttons->addWidget(btnCancel);
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(10, 10, 10, 10);
+  outer->setSpacing(10);
+  outer->addWidget(panelHolder, 1);
+  outer->addLayout(buttons);
+  outer->setSizeConstraint(QLayout::SetFixedSize);
+
+  EnterToNext::Install(this);
+}
+
+void TDlgBase::SetHeading(const QString& heading) { heading_->setText(heading); }
+
+QString TDlgBase::Heading() const { return heading_->text(); }
+
+void TDlgBase::SetIcon(const QPixmap& icon) {
+  icon_->setPixmap(icon.scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation));
+}
+
+void TDlgBase::accept() {
+  if (CheckOk()) QDialog::accept();
+}
+
+void TDlgBase::reject() {
+  if (CheckCancel()) QDialog::reject();
+}
+
+bool TDlgBase::CheckOk() { return true; }
+
+bool TDlgBase::CheckCancel() { return true; }
+
+void TDlgBase::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
+  if (centred_) return;
+  centred_ = true;
+  QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
+  if (screen == nullptr) return;
+  QRect frame = frameGeometry();
+  frame.moveCenter(screen->availableGeometry().center());
+  move(frame.topLeft());
+}
+
+void TDlgBase::keyPressEvent(QKeyEvent* event) {
+  // Enter never closes the dialog by itself; a focused button handles it before it gets here.
+  if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+    event->accept();
+    return;
+  }
+  QDialog::keyPressEvent(event);
+}
+
+}  // namespace ordal
