@@ -1,0 +1,955 @@
+#include "records/record_table.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+#include "records/record_table_arena.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+// A stored record is one block in the arena:
+//   null bitmap | 8-byte slot per amount or whole number | uint16 end offset per text | texts
+// so every field is reached in constant time and a record costs one allocation-free copy.
+constexpr size_t kSlotBytes = 8;
+constexpr size_t kTextEndBytes = 2;
+constexpr size_t kMaxTextBytes = 0xFFFF;
+
+QString notEditingMessage() { return QStringLiteral("Dataset not in edit or insert mode"); }
+QString closedMessage() {
+  return QStringLiteral("Cannot perform this operation on a closed dataset");
+}
+
+int64_t readSlot(const char* p) {
+  int64_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+uint16_t readEnd(const char* p) {
+  uint16_t v;
+  std::memcpy(&v, p, sizeof v);
+  return v;
+}
+
+int compareBytes(const char* a, size_t na, const char* b, size_t nb) {
+  const size_t n = std::min(na, nb);
+  if (n != 0) {
+    const int c = std::memcmp(a, b, n);  // memcmp compares as unsigned char
+    if (c != 0) return c < 0 ? -1 : 1;
+  }
+  return na < nb ? -1 : (na > nb ? 1 : 0);
+}
+
+int compareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); }
+
+// Strict whole-number text: optional sign and decimal digits, blanks around allowed.
+std::optional<int32_t> tryParseInteger(const QByteArray& input) {
+  const QByteArray text = TrimText(input);
+  qsizetype i = 0;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+    negative = text[i] == '-';
+    ++i;
+  }
+  if (i >= text.size()) return std::nullopt;
+  int64_t value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    if (c < '0' || c > '9') return std::nullopt;
+    value = value * 10 + (c - '0');
+    if (value > int64_t(std::numeric_limits<int32_t>::max()) + 1) return std::nullopt;
+  }
+  if (negative) value = -value;
+  if (value < std::numeric_limits<int32_t>::min() || value > std::numeric_limits<int32_t>::max())
+    return std::nullopt;
+  return int32_t(value);
+}
+
+int32_t parseInteger(const QByteArray& text) {
+  if (auto v = tryParseInteger(text)) return *v;
+  throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(FromGbk(text)));
+}
+
+int32_t currencyToInteger(Currency c) {
+  // Halves away from zero, clamped to the 32-bit range.
+  const int64_t raw = c.raw();
+  const int64_t half = Currency::kScale / 2;
+  int64_t units = raw >= 0 ? (raw + half) / Currency::kScale : -((-raw + half) / Currency::kScale);
+  units = std::clamp<int64_t>(units, std::numeric_limits<int32_t>::min(),
+                              std::numeric_limits<int32_t>::max());
+  return int32_t(units);
+}
+
+bool holds(CompareOp op, int cmp) {
+  switch (op) {
+    case CompareOp::Equal:
+      return cmp == 0;
+    case CompareOp::NotEqual:
+      return cmp != 0;
+    case CompareOp::Greater:
+      return cmp > 0;
+    case CompareOp::Less:
+      return cmp < 0;
+    case CompareOp::GreaterEqual:
+      return cmp >= 0;
+    case CompareOp::LessEqual:
+      return cmp <= 0;
+  }
+  return false;
+}
+
+// Big-endian first eight bytes, zero padded: differing prefixes order texts as memcmp does.
+uint64_t textPrefix(const char* p, size_t n) {
+  uint64_t v = 0;
+  const size_t k = std::min<size_t>(n, 8);
+  for (size_t i = 0; i < k; ++i) v |= uint64_t(static_cast<unsigned char>(p[i])) << (56 - 8 * i);
+  return v;
+}
+
+}  // namespace
+
+struct RecordTable::Impl {
+  struct Value {
+    bool null = true;
+    int64_t number = 0;
+    QByteArray text;
+  };
+
+  // Fixed at Open from the field definitions (titles may change later, the shape may not).
+  std::vector<FieldDef> fields;
+  std::vector<FieldType> types;
+  std::vector<int> slot;  // per field: its numeric slot or its text ordinal
+  int numberCount = 0;
+  int textCount = 0;
+  size_t bitmapBytes = 0;
+  size_t endsOffset = 0;
+  size_t textOffset = 0;
+
+  bool open = false;
+  RecordTableArena arena;
+  std::vector<const char*> records;  // natural order
+  size_t liveBytes = 0;
+  size_t deadBytes = 0;
+
+  std::optional<IndexDef> index;
+  std::vector<int32_t> order;  // row -> natural position, while an index is selected
+
+  int current = -1;
+  bool eof = true;
+  bool bof = true;
+  TableState state = TableState::Closed;
+  std::vector<Value> pending;
+
+  std::vector<RecordTableObserver*> observers;
+  int disabled = 0;
+
+  // --- layout of a block ---
+  void computeLayout() {
+    types.clear();
+    slot.clear();
+    numberCount = textCount = 0;
+    size_t textBytes = 0;
+    for (const FieldDef& f : fields) {
+      types.push_back(f.type);
+      if (f.type == FieldType::Text) {
+        slot.push_back(textCount++);
+        textBytes += size_t(std::max(f.size, 0));
+      } else {
+        slot.push_back(numberCount++);
+      }
+    }
+    if (textBytes > kMaxTextBytes)
+      throw OrdalError(QStringLiteral("Record too large: %1 bytes of text fields").arg(textBytes));
+    bitmapBytes = (fields.size() + 7) / 8;
+    endsOffset = bitmapBytes + kSlotBytes * size_t(numberCount);
+    textOffset = endsOffset + kTextEndBytes * size_t(textCount);
+  }
+
+  size_t blockSize(const char* block) const {
+    if (textCount == 0) return textOffset;
+    return textOffset + readEnd(block + endsOffset + kTextEndBytes * size_t(textCount - 1));
+  }
+
+  static bool blockNull(const char* block, int field) {
+    return (static_cast<unsigned char>(block[field >> 3]) >> (field & 7)) & 1;
+  }
+  int64_t blockNumber(const char* block, int field) const {
+    return readSlot(block + bitmapBytes + kSlotBytes * size_t(slot[field]));
+  }
+  void blockText(const char* block, int field, const char** data, size_t* size) const {
+    const int k = slot[field];
+    const char* ends = block + endsOffset;
+    const size_t begin = k == 0 ? 0 : readEnd(ends + kTextEndBytes * size_t(k - 1));
+    const size_t end = readEnd(ends + kTextEndBytes * size_t(k));
+    *data = block + textOffset + begin;
+    *size = end - begin;
+  }
+
+  const char* encodePending() {
+    size_t textBytes = 0;
+    for (size_t f = 0; f < fields.size(); ++f)
+      if (types[f] == FieldType::Text && !pending[f].null)
+        textBytes += size_t(pending[f].text.size());
+    const size_t size = textOffset + textBytes;
+    char* block = arena.Allocate(size);
+    std::memset(block, 0, textOffset);
+    size_t end = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+      const Value& v = pending[f];
+      if (v.null) block[f >> 3] = char(static_cast<unsigned char>(block[f >> 3]) | (1u << (f & 7)));
+      if (types[f] == FieldType::Text) {
+        if (!v.null && !v.text.isEmpty()) {
+          std::memcpy(block + textOffset + end, v.text.constData(), size_t(v.text.size()));
+          end += size_t(v.text.size());
+        }
+        const uint16_t e = uint16_t(end);
+        std::memcpy(block + endsOffset + kTextEndBytes * size_t(slot[f]), &e, sizeof e);
+      } else {
+        const int64_t n = v.null ? 0 : v.number;
+        std::memcpy(block + bitmapBytes + kSlotBytes * size_t(slot[f]), &n, sizeof n);
+      }
+    }
+    liveBytes += size;
+    return block;
+  }
+
+  void decodeIntoPending(const char* block) {
+    resetPending();
+    for (size_t f = 0; f < fields.size(); ++f) {
+      Value& v = pending[f];
+      v.null = blockNull(block, int(f));
+      if (types[f] == FieldType::Text) {
+        const char* p;
+        size_t n;
+        blockText(block, int(f), &p, &n);
+        v.text = QByteArray(p, qsizetype(n));
+      } else {
+        v.number = blockNumber(block, int(f));
+      }
+    }
+  }
+
+  void resetPending() {
+    pending.resize(fields.size());
+    for (Value& v : pending) {
+      v.null = true;
+      v.number = 0;
+      v.text = QByteArray();
+    }
+  }
+
+  void retire(const char* block) {
+    const size_t size = blockSize(block);
+    liveBytes -= size;
+    deadBytes += size;
+  }
+
+  // Rebuilds the arena once dead blocks outweigh live ones, so edits cannot grow memory.
+  void compactIfWorthwhile() {
+    if (deadBytes < (size_t(4) << 20) || deadBytes < liveBytes) return;
+    RecordTableArena fresh;
+    for (const char*& block : records) {
+      const size_t size = blockSize(block);
+      char* copy = fresh.Allocate(size);
+      std::memcpy(copy, block, size);
+      block = copy;
+    }
+    arena.Swap(fresh);
+    deadBytes = 0;
+  }
+
+  void dropRecords() {
+    records.clear();
+    records.shrink_to_fit();
+    order.clear();
+    order.shrink_to_fit();
+    arena.Clear();
+    liveBytes = deadBytes = 0;
+    current = -1;
+    eof = bof = true;
+  }
+
+  // --- rows ---
+  int count() const { return int(records.size()); }
+  int posOfRow(int row) const { return index ? order[size_t(row)] : row; }
+  const char* blockOfRow(int row) const { return records[size_t(posOfRow(row))]; }
+  int rowOfPos(int pos) const {
+    if (!index) return pos;
+    auto it = std::find(order.begin(), order.end(), pos);
+    return it == order.end() ? -1 : int(it - order.begin());
+  }
+  bool validRow(int row) const { return row >= 0 && row < count(); }
+  bool validField(int field) const { return field >= 0 && field < int(fields.size()); }
+
+  // Index order of two stored records: the keys, then the natural position (stability).
+  int compareStored(int posA, int posB) const {
+    const char* a = records[size_t(posA)];
+    const char* b = records[size_t(posB)];
+    for (const IndexKey& key : index->keys) {
+      int c;
+      if (types[size_t(key.field)] == FieldType::Text) {
+        const char *pa, *pb;
+        size_t na, nb;
+        blockText(a, key.field, &pa, &na);
+        blockText(b, key.field, &pb, &nb);
+        c = compareBytes(pa, na, pb, nb);
+      } else {
+        c = compareNumbers(blockNumber(a, key.field), blockNumber(b, key.field));
+      }
+      if (c != 0) return key.descending ? -c : c;
+    }
+    return compareNumbers(posA, posB);
+  }
+
+  // Places a natural position into the index order; returns its row.
+  int insertIntoOrder(int pos) {
+    auto it = std::lower_bound(order.begin(), order.end(), pos,
+                               [this](int32_t a, int32_t b) { return compareStored(a, b) < 0; });
+    it = order.insert(it, pos);
+    return int(it - order.begin());
+  }
+
+  void buildOrder() {
+    struct Key {
+      uint64_t number;  // amount or whole number with the sign bit flipped, or a text prefix
+      const char* text;
+      uint32_t size;
+      bool isText;
+      bool descending;
+    };
+    const size_t keyCount = index->keys.size();
+    const size_t n = records.size();
+    std::vector<Key> keys(n * keyCount);
+    for (size_t pos = 0; pos < n; ++pos) {
+      const char* block = records[pos];
+      for (size_t k = 0; k < keyCount; ++k) {
+        const IndexKey& ik = index->keys[k];
+        Key& key = keys[pos * keyCount + k];
+        key.descending = ik.descending;
+        if (types[size_t(ik.field)] == FieldType::Text) {
+          size_t size;
+          blockText(block, ik.field, &key.text, &size);
+          key.size = uint32_t(size);
+          key.number = textPrefix(key.text, size);
+          key.isText = true;
+        } else {
+          key.number = uint64_t(blockNumber(block, ik.field)) ^ (uint64_t(1) << 63);
+          key.text = nullptr;
+          key.size = 0;
+          key.isText = false;
+        }
+      }
+    }
+    order.resize(n);
+    for (size_t i = 0; i < n; ++i) order[i] = int32_t(i);
+    const Key* base = keys.data();
+    std::sort(order.begin(), order.end(), [base, keyCount](int32_t a, int32_t b) {
+      const Key* ka = base + size_t(a) * keyCount;
+      const Key* kb = base + size_t(b) * keyCount;
+      for (size_t k = 0; k < keyCount; ++k) {
+        int c = 0;
+        if (ka[k].number != kb[k].number)
+          c = ka[k].number < kb[k].number ? -1 : 1;
+        else if (ka[k].isText && (ka[k].size > 8 || kb[k].size > 8))
+          c = compareBytes(ka[k].text, ka[k].size, kb[k].text, kb[k].size);
+        else if (ka[k].isText)
+          c = ka[k].size < kb[k].size ? -1 : (ka[k].size > kb[k].size ? 1 : 0);
+        if (c != 0) return ka[k].descending ? c > 0 : c < 0;
+      }
+      return a < b;
+    });
+  }
+
+  // --- values ---
+  bool pendingActive() const { return state == TableState::Insert || state == TableState::Edit; }
+  const char* currentBlock() const { return validRow(current) ? blockOfRow(current) : nullptr; }
+
+  void requireOpen() const {
+    if (!open) throw OrdalError(closedMessage());
+  }
+  void requirePending(int field) const {
+    if (!pendingActive()) throw OrdalError(notEditingMessage());
+    if (!validField(field))
+      throw OrdalError(QStringLiteral("Field index %1 out of range").arg(field));
+  }
+
+  // --- notifications ---
+  template <typename F>
+  void notify(F&& f) {
+    if (disabled > 0) return;
+    const std::vector<RecordTableObserver*> copy = observers;
+    for (RecordTableObserver* o : copy) f(o);
+  }
+  void notifyReset() {
+    notify([](RecordTableObserver* o) { o->TableReset(); });
+  }
+  void notifyCurrent() {
+    const int row = current;
+    notify([row](RecordTableObserver* o) { o->CurrentChanged(row); });
+  }
+};
+
+RecordTable::RecordTable() : d(std::make_unique<Impl>()) {}
+RecordTable::~RecordTable() = default;
+
+// --- layout ---
+
+void RecordTable::ClearFields() {
+  Close();
+  d->fields.clear();
+  d->types.clear();
+  d->slot.clear();
+  d->pending.clear();
+}
+
+void RecordTable::AddField(const FieldDef& def) {
+  if (d->open) Close();
+  FieldDef f = def;
+  if (f.type != FieldType::Text) f.size = 0;
+  f.size = std::max(f.size, 0);
+  d->fields.push_back(f);
+}
+
+void RecordTable::Open() {
+  d->dropRecords();
+  d->index.reset();
+  d->computeLayout();
+  d->resetPending();
+  d->open = true;
+  d->state = TableState::Browse;
+  d->notifyReset();
+}
+
+void RecordTable::Close() {
+  const bool wasOpen = d->open;
+  d->dropRecords();
+  d->index.reset();
+  d->open = false;
+  d->state = TableState::Closed;
+  if (wasOpen) d->notifyReset();
+}
+
+bool RecordTable::IsOpen() const { return d->open; }
+
+int RecordTable::FieldCount() const { return int(d->fields.size()); }
+
+const FieldDef& RecordTable::Field(int index) const {
+  static const FieldDef none;
+  return d->validField(index) ? d->fields[size_t(index)] : none;
+}
+
+FieldDef& RecordTable::MutableField(int index) {
+  if (!d->validField(index))
+    throw OrdalError(QStringLiteral("Field index %1 out of range").arg(index));
+  return d->fields[size_t(index)];
+}
+
+int RecordTable::FieldIndex(const QByteArray& name) const {
+  for (size_t i = 0; i < d->fields.size(); ++i)
+    if (EqualsIgnoreCase(d->fields[i].name, name)) return int(i);
+  return -1;
+}
+
+// --- records ---
+
+int RecordTable::RecordCount() const { return d->count(); }
+int RecordTable::CurrentRow() const { return d->current; }
+TableState RecordTable::State() const { return d->state; }
+
+void RecordTable::First() {
+  if (!d->open) return;
+  if (d->pendingActive()) Post();
+  d->current = d->count() > 0 ? 0 : -1;
+  d->bof = true;
+  d->eof = d->count() == 0;
+  d->notifyCurrent();
+}
+
+void RecordTable::Next() {
+  if (!d->open) return;
+  if (d->pendingActive()) Post();
+  if (d->current + 1 >= d->count()) {
+    d->eof = true;
+    return;
+  }
+  ++d->current;
+  d->bof = d->eof = false;
+  d->notifyCurrent();
+}
+
+void RecordTable::Prior() {
+  if (!d->open) return;
+  if (d->pendingActive()) Post();
+  if (d->current <= 0) {
+    d->bof = true;
+    return;
+  }
+  --d->current;
+  d->bof = d->eof = false;
+  d->notifyCurrent();
+}
+
+void RecordTable::Last() {
+  if (!d->open) return;
+  if (d->pendingActive()) Post();
+  d->current = d->count() - 1;
+  d->eof = true;
+  d->bof = d->count() == 0;
+  d->notifyCurrent();
+}
+
+bool RecordTable::Eof() const { return d->eof || d->count() == 0; }
+bool RecordTable::Bof() const { return d->bof || d->count() == 0; }
+
+void RecordTable::MoveTo(int row) {
+  if (!d->open) return;
+  if (d->pendingActive()) Post();
+  if (d->count() == 0) {
+    d->current = -1;
+    d->eof = d->bof = true;
+    return;
+  }
+  d->current = std::clamp(row, 0, d->count() - 1);
+  d->eof = d->bof = false;
+  d->notifyCurrent();
+}
+
+void RecordTable::Append() {
+  d->requireOpen();
+  if (d->pendingActive()) Post();
+  d->resetPending();
+  d->state = TableState::Insert;
+}
+
+void RecordTable::Edit() {
+  d->requireOpen();
+  if (d->pendingActive()) return;
+  if (!d->validRow(d->current)) {
+    Append();
+    return;
+  }
+  d->decodeIntoPending(d->currentBlock());
+  d->state = TableState::Edit;
+}
+
+void RecordTable::Post() {
+  d->requireOpen();
+  if (!d->pendingActive()) return;
+  if (d->state == TableState::Insert) {
+    const int pos = d->count();
+    d->records.push_back(nullptr);
+    d->records.back() = d->encodePending();
+    int row = pos;
+    if (d->index) row = d->insertIntoOrder(pos);
+    d->current = row;
+    d->state = TableState::Browse;
+    d->eof = d->bof = false;
+    d->resetPending();
+    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+    d->notifyCurrent();
+    return;
+  }
+  const int oldRow = d->current;
+  const int pos = d->posOfRow(oldRow);
+  const char* old = d->records[size_t(pos)];
+  d->records[size_t(pos)] = d->encodePending();
+  d->retire(old);
+  int row = oldRow;
+  if (d->index) {
+    d->order.erase(d->order.begin() + oldRow);
+    row = d->insertIntoOrder(pos);
+  }
+  d->current = row;
+  d->state = TableState::Browse;
+  d->resetPending();
+  d->compactIfWorthwhile();
+  if (row == oldRow) {
+    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
+  } else {
+    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
+    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+  }
+  d->notifyCurrent();
+}
+
+void RecordTable::Cancel() {
+  if (!d->pendingActive()) return;
+  d->state = TableState::Browse;
+  d->resetPending();
+}
+
+void RecordTable::Delete() {
+  d->requireOpen();
+  if (d->state == TableState::Insert) {
+    Cancel();
+    return;
+  }
+  Cancel();
+  if (!d->validRow(d->current)) return;
+  const int row = d->current;
+  const int pos = d->posOfRow(row);
+  d->retire(d->records[size_t(pos)]);
+  d->records.erase(d->records.begin() + pos);
+  if (d->index) {
+    d->order.erase(d->order.begin() + row);
+    for (int32_t& p : d->order)
+      if (p > pos) --p;
+  }
+  d->current = std::min(row, d->count() - 1);
+  if (d->count() == 0) d->eof = d->bof = true;
+  d->compactIfWorthwhile();
+  d->notify([row](RecordTableObserver* o) { o->RecordRemoved(row); });
+  d->notifyCurrent();
+}
+
+void RecordTable::Truncate(int count) {
+  if (!d->open) return;
+  Cancel();
+  count = std::max(count, 0);
+  if (count >= d->count()) return;
+  if (count == 0) {
+    Clear();
+    return;
+  }
+  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  for (size_t pos = size_t(count); pos < d->records.size(); ++pos) d->retire(d->records[pos]);
+  d->records.resize(size_t(count));
+  if (d->index) {
+    d->order.erase(
+        std::remove_if(d->order.begin(), d->order.end(), [count](int32_t p) { return p >= count; }),
+        d->order.end());
+  }
+  if (currentPos >= 0 && currentPos < count)
+    d->current = d->rowOfPos(currentPos);
+  else
+    d->current = d->count() - 1;
+  d->compactIfWorthwhile();
+  d->notifyReset();
+}
+
+void RecordTable::Clear() {
+  if (!d->open) return;
+  Cancel();
+  d->dropRecords();
+  d->notifyReset();
+}
+
+// --- values ---
+
+bool RecordTable::IsNull(int field) const {
+  if (!d->validField(field)) return true;
+  if (d->pendingActive()) return d->pending[size_t(field)].null;
+  const char* block = d->currentBlock();
+  return block == nullptr || Impl::blockNull(block, field);
+}
+
+QByteArray RecordTable::AsText(int field) const {
+  if (!d->validField(field)) return {};
+  if (d->pendingActive()) {
+    const Impl::Value& v = d->pending[size_t(field)];
+    if (v.null) return {};
+    switch (d->types[size_t(field)]) {
+      case FieldType::Text:
+        return v.text;
+      case FieldType::Currency:
+        return Currency::FromRaw(v.number).ToText();
+      case FieldType::Integer:
+        return QByteArray::number(qlonglong(v.number));
+    }
+    return {};
+  }
+  return TextAt(d->current, field);
+}
+
+Currency RecordTable::AsCurrency(int field) const {
+  if (!d->validField(field)) return {};
+  switch (d->types[size_t(field)]) {
+    case FieldType::Currency:
+      if (d->pendingActive()) {
+        const Impl::Value& v = d->pending[size_t(field)];
+        return v.null ? Currency() : Currency::FromRaw(v.number);
+      }
+      return CurrencyAt(d->current, field);
+    case FieldType::Integer:
+      return Currency::FromUnits(AsInteger(field));
+    case FieldType::Text: {
+      const QByteArray text = AsText(field);
+      return text.isEmpty() ? Currency() : Currency::Parse(text);
+    }
+  }
+  return {};
+}
+
+int32_t RecordTable::AsInteger(int field) const {
+  if (!d->validField(field)) return 0;
+  switch (d->types[size_t(field)]) {
+    case FieldType::Integer:
+      if (d->pendingActive()) {
+        const Impl::Value& v = d->pending[size_t(field)];
+        return v.null ? 0 : int32_t(v.number);
+      }
+      return IntegerAt(d->current, field);
+    case FieldType::Currency:
+      return currencyToInteger(AsCurrency(field));
+    case FieldType::Text: {
+      const QByteArray text = AsText(field);
+      return text.isEmpty() ? 0 : parseInteger(text);
+    }
+  }
+  return 0;
+}
+
+void RecordTable::SetAsText(int field, const QByteArray& text) {
+  d->requirePending(field);
+  Impl::Value& v = d->pending[size_t(field)];
+  switch (d->types[size_t(field)]) {
+    case FieldType::Text:
+      v.text = CutToWidth(text, d->fields[size_t(field)].size);
+      v.null = false;
+      return;
+    case FieldType::Currency:
+      if (text.isEmpty()) {
+        SetNull(field);
+        return;
+      }
+      v.number = Currency::Parse(text).raw();
+      v.null = false;
+      return;
+    case FieldType::Integer:
+      if (text.isEmpty()) {
+        SetNull(field);
+        return;
+      }
+      v.number = parseInteger(text);
+      v.null = false;
+      return;
+  }
+}
+
+void RecordTable::SetAsCurrency(int field, Currency value) {
+  d->requirePending(field);
+  Impl::Value& v = d->pending[size_t(field)];
+  switch (d->types[size_t(field)]) {
+    case FieldType::Text:
+      SetAsText(field, value.ToText());
+      return;
+    case FieldType::Currency:
+      v.number = value.raw();
+      break;
+    case FieldType::Integer:
+      v.number = currencyToInteger(value);
+      break;
+  }
+  v.null = false;
+}
+
+void RecordTable::SetAsInteger(int field, int32_t value) {
+  d->requirePending(field);
+  Impl::Value& v = d->pending[size_t(field)];
+  switch (d->types[size_t(field)]) {
+    case FieldType::Text:
+      SetAsText(field, QByteArray::number(value));
+      return;
+    case FieldType::Currency:
+      v.number = Currency::FromUnits(value).raw();
+      break;
+    case FieldType::Integer:
+      v.number = value;
+      break;
+  }
+  v.null = false;
+}
+
+void RecordTable::SetNull(int field) {
+  d->requirePending(field);
+  Impl::Value& v = d->pending[size_t(field)];
+  v.null = true;
+  v.number = 0;
+  v.text = QByteArray();
+}
+
+bool RecordTable::IsNullAt(int row, int field) const {
+  if (!d->validRow(row) || !d->validField(field)) return true;
+  return Impl::blockNull(d->blockOfRow(row), field);
+}
+
+QByteArray RecordTable::TextAt(int row, int field) const {
+  if (!d->validRow(row) || !d->validField(field)) return {};
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return {};
+  switch (d->types[size_t(field)]) {
+    case FieldType::Text: {
+      const char* p;
+      size_t n;
+      d->blockText(block, field, &p, &n);
+      return QByteArray(p, qsizetype(n));
+    }
+    case FieldType::Currency:
+      return Currency::FromRaw(d->blockNumber(block, field)).ToText();
+    case FieldType::Integer:
+      return QByteArray::number(qlonglong(d->blockNumber(block, field)));
+  }
+  return {};
+}
+
+Currency RecordTable::CurrencyAt(int row, int field) const {
+  if (!d->validRow(row) || !d->validField(field)) return {};
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return {};
+  switch (d->types[size_t(field)]) {
+    case FieldType::Currency:
+      return Currency::FromRaw(d->blockNumber(block, field));
+    case FieldType::Integer:
+      return Currency::FromUnits(d->blockNumber(block, field));
+    case FieldType::Text: {
+      const QByteArray text = TextAt(row, field);
+      return text.isEmpty() ? Currency() : Currency::Parse(text);
+    }
+  }
+  return {};
+}
+
+int32_t RecordTable::IntegerAt(int row, int field) const {
+  if (!d->validRow(row) || !d->validField(field)) return 0;
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return 0;
+  switch (d->types[size_t(field)]) {
+    case FieldType::Integer:
+      return int32_t(d->blockNumber(block, field));
+    case FieldType::Currency:
+      return currencyToInteger(Currency::FromRaw(d->blockNumber(block, field)));
+    case FieldType::Text: {
+      const QByteArray text = TextAt(row, field);
+      return text.isEmpty() ? 0 : parseInteger(text);
+    }
+  }
+  return 0;
+}
+
+QString RecordTable::DisplayTextAt(int row, int field) const {
+  if (!d->validRow(row) || !d->validField(field)) return {};
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return {};
+  switch (d->types[size_t(field)]) {
+    case FieldType::Text:
+      return FromGbk(TextAt(row, field));
+    case FieldType::Currency: {
+      const Currency c = Currency::FromRaw(d->blockNumber(block, field));
+      if (d->fields[size_t(field)].displayFormat == QLatin1String("#,##0.00")) return c.ToDisplay();
+      return QString::fromLatin1(c.ToText());
+    }
+    case FieldType::Integer:
+      return QString::number(d->blockNumber(block, field));
+  }
+  return {};
+}
+
+// --- index ---
+
+void RecordTable::SetIndex(const IndexDef& index) {
+  d->requireOpen();
+  if (index.keys.size() > 2) throw OrdalError(QStringLiteral("An index holds at most two fields"));
+  for (const IndexKey& key : index.keys)
+    if (!d->validField(key.field))
+      throw OrdalError(QStringLiteral("Field index %1 out of range").arg(key.field));
+  if (d->pendingActive()) Post();
+  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  d->index = index;
+  d->buildOrder();
+  if (currentPos >= 0) d->current = d->rowOfPos(currentPos);
+  d->notifyReset();
+}
+
+void RecordTable::ClearIndex() {
+  if (!d->index) return;
+  if (d->pendingActive()) Post();
+  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  d->index.reset();
+  d->order.clear();
+  d->order.shrink_to_fit();
+  if (currentPos >= 0) d->current = currentPos;
+  d->notifyReset();
+}
+
+std::optional<IndexDef> RecordTable::CurrentIndex() const { return d->index; }
+
+// --- search ---
+
+int RecordTable::Find(const std::vector<Condition>& conditions, int fromRow) const {
+  struct Prepared {
+    int field;
+    CompareOp op;
+    bool isText;
+    int64_t number;
+    QByteArray text;
+  };
+  std::vector<Prepared> prepared;
+  prepared.reserve(conditions.size());
+  for (const Condition& c : conditions) {
+    if (!d->validField(c.field))
+      throw OrdalError(QStringLiteral("Field index %1 out of range").arg(c.field));
+    Prepared p{c.field, c.op, false, 0, {}};
+    switch (d->types[size_t(c.field)]) {
+      case FieldType::Text:
+        p.isText = true;
+        p.text = c.value;
+        break;
+      case FieldType::Currency:
+        p.number = Currency::Parse(c.value).raw();
+        break;
+      case FieldType::Integer:
+        p.number = parseInteger(c.value);
+        break;
+    }
+    prepared.push_back(std::move(p));
+  }
+  for (int row = std::max(fromRow, 0); row < d->count(); ++row) {
+    const char* block = d->blockOfRow(row);
+    bool all = true;
+    for (const Prepared& p : prepared) {
+      int cmp;
+      if (p.isText) {
+        const char* data;
+        size_t size;
+        d->blockText(block, p.field, &data, &size);
+        cmp = compareBytes(data, size, p.text.constData(), size_t(p.text.size()));
+      } else {
+        cmp = compareNumbers(d->blockNumber(block, p.field), p.number);
+      }
+      if (!holds(p.op, cmp)) {
+        all = false;
+        break;
+      }
+    }
+    if (all) return row;
+  }
+  return -1;
+}
+
+// --- observers and display controls ---
+
+void RecordTable::AddObserver(RecordTableObserver* observer) {
+  if (observer &&
+      std::find(d->observers.begin(), d->observers.end(), observer) == d->observers.end())
+    d->observers.push_back(observer);
+}
+
+void RecordTable::RemoveObserver(RecordTableObserver* observer) {
+  d->observers.erase(std::remove(d->observers.begin(), d->observers.end(), observer),
+                     d->observers.end());
+}
+
+void RecordTable::DisableControls() { ++d->disabled; }
+
+void RecordTable::EnableControls() {
+  if (d->disabled == 0) return;
+  if (--d->disabled == 0) d->notifyReset();
+}
+
+bool RecordTable::ControlsDisabled() const { return d->disabled > 0; }
+
+}  // namespace ordal
