@@ -1,0 +1,237 @@
+#include "datafiles/batch_return_order.h"
+
+#include <QHash>
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+#include "datafiles/standard_file.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/progress.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+struct RecordKey {
+  QByteArray name;
+  QByteArray certificate;
+  bool operator==(const RecordKey&) const = default;
+};
+
+struct RecordKeyHash {
+  size_t operator()(const RecordKey& k) const noexcept {
+    return qHashMulti(0, k.name, k.certificate);
+  }
+};
+
+// Where each field of the target comes from in the source (by name, without regard to case).
+std::vector<int> fieldMap(const RecordTable& source, const RecordTable& target) {
+  std::vector<int> map(target.FieldCount());
+  for (int i = 0; i < target.FieldCount(); ++i) map[i] = source.FieldIndex(target.Field(i).name);
+  return map;
+}
+
+void copyRecord(const RecordTable& source, int row, const std::vector<int>& map,
+                RecordTable& target) {
+  target.Append();
+  for (int i = 0; i < target.FieldCount(); ++i) {
+    const int from = map[i];
+    if (from < 0 || source.IsNullAt(row, from)) continue;
+    switch (target.Field(i).type) {
+      case FieldType::Text:
+        target.SetAsText(i, source.TextAt(row, from));
+        break;
+      case FieldType::Currency:
+        target.SetAsCurrency(i, source.CurrencyAt(row, from));
+        break;
+      case FieldType::Integer:
+        target.SetAsInteger(i, source.IntegerAt(row, from));
+        break;
+    }
+  }
+  target.Post();
+}
+
+int requireField(const RecordTable& table, const char* name) {
+  const int field = table.FieldIndex(name);
+  if (field < 0) throw OrdalError(QStringLiteral("Field '%1' not found").arg(QLatin1String(name)));
+  return field;
+}
+
+}  // namespace
+
+// The return records of each pair, chained in the return's order; taking the head of a
+// chain is what deleting the first match from the source table would leave next.
+struct BatchReturnMatcher::Index {
+  struct Heads {
+    int succeeded = -1;
+    int failed = -1;
+  };
+  std::unordered_map<RecordKey, Heads, RecordKeyHash> heads;
+  std::vector<int> nextSucceeded;
+  std::vector<int> nextFailed;
+
+  void Add(const RecordTable& table, bool succeeded) {
+    const int nameField = requireField(table, "zCltNam");
+    const int certificateField = requireField(table, "zCtfIdc");
+    std::vector<int>& next = succeeded ? nextSucceeded : nextFailed;
+    next.assign(table.RecordCount(), -1);
+    for (int row = table.RecordCount() - 1; row >= 0; --row) {
+      Heads& h =
+          heads[RecordKey{table.TextAt(row, nameField), table.TextAt(row, certificateField)}];
+      int& head = succeeded ? h.succeeded : h.failed;
+      next[row] = head;
+      head = row;
+    }
+  }
+};
+
+BatchReturnMatcher::BatchReturnMatcher(const RecordTable& data, const RecordTable& succeeded,
+                                       const RecordTable& failed)
+    : data_(data), succeeded_(succeeded), failed_(failed) {}
+
+BatchReturnMatcher::~BatchReturnMatcher() = default;
+
+uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFailed,
+                                  Progress& progress) {
+  FailMessage.clear();
+  const int nameField = requireField(data_, "XCLTNAM");
+  const int certificateField = requireField(data_, "XCTFIDC");
+  Index index;
+  index.heads.reserve(size_t(succeeded_.RecordCount()) + size_t(failed_.RecordCount()));
+  index.Add(succeeded_, true);
+  index.Add(failed_, false);
+  const std::vector<int> succeededMap = fieldMap(succeeded_, newSucceeded);
+  const std::vector<int> failedMap = fieldMap(failed_, newFailed);
+
+  const int count = data_.RecordCount();
+  progress.SetTotal(count);
+  ControlsDisabledScope succeededScope(&newSucceeded);
+  ControlsDisabledScope failedScope(&newFailed);
+  for (int row = 0; row < count; ++row) {
+    progress.ProcessMessages();
+    if (progress.Cancelled()) return kStatusCancelled;
+    RecordKey key{data_.TextAt(row, nameField), data_.TextAt(row, certificateField)};
+    auto it = index.heads.find(key);
+    if (it != index.heads.end() && it->second.succeeded >= 0) {
+      const int from = it->second.succeeded;
+      it->second.succeeded = index.nextSucceeded[from];
+      copyRecord(succeeded_, from, succeededMap, newSucceeded);
+    } else if (it != index.heads.end() && it->second.failed >= 0) {
+      const int from = it->second.failed;
+      it->second.failed = index.nextFailed[from];
+      copyRecord(failed_, from, failedMap, newFailed);
+    } else {
+      FailMessage = QStringLiteral("回盘文件中没有找到：%1 %2")
+                        .arg(FromGbk(key.name), FromGbk(key.certificate));
+      progress.SetStatus(FailMessage);
+      return kStatusFailed;
+    }
+    progress.Step();
+  }
+  return kStatusOk;
+}
+
+QString NewReturnFileNameOf(const QString& returnFile) {
+  const qsizetype keep = std::max<qsizetype>(0, returnFile.size() - 4);
+  return returnFile.left(keep) + QStringLiteral("_1") + returnFile.mid(keep);
+}
+
+QString CheckBatchHuiPanOrderPaths(const TBatchHuiPanOrderPaths& paths) {
+  if (TrimText(paths.DataFile).isEmpty()) return QStringLiteral("请录入来盘文件.");
+  if (TrimText(paths.ReturnFile).isEmpty()) return QStringLiteral("请录入回盘文件.");
+  return {};
+}
+
+TBatchHuiPanOrder::TBatchHuiPanOrder(BatchHuiPanOrderDialog dialog) : dialog_(std::move(dialog)) {}
+
+void TBatchHuiPanOrder::Run() {
+  Status = kStatusOk;
+  FailMessage.clear();
+  const std::optional<TBatchHuiPanOrderPaths> paths = dialog_ ? dialog_() : std::nullopt;
+  if (!paths) {
+    Status = kStatusCancelled;
+    return;
+  }
+
+  RecordTable data;
+  DefineBatchLaiPanTable(data);
+  {
+    TStandardFileOpr reader;
+    reader.FileName = paths->DataFile;
+    reader.FileKind = kBatchData;
+    reader.PrimaryTable = &data;
+    reader.Read();
+    if (reader.Status != kStatusOk) {
+      Status = reader.Status;
+      FailMessage = reader.FailMessage;
+      return;
+    }
+  }
+
+  RecordTable succeeded, failed;
+  DefineBatchHuiPanTable(succeeded, true);
+  DefineBatchHuiPanTable(failed, false);
+  HeaderValues header;
+  {
+    TStandardFileOpr reader;
+    reader.FileName = paths->ReturnFile;
+    reader.FileKind = kBatchReturn;
+    reader.PrimaryTable = &succeeded;
+    reader.SecondaryTable = &failed;
+    reader.Read();
+    if (reader.Status != kStatusOk) {
+      Status = reader.Status;
+      FailMessage = reader.FailMessage;
+      return;
+    }
+    if (reader.HasHeaderValues()) header = reader.HeaderValues();
+  }
+
+  RecordTable newSucceeded, newFailed;
+  DefineBatchHuiPanTable(newSucceeded, true);
+  DefineBatchHuiPanTable(newFailed, false);
+  BatchReturnMatcher matcher(data, succeeded, failed);
+  uint8_t outcome = kStatusFailed;
+  Progress& progress = ProgressDialog();
+  QString matchMessage;
+  progress.Run([&]() {
+    try {
+      outcome = matcher.Match(newSucceeded, newFailed, progress);
+      matchMessage = matcher.FailMessage;
+    } catch (const OrdalError& e) {
+      outcome = kStatusFailed;
+      matchMessage = e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message();
+      progress.SetStatus(matchMessage);
+    }
+    return outcome == kStatusOk;
+  });
+  if (outcome != kStatusOk) {
+    Status = outcome;
+    FailMessage = outcome == kStatusFailed ? matchMessage : QString();
+    return;
+  }
+
+  TStandardFileOpr writer;
+  writer.FileName = paths->NewReturnFile;
+  writer.FileKind = kBatchReturn;
+  writer.PrimaryTable = &newSucceeded;
+  writer.SecondaryTable = &newFailed;
+  writer.HeaderValues() = header;
+  writer.Write();
+  if (writer.Status != kStatusOk) {
+    Status = writer.Status;
+    FailMessage = writer.FailMessage;
+    return;
+  }
+  CurrentPrompter().MsgBox(QStringLiteral("处理完毕"), MsgKind::Information, MsgButtons::Ok);
+}
+
+}  // namespace ordal
