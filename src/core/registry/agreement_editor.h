@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+#include "registry/agreement_registry.h"
+
+namespace ordal {
+
+// What the person typed into the edit panel of the agreement maintenance.
+struct AgreementEntry {
+  QString Number;
+  QString Description;
+  QString Key;
+  QString KeyConfirm;
+};
+
+// The box a refusal concerns, for the focus.
+enum class EntryField { Number, Description, Key };
+
+struct EntryRefusal {
+  QString Message;
+  EntryField Field;
+};
+
+enum class RowMark { Unchanged, New, Replaced };
+
+struct EditorRow {
+  TAgreementRow Row;
+  RowMark Mark = RowMark::Unchanged;
+  // The number the agreement has in the registry (for rows not new).
+  GbkString RegistryNumber;
+  std::weak_ptr<TCnvItem> Agreement;
+};
+
+// Box limits of the edit panel; the checks enforce them for every caller.
+constexpr int kMaxDescriptionChars = 100;
+constexpr int kMaxKeyBytes = 8;
+
+// The agreement maintenance without its widgets: two lists (payroll, withholding) copied from
+// the registry, changed by add, replace and delete, and applied to the registry on save.
+// The dialog and ordal-cli both work through it, so both refuse the same entries with the same
+// messages.
+class TAgreementEditor {
+ public:
+  explicit TAgreementEditor(TCnvList& registry);
+
+  const QList<EditorRow>& Rows(int kind) const { return rows(kind); }
+  // Row of that number in the list of that kind, compared exactly; -1 when none.
+  int FindRow(int kind, const GbkString& number) const;
+  bool IsChanged() const { return changed_; }
+
+  // The three checks shared by add and replace, in their order.
+  static std::optional<EntryRefusal> CheckEntry(const AgreementEntry& entry);
+
+  // Refusals leave everything as it was.
+  std::optional<EntryRefusal> Add(int kind, const AgreementEntry& entry);
+  std::optional<EntryRefusal> Replace(int kind, int row, const AgreementEntry& entry);
+  // The question before deleting is the caller's.
+  void Delete(int kind, int row);
+
+  // Deletions, then the new and replaced rows of kind 1 and 2, then Save (which may throw;
+  // the registry keeps the changes then).
+  void ApplyChanges();
+
+  static QString DeleteQuestion();
+
+ private:
+  struct Prepared {
+    GbkString number, description, key;
+  };
+  std::optional<EntryRefusal> prepare(const AgreementEntry& entry, Prepared& out) const;
+  bool numberTaken(const GbkString& number) const;
+  QList<EditorRow>& rows(int kind);
+  const QList<EditorRow>& rows(int kind) const;
+
+  struct Deleted {
+    GbkString registryNumber;
+    std::weak_ptr<TCnvItem> agreement;
+  };
+
+  TCnvList& registry_;
+  QList<EditorRow> payroll_, withholding_;
+  QList<Deleted> deleted_;
+  bool changed_ = false;
+};
+
+}  // namespace ordal

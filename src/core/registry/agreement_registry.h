@@ -1,0 +1,107 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "text/gbk.h"
+
+namespace ordal {
+
+// Agreement kinds of the registry (not the file kinds of the data files).
+constexpr uint8_t kAgreementPayroll = 1;
+constexpr uint8_t kAgreementWithholding = 2;
+// Each number history and each key history is a most-recently-used list of this length.
+constexpr int kHistoryDepth = 6;
+
+struct TCnvKeyRec {
+  GbkString Key;
+  int32_t Age = 0;  // 0 = current
+};
+
+struct TCnvNbrRec {
+  GbkString Number;
+  int32_t Age = 0;  // 0 = current
+  QList<TCnvKeyRec> Keys;
+};
+
+// One agreement with its number and key histories.
+class TCnvItem {
+ public:
+  uint8_t Kind = 0;  // kAgreementPayroll or kAgreementWithholding
+  GbkString Description;
+  QList<TCnvNbrRec> Numbers;
+
+  GbkString CurrentNumber() const;
+  GbkString CurrentKey() const;
+  // Makes the pair current; a value new to its history takes the place of the oldest once
+  // the history is full.
+  void SetCurrent(const GbkString& number, const GbkString& key);
+};
+
+// One row of an agreement list: the current number, the description, a "*" per byte of the
+// current key, and the key itself.
+struct TAgreementRow {
+  GbkString Number;
+  GbkString Description;
+  GbkString Stars;
+  GbkString Key;
+  bool operator==(const TAgreementRow&) const = default;
+};
+
+// The agreement registry, kept in Config.dat of the configuration folder.
+class TCnvList {
+ public:
+  bool Loaded = false;  // false until Config.dat has been read
+
+  // Reads Config.dat (an older-format file is converted and saved at once). Throws
+  // DamagedDataError for a damaged file (left as it is) and OrdalError when it cannot be
+  // read; Loaded stays false then.
+  void Load();
+  // Writes a complete new Config.dat, keeping the previous one as Config.dat.bak. Throws
+  // OrdalError with the platform's text on failure; the old file is then unchanged.
+  void Save() const;
+
+  TCnvItem& Add();
+  int Count() const { return static_cast<int>(items_.size()); }
+  TCnvItem& Items(int index) { return *items_.at(size_t(index)); }
+  const TCnvItem& Items(int index) const { return *items_.at(size_t(index)); }
+  // A handle that expires when the agreement is deleted or the registry reloaded.
+  std::weak_ptr<TCnvItem> Handle(int index) const { return items_.at(size_t(index)); }
+  int IndexOf(const TCnvItem* item) const;  // -1 when not in the registry
+  void Delete(int index);
+  void Clear();
+
+  // Current numbers only, compared exactly.
+  TCnvItem* FindByNumber(const GbkString& number);
+  const TCnvItem* FindByNumber(const GbkString& number) const;
+  GbkString DescriptionOf(const GbkString& number) const;
+  GbkString KeyOf(const GbkString& number) const;
+  // The whole history, compared exactly.
+  bool HasNumber(const GbkString& number) const;
+  bool HasKey(const GbkString& number, const GbkString& key) const;
+
+  static QString FileName();  // Config.dat in the configuration folder
+
+ private:
+  std::vector<std::shared_ptr<TCnvItem>> items_;
+};
+
+// The one registry of the program, loaded on first use and again whenever Loaded is false
+// (so a failed load is retried). Throws what Load throws.
+TCnvList& GetCnvList();
+
+// The current numbers of the agreements of one kind, in registry order, for a pick list.
+QStringList FillNumberBox(const TCnvList& list, int kind);
+// The rows of an agreement list view for one kind, in registry order.
+QList<TAgreementRow> FillAgreementList(const TCnvList& list, int kind);
+TAgreementRow AgreementRowOf(const TCnvItem& item);
+
+// The message of a damaged Config.dat.
+QString DamagedRegistryMessage();
+
+}  // namespace ordal
