@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <vector>
+
+#include "app/search_types.h"
+#include "records/currency.h"
+
+class QMdiSubWindow;
+
+namespace ordal {
+
+class RecordTable;
+
+// Which of the document windows a TFormChild is; the main window enables its commands by it.
+enum class DocumentWindow { Unknown, LaiPan, HuiPan, BatchLaiPan, BatchHuiPan };
+
+// The base of the document windows: one per open file, shown inside the main window's
+// document area. It holds the file name and state, asks to save changes on closing, and
+// declares one operation per main-window command. The base implements find, find next and
+// sort for any document that names its record table; the rest are defaults to override.
+//
+// A subclass keeps TotalAmount current, sets IsModified and calls NotifyDocumentState()
+// whenever its records, totals or file state change, and after a successful save sets
+// FileName and clears IsNewFile and IsModified.
+class TFormChild : public QWidget {
+  Q_OBJECT
+ public:
+  explicit TFormChild(QWidget* parent = nullptr);
+  ~TFormChild() override;
+
+  QString FileName;
+  bool IsNewFile = true;
+  bool IsModified = false;
+  Currency TotalAmount;
+  QString LastFilter;
+  ordal::SearchConditions SearchConditions;
+  TIndexInfo SortInfo;
+
+  virtual DocumentWindow WindowClass() const { return DocumentWindow::Unknown; }
+
+  // The operations the main window's commands call. Those returning bool report whether
+  // something changed (the main window then refreshes the document state); false also when
+  // the person cancelled.
+  virtual bool HasData();
+  virtual QString GetKindText();
+  virtual RecordTable* GetDataSet();
+  virtual int GetRecordCount();
+  virtual QString GetSummaryText();
+  virtual bool DoAdd();
+  virtual bool DoModify();
+  virtual bool DoDelete();
+  virtual bool DoClear();
+  virtual bool DoCheck();
+  virtual bool DoOpen(const QString& fileName);
+  virtual bool DoSave();
+  virtual bool DoImportExcel();
+  virtual bool DoImportOldDBF();
+  virtual bool DoImportReturn();
+  virtual bool DoImportBatch();
+  virtual bool DoImportText();
+  virtual bool DoExportExcel();
+  virtual bool DoExportOldDBF();
+  virtual bool DoExportText();
+  virtual bool DoImportKovra();
+  virtual bool DoImportKovraVar();
+  virtual bool DoImportKovraDBF();
+  virtual bool DoExportKovra();
+  virtual bool DoExportKovraVar();
+  virtual bool DoExportKovraDBF();
+  virtual bool DoExportSZYD();
+  virtual bool DoImportSZYD();
+  virtual bool DoExportSKTX();
+  virtual bool DoImportSKTX();
+  virtual void DoPrint();
+  virtual void DoSearch();
+  virtual void DoSearchNext();
+  virtual bool DoSort();
+
+  // "新文件", "有改动" or empty.
+  QString GetFileStateText() const;
+  // Applies SortInfo to the table as the index "MyIndex", or the natural order.
+  void ApplySort(RecordTable* table);
+
+  // The caption: the application title, then the document's own title.
+  void SetTitle(const QString& title);
+  QString Title() const { return title_; }
+
+  // The document-area window that holds this one; nullptr before it is placed.
+  QMdiSubWindow* SubWindow() const;
+
+ signals:
+  // Queued to the main window: recompute every command.
+  void WindowActivated();
+  // The records, totals or file state changed.
+  void DocumentStateChanged();
+
+ public slots:
+  void NotifyDocumentState() { emit DocumentStateChanged(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  // Searches with LastFilter's conditions from the record after the current one, wrapping to
+  // the first; tells the person when nothing matches.
+  void findNext(RecordTable& table);
+  void watchSubWindow();
+
+  QString title_;
+  std::vector<Condition> lastConditions_;
+  QMdiSubWindow* watched_ = nullptr;
+};
+
+}  // namespace ordal
