@@ -27,12 +27,16 @@ inline void Store32(uint8_t* p, uint32_t v) {
   p[3] = uint8_t(v >> 24);
 }
 
-// The four rounds of RFC 1321; F and G in forms with one operation fewer, same values.
+// The four rounds of RFC 1321. F in a form with one operation fewer; G as a sum of its two
+// disjoint terms, so that only one of them waits for b.
 #define ORDAL_MD5_STEP(f, a, b, c, d, x, t, s) \
   a += f(b, c, d) + (x) + (t);                 \
   a = std::rotl(a, s) + (b)
+#define ORDAL_MD5_STEP_G(a, b, c, d, x, t, s) \
+  a += ((c) & ~(d)) + (x) + (t);              \
+  a += (b) & (d);                             \
+  a = std::rotl(a, s) + (b)
 #define ORDAL_MD5_F(x, y, z) ((((y) ^ (z)) & (x)) ^ (z))
-#define ORDAL_MD5_G(x, y, z) ((((x) ^ (y)) & (z)) ^ (y))
 #define ORDAL_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define ORDAL_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
 
@@ -62,22 +66,22 @@ void Md5::block(const uint8_t* p) {
   ORDAL_MD5_STEP(ORDAL_MD5_F, c, d, a, b, x[14], 0xa679438e, 17);
   ORDAL_MD5_STEP(ORDAL_MD5_F, b, c, d, a, x[15], 0x49b40821, 22);
 
-  ORDAL_MD5_STEP(ORDAL_MD5_G, a, b, c, d, x[1], 0xf61e2562, 5);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, d, a, b, c, x[6], 0xc040b340, 9);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, c, d, a, b, x[11], 0x265e5a51, 14);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, b, c, d, a, x[0], 0xe9b6c7aa, 20);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, a, b, c, d, x[5], 0xd62f105d, 5);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, d, a, b, c, x[10], 0x02441453, 9);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, c, d, a, b, x[15], 0xd8a1e681, 14);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, b, c, d, a, x[4], 0xe7d3fbc8, 20);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, a, b, c, d, x[9], 0x21e1cde6, 5);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, d, a, b, c, x[14], 0xc33707d6, 9);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, c, d, a, b, x[3], 0xf4d50d87, 14);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, b, c, d, a, x[8], 0x455a14ed, 20);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, a, b, c, d, x[13], 0xa9e3e905, 5);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, d, a, b, c, x[2], 0xfcefa3f8, 9);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, c, d, a, b, x[7], 0x676f02d9, 14);
-  ORDAL_MD5_STEP(ORDAL_MD5_G, b, c, d, a, x[12], 0x8d2a4c8a, 20);
+  ORDAL_MD5_STEP_G(a, b, c, d, x[1], 0xf61e2562, 5);
+  ORDAL_MD5_STEP_G(d, a, b, c, x[6], 0xc040b340, 9);
+  ORDAL_MD5_STEP_G(c, d, a, b, x[11], 0x265e5a51, 14);
+  ORDAL_MD5_STEP_G(b, c, d, a, x[0], 0xe9b6c7aa, 20);
+  ORDAL_MD5_STEP_G(a, b, c, d, x[5], 0xd62f105d, 5);
+  ORDAL_MD5_STEP_G(d, a, b, c, x[10], 0x02441453, 9);
+  ORDAL_MD5_STEP_G(c, d, a, b, x[15], 0xd8a1e681, 14);
+  ORDAL_MD5_STEP_G(b, c, d, a, x[4], 0xe7d3fbc8, 20);
+  ORDAL_MD5_STEP_G(a, b, c, d, x[9], 0x21e1cde6, 5);
+  ORDAL_MD5_STEP_G(d, a, b, c, x[14], 0xc33707d6, 9);
+  ORDAL_MD5_STEP_G(c, d, a, b, x[3], 0xf4d50d87, 14);
+  ORDAL_MD5_STEP_G(b, c, d, a, x[8], 0x455a14ed, 20);
+  ORDAL_MD5_STEP_G(a, b, c, d, x[13], 0xa9e3e905, 5);
+  ORDAL_MD5_STEP_G(d, a, b, c, x[2], 0xfcefa3f8, 9);
+  ORDAL_MD5_STEP_G(c, d, a, b, x[7], 0x676f02d9, 14);
+  ORDAL_MD5_STEP_G(b, c, d, a, x[12], 0x8d2a4c8a, 20);
 
   ORDAL_MD5_STEP(ORDAL_MD5_H, a, b, c, d, x[5], 0xfffa3942, 4);
   ORDAL_MD5_STEP(ORDAL_MD5_H, d, a, b, c, x[8], 0x8771f681, 11);
@@ -121,7 +125,7 @@ void Md5::block(const uint8_t* p) {
 
 #undef ORDAL_MD5_STEP
 #undef ORDAL_MD5_F
-#undef ORDAL_MD5_G
+#undef ORDAL_MD5_STEP_G
 #undef ORDAL_MD5_H
 #undef ORDAL_MD5_I
 
