@@ -512,8 +512,13 @@ bool TXMLFileOpr::DoRead() {
     }
     // Decoded here: the files declare GB2312 but hold GBK characters, and a parser given
     // text leaves the declared encoding alone.
-    const QString document = FromGbk(file.readAll());
+    QString document = FromGbk(file.readAll());
     file.close();
+    // The standard reader takes "<?XML" for XML too; the parser knows the declaration only
+    // in lower case.
+    if (document.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive) && document.size() > 5 &&
+        document.at(5).isSpace())
+      document.replace(2, 3, QStringLiteral("xml"));
 
     const std::vector<ItemRule> rules =
         importing ? importRules(FileKind, ReturnPart) : openRules(FileKind);

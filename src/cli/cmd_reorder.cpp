@@ -1,0 +1,51 @@
+// ordal-cli reorder: the batch return re-ordering tool without its dialog. The three files
+// stand in for the dialog's boxes and pass the same checks.
+#include "cli_app.h"
+#include "cli_commands.h"
+#include "cli_output.h"
+#include "datafiles/batch_return_order.h"
+#include "text/ordal_error.h"
+#include "ui/prompter.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal::cli {
+
+namespace {
+
+// Restores the default prompter also when an error passes.
+class PrompterScope {
+ public:
+  explicit PrompterScope(Prompter* prompter) { SetPrompter(prompter); }
+  ~PrompterScope() { SetPrompter(nullptr); }
+  PrompterScope(const PrompterScope&) = delete;
+  PrompterScope& operator=(const PrompterScope&) = delete;
+};
+
+int reorderCommand(const QStringList& arguments) {
+  if (arguments.size() != 3)
+    throw UsageError(QStringLiteral("reorder needs DATA.btk RETURN.bth NEW.bth"));
+  const TBatchHuiPanOrderPaths paths{arguments.at(0), arguments.at(1), arguments.at(2)};
+  const QString refusal = CheckBatchHuiPanOrderPaths(paths);
+  if (!refusal.isEmpty()) throw OrdalError(refusal);
+  if (paths.NewReturnFile.trimmed().isEmpty())
+    throw UsageError(QStringLiteral("reorder needs the new return file"));
+
+  ScriptedPrompter prompter;
+  TBatchHuiPanOrder order([&paths]() { return std::optional(paths); });
+  {
+    PrompterScope scope(&prompter);
+    order.Run();
+  }
+  if (order.Status != 0) {
+    throw OrdalError(order.FailMessage.isEmpty() ? QStringLiteral("未知错误.") : order.FailMessage);
+  }
+  // "处理完毕" and any notice the readers gave.
+  for (const QString& text : prompter.ShownTexts()) PrintOut(text + QLatin1Char('\n'));
+  return kExitOk;
+}
+
+const CommandRegistration kReorder(QStringLiteral("reorder"), reorderCommand);
+
+}  // namespace
+
+}  // namespace ordal::cli
