@@ -137,6 +137,11 @@ struct RecordTable::Impl {
 
   std::optional<IndexDef> index;
   std::vector<int32_t> order;  // row -> natural position, while an index is selected
+  // Records appended under an index while controls are disabled (bulk reads) join the order
+  // lazily, in one merge, instead of one insertion each.
+  std::vector<int32_t> unplaced;
+  bool stale = false;
+  int stalePos = -1;  // the current record while stale
 
   int current = -1;
   bool eof = true;
@@ -263,6 +268,8 @@ struct RecordTable::Impl {
   }
 
   void dropRecords() {
+    unplaced.clear();
+    stale = false;
     records.clear();
     records.shrink_to_fit();
     order.clear();
@@ -311,6 +318,36 @@ struct RecordTable::Impl {
                                [this](int32_t a, int32_t b) { return compareStored(a, b) < 0; });
     it = order.insert(it, pos);
     return int(it - order.begin());
+  }
+
+  // The natural position of the current record (-1 for none); forgets any pending merge,
+  // for callers that rebuild the order anyway.
+  int currentPos() {
+    int pos = -1;
+    if (stale)
+      pos = stalePos;
+    else if (validRow(current))
+      pos = posOfRow(current);
+    stale = false;
+    unplaced.clear();
+    return pos;
+  }
+
+  void sync() {
+    if (!stale) return;
+    stale = false;
+    if (unplaced.size() * 8 > order.size()) {
+      buildOrder();
+    } else {
+      auto less = [this](int32_t a, int32_t b) { return compareStored(a, b) < 0; };
+      std::sort(unplaced.begin(), unplaced.end(), less);
+      const size_t mid = order.size();
+      order.insert(order.end(), unplaced.begin(), unplaced.end());
+      std::inplace_merge(order.begin(), order.begin() + ptrdiff_t(mid), order.end(), less);
+    }
+    unplaced.clear();
+    unplaced.shrink_to_fit();
+    current = rowOfPos(stalePos);
   }
 
   void buildOrder() {
@@ -457,10 +494,14 @@ int RecordTable::FieldIndex(const QByteArray& name) const {
 // --- records ---
 
 int RecordTable::RecordCount() const { return d->count(); }
-int RecordTable::CurrentRow() const { return d->current; }
+int RecordTable::CurrentRow() const {
+  d->sync();
+  return d->current;
+}
 TableState RecordTable::State() const { return d->state; }
 
 void RecordTable::First() {
+  d->sync();
   if (!d->open) return;
   if (d->pendingActive()) Post();
   d->current = d->count() > 0 ? 0 : -1;
@@ -470,6 +511,7 @@ void RecordTable::First() {
 }
 
 void RecordTable::Next() {
+  d->sync();
   if (!d->open) return;
   if (d->pendingActive()) Post();
   if (d->current + 1 >= d->count()) {
@@ -482,6 +524,7 @@ void RecordTable::Next() {
 }
 
 void RecordTable::Prior() {
+  d->sync();
   if (!d->open) return;
   if (d->pendingActive()) Post();
   if (d->current <= 0) {
@@ -494,6 +537,7 @@ void RecordTable::Prior() {
 }
 
 void RecordTable::Last() {
+  d->sync();
   if (!d->open) return;
   if (d->pendingActive()) Post();
   d->current = d->count() - 1;
@@ -506,6 +550,7 @@ bool RecordTable::Eof() const { return d->eof || d->count() == 0; }
 bool RecordTable::Bof() const { return d->bof || d->count() == 0; }
 
 void RecordTable::MoveTo(int row) {
+  d->sync();
   if (!d->open) return;
   if (d->pendingActive()) Post();
   if (d->count() == 0) {
@@ -526,6 +571,7 @@ void RecordTable::Append() {
 }
 
 void RecordTable::Edit() {
+  d->sync();
   d->requireOpen();
   if (d->pendingActive()) return;
   if (!d->validRow(d->current)) {
@@ -543,6 +589,16 @@ void RecordTable::Post() {
     const int pos = d->count();
     d->records.push_back(nullptr);
     d->records.back() = d->encodePending();
+    if (d->index && d->disabled > 0) {
+      d->unplaced.push_back(pos);
+      d->stale = true;
+      d->stalePos = pos;
+      d->state = TableState::Browse;
+      d->eof = d->bof = false;
+      d->resetPending();
+      return;  // nobody is told while controls are disabled
+    }
+    d->sync();
     int row = pos;
     if (d->index) row = d->insertIntoOrder(pos);
     d->current = row;
@@ -553,6 +609,7 @@ void RecordTable::Post() {
     d->notifyCurrent();
     return;
   }
+  d->sync();
   const int oldRow = d->current;
   const int pos = d->posOfRow(oldRow);
   const char* old = d->records[size_t(pos)];
@@ -583,6 +640,7 @@ void RecordTable::Cancel() {
 }
 
 void RecordTable::Delete() {
+  d->sync();
   d->requireOpen();
   if (d->state == TableState::Insert) {
     Cancel();
@@ -607,6 +665,7 @@ void RecordTable::Delete() {
 }
 
 void RecordTable::Truncate(int count) {
+  d->sync();
   if (!d->open) return;
   Cancel();
   count = std::max(count, 0);
@@ -641,6 +700,7 @@ void RecordTable::Clear() {
 // --- values ---
 
 bool RecordTable::IsNull(int field) const {
+  d->sync();
   if (!d->validField(field)) return true;
   if (d->pendingActive()) return d->pending[size_t(field)].null;
   const char* block = d->currentBlock();
@@ -648,6 +708,7 @@ bool RecordTable::IsNull(int field) const {
 }
 
 QByteArray RecordTable::AsText(int field) const {
+  d->sync();
   if (!d->validField(field)) return {};
   if (d->pendingActive()) {
     const Impl::Value& v = d->pending[size_t(field)];
@@ -666,6 +727,7 @@ QByteArray RecordTable::AsText(int field) const {
 }
 
 Currency RecordTable::AsCurrency(int field) const {
+  d->sync();
   if (!d->validField(field)) return {};
   switch (d->types[size_t(field)]) {
     case FieldType::Currency:
@@ -685,6 +747,7 @@ Currency RecordTable::AsCurrency(int field) const {
 }
 
 int32_t RecordTable::AsInteger(int field) const {
+  d->sync();
   if (!d->validField(field)) return 0;
   switch (d->types[size_t(field)]) {
     case FieldType::Integer:
@@ -773,11 +836,13 @@ void RecordTable::SetNull(int field) {
 }
 
 bool RecordTable::IsNullAt(int row, int field) const {
+  d->sync();
   if (!d->validRow(row) || !d->validField(field)) return true;
   return Impl::blockNull(d->blockOfRow(row), field);
 }
 
 QByteArray RecordTable::TextAt(int row, int field) const {
+  d->sync();
   if (!d->validRow(row) || !d->validField(field)) return {};
   const char* block = d->blockOfRow(row);
   if (Impl::blockNull(block, field)) return {};
@@ -797,6 +862,7 @@ QByteArray RecordTable::TextAt(int row, int field) const {
 }
 
 Currency RecordTable::CurrencyAt(int row, int field) const {
+  d->sync();
   if (!d->validRow(row) || !d->validField(field)) return {};
   const char* block = d->blockOfRow(row);
   if (Impl::blockNull(block, field)) return {};
@@ -814,6 +880,7 @@ Currency RecordTable::CurrencyAt(int row, int field) const {
 }
 
 int32_t RecordTable::IntegerAt(int row, int field) const {
+  d->sync();
   if (!d->validRow(row) || !d->validField(field)) return 0;
   const char* block = d->blockOfRow(row);
   if (Impl::blockNull(block, field)) return 0;
@@ -831,6 +898,7 @@ int32_t RecordTable::IntegerAt(int row, int field) const {
 }
 
 QString RecordTable::DisplayTextAt(int row, int field) const {
+  d->sync();
   if (!d->validRow(row) || !d->validField(field)) return {};
   const char* block = d->blockOfRow(row);
   if (Impl::blockNull(block, field)) return {};
@@ -857,7 +925,7 @@ void RecordTable::SetIndex(const IndexDef& index) {
     if (!d->validField(key.field))
       throw OrdalError(QStringLiteral("Field index %1 out of range").arg(key.field));
   if (d->pendingActive()) Post();
-  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  const int currentPos = d->currentPos();
   d->index = index;
   d->buildOrder();
   if (currentPos >= 0) d->current = d->rowOfPos(currentPos);
@@ -867,7 +935,7 @@ void RecordTable::SetIndex(const IndexDef& index) {
 void RecordTable::ClearIndex() {
   if (!d->index) return;
   if (d->pendingActive()) Post();
-  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  const int currentPos = d->currentPos();
   d->index.reset();
   d->order.clear();
   d->order.shrink_to_fit();
@@ -880,6 +948,7 @@ std::optional<IndexDef> RecordTable::CurrentIndex() const { return d->index; }
 // --- search ---
 
 int RecordTable::Find(const std::vector<Condition>& conditions, int fromRow) const {
+  d->sync();
   struct Prepared {
     int field;
     CompareOp op;

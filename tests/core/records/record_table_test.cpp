@@ -305,6 +305,43 @@ TEST_F(RecordTableTest, AppendAndEditUnderAnIndexKeepTheSortedOrder) {
   EXPECT_EQ(column(kName), (Texts{"k1", "k2", "k3", "k4"}));
 }
 
+TEST_F(RecordTableTest, BulkAppendUnderAnIndexWithControlsDisabled) {
+  // Natural order n0..n299; amounts repeat every 7 records, so ties abound.
+  auto amountOf = [](int i) { return QByteArray::number((i * 3) % 7); };
+  for (int i = 0; i < 100; ++i)
+    add("n", amountOf(i).constData(), QByteArray::number(i).constData());
+  table.SetIndex({"MyIndex", {{kAmount, true}}});
+  {
+    ControlsDisabledScope scope(&table);
+    for (int i = 100; i < 300; ++i) {
+      add("n", amountOf(i).constData(), QByteArray::number(i).constData());
+      if (i % 50 == 0) {  // the posted record is current, in its sorted place
+        EXPECT_EQ(table.AsInteger(kCount), i);
+        EXPECT_EQ(table.IntegerAt(table.CurrentRow(), kCount), i);
+      }
+    }
+  }
+  ASSERT_EQ(table.RecordCount(), 300);
+  EXPECT_EQ(table.AsInteger(kCount), 299);
+  for (int row = 1; row < 300; ++row) {
+    const auto prev =
+        std::make_pair(-table.CurrencyAt(row - 1, kAmount).raw(), table.IntegerAt(row - 1, kCount));
+    const auto here =
+        std::make_pair(-table.CurrencyAt(row, kAmount).raw(), table.IntegerAt(row, kCount));
+    ASSERT_LT(prev, here) << row;
+  }
+  // A rolled-back read: the appended records go, the order stays right.
+  {
+    ControlsDisabledScope scope(&table);
+    for (int i = 300; i < 310; ++i)
+      add("n", amountOf(i).constData(), QByteArray::number(i).constData());
+    table.Truncate(300);
+  }
+  EXPECT_EQ(table.RecordCount(), 300);
+  EXPECT_EQ(table.Find({{kCount, CompareOp::GreaterEqual, "300"}}, 0), -1);
+  EXPECT_EQ(table.IntegerAt(0, kCount), 2);  // amount 6, the first of them in natural order
+}
+
 TEST_F(RecordTableTest, SetIndexRejectsUnknownFields) {
   add("a", "1");
   EXPECT_THROW(table.SetIndex({"MyIndex", {{9, false}}}), OrdalError);
