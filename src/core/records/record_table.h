@@ -30,7 +30,8 @@ struct IndexKey {
   bool descending = false;
 };
 
-// A named index on one or two fields. Ties keep the natural (stored) order.
+// A named index on one or two fields. Ties keep the natural (stored) order. Texts compare
+// as unsigned bytes, amounts and whole numbers as numbers; a null sorts as empty text / zero.
 struct IndexDef {
   QByteArray name;
   std::vector<IndexKey> keys;  // 1 or 2 keys
@@ -67,6 +68,8 @@ enum class TableState { Closed, Browse, Insert, Edit };
 // selected index. The current record is a row; RecNo() is that row + 1. Append() starts a new
 // record (placed at the end of the natural order), Edit() starts changing the current one;
 // Set...() work on the pending record; Post() stores it, Cancel() drops it.
+// Moving to another record (or selecting an index) while a record is pending posts it first;
+// Set...() outside Insert and Edit throw OrdalError; Edit() on an empty table starts Append().
 class RecordTable {
  public:
   RecordTable();
@@ -77,7 +80,7 @@ class RecordTable {
   // --- layout ---
   // Closes the table (discarding records) and removes every field definition.
   void ClearFields();
-  void AddField(const FieldDef& def);
+  void AddField(const FieldDef& def);  // on an open table, closes it first
   // Opens the table, empty, on the fields added.
   void Open();
   // Closes the table, discarding its records; the fields stay.
