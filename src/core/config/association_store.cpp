@@ -1,0 +1,150 @@
+#include "config/association_store.h"
+
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+const std::array<AssociationKind, kAssociationCount>& AssociationKinds() {
+  static const std::array<AssociationKind, kAssociationCount> kinds = {{
+      {QStringLiteral(".agf"), QStringLiteral("代发数据文件 (*.agf)"),
+       QStringLiteral("代发数据文件"), 1},
+      {QStringLiteral(".agk"), QStringLiteral("代扣数据文件 (*.agk)"),
+       QStringLiteral("代扣数据文件"), 2},
+      {QStringLiteral(".agh"), QStringLiteral("代发代扣银行返回数据文件 (*.agh)"),
+       QStringLiteral("代发代扣银行返回数据文件"), 3},
+      {QStringLiteral(".btk"), QStringLiteral("批量开户数据文件 (*.btk)"),
+       QStringLiteral("批量开户数据文件"), 4},
+      {QStringLiteral(".bth"), QStringLiteral("批量开户银行返回数据文件 (*.bth)"),
+       QStringLiteral("批量开户银行返回数据文件"), 5},
+  }};
+  return kinds;
+}
+
+QString AssociationClassName(const QString& extension) {
+  return QStringLiteral("QUELMORDAL") + extension;
+}
+
+QString AssociationOldValueName() { return QStringLiteral("QUELMORDAL_OldValue"); }
+
+namespace {
+QString commandKey(const QString& className) {
+  return className + QStringLiteral("\\Shell\\Open\\Command");
+}
+QString iconKey(const QString& className) { return className + QStringLiteral("\\DefaultIcon"); }
+QString quoted(const QString& path) { return QLatin1Char('"') + path + QLatin1Char('"'); }
+}  // namespace
+
+bool FileAssociation::IsAssociated(const AssociationRegistry& registry, const QString& extension) {
+  if (!registry.KeyExists(extension)) return false;
+  const std::optional<QString> owner = registry.Value(extension, QString());
+  return owner && *owner == AssociationClassName(extension);
+}
+
+FileAssociation::States FileAssociation::Load(const AssociationRegistry& registry) {
+  States states{};
+  for (int i = 0; i < kAssociationCount; ++i)
+    states[size_t(i)] = IsAssociated(registry, AssociationKinds()[size_t(i)].extension);
+  return states;
+}
+
+bool FileAssociation::Apply(AssociationRegistry& registry, const States& loaded,
+                            const States& wanted, const QString& programPath) {
+  bool changed = false;
+  for (int i = 0; i < kAssociationCount; ++i) {
+    const AssociationKind& kind = AssociationKinds()[size_t(i)];
+    if (wanted[size_t(i)] && !loaded[size_t(i)]) {
+      Associate(registry, kind, programPath);
+      changed = true;
+    } else if (!wanted[size_t(i)] && loaded[size_t(i)]) {
+      Remove(registry, kind.extension);
+      changed = true;
+    }
+  }
+  if (changed) registry.NotifyChanged();
+  return changed;
+}
+
+void FileAssociation::Associate(AssociationRegistry& registry, const AssociationKind& kind,
+                                const QString& programPath) {
+  const QString className = AssociationClassName(kind.extension);
+  const QString previous = registry.Value(kind.extension, QString()).value_or(QString());
+  registry.SetValue(kind.extension, QString(), className);
+  if (!previous.isEmpty()) registry.SetValue(kind.extension, AssociationOldValueName(), previous);
+  registry.SetValue(className, QString(), kind.description);
+  registry.SetValue(commandKey(className), QString(), quoted(programPath) + QStringLiteral(" %1"));
+  registry.SetValue(iconKey(className), QString(),
+                    quoted(programPath) + QLatin1Char(',') + QString::number(kind.iconNumber));
+}
+
+void FileAssociation::Remove(AssociationRegistry& registry, const QString& extension) {
+  registry.DeleteKey(AssociationClassName(extension));
+  if (!registry.KeyExists(extension)) return;
+  const std::optional<QString> old = registry.Value(extension, AssociationOldValueName());
+  if (old && !old->isEmpty()) {
+    registry.SetValue(extension, QString(), *old);
+    registry.DeleteValue(extension, AssociationOldValueName());
+  } else {
+    registry.DeleteKey(extension);
+  }
+}
+
+// --- in memory ---
+
+namespace {
+QString folded(const QString& s) { return s.toLower(); }
+}  // namespace
+
+void MemoryAssociationRegistry::checkWritable() {
+  if (writesLeft_ == 0) throw OrdalError(QStringLiteral("无法写入注册表."));
+  if (writesLeft_ > 0) --writesLeft_;
+}
+
+bool MemoryAssociationRegistry::KeyExists(const QString& key) const {
+  return keys_.contains(folded(key));
+}
+
+std::optional<QString> MemoryAssociationRegistry::Value(const QString& key,
+                                                        const QString& name) const {
+  const auto k = keys_.constFind(folded(key));
+  if (k == keys_.constEnd()) return std::nullopt;
+  const auto v = k->constFind(folded(name));
+  if (v == k->constEnd()) return std::nullopt;
+  return *v;
+}
+
+void MemoryAssociationRegistry::SetValue(const QString& key, const QString& name,
+                                         const QString& value) {
+  checkWritable();
+  ++writes_;
+  const QString k = folded(key);
+  for (qsizetype at = k.indexOf(QLatin1Char('\\')); at >= 0;
+       at = k.indexOf(QLatin1Char('\\'), at + 1))
+    keys_[k.left(at)];
+  keys_[k][folded(name)] = value;
+}
+
+void MemoryAssociationRegistry::DeleteValue(const QString& key, const QString& name) {
+  checkWritable();
+  const auto k = keys_.find(folded(key));
+  if (k == keys_.end()) return;
+  ++writes_;
+  k->remove(folded(name));
+}
+
+void MemoryAssociationRegistry::DeleteKey(const QString& key) {
+  checkWritable();
+  const QString k = folded(key);
+  const QString prefix = k + QLatin1Char('\\');
+  bool any = false;
+  for (auto it = keys_.begin(); it != keys_.end();) {
+    if (it.key() == k || it.key().startsWith(prefix)) {
+      it = keys_.erase(it);
+      any = true;
+    } else {
+      ++it;
+    }
+  }
+  if (any) ++writes_;
+}
+
+}  // namespace ordal

@@ -1,0 +1,447 @@
+#include "config/association_xdg.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSaveFile>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QXmlStreamReader>
+#include <QXmlStreamWriter>
+
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+const QString kDefaultGroup = QStringLiteral("[Default Applications]");
+
+QString knownExtension(const QString& ext) {
+  const QString lower = ext.toLower();
+  for (const AssociationKind& kind : AssociationKinds())
+    if (kind.extension == lower) return lower;
+  return {};
+}
+
+[[noreturn]] void failWrite(const QString& path) {
+  throw OrdalError(QStringLiteral("无法写入文件 %1.").arg(QDir::toNativeSeparators(path)));
+}
+
+void writeFile(const QString& path, const QByteArray& content) {
+  if (!QDir().mkpath(QFileInfo(path).absolutePath())) failWrite(path);
+  QSaveFile file(path);
+  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
+    failWrite(path);
+}
+
+void removeFile(const QString& path) {
+  if (QFile::exists(path) && !QFile::remove(path)) failWrite(path);
+}
+
+QStringList readLines(const QString& path) {
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  QStringList lines = QString::fromUtf8(file.readAll()).split(QLatin1Char('\n'));
+  if (!lines.isEmpty() && lines.last().isEmpty()) lines.removeLast();
+  return lines;
+}
+
+QByteArray joinLines(const QStringList& lines) {
+  return lines.isEmpty() ? QByteArray()
+                         : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
+}
+
+// The program path inside a desktop entry's Exec: a quoted argument whose reserved
+// characters are escaped, then the string escape of the file format, "%" doubled.
+QString execFor(const QString& program) {
+  QString arg;
+  for (const QChar c : program) {
+    if (c == QLatin1Char('"') || c == QLatin1Char('`') || c == QLatin1Char('$') ||
+        c == QLatin1Char('\\'))
+      arg += QLatin1Char('\\');
+    arg += c;
+  }
+  arg.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+  arg.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  return QLatin1Char('"') + arg + QStringLiteral("\" %f");
+}
+
+QString programOfExec(const QString& exec) {
+  QString value;  // undo the string escape
+  for (qsizetype i = 0; i < exec.size(); ++i) {
+    if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('\\')) {
+      value += QLatin1Char('\\');
+      ++i;
+    } else {
+      value += exec[i];
+    }
+  }
+  QString program;
+  if (value.startsWith(QLatin1Char('"'))) {
+    for (qsizetype i = 1; i < value.size() && value[i] != QLatin1Char('"'); ++i) {
+      if (value[i] == QLatin1Char('\\') && i + 1 < value.size()) ++i;
+      program += value[i];
+    }
+  } else {
+    program = value.section(QLatin1Char(' '), 0, 0);
+  }
+  return program.replace(QStringLiteral("%%"), QStringLiteral("%"));
+}
+
+// The program path of a registry open command: "path" %1.
+QString programOfCommand(const QString& command) {
+  const QString tail = QStringLiteral("\" %1");
+  if (command.startsWith(QLatin1Char('"')) && command.endsWith(tail) &&
+      command.size() > tail.size())
+    return command.mid(1, command.size() - 1 - tail.size());
+  if (command.startsWith(QLatin1Char('"'))) return command.section(QLatin1Char('"'), 1, 1);
+  return command.section(QLatin1Char(' '), 0, 0);
+}
+
+// The tools warn about folders outside the search path; that is no concern of the user's.
+void runQuietly(const QString& program, const QString& folder) {
+  QProcess process;
+  process.start(program, {folder});
+  if (process.waitForStarted()) process.waitForFinished(30000);
+}
+
+QString firstHandler(const QString& list) { return list.section(QLatin1Char(';'), 0, 0).trimmed(); }
+
+}  // namespace
+
+XdgAssociationRegistry::XdgAssociationRegistry()
+    : XdgAssociationRegistry(
+          QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation),
+          QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)) {}
+
+XdgAssociationRegistry::XdgAssociationRegistry(const QString& dataHome, const QString& configHome)
+    : dataHome_(dataHome), configHome_(configHome) {}
+
+QString XdgAssociationRegistry::MimeTypeOf(const QString& extension) {
+  return QStringLiteral("application/x-ordal-") + extension.mid(1).toLower();
+}
+
+QString XdgAssociationRegistry::PackagePath() const {
+  return dataHome_ + QStringLiteral("/mime/packages/ordal.xml");
+}
+QString XdgAssociationRegistry::DesktopPath() const {
+  return dataHome_ + QStringLiteral("/applications/") + DesktopId();
+}
+QString XdgAssociationRegistry::MimeAppsPath() const {
+  return configHome_ + QStringLiteral("/mimeapps.list");
+}
+QString XdgAssociationRegistry::StatePath() const {
+  return dataHome_ + QStringLiteral("/ordal/associations.ini");
+}
+
+XdgAssociationRegistry::Target XdgAssociationRegistry::parse(const QString& key) {
+  const QStringList parts = key.toLower().split(QLatin1Char('\\'));
+  Target t;
+  if (parts.first().startsWith(QLatin1Char('.'))) {
+    t.extension = knownExtension(parts.first());
+    if (!t.extension.isEmpty() && parts.size() == 1) t.part = Part::Extension;
+    return t;
+  }
+  const QString prefix = QStringLiteral("quelmordal");
+  if (!parts.first().startsWith(prefix)) return t;
+  t.extension = knownExtension(parts.first().mid(prefix.size()));
+  if (t.extension.isEmpty()) return t;
+  const QString rest = QStringList(parts.mid(1)).join(QLatin1Char('\\'));
+  if (rest.isEmpty())
+    t.part = Part::Class;
+  else if (rest == QLatin1String("shell") || rest == QLatin1String("shell\\open"))
+    t.part = Part::ClassPath;
+  else if (rest == QLatin1String("shell\\open\\command"))
+    t.part = Part::Command;
+  else if (rest == QLatin1String("defaulticon"))
+    t.part = Part::Icon;
+  return t;
+}
+
+bool XdgAssociationRegistry::KeyExists(const QString& key) const {
+  const Target t = parse(key);
+  const QString mime = MimeTypeOf(t.extension);
+  switch (t.part) {
+    case Part::Extension:
+      return defaultHandler(mime).has_value() ||
+             stateValue(QStringLiteral("previous"), t.extension).has_value();
+    case Part::Class:
+      return readPackage().contains(t.extension) || readDesktop().mimeTypes.contains(mime) ||
+             stateValue(QStringLiteral("icons"), t.extension).has_value();
+    case Part::ClassPath:
+    case Part::Command:
+      return readDesktop().mimeTypes.contains(mime);
+    case Part::Icon:
+      return stateValue(QStringLiteral("icons"), t.extension).has_value();
+    case Part::None:
+      break;
+  }
+  return false;
+}
+
+std::optional<QString> XdgAssociationRegistry::Value(const QString& key,
+                                                     const QString& name) const {
+  const Target t = parse(key);
+  const QString mime = MimeTypeOf(t.extension);
+  const bool isDefault = name.isEmpty();
+  switch (t.part) {
+    case Part::Extension: {
+      if (name.compare(AssociationOldValueName(), Qt::CaseInsensitive) == 0)
+        return stateValue(QStringLiteral("previous"), t.extension);
+      if (!isDefault) return std::nullopt;
+      const std::optional<QString> handler = defaultHandler(mime);
+      if (handler && firstHandler(*handler) == DesktopId())
+        return AssociationClassName(t.extension);
+      return handler;
+    }
+    case Part::Class: {
+      const QMap<QString, QString> types = readPackage();
+      if (!isDefault || !types.contains(t.extension)) return std::nullopt;
+      return types.value(t.extension);
+    }
+    case Part::Command: {
+      const Desktop desktop = readDesktop();
+      if (!isDefault || !desktop.mimeTypes.contains(mime)) return std::nullopt;
+      return QLatin1Char('"') + desktop.program + QStringLiteral("\" %1");
+    }
+    case Part::Icon:
+      if (!isDefault) return std::nullopt;
+      return stateValue(QStringLiteral("icons"), t.extension);
+    case Part::ClassPath:
+    case Part::None:
+      break;
+  }
+  return std::nullopt;
+}
+
+void XdgAssociationRegistry::SetValue(const QString& key, const QString& name,
+                                      const QString& value) {
+  const Target t = parse(key);
+  const QString mime = MimeTypeOf(t.extension);
+  const bool isDefault = name.isEmpty();
+  if (t.part == Part::Extension && isDefault) {
+    const bool ours = value.compare(AssociationClassName(t.extension), Qt::CaseInsensitive) == 0;
+    setDefaultHandler(mime, ours ? DesktopId() : value);
+  } else if (t.part == Part::Extension &&
+             name.compare(AssociationOldValueName(), Qt::CaseInsensitive) == 0) {
+    setStateValue(QStringLiteral("previous"), t.extension, value);
+  } else if (t.part == Part::Class && isDefault) {
+    QMap<QString, QString> types = readPackage();
+    types[t.extension] = value;
+    writePackage(types);
+  } else if (t.part == Part::Command && isDefault) {
+    Desktop desktop = readDesktop();
+    desktop.program = programOfCommand(value);
+    if (!desktop.mimeTypes.contains(mime)) desktop.mimeTypes << mime;
+    writeDesktop(desktop);
+  } else if (t.part == Part::Icon && isDefault) {
+    setStateValue(QStringLiteral("icons"), t.extension, value);
+  } else {
+    throw OrdalError(QStringLiteral("无法写入注册表项 %1.").arg(key));
+  }
+}
+
+void XdgAssociationRegistry::DeleteValue(const QString& key, const QString& name) {
+  const Target t = parse(key);
+  if (t.part == Part::Extension &&
+      name.compare(AssociationOldValueName(), Qt::CaseInsensitive) == 0)
+    setStateValue(QStringLiteral("previous"), t.extension, std::nullopt);
+  else if (t.part == Part::Extension && name.isEmpty())
+    setDefaultHandler(MimeTypeOf(t.extension), std::nullopt);
+}
+
+void XdgAssociationRegistry::DeleteKey(const QString& key) {
+  const Target t = parse(key);
+  const QString mime = MimeTypeOf(t.extension);
+  if (t.part == Part::Extension) {
+    if (defaultHandler(mime)) setDefaultHandler(mime, std::nullopt);
+    if (stateValue(QStringLiteral("previous"), t.extension))
+      setStateValue(QStringLiteral("previous"), t.extension, std::nullopt);
+  } else if (t.part == Part::Class) {
+    QMap<QString, QString> types = readPackage();
+    if (types.remove(t.extension) > 0) writePackage(types);
+    Desktop desktop = readDesktop();
+    if (desktop.mimeTypes.removeAll(mime) > 0) writeDesktop(desktop);
+    if (stateValue(QStringLiteral("icons"), t.extension))
+      setStateValue(QStringLiteral("icons"), t.extension, std::nullopt);
+  }
+}
+
+void XdgAssociationRegistry::NotifyChanged() {
+  // Optional: without the tools the desktop picks the files up at its next database refresh.
+  const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+  if (!mimeTool.isEmpty() && QFileInfo::exists(dataHome_ + QStringLiteral("/mime/packages")))
+    runQuietly(mimeTool, dataHome_ + QStringLiteral("/mime"));
+  const QString desktopTool =
+      QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+  if (!desktopTool.isEmpty() && QFileInfo::exists(dataHome_ + QStringLiteral("/applications")))
+    runQuietly(desktopTool, dataHome_ + QStringLiteral("/applications"));
+}
+
+// --- mimeapps.list ---
+
+std::optional<QString> XdgAssociationRegistry::defaultHandler(const QString& mimeType) const {
+  bool inGroup = false;
+  for (const QString& raw : readLines(MimeAppsPath())) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      inGroup = line == kDefaultGroup;
+    } else if (inGroup && line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType &&
+               line.contains(QLatin1Char('='))) {
+      return line.section(QLatin1Char('='), 1).trimmed();
+    }
+  }
+  return std::nullopt;
+}
+
+void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
+                                               const std::optional<QString>& handler) {
+  QStringList lines = readLines(MimeAppsPath());
+  qsizetype groupAt = -1;
+  qsizetype groupEnd = lines.size();
+  qsizetype entryAt = -1;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const QString line = lines[i].trimmed();
+    if (line.startsWith(QLatin1Char('['))) {
+      if (groupAt >= 0 && groupEnd == lines.size()) groupEnd = i;
+      if (line == kDefaultGroup && groupAt < 0) groupAt = i;
+    } else if (groupAt >= 0 && groupEnd == lines.size() && line.contains(QLatin1Char('=')) &&
+               line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType) {
+      entryAt = i;
+    }
+  }
+  const QString entry = handler ? mimeType + QLatin1Char('=') + *handler : QString();
+  if (entryAt >= 0) {
+    if (handler)
+      lines[entryAt] = entry;
+    else
+      lines.removeAt(entryAt);
+  } else if (handler) {
+    if (groupAt < 0) {
+      if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+      lines << kDefaultGroup << entry;
+    } else {
+      // after the group's last entry, before the blank lines that separate groups
+      qsizetype at = groupEnd;
+      while (at > groupAt + 1 && lines[at - 1].trimmed().isEmpty()) --at;
+      lines.insert(at, entry);
+    }
+  } else {
+    return;
+  }
+  writeFile(MimeAppsPath(), joinLines(lines));
+}
+
+// --- ordal.xml ---
+
+QMap<QString, QString> XdgAssociationRegistry::readPackage() const {
+  QMap<QString, QString> types;
+  QFile file(PackagePath());
+  if (!file.open(QIODevice::ReadOnly)) return types;
+  QXmlStreamReader xml(&file);
+  QString extension;
+  while (!xml.atEnd()) {
+    xml.readNext();
+    if (xml.isStartElement() && xml.name() == QLatin1String("mime-type")) {
+      const QString type = xml.attributes().value(QLatin1String("type")).toString();
+      extension.clear();
+      for (const AssociationKind& kind : AssociationKinds())
+        if (MimeTypeOf(kind.extension) == type) extension = kind.extension;
+      if (!extension.isEmpty()) types[extension] = QString();
+    } else if (xml.isStartElement() && xml.name() == QLatin1String("comment") &&
+               !extension.isEmpty() && !xml.attributes().hasAttribute(QLatin1String("xml:lang"))) {
+      types[extension] = xml.readElementText();
+    } else if (xml.isEndElement() && xml.name() == QLatin1String("mime-type")) {
+      extension.clear();
+    }
+  }
+  return types;
+}
+
+void XdgAssociationRegistry::writePackage(const QMap<QString, QString>& types) {
+  if (types.isEmpty()) {
+    removeFile(PackagePath());
+    return;
+  }
+  QByteArray out;
+  QXmlStreamWriter xml(&out);
+  xml.setAutoFormatting(true);
+  xml.writeStartDocument();
+  xml.writeStartElement(QStringLiteral("mime-info"));
+  xml.writeDefaultNamespace(
+      QStringLiteral("http://www.freedesktop.org/standards/shared-mime-info"));
+  for (const AssociationKind& kind : AssociationKinds()) {
+    if (!types.contains(kind.extension)) continue;
+    xml.writeStartElement(QStringLiteral("mime-type"));
+    xml.writeAttribute(QStringLiteral("type"), MimeTypeOf(kind.extension));
+    xml.writeTextElement(QStringLiteral("comment"), types.value(kind.extension));
+    xml.writeEmptyElement(QStringLiteral("glob"));
+    xml.writeAttribute(QStringLiteral("pattern"), QLatin1Char('*') + kind.extension);
+    xml.writeEndElement();
+  }
+  xml.writeEndElement();
+  xml.writeEndDocument();
+  writeFile(PackagePath(), out);
+}
+
+// --- ordal.desktop ---
+
+XdgAssociationRegistry::Desktop XdgAssociationRegistry::readDesktop() const {
+  Desktop desktop;
+  for (const QString& raw : readLines(DesktopPath())) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1String("Exec=")))
+      desktop.program = programOfExec(line.mid(5));
+    else if (line.startsWith(QLatin1String("MimeType=")))
+      desktop.mimeTypes = line.mid(9).split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  }
+  return desktop;
+}
+
+void XdgAssociationRegistry::writeDesktop(const Desktop& desktop) {
+  if (desktop.mimeTypes.isEmpty()) {
+    removeFile(DesktopPath());
+    return;
+  }
+  const QStringList lines = {
+      QStringLiteral("[Desktop Entry]"),
+      QStringLiteral("Type=Application"),
+      QStringLiteral("Name=代发代扣"),
+      QStringLiteral("Exec=") + execFor(desktop.program),
+      QStringLiteral("MimeType=") + desktop.mimeTypes.join(QLatin1Char(';')) + QLatin1Char(';'),
+      QStringLiteral("Terminal=false"),
+      QStringLiteral("NoDisplay=true"),
+  };
+  writeFile(DesktopPath(), joinLines(lines));
+}
+
+// --- associations.ini ---
+
+std::optional<QString> XdgAssociationRegistry::stateValue(const QString& group,
+                                                          const QString& extension) const {
+  QSettings state(StatePath(), QSettings::IniFormat);
+  const QString key = group + QLatin1Char('/') + extension.mid(1);
+  if (!state.contains(key)) return std::nullopt;
+  return state.value(key).toString();
+}
+
+void XdgAssociationRegistry::setStateValue(const QString& group, const QString& extension,
+                                           const std::optional<QString>& value) {
+  if (!QDir().mkpath(QFileInfo(StatePath()).absolutePath())) failWrite(StatePath());
+  {
+    QSettings state(StatePath(), QSettings::IniFormat);
+    const QString key = group + QLatin1Char('/') + extension.mid(1);
+    if (value)
+      state.setValue(key, *value);
+    else
+      state.remove(key);
+    state.sync();
+    if (state.status() != QSettings::NoError) failWrite(StatePath());
+    if (!state.allKeys().isEmpty()) return;
+  }
+  removeFile(StatePath());
+}
+
+}  // namespace ordal
