@@ -114,6 +114,40 @@ inline uint32_t RoundF(uint32_t r, uint32_t k0, uint32_t k1) {
          kSp[5][(y >> 10) & 63] | kSp[7][(y >> 2) & 63];
 }
 
+// N blocks side by side: one block's rounds form a chain of dependent table look-ups, so
+// interleaving independent blocks keeps the processor busy while each look-up waits.
+template <int N, bool Decrypt>
+inline void CryptBlocks(const uint32_t* keys, uint8_t* p) {
+  uint32_t l[N], r[N];
+  for (int n = 0; n < N; ++n) {
+    l[n] = LoadBig(p + 8 * n);
+    r[n] = LoadBig(p + 8 * n + 4);
+    InitialPermutation(l[n], r[n]);
+  }
+  for (int round = 0; round < 16; round += 2) {
+    const uint32_t* ka = keys + 2 * (Decrypt ? 15 - round : round);
+    const uint32_t* kb = keys + 2 * (Decrypt ? 14 - round : round + 1);
+    for (int n = 0; n < N; ++n) l[n] ^= RoundF(r[n], ka[0], ka[1]);
+    for (int n = 0; n < N; ++n) r[n] ^= RoundF(l[n], kb[0], kb[1]);
+  }
+  for (int n = 0; n < N; ++n) {
+    FinalPermutation(r[n], l[n]);  // the halves swapped after the last round
+    StoreBig(p + 8 * n, r[n]);
+    StoreBig(p + 8 * n + 4, l[n]);
+  }
+}
+
+template <bool Decrypt>
+inline void CryptMany(const uint32_t* keys, uint8_t* p, size_t count) {
+  for (; count >= 4; count -= 4, p += 32) CryptBlocks<4, Decrypt>(keys, p);
+  if (count >= 2) {
+    CryptBlocks<2, Decrypt>(keys, p);
+    count -= 2;
+    p += 16;
+  }
+  if (count == 1) CryptBlocks<1, Decrypt>(keys, p);
+}
+
 }  // namespace
 
 void Des::MakeSubkeys(const uint8_t key[8]) {
@@ -135,30 +169,16 @@ void Des::MakeSubkeys(const uint8_t key[8]) {
   }
 }
 
-void Des::EncryptBlock(uint8_t block[8]) const {
-  uint32_t l = LoadBig(block), r = LoadBig(block + 4);
-  InitialPermutation(l, r);
-  const uint32_t* k = subkeys_.data();
-  for (int round = 0; round < 16; round += 2, k += 4) {
-    l ^= RoundF(r, k[0], k[1]);
-    r ^= RoundF(l, k[2], k[3]);
-  }
-  FinalPermutation(r, l);  // the halves swapped after the last round
-  StoreBig(block, r);
-  StoreBig(block + 4, l);
+void Des::EncryptBlock(uint8_t block[8]) const { CryptBlocks<1, false>(subkeys_.data(), block); }
+
+void Des::DecryptBlock(uint8_t block[8]) const { CryptBlocks<1, true>(subkeys_.data(), block); }
+
+void Des::EncryptBlocks(uint8_t* blocks, size_t count) const {
+  CryptMany<false>(subkeys_.data(), blocks, count);
 }
 
-void Des::DecryptBlock(uint8_t block[8]) const {
-  uint32_t l = LoadBig(block), r = LoadBig(block + 4);
-  InitialPermutation(l, r);
-  const uint32_t* k = subkeys_.data() + 30;
-  for (int round = 0; round < 16; round += 2, k -= 4) {
-    l ^= RoundF(r, k[0], k[1]);
-    r ^= RoundF(l, k[-2], k[-1]);
-  }
-  FinalPermutation(r, l);
-  StoreBig(block, r);
-  StoreBig(block + 4, l);
+void Des::DecryptBlocks(uint8_t* blocks, size_t count) const {
+  CryptMany<true>(subkeys_.data(), blocks, count);
 }
 
 }  // namespace ordal

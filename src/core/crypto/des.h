@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 
 namespace ordal {
@@ -18,6 +19,9 @@ class Des {
   // Enciphers (subkeys 1..16) or deciphers (16..1) one block in place.
   void EncryptBlock(uint8_t block[8]) const;
   void DecryptBlock(uint8_t block[8]) const;
+  // The same on `count` consecutive blocks, several at a time (faster than one by one).
+  void EncryptBlocks(uint8_t* blocks, size_t count) const;
+  void DecryptBlocks(uint8_t* blocks, size_t count) const;
 
  private:
   // Each 48-bit subkey as two words: the six-bit groups 1, 3, 5, 7 and 2, 4, 6, 8, each group

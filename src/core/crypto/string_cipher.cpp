@@ -24,7 +24,7 @@ QByteArray StringCipher::Encipher(const QByteArray& plain) const {
   QByteArray out(padded, '\0');
   std::memcpy(out.data(), plain.constData(), size_t(plain.size()));
   auto* p = reinterpret_cast<uint8_t*>(out.data());
-  for (qsizetype i = 0; i < padded; i += 8) des_.EncryptBlock(p + i);
+  des_.EncryptBlocks(p, size_t(padded / 8));
   return out;
 }
 
@@ -41,7 +41,7 @@ void StringCipher::DecipherInto(const char* data, qsizetype size, QByteArray& ou
   out.resize(start + whole);
   auto* p = reinterpret_cast<uint8_t*>(out.data() + start);
   std::memcpy(p, data, size_t(whole));
-  for (qsizetype i = 0; i < whole; i += 8) des_.DecryptBlock(p + i);
+  des_.DecryptBlocks(p, size_t(whole / 8));
   qsizetype end = start + whole;
   while (end > start && out.at(end - 1) == '\0') --end;
   out.truncate(end);

@@ -7,6 +7,7 @@
 
 #include <cstring>
 #include <random>
+#include <vector>
 
 namespace ordal {
 namespace {
@@ -66,6 +67,25 @@ TEST(Des, MatchesOpenSslOnRandomKeysAndBlocks) {
     std::memcpy(ours, block, 8);
     des.DecryptBlock(ours);
     ASSERT_EQ(std::memcmp(ours, expect, 8), 0) << i;
+  }
+}
+
+TEST(Des, ManyBlocksAtOnceEqualOneByOne) {
+  std::mt19937_64 rng(5);
+  uint8_t key[8];
+  const uint64_t k = rng();
+  std::memcpy(key, &k, 8);
+  const Des des(key);
+  for (size_t count = 0; count <= 11; ++count) {
+    std::vector<uint8_t> data(8 * count), single;
+    for (uint8_t& b : data) b = uint8_t(rng());
+    single = data;
+    std::vector<uint8_t> many = data;
+    for (size_t i = 0; i < count; ++i) des.EncryptBlock(single.data() + 8 * i);
+    des.EncryptBlocks(many.data(), count);
+    ASSERT_EQ(many, single) << count;
+    des.DecryptBlocks(many.data(), count);
+    ASSERT_EQ(many, data) << count;
   }
 }
 
