@@ -225,8 +225,13 @@ TStandardFileOpr::Reader::Plan TStandardFileOpr::Reader::planFor(
     QByteArray lookup = names[i];
     if (op_.ReturnAsData && !lookup.isEmpty() && (lookup[0] == 'z' || lookup[0] == 'Z'))
       lookup[0] = 'x';
-    plan.fields.push_back(table->FieldIndex(lookup));
+    int field = table->FieldIndex(lookup);
     const QByteArray upper = UpperAscii(names[i]);
+    // A batch return's customer name is the data record's account name, as the XML reader
+    // imports it; without this the names of imported records would be lost.
+    if (field < 0 && op_.ReturnAsData && upper.contains("CLTNAM"))
+      field = table->FieldIndex("xEacNam");
+    plan.fields.push_back(field);
     if (nameCheck && (upper.contains("EACNAM") || upper.contains("CLTNAM"))) plan.nameColumn = i;
     if (accountCheck && upper.contains("EACNBR")) plan.accountColumn = i;
     if (upper.contains("TRXAMT")) plan.amountColumn = i;

@@ -1,0 +1,124 @@
+#include "cli_datafile.h"
+
+#include "cli_commands.h"
+#include "cli_output.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal::cli {
+
+MsgResult StderrPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) {
+  PrintError(CaptionOf(kind) + QStringLiteral(": ") + text);
+  return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgResult::Yes
+                                                                              : MsgResult::Ok;
+}
+
+void StderrPrompter::ShowMessage(const QString& text) { PrintError(text); }
+
+std::optional<QString> StderrPrompter::AskOpenFile(const QString&) { return std::nullopt; }
+
+std::optional<QString> StderrPrompter::AskSaveFile(const QString&, const QString&) {
+  return std::nullopt;
+}
+
+std::optional<QString> StderrPrompter::AskFolder(const QString&) { return std::nullopt; }
+
+uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption) {
+  if (kindOption) {
+    bool ok = false;
+    const int kind = kindOption->toInt(&ok);
+    if (!ok || !IsKnownFileKind(kind))
+      throw UsageError(QStringLiteral("--kind must be 0 to 4, not %1").arg(*kindOption));
+    return uint8_t(kind);
+  }
+  const FileKind kind = FileKindOfPath(path);
+  if (!IsKnownFileKind(kind))
+    throw UsageError(
+        QStringLiteral("%1: the extension names no data-file kind; give --kind").arg(path));
+  return kind;
+}
+
+namespace {
+
+void readOrThrow(LoadedFile& file) {
+  PrompterScope prompter;
+  file.op->Read();
+  if (file.op->Status == kStatusFailed) throw OrdalError(file.op->FailMessage);
+  if (file.op->Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+}
+
+}  // namespace
+
+LoadedFile LoadDataFile(const QString& path, uint8_t kind) {
+  LoadedFile file;
+  file.kind = kind;
+  file.first = std::make_unique<RecordTable>();
+  DefineTableForKind(*file.first, kind, true);
+  if (TableCountOf(kind) == 2) {
+    file.second = std::make_unique<RecordTable>();
+    DefineTableForKind(*file.second, kind, false);
+  }
+  file.op = std::make_unique<TStandardFileOpr>();
+  file.op->FileName = path;
+  file.op->FileKind = kind;
+  file.op->PrimaryTable = file.first.get();
+  file.op->SecondaryTable = file.second.get();
+  readOrThrow(file);
+  return file;
+}
+
+LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part) {
+  LoadedFile file;
+  file.kind = kind;
+  file.first = std::make_unique<RecordTable>();
+  DefineLaiPanTable(*file.first);
+  file.op = std::make_unique<TStandardFileOpr>();
+  file.op->FileName = path;
+  file.op->FileKind = kind;
+  file.op->PrimaryTable = file.first.get();
+  file.op->SecondaryTable = file.first.get();
+  file.op->ReturnAsData = true;
+  file.op->ReturnPart = part;
+  readOrThrow(file);
+  return file;
+}
+
+QByteArray JsonString(const QString& text) {
+  const QByteArray utf8 = text.toUtf8();
+  QByteArray out;
+  out.reserve(utf8.size() + 2);
+  out += '"';
+  for (const char c : utf8) {
+    switch (c) {
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
+      default:
+        if (static_cast<unsigned char>(c) < 0x20)
+          out += "\\u00" +
+                 QByteArray::number(static_cast<unsigned char>(c), 16).rightJustified(2, '0');
+        else
+          out += c;
+    }
+  }
+  out += '"';
+  return out;
+}
+
+QByteArray JsonGbk(const QByteArray& gbk) { return JsonString(FromGbk(gbk)); }
+
+}  // namespace ordal::cli

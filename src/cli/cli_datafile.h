@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+#include "datafiles/standard_file.h"
+#include "records/record_table.h"
+#include "ui/prompter.h"
+
+namespace ordal::cli {
+
+// The command line's person: messages go to standard error, questions take their default
+// answer and file choosers are cancelled.
+class StderrPrompter : public Prompter {
+ public:
+  MsgResult MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) override;
+  void ShowMessage(const QString& text) override;
+  std::optional<QString> AskOpenFile(const QString& filter) override;
+  std::optional<QString> AskSaveFile(const QString& filter, const QString& fileName) override;
+  std::optional<QString> AskFolder(const QString& caption) override;
+};
+
+// Installs a StderrPrompter for a scope.
+class PrompterScope {
+ public:
+  PrompterScope() { SetPrompter(&prompter_); }
+  ~PrompterScope() { SetPrompter(nullptr); }
+  PrompterScope(const PrompterScope&) = delete;
+  PrompterScope& operator=(const PrompterScope&) = delete;
+
+ private:
+  StderrPrompter prompter_;
+};
+
+// A data file read as a document window reads it: the kind's tables, filled by the standard
+// operator (which hands XML files to their reader).
+struct LoadedFile {
+  uint8_t kind = 6;
+  std::unique_ptr<RecordTable> first, second;  // second only for the return kinds
+  std::unique_ptr<TStandardFileOpr> op;
+};
+
+// The kind given with --kind (0 to 4), else the one of the path's extension. Throws
+// UsageError when neither names one of the five kinds.
+uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
+
+// Reads the file; throws OrdalError with the reader's message when it fails.
+LoadedFile LoadDataFile(const QString& path, uint8_t kind);
+// Reads a return file's records (part 0 succeeded, 1 failed, 2 all) into a payroll data
+// table, as importing them into a payroll document does.
+LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part);
+
+// JSON pieces, written in order (QJsonObject would sort the header names).
+QByteArray JsonString(const QString& text);
+QByteArray JsonGbk(const QByteArray& gbk);
+
+}  // namespace ordal::cli

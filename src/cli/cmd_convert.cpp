@@ -1,0 +1,85 @@
+// ordal-cli convert: reads a data file (standard or XML) and saves it in the current version
+// of the standard format, the way the document windows save.
+#include <QUuid>
+
+#include "cli_app.h"
+#include "cli_commands.h"
+#include "cli_datafile.h"
+#include "records/file_kind.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal::cli {
+
+namespace {
+
+Currency amountSum(const RecordTable& table) {
+  const int field = table.FieldIndex("xTrxAmt");
+  Currency sum;
+  if (field < 0) return sum;
+  for (int r = 0; r < table.RecordCount(); ++r) sum += table.CurrencyAt(r, field);
+  return sum;
+}
+
+int convertCommand(const QStringList& arguments) {
+  QStringList args = arguments;
+  const std::optional<QString> kindOption = TakeOption(args, QStringLiteral("--kind"));
+  const std::optional<QString> agreement = TakeOption(args, QStringLiteral("--agreement"));
+  if (args.size() != 2) throw UsageError(QStringLiteral("convert needs SRC and DST"));
+  const QString source = args[0], target = args[1];
+  const uint8_t kind = KindFor(source, kindOption);
+  const FileKind targetKind = FileKindOfPath(target);
+  if (IsKnownFileKind(targetKind) && targetKind != kind)
+    throw UsageError(QStringLiteral("%1 names another kind than the source's").arg(target));
+  const bool agreementKind = kind == kPayrollData || kind == kWithholdingData;
+  if (agreement && !agreementKind)
+    throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
+
+  LoadedFile file = LoadDataFile(source, kind);
+  TStandardFileOpr writer;
+  writer.FileName = target;
+  writer.FileKind = kind;
+  writer.PrimaryTable = file.first.get();
+  writer.SecondaryTable = file.second.get();
+  if (file.op->HasHeaderValues()) writer.HeaderValues() = file.op->HeaderValues();
+
+  if (agreementKind) {
+    // As saving does: the registry's current key for the number, the standard key when the
+    // agreement has none; a number the registry does not hold is refused.
+    QByteArray number = file.op->AgreementNo;
+    if (number.isEmpty() && file.op->HasHeaderValues())
+      number = file.op->HeaderValues().Value("CnvNbr");  // XML files carry it there
+    if (agreement) {
+      const std::optional<GbkString> gbk = TryToGbk(*agreement);
+      if (!gbk) throw UsageError(QStringLiteral("--agreement: not a GBK text"));
+      number = *gbk;
+    }
+    const TCnvList& registry = GetCnvList();
+    if (number.isEmpty() || !registry.FindByNumber(number))
+      throw OrdalError(QStringLiteral("协议号%1不存在！").arg(FromGbk(number)));
+    writer.AgreementNo = number;
+    writer.AgreementKey = registry.KeyOf(number);
+    ordal::HeaderValues& header = writer.HeaderValues();
+    header.SetValue("CnvNbr", number);
+    header.SetValue("TtlAmt", amountSum(*file.first).ToText());
+    header.SetValue("TtlCnt", QByteArray::number(file.first->RecordCount()));
+    header.SetValue("TimeStamp",
+                    QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1());
+  } else {
+    writer.AgreementNo = file.op->AgreementNo;
+    writer.AgreementKey = file.op->AgreementKey;
+  }
+
+  PrompterScope prompter;
+  writer.Write();
+  if (writer.Status == kStatusFailed) throw OrdalError(writer.FailMessage);
+  if (writer.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  return kExitOk;
+}
+
+const CommandRegistration kConvert(QStringLiteral("convert"), convertCommand);
+
+}  // namespace
+
+}  // namespace ordal::cli

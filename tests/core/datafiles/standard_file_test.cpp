@@ -1,0 +1,870 @@
+#include "datafiles/standard_file.h"
+
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/des.h>
+#include <openssl/evp.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "ui/scripted_progress.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal {
+namespace {
+
+const QByteArray kStandardKey = "Lomu7Rix";
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+// --- the independent construction of the format: OpenSSL DES-ECB and MD5 ------------------
+
+QByteArray desEcb(QByteArray data, const QByteArray& key, bool encrypt) {
+  DES_cblock k = {};
+  std::memcpy(k, key.constData(), size_t(std::min<qsizetype>(8, key.size())));
+  DES_key_schedule schedule;
+  DES_set_key_unchecked(&k, &schedule);
+  if (encrypt)
+    while (data.size() % 8) data.append('\0');
+  QByteArray out(data.size() / 8 * 8, '\0');
+  for (qsizetype i = 0; i + 8 <= data.size(); i += 8)
+    DES_ecb_encrypt(reinterpret_cast<const_DES_cblock*>(const_cast<char*>(data.constData()) + i),
+                    reinterpret_cast<DES_cblock*>(out.data() + i), &schedule,
+                    encrypt ? DES_ENCRYPT : DES_DECRYPT);
+  if (!encrypt)
+    while (out.endsWith('\0')) out.chop(1);
+  return out;
+}
+
+QByteArray int32le(int32_t v) {
+  char b[4];
+  qToLittleEndian<qint32>(v, b);
+  return QByteArray(b, 4);
+}
+
+QByteArray cipherString(const QByteArray& text, const QByteArray& key) {
+  const QByteArray enc = desEcb(text, key, true);
+  return int32le(int32_t(enc.size())) + enc;
+}
+
+QByteArray md5(const QByteArray& data) {
+  unsigned char out[EVP_MAX_MD_SIZE];
+  unsigned int size = 0;
+  EVP_Digest(data.constData(), size_t(data.size()), out, &size, EVP_md5(), nullptr);
+  return QByteArray(reinterpret_cast<char*>(out), int(size));
+}
+
+struct FileSpec {
+  int kind = 0;
+  int version = 2;
+  QByteArray number = "0755001";
+  QByteArray key;  // empty: the standard key
+  QList<QList<QByteArray>> names;
+  QList<QByteArray> header;
+  QList<QList<QList<QByteArray>>> records;  // table, record, value
+};
+
+QByteArray build(const FileSpec& s) {
+  const QByteArray recordKey = s.key.isEmpty() ? kStandardKey : s.key;
+  QByteArray f = QByteArray::fromHex("F6BAAB6F") + int32le(s.kind) + int32le(s.version);
+  f += cipherString(s.number, kStandardKey) + cipherString(recordKey, kStandardKey);
+  f += int32le(int32_t(s.names.size()));
+  for (const auto& t : s.records) f += int32le(int32_t(t.size()));
+  QByteArray layout;
+  for (const auto& names : s.names) layout += names.join("\r\n") + "\r\n?\r\n";
+  for (const QByteArray& h : s.header) layout += h + "\r\n";
+  layout += "?\r\n";
+  f += cipherString(layout, kStandardKey);
+  for (const auto& t : s.records)
+    for (const auto& r : t)
+      for (const QByteArray& v : r) f += cipherString(v, recordKey);
+  f += QByteArray(256, '\0');
+  return f + md5(f);
+}
+
+// A file's check value made to fit its content again.
+void reseal(QByteArray& file) {
+  file.chop(16);
+  file += md5(file);
+}
+
+// --- fixture -------------------------------------------------------------------------------
+
+class StandardFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(config.isValid());
+    AppPaths::SetConfigDirOverride(config.path());
+    Settings::Reset();
+    ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
+    TCnvList& list = GetCnvList();
+    list.Loaded = false;
+    GetCnvList();  // an empty registry from the empty folder
+    addAgreement("0755001", "K3y!");
+    addAgreement("0755002", "");
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+  }
+  void TearDown() override {
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+    GetCnvList().Clear();
+    AppPaths::SetConfigDirOverride(QString());
+    Settings::Reset();
+  }
+
+  TCnvItem& addAgreement(const QByteArray& number, const QByteArray& key) {
+    TCnvItem& item = GetCnvList().Add();
+    item.Kind = kAgreementPayroll;
+    item.Description = g("工资");
+    item.SetCurrent(number, key);
+    return item;
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  QString put(const QString& name, const QByteArray& bytes) {
+    QFile f(path(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return path(name);
+  }
+
+  static QByteArray contentOf(const QString& file) {
+    QFile f(file);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+  }
+
+  std::unique_ptr<TStandardFileOpr> read(const QString& file, int kind, RecordTable* first,
+                                         RecordTable* second = nullptr,
+                                         const std::function<void(TStandardFileOpr&)>& set = {}) {
+    auto op = std::make_unique<TStandardFileOpr>();
+    op->FileName = file;
+    op->FileKind = uint8_t(kind);
+    op->PrimaryTable = first;
+    op->SecondaryTable = second;
+    if (set) set(*op);
+    op->Read();
+    return op;
+  }
+
+  QTemporaryDir dir, config;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+};
+
+// Realistic values for every field of a table, record by record; one value stays empty.
+void fill(RecordTable& table, int count, int seed) {
+  for (int r = 0; r < count; ++r) {
+    table.Append();
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      const FieldDef& def = table.Field(f);
+      if ((f + r) % 5 == 4 && def.type == FieldType::Text) continue;  // null
+      switch (def.type) {
+        case FieldType::Currency:
+          table.SetAsText(f, QByteArray::number(seed * 100 + r * 37 + f) + ".25");
+          break;
+        case FieldType::Integer:
+          table.SetAsText(f, QByteArray::number(20250101 + r));
+          break;
+        case FieldType::Text:
+          if (def.name.toUpper().contains("EACNBR"))
+            table.SetAsText(f, "62258801" + QByteArray::number(seed * 1000 + r));
+          else if (def.size < 6)
+            table.SetAsText(f, QByteArray(1, char('A' + (r + f) % 26)));
+          else
+            table.SetAsText(f, CutToWidth(ToGbk(u("张值%1号").arg(r * 7 + f)), def.size));
+          break;
+      }
+    }
+    table.Post();
+  }
+}
+
+void expectSameRecords(const RecordTable& a, const RecordTable& b) {
+  ASSERT_EQ(a.RecordCount(), b.RecordCount());
+  ASSERT_EQ(a.FieldCount(), b.FieldCount());
+  for (int r = 0; r < a.RecordCount(); ++r)
+    for (int f = 0; f < a.FieldCount(); ++f)
+      EXPECT_EQ(a.TextAt(r, f), b.TextAt(r, f)) << "row " << r << " field " << f;
+}
+
+// --- round trips ---------------------------------------------------------------------------
+
+TEST_F(StandardFileTest, EveryKindRoundTrips) {
+  struct Case {
+    int kind;
+    QByteArray number, key;
+    QList<QByteArray> header;
+  };
+  const QList<Case> cases = {
+      {0, "0755001", "K3y!", {"CnvNbr=0755001", "CnvNam=" + g("工资"), "CcyNbr=10", "TtlAmt=1"}},
+      {1, "0755002", "", {"CnvNbr=0755002", "TtlCnt=4"}},
+      {2, "0755009", "Zk8", {"CnvNbr=0755009", "Date=202501", "PayRmk=" + g("一月")}},
+      {3, "", "", {}},
+      {4, "0755009", "", {"CnvNbr=0755009", "BthNbr=7", "OpnDat=46387", "OpnBrn=0755"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RecordTable first, second, readFirst, readSecond;
+    DefineTableForKind(first, c.kind, true);
+    DefineTableForKind(second, c.kind, false);
+    DefineTableForKind(readFirst, c.kind, true);
+    DefineTableForKind(readSecond, c.kind, false);
+    fill(first, 4, 1);
+    if (TableCountOf(c.kind) == 2) fill(second, 3, 2);
+    const QString file = path("f." + ExtensionOf(c.kind));
+
+    TStandardFileOpr writer;
+    writer.FileName = file;
+    writer.FileKind = uint8_t(c.kind);
+    writer.PrimaryTable = &first;
+    writer.SecondaryTable = TableCountOf(c.kind) == 2 ? &second : nullptr;
+    writer.AgreementNo = c.number;
+    writer.AgreementKey = c.key;
+    for (const QByteArray& h : c.header) writer.HeaderValues().AddLine(h);
+    writer.Write();
+    ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
+    EXPECT_EQ(writer.RecordTotal, first.RecordCount() + second.RecordCount());
+    EXPECT_FALSE(QFile::exists(TStandardFileOpr::TemporaryNameOf(file)));
+
+    const QByteArray bytes = contentOf(file);
+    ASSERT_GT(bytes.size(), 300);
+    EXPECT_EQ(bytes.right(16), md5(bytes.left(bytes.size() - 16)));
+    EXPECT_EQ(bytes.mid(bytes.size() - 272, 256), QByteArray(256, '\0'));
+    EXPECT_EQ(bytes.left(12), QByteArray::fromHex("F6BAAB6F") + int32le(c.kind) + int32le(2));
+
+    auto op = read(file, c.kind, &readFirst, TableCountOf(c.kind) == 2 ? &readSecond : nullptr);
+    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    EXPECT_EQ(op->AgreementNo, c.number);
+    EXPECT_EQ(op->AgreementKey, c.key);
+    EXPECT_EQ(op->RecordKey, c.key.isEmpty() ? kStandardKey : c.key);
+    EXPECT_EQ(op->FileVersion, 2);
+    EXPECT_EQ(op->HasHeaderValues() ? op->HeaderValues().Lines() : QList<QByteArray>(), c.header);
+    QList<QByteArray> names;
+    LoadLayoutFieldNames(c.kind, true, names);
+    EXPECT_EQ(op->PrimaryFields(), names);
+    expectSameRecords(first, readFirst);
+    expectSameRecords(second, readSecond);
+    EXPECT_EQ(op->RecordTotal, writer.RecordTotal);
+    EXPECT_EQ(progress.Title(), u("从文件读取"));
+    EXPECT_EQ(progress.Caption(), file);
+  }
+}
+
+// The writer's bytes equal a construction of the format made here with OpenSSL, and the
+// records decipher with OpenSSL.
+TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  const QList<QList<QByteArray>> rows = {
+      {g("张三"), "6225880112345678", "1234.5", "R1", g("工资"), "", ""},
+      {g("李四"), "6225880187654321", "0.01", "", "", g("某某银行"), g("深圳")},
+  };
+  for (const auto& row : rows) {
+    table.Append();
+    for (int f = 0; f < row.size(); ++f)
+      if (!row[f].isEmpty()) table.SetAsText(f, row[f]);
+    table.Post();
+  }
+  const QList<QByteArray> header = {"CnvNbr=1234567890", "TtlAmt=1234.51", "TtlCnt=2",
+                                    "TimeStamp={0F8FAD5B-D9CB-469F-A165-70867728950E}"};
+  addAgreement("1234567890", "Ab3$");
+
+  TStandardFileOpr writer;
+  writer.FileName = path("pay.agf");
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &table;
+  writer.AgreementNo = "1234567890";
+  writer.AgreementKey = "Ab3$";
+  for (const QByteArray& h : header) writer.HeaderValues().AddLine(h);
+  writer.Write();
+  ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
+  EXPECT_EQ(progress.Title(), u("写入文件"));
+
+  FileSpec spec;
+  spec.number = "1234567890";
+  spec.key = "Ab3$";
+  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct", "xTrxTxt", "xEacBnk", "xEacCty"}};
+  spec.header = header;
+  spec.records = {rows};
+  const QByteArray file = contentOf(writer.FileName);
+  EXPECT_EQ(file.toHex(), build(spec).toHex());
+
+  // A 10-character agreement number takes 4 + 16 bytes; an empty value takes 4.
+  EXPECT_EQ(qFromLittleEndian<qint32>(file.constData() + 12), 16);
+  EXPECT_EQ(desEcb(file.mid(16, 16), kStandardKey, false), "1234567890");
+  EXPECT_EQ(desEcb(file.mid(36, 8), kStandardKey, false), "Ab3$");
+
+  // Walk the records with OpenSSL.
+  qsizetype at = 44;
+  EXPECT_EQ(qFromLittleEndian<qint32>(file.constData() + at), 1);  // T
+  EXPECT_EQ(qFromLittleEndian<qint32>(file.constData() + at + 4), 2);
+  at += 8;
+  at += 4 + qFromLittleEndian<qint32>(file.constData() + at);  // layout text
+  for (const auto& row : rows) {
+    for (const QByteArray& v : row) {
+      const qint32 n = qFromLittleEndian<qint32>(file.constData() + at);
+      EXPECT_EQ(desEcb(file.mid(at + 4, n), "Ab3$", false), v);
+      at += 4 + n;
+    }
+  }
+  EXPECT_EQ(at, file.size() - 272);
+}
+
+TEST_F(StandardFileTest, FileWithoutAgreementKeyUsesStandardKey) {
+  FileSpec spec;
+  spec.number = "0755002";
+  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
+  spec.records = {{{g("王五"), "62", "10"}}};
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("a.agf", build(spec)), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_TRUE(op->AgreementKey.isEmpty());
+  EXPECT_EQ(op->RecordKey, kStandardKey);
+  EXPECT_EQ(table.TextAt(0, 0), g("王五"));
+  EXPECT_EQ(op->AmountTotal, Currency::FromUnits(10));
+}
+
+// --- the reader's rules --------------------------------------------------------------------
+
+TEST_F(StandardFileTest, ValuesAreNormalisedCutAndChecked) {
+  FileSpec spec;
+  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "XCPRACT", "nosuchfield"}};
+  const QByteArray longName =
+      g("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三");
+  spec.records = {
+      {{g("张三，李四"), "6225A", "1.5", "ref", "x"}, {longName, "62 ", "-2.25", "", ""}}};
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("a.agf", build(spec)), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(table.TextAt(0, 0), g("张三.李四"));
+  EXPECT_EQ(table.TextAt(0, 1), "6225A");
+  EXPECT_EQ(table.TextAt(0, 3), "ref");  // names compare without regard to case
+  EXPECT_EQ(table.TextAt(1, 0), longName.left(62));
+  EXPECT_TRUE(table.IsNullAt(1, 3));
+  EXPECT_TRUE(op->NonDigitAccountSeen);
+  EXPECT_EQ(op->AmountTotal, Currency::FromRaw(-7500));
+  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
+  EXPECT_EQ(prompter.ShownMessages()[0].text, u("账号字段有非数字字符，请检查标记为红色的记录."));
+}
+
+TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
+  FileSpec spec;
+  spec.kind = kBatchData;
+  spec.names = {{"XCLTNAM", "XSGNDAT", "XEXPDAT", "xsgndat"}};
+  spec.records = {{{g("约翰，史密斯"), "20200115", "20300115", "1"}}};
+  RecordTable table;
+  DefineBatchLaiPanTable(table);
+  auto op = read(put("b.btk", build(spec)), kBatchData, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(op->PrimaryFields(), (QList<QByteArray>{"XCLTNAM", "XISUDAT", "XVALDAT", "xsgndat"}));
+  EXPECT_EQ(table.AsInteger(table.FieldIndex("XISUDAT")), 20200115);
+  EXPECT_EQ(table.AsInteger(table.FieldIndex("XVALDAT")), 20300115);
+  EXPECT_EQ(table.AsText(table.FieldIndex("XCLTNAM")), g("约翰·史密斯"));
+  EXPECT_FALSE(op->HasHeaderValues());
+}
+
+// A payroll return: two succeeded records, three failed ones.
+FileSpec returnSpec() {
+  FileSpec spec;
+  spec.kind = kPayrollReturn;
+  spec.number = "0799999";  // not registered: return files are not checked
+  spec.key = "Rk";
+  spec.names = {{"zEacNam", "zEacNbr", "zTrxAmt", "zCprAct", "zTrxTxt", "zEacBnk", "zEacCty"},
+                {"zEacNam", "zEacNbr", "zTrxAmt", "zCprAmt", "zCprAct", "zErrTxt", "zTrxTxt",
+                 "zEacBnk", "zEacCty"}};
+  spec.header = {"CnvNbr=0799999", "CcyNbr=10", "Date=202501"};
+  spec.records = {
+      {{g("甲"), "1001", "100", "", "", "", ""}, {g("乙"), "1002", "20.5", "", "", "", ""}},
+      {{g("丙"), "2001", "0", "150", "", g("户名不符"), "", "", ""},
+       {g("丁"), "2002", "150", "0", "", g("余额不足"), "", "", ""},
+       {g("戊"), "2003A", "30", "100", "", g("部分成功"), "", "", ""}}};
+  return spec;
+}
+
+TEST_F(StandardFileTest, ReturnWindowShowsAmountAsOriginal) {
+  RecordTable succeeded, failed;
+  DefineHuiPanTable(succeeded, true);
+  DefineHuiPanTable(failed, false);
+  auto op = read(put("r.agh", build(returnSpec())), kPayrollReturn, &succeeded, &failed);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  ASSERT_EQ(failed.RecordCount(), 3);
+  const int trx = failed.FieldIndex("zTrxAmt"), cpr = failed.FieldIndex("zCprAmt");
+  // Amount 150 with original 0 shows original 150, amount 0.
+  EXPECT_EQ(failed.TextAt(1, cpr), "150");
+  EXPECT_EQ(failed.TextAt(1, trx), "0");
+  EXPECT_EQ(failed.TextAt(0, trx), "0");
+  EXPECT_EQ(failed.TextAt(0, cpr), "150");
+  EXPECT_EQ(failed.TextAt(2, trx), "30");
+  EXPECT_EQ(op->AmountTotal, Currency::FromRaw(1205000));
+  EXPECT_EQ(op->TransactedTotal, Currency::FromUnits(30));
+  EXPECT_EQ(op->OriginalTotal, Currency::FromUnits(400));
+  EXPECT_FALSE(op->NonDigitAccountSeen);  // return files are not checked for non-digits
+  EXPECT_TRUE(prompter.ShownMessages().empty());
+}
+
+TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
+  const QString file = put("r.agh", build(returnSpec()));
+  struct Case {
+    int part;
+    QList<QByteArray> names;
+    QList<QByteArray> amounts;
+    Currency amountTotal, transacted;
+  };
+  const QList<Case> cases = {
+      {kReturnSucceeded, {g("甲"), g("乙")}, {"100", "20.5"}, Currency::FromRaw(1205000), {}},
+      {kReturnFailed,
+       {g("丙"), g("丁"), g("戊")},
+       {"150", "150", "30"},
+       {},
+       Currency::FromUnits(330)},
+      {kReturnAll,
+       {g("甲"), g("乙"), g("丙"), g("丁"), g("戊")},
+       {"100", "20.5", "150", "150", "30"},
+       Currency::FromRaw(1205000),
+       Currency::FromUnits(330)},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.part);
+    RecordTable data;
+    DefineLaiPanTable(data);
+    fill(data, 2, 9);
+    auto op = read(file, kPayrollReturn, &data, &data, [&](TStandardFileOpr& o) {
+      o.ReturnAsData = true;
+      o.ReturnPart = c.part;
+    });
+    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    ASSERT_EQ(data.RecordCount(), 2 + c.names.size());
+    for (int i = 0; i < c.names.size(); ++i) {
+      EXPECT_EQ(data.TextAt(2 + i, data.FieldIndex("xEacNam")), c.names[i]);
+      EXPECT_EQ(data.TextAt(2 + i, data.FieldIndex("xTrxAmt")), c.amounts[i]);
+    }
+    EXPECT_EQ(op->RecordTotal, c.names.size());
+    EXPECT_EQ(op->AmountTotal, c.amountTotal);
+    EXPECT_EQ(op->TransactedTotal, c.transacted);
+    // The failed part holds an account with a letter, and import mode checks accounts.
+    EXPECT_EQ(op->NonDigitAccountSeen, c.part != kReturnSucceeded);
+  }
+}
+
+TEST_F(StandardFileTest, BatchReturnAsDataNamesTurnToData) {
+  FileSpec spec;
+  spec.kind = kBatchReturn;
+  spec.names = {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
+                {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}};
+  spec.records = {{{g("甲"), "4403", "6225", "P1"}}, {{g("乙"), "4404", "", "", g("失败")}}};
+  RecordTable data;
+  DefineLaiPanTable(data);
+  auto op = read(put("b.bth", build(spec)), kBatchReturn, &data, &data, [](TStandardFileOpr& o) {
+    o.ReturnAsData = true;
+    o.ReturnPart = kReturnSucceeded;
+  });
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(data.TextAt(0, data.FieldIndex("xEacNbr")), "6225");
+  EXPECT_EQ(data.TextAt(0, data.FieldIndex("xEacNam")), g("甲"));
+}
+
+// --- failures ------------------------------------------------------------------------------
+
+FileSpec payrollSpec() {
+  FileSpec spec;
+  spec.number = "0755001";
+  spec.key = "K3y!";
+  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
+  spec.header = {"CnvNbr=0755001", "TtlAmt=3"};
+  spec.records = {{{g("甲"), "1", "1"}, {g("乙"), "2", "2"}}};
+  return spec;
+}
+
+TEST_F(StandardFileTest, FailureTable) {
+  struct Case {
+    const char* what;
+    std::function<QByteArray()> file;
+    int kind;
+    const char* message;
+  };
+  const QList<Case> cases = {
+      {"signature",
+       [] {
+         QByteArray f = build(payrollSpec());
+         f[0] = 'X';
+         return f;
+       },
+       0, "该文件不是合法文件，或文件损坏"},
+      {"withholding as payroll",
+       [] {
+         FileSpec s = payrollSpec();
+         s.kind = 1;
+         return build(s);
+       },
+       0, "文件类型不匹配，或文件损坏."},
+      {"changed byte",
+       [] {
+         QByteArray f = build(payrollSpec());
+         f[60] = char(f[60] ^ 1);
+         return f;
+       },
+       0, "文件校验值错."},
+      {"check value",
+       [] {
+         QByteArray f = build(payrollSpec());
+         f[f.size() - 1] = char(f[f.size() - 1] ^ 0x80);
+         return f;
+       },
+       0, "文件校验值错."},
+      {"number unknown",
+       [] {
+         FileSpec s = payrollSpec();
+         s.number = "0755404";
+         return build(s);
+       },
+       0, "文件中协议号不匹配，或文件损坏."},
+      {"key unknown",
+       [] {
+         FileSpec s = payrollSpec();
+         s.key = "Other";
+         return build(s);
+       },
+       0, "文件中密钥不匹配，或文件损坏."},
+      {"key of another agreement",
+       [] {
+         FileSpec s = payrollSpec();
+         s.number = "0755002";
+         return build(s);
+       },
+       0, "文件中密钥不匹配，或文件损坏."},
+      {"kind outside 0..4",
+       [] {
+         FileSpec s = payrollSpec();
+         s.kind = 5;
+         return build(s);
+       },
+       5, "文件类型未知."},
+      {"amount does not convert",
+       [] {
+         FileSpec s = payrollSpec();
+         s.records[0].append({g("丙"), "3", "1,5"});
+         return build(s);
+       },
+       0, nullptr},
+      {"too many tables",
+       [] {
+         FileSpec s = payrollSpec();
+         s.names.append(s.names[0]);
+         s.records.append(s.records[0]);
+         return build(s);
+       },
+       0, "该文件不是合法文件，或文件损坏"},
+      {"missing field-name group",
+       [] {
+         FileSpec s = returnSpec();
+         QByteArray f = build(s);
+         // Re-encipher the layout text without its second group.
+         FileSpec t = s;
+         t.names.removeLast();
+         t.header.clear();
+         QByteArray layout = t.names[0].join("\r\n") + "\r\n?\r\n";
+         const qsizetype at = 12 + 12 + 12 + 4 + 8;  // after number, key, T and two counts
+         const qint32 n = qFromLittleEndian<qint32>(f.constData() + at);
+         f.replace(at, 4 + n, cipherString(layout, kStandardKey));
+         reseal(f);
+         return f;
+       },
+       2, "该文件不是合法文件，或文件损坏"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordTable table, second;
+    DefineTableForKind(table, c.kind == 5 ? 0 : c.kind, true);
+    DefineTableForKind(second, c.kind == 5 ? 0 : c.kind, false);
+    fill(table, 3, 4);
+    const QString file = put(QStringLiteral("f.dat"), c.file());
+    auto op = read(file, c.kind, &table, &second);
+    EXPECT_EQ(op->Status, kStatusFailed);
+    if (c.message)
+      EXPECT_EQ(op->FailMessage, u(c.message));
+    else
+      EXPECT_TRUE(op->FailMessage.contains(u("1,5"))) << op->FailMessage.toStdString();
+    EXPECT_EQ(progress.Status(), op->FailMessage);
+    EXPECT_EQ(table.RecordCount(), 3);
+    EXPECT_EQ(second.RecordCount(), 0);
+    EXPECT_EQ(table.State(), TableState::Browse);
+  }
+}
+
+TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
+  FileSpec spec = payrollSpec();
+  spec.version = 1;
+  QByteArray f = build(spec);
+  f[f.size() - 100] = 'Z';  // in the zero bytes
+  f[f.size() - 3] = char(f[f.size() - 3] ^ 0x10);
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("v1.agf", f), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(op->FileVersion, 1);
+  EXPECT_EQ(table.RecordCount(), 2);
+
+  spec.version = 2;
+  f = build(spec);
+  f[f.size() - 100] = 'Z';
+  RecordTable other;
+  DefineLaiPanTable(other);
+  op = read(put("v2.agf", f), 0, &other);
+  EXPECT_EQ(op->FailMessage, u("文件校验值错."));
+}
+
+TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
+  FileSpec spec = payrollSpec();
+  spec.version = 3;
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("v3.agf", build(spec)), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(op->FileVersion, 3);
+  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
+  EXPECT_TRUE(prompter.ShownMessages()[0].plain);
+  EXPECT_EQ(prompter.ShownMessages()[0].text, u("应用程序版本低于文件版本，请及时更新程序."));
+  EXPECT_EQ(table.RecordCount(), 2);
+}
+
+TEST_F(StandardFileTest, RegistryHistoryDecides) {
+  const QString file = put("p.agf", build(payrollSpec()));
+  // The key replaced: the old one still opens the file.
+  TCnvItem* item = GetCnvList().FindByNumber("0755001");
+  ASSERT_NE(item, nullptr);
+  item->SetCurrent("0755001", "NewKey");
+  RecordTable a;
+  DefineLaiPanTable(a);
+  EXPECT_EQ(read(file, 0, &a)->Status, kStatusOk);
+  // The number replaced: a former number still opens it.
+  item->SetCurrent("0755111", "NewKey");
+  RecordTable b;
+  DefineLaiPanTable(b);
+  EXPECT_EQ(read(file, 0, &b)->Status, kStatusOk);
+  // The agreement removed: refused for payroll, while a return file with the number opens.
+  GetCnvList().Delete(GetCnvList().IndexOf(item));
+  RecordTable c;
+  DefineLaiPanTable(c);
+  EXPECT_EQ(read(file, 0, &c)->FailMessage, u("文件中协议号不匹配，或文件损坏."));
+  FileSpec r = returnSpec();
+  r.number = "0755001";
+  r.key = "K3y!";
+  RecordTable s, f;
+  DefineHuiPanTable(s, true);
+  DefineHuiPanTable(f, false);
+  auto op = read(put("r.agh", build(r)), kPayrollReturn, &s, &f);
+  EXPECT_EQ(op->Status, kStatusOk);
+  EXPECT_EQ(op->AgreementNo, "0755001");
+  EXPECT_EQ(op->AgreementKey, "K3y!");
+}
+
+TEST_F(StandardFileTest, CancelDuringReadRollsBack) {
+  FileSpec spec = payrollSpec();
+  for (int i = 0; i < 50; ++i) spec.records[0].append({g("甲"), "1", "1"});
+  RecordTable table;
+  DefineLaiPanTable(table);
+  fill(table, 3, 1);
+  progress.CancelAfterMessages(10);
+  auto op = read(put("c.agf", build(spec)), 0, &table);
+  EXPECT_EQ(op->Status, kStatusCancelled);
+  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_TRUE(op->FailMessage.isEmpty());
+}
+
+TEST_F(StandardFileTest, XmlFilesAreHandedOver) {
+  const QByteArray xml = contentOf(ORDAL_TEST_DATA_DIR "/xml/payroll.agf");
+  ASSERT_TRUE(xml.startsWith("<?xml"));
+  GetCnvList().Clear();  // an XML file demands no registered agreement
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("x.agf", xml), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_GT(table.RecordCount(), 0);
+  EXPECT_EQ(op->FileVersion, 0);
+  EXPECT_TRUE(op->AgreementNo.isEmpty());
+  EXPECT_TRUE(op->HasHeaderValues());
+
+  // Capital letters are handed over too: what the XML reader answers, not the invalid message.
+  QByteArray upper = xml;
+  upper.replace(0, 5, "<?XML");
+  RecordTable other;
+  DefineLaiPanTable(other);
+  op = read(put("y.agf", upper), 0, &other);
+  EXPECT_NE(op->FailMessage, u("该文件不是合法文件，或文件损坏"));
+}
+
+// --- the mends -----------------------------------------------------------------------------
+
+TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
+  const QString target = put("t.agf", "old content");
+  const QString temporary = TStandardFileOpr::TemporaryNameOf(target);
+  EXPECT_EQ(temporary, path("~t.agf"));
+  for (int variant = 0; variant < 3; ++variant) {
+    SCOPED_TRACE(variant);
+    RecordTable table;
+    DefineLaiPanTable(table);
+    fill(table, 20, 1);
+    if (variant == 0) {  // a value the cipher refuses
+      table.MoveTo(10);
+      table.Edit();
+      table.SetAsText(0, QByteArray("bad\0", 4));
+      table.Post();
+    }
+    if (variant == 1) progress.CancelAfterMessages(5);
+    TStandardFileOpr writer;
+    writer.FileName = target;
+    writer.FileKind = variant == 2 ? 5 : kPayrollData;
+    writer.PrimaryTable = &table;
+    writer.Write();
+    const char* expected[] = {"Error: the last char is NULL char.", nullptr, "文件类型未知."};
+    if (variant == 1) {
+      EXPECT_EQ(writer.Status, kStatusCancelled);
+    } else {
+      EXPECT_EQ(writer.Status, kStatusFailed);
+      EXPECT_EQ(writer.FailMessage, u(expected[variant]));
+    }
+    EXPECT_EQ(contentOf(target), "old content");
+    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_EQ(table.RecordCount(), 20);
+    progress.CancelAfterMessages(-1);
+  }
+}
+
+TEST_F(StandardFileTest, WriteIntoMissingFolderFails) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  TStandardFileOpr writer;
+  writer.FileName = path("no/such/folder/x.agf");
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &table;
+  writer.Write();
+  EXPECT_EQ(writer.Status, kStatusFailed);
+  EXPECT_FALSE(writer.FailMessage.isEmpty());
+}
+
+TEST_F(StandardFileTest, ReadsFromReadOnlyFolder) {
+  const QString sub = path("ro");
+  ASSERT_TRUE(QDir().mkpath(sub));
+  const QString file = sub + "/p.agf";
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(build(payrollSpec()));
+  }
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(file, 0, &table);
+  QFile::setPermissions(sub, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+  EXPECT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(QDir(sub).entryList(QDir::Files | QDir::Hidden), QStringList{"p.agf"});
+}
+
+TEST_F(StandardFileTest, EveryTruncationIsRefused) {
+  for (int version : {1, 2}) {
+    FileSpec spec = returnSpec();
+    spec.version = version;
+    const QByteArray full = build(spec);
+    const qsizetype dataEnd = full.size() - 272;
+    for (qsizetype length = 0; length < full.size(); ++length) {
+      RecordTable s, f;
+      DefineHuiPanTable(s, true);
+      DefineHuiPanTable(f, false);
+      auto op = read(put("t.agh", full.left(length)), kPayrollReturn, &s, &f);
+      // A version-1 file keeps its records as long as they end before the last 16 bytes.
+      if (version == 1 && length >= dataEnd + 16) {
+        EXPECT_EQ(op->Status, kStatusOk) << length;
+        continue;
+      }
+      ASSERT_EQ(op->Status, kStatusFailed) << version << " " << length;
+      const QString m = op->FailMessage;
+      EXPECT_TRUE(m == u("该文件不是合法文件，或文件损坏") ||
+                  (version == 2 && m == u("文件校验值错.")))
+          << length << " " << m.toStdString();
+      EXPECT_EQ(s.RecordCount(), 0);
+      EXPECT_EQ(f.RecordCount(), 0);
+    }
+  }
+}
+
+TEST_F(StandardFileTest, ImpossibleCountsAreRefused) {
+  // T follows the agreement number and the key field; then the count and the layout text.
+  FileSpec spec = payrollSpec();
+  const QByteArray base = build(spec);
+  const qsizetype keyAt = 12 + 4 + qFromLittleEndian<qint32>(base.constData() + 12);
+  const qsizetype tablesAt = keyAt + 4 + qFromLittleEndian<qint32>(base.constData() + keyAt);
+  ASSERT_EQ(qFromLittleEndian<qint32>(base.constData() + tablesAt), 1);
+  struct Case {
+    qsizetype offset;
+    int32_t value;
+  };
+  for (const Case c :
+       {Case{tablesAt, 2}, Case{tablesAt, -1}, Case{tablesAt, 0x7FFFFFFF}, Case{tablesAt + 4, -5},
+        Case{tablesAt + 4, 0x7FFFFFFF}, Case{tablesAt + 4, 1000000}, Case{tablesAt + 8, 0x7FFFFFF0},
+        Case{tablesAt + 8, -0x7FFFFFF0}, Case{12, 0x7FFFFFFF}}) {
+    SCOPED_TRACE(c.offset);
+    SCOPED_TRACE(c.value);
+    QByteArray f = base;
+    qToLittleEndian<qint32>(c.value, f.data() + c.offset);
+    reseal(f);
+    RecordTable table;
+    DefineLaiPanTable(table);
+    auto op = read(put("i.agf", f), 0, &table);
+    EXPECT_EQ(op->Status, kStatusFailed);
+    EXPECT_EQ(op->FailMessage, u("该文件不是合法文件，或文件损坏"));
+    EXPECT_EQ(table.RecordCount(), 0);
+  }
+}
+
+TEST_F(StandardFileTest, NoTablesReadsAsNoRecords) {
+  FileSpec spec = payrollSpec();
+  spec.names.clear();
+  spec.records.clear();
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(put("e.agf", build(spec)), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(op->HeaderValues().Value("TtlAmt"), "3");
+}
+
+TEST_F(StandardFileTest, FileChecksumIsMd5OfContent) {
+  const QByteArray bytes = QByteArray(4096 * 2, 'q') + "tail";
+  const QString file = put("m.bin", bytes);
+  EXPECT_EQ(Md5::ToBytes(TStandardFileOpr::FileChecksum(file)), md5(bytes));
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_FALSE(TStandardFileOpr::VerifyChecksum(f));
+  const QString sealed = put("s.bin", bytes + md5(bytes));
+  QFile s(sealed);
+  ASSERT_TRUE(s.open(QIODevice::ReadOnly));
+  s.seek(7);
+  EXPECT_TRUE(TStandardFileOpr::VerifyChecksum(s));
+  EXPECT_EQ(s.pos(), 7);
+}
+
+}  // namespace
+}  // namespace ordal
