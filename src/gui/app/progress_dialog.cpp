@@ -1,0 +1,181 @@
+#include "app/progress_dialog.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace ordal {
+
+namespace {
+constexpr int kStatusBoxWidth = 380;
+constexpr int kRefreshMs = 40;
+constexpr int kMessagesMs = 5;
+}  // namespace
+
+TDlgProgress::TDlgProgress(QWidget* parent) : TDlgBase(parent) {
+  setWindowTitle(QStringLiteral("进度"));
+  setObjectName(QStringLiteral("DlgProgress"));
+
+  statusBox_ = new QGroupBox(QStringLiteral("状态"), ContentArea());
+  statusBox_->setFixedWidth(kStatusBoxWidth);
+  status_ = new QLabel(Progress::CountText(0, 0), statusBox_);
+  status_->setObjectName(QStringLiteral("lblStatus"));
+  bar_ = new QProgressBar(statusBox_);
+  bar_->setRange(0, 0);
+  bar_->setTextVisible(false);
+  auto* boxLayout = new QVBoxLayout(statusBox_);
+  boxLayout->setContentsMargins(2, 6, 2, 6);
+  boxLayout->addWidget(status_);
+  boxLayout->addWidget(bar_);
+  auto* content = new QVBoxLayout(ContentArea());
+  content->setContentsMargins(0, 0, 0, 0);
+  content->addWidget(statusBox_);
+  resetLayout();
+
+  btnOk->setEnabled(false);
+  btnOk->hide();
+  btnOk->setDefault(false);
+
+  refresh_.setSingleShot(true);
+  refresh_.setInterval(kRefreshMs);
+  connect(&refresh_, &QTimer::timeout, this, [this] { refreshCount(); });
+}
+
+void TDlgProgress::SetTitle(const QString& title) {
+  SetHeading(title);
+  repaint();
+}
+
+void TDlgProgress::SetCaption(const QString& caption) { setWindowTitle(caption); }
+
+void TDlgProgress::SetStatus(const QString& text) {
+  refresh_.stop();  // a pending count must not overwrite this text
+  status_->setText(text);
+}
+
+void TDlgProgress::SetTotal(int total) {
+  maximum_ = total;
+  position_ = 0;
+  refreshCount();
+}
+
+void TDlgProgress::Step() {
+  ++position_;
+  if (position_ == maximum_)
+    refreshCount();
+  else if (!refresh_.isActive())
+    refresh_.start();
+}
+
+void TDlgProgress::ProcessMessages() {
+  if (sinceMessages_.isValid() && sinceMessages_.elapsed() < kMessagesMs) return;
+  QCoreApplication::processEvents();
+  sinceMessages_.start();
+}
+
+bool TDlgProgress::Run(const Work& work) {
+  // A worker that starts another operation runs it inside the one already shown.
+  if (running_) return RunWorkGuarded(*this, work);
+  work_ = work;
+  result_ = false;
+  exec();
+  work_ = nullptr;
+  return result_;
+}
+
+void TDlgProgress::refreshCount() {
+  refresh_.stop();
+  bar_->setRange(0, maximum_);
+  bar_->setValue(maximum_ == 0 ? 0 : position_);
+  status_->setText(Progress::CountText(position_, maximum_));
+}
+
+bool TDlgProgress::CheckCancel() {
+  if (workDone_ && !cancelled_) return true;
+  cancelled_ = true;
+  return false;
+}
+
+void TDlgProgress::showEvent(QShowEvent* event) {
+  TDlgBase::showEvent(event);
+  if (event->spontaneous()) return;
+  SetHeading(QString());
+  btnCancel->setText(QStringLiteral("取消"));
+  resetLayout();
+  // A cancel pressed before the work starts still counts.
+  workDone_ = false;
+  cancelled_ = false;
+  QTimer::singleShot(0, this, [this] { runWork(); });
+}
+
+void TDlgProgress::closeEvent(QCloseEvent* event) {
+  if (running_) {
+    event->ignore();
+    return;
+  }
+  TDlgBase::closeEvent(event);
+}
+
+void TDlgProgress::runWork() {
+  maximum_ = 0;
+  position_ = 0;
+  refreshCount();
+  repaint();
+  sinceMessages_.invalidate();
+  running_ = true;
+  const bool ok = RunWorkGuarded(*this, work_);
+  running_ = false;
+  work_ = nullptr;
+  result_ = ok;
+  if (ok || cancelled_) {
+    refresh_.stop();
+    workDone_ = true;
+    done(ok ? QDialog::Accepted : QDialog::Rejected);
+    return;
+  }
+  refresh_.stop();
+  if (status_->fontMetrics().horizontalAdvance(status_->text()) >
+      statusBox_->contentsRect().width())
+    showFailureLayout();
+  btnCancel->setText(QStringLiteral("关闭"));
+  workDone_ = true;
+}
+
+void TDlgProgress::showFailureLayout() {
+  status_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  status_->setWordWrap(true);
+  bar_->hide();
+}
+
+void TDlgProgress::resetLayout() {
+  status_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  status_->setWordWrap(false);
+  // a long text is cut at the box's edge instead of widening the dialog
+  status_->setMinimumWidth(0);
+  status_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+  bar_->show();
+}
+
+namespace {
+TDlgProgress*& installedDialog() {
+  static TDlgProgress* dialog = nullptr;
+  return dialog;
+}
+}  // namespace
+
+void InstallProgressDialog() {
+  if (installedDialog() != nullptr) return;
+  installedDialog() = new TDlgProgress;
+  SetProgressDialog(installedDialog());
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
+    SetProgressDialog(nullptr);
+    delete installedDialog();
+    installedDialog() = nullptr;
+  });
+}
+
+}  // namespace ordal
