@@ -1,8 +1,76 @@
 #include <QApplication>
+#include <QFile>
+#include <QLibraryInfo>
+#include <QLocale>
+#include <QMetaObject>
+#include <QTextStream>
+#include <QTranslator>
+
+#include "app/app_font.h"
+#include "app/application_title.h"
+#include "app/document_registry.h"
+#include "app/main_window.h"
+#include "app/qt_prompter.h"
+#include "app/single_instance.h"
+#include "records/file_kind.h"
+#include "ui/prompter.h"
+
+namespace {
+
+// ORDAL_TEST_LOG names a file that gets one line per file handed over or named at start, so
+// that tests can watch two real copies of the program.
+void LogForTests(const QString& line) {
+  const QString path = qEnvironmentVariable("ORDAL_TEST_LOG");
+  if (path.isEmpty()) return;
+  QFile log(path);
+  if (!log.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Text)) return;
+  QTextStream(&log) << line << '\n';
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ordal"));
   QApplication::setOrganizationName(QStringLiteral("ordal"));
-  return 0;
+
+  const QStringList args = QApplication::arguments();
+  const QString fileName = args.size() > 1 ? args.at(1) : QString();
+
+  ordal::SingleInstance instance(ordal::SingleInstance::DefaultServerName());
+  if (instance.HandOver(fileName)) return 0;
+  const bool listening = instance.Listen();
+
+  QTranslator qtTexts;
+  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
+                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+    QApplication::installTranslator(&qtTexts);
+  }
+  QApplication::setFont(ordal::ApplicationFont());
+  ordal::QtPrompter prompter;
+  ordal::SetPrompter(&prompter);
+  ordal::RegisterDocumentWindows();
+
+  ordal::TFormMain window;
+  QObject::connect(&instance, &ordal::SingleInstance::FileReceived, &window,
+                   [&window](const QString& path) {
+                     LogForTests(QStringLiteral("received ") + path);
+                     window.ReceiveHandOver(path);
+                   });
+  if (!listening) LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
+  window.showMaximized();
+  if (!fileName.isEmpty()) {
+    // Opens once the window has appeared.
+    QMetaObject::invokeMethod(
+        &window,
+        [&window, fileName] {
+          LogForTests(QStringLiteral("started with ") + fileName);
+          window.OpenDocument(fileName, ordal::kKindUndecided);
+        },
+        Qt::QueuedConnection);
+  }
+  LogForTests(QStringLiteral("ready"));
+  const int result = QApplication::exec();
+  ordal::SetPrompter(nullptr);
+  return result;
 }

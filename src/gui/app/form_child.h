@@ -3,6 +3,7 @@
 #include <QString>
 #include <QWidget>
 
+#include <functional>
 #include <vector>
 
 #include "app/search_types.h"
@@ -79,6 +80,9 @@ class TFormChild : public QWidget {
   virtual void DoSearchNext();
   virtual bool DoSort();
 
+  // The payroll windows reload their agreement pick lists after the agreements changed.
+  virtual void RefreshAgreements() {}
+
   // "新文件", "有改动" or empty.
   QString GetFileStateText() const;
   // Applies SortInfo to the table as the index "MyIndex", or the natural order.
@@ -90,6 +94,14 @@ class TFormChild : public QWidget {
 
   // The document-area window that holds this one; nullptr before it is placed.
   QMdiSubWindow* SubWindow() const;
+
+  // The find and sort dialogs behind DoSearch and DoSort: ShowSearchDialog and
+  // ShowIndexDialog unless replaced (tests put scripted answers in their place; an empty
+  // function restores the dialog).
+  using SearchDialogFn = std::function<bool(RecordTable&, ordal::SearchConditions&)>;
+  using IndexDialogFn = std::function<bool(RecordTable&, TIndexInfo&)>;
+  static void ReplaceSearchDialog(SearchDialogFn dialog);
+  static void ReplaceIndexDialog(IndexDialogFn dialog);
 
  signals:
   // Queued to the main window: recompute every command.
@@ -103,7 +115,6 @@ class TFormChild : public QWidget {
  protected:
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
-  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   // Searches with LastFilter's conditions from the record after the current one, wrapping to

@@ -1,0 +1,680 @@
+#include "app/main_window.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSaveFile>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QUrl>
+
+#include "app/about_dialog.h"
+#include "app/app_font.h"
+#include "app/application_title.h"
+#include "app/document_registry.h"
+#include "app/file_filters.h"
+#include "app/form_child.h"
+#include "app/icons.h"
+#include "app/qt_prompter.h"
+#include "config/app_paths.h"
+#include "records/file_kind.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+// Shows the hourglass for the scope of a long command.
+class WaitCursor {
+ public:
+  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
+  WaitCursor(const WaitCursor&) = delete;
+  WaitCursor& operator=(const WaitCursor&) = delete;
+};
+
+QString SamePathKey(const QString& fileName) {
+  return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
+}
+
+}  // namespace
+
+QString OpenDialogFilter() {
+  return QStringLiteral(
+      "代发数据文件(*.agf)|*.agf|代扣数据文件(*.agk)|*.agk|代发代扣银行返回数据文件(*.agh)|*.agh|"
+      "批量开户数据文件(*.btk)|*.btk|批量开户银行返回数据文件(*.bth)|*.bth|"
+      "所有文件|*.agf;*.agk;*.agh;*.btk;*.bth");
+}
+
+int KindOfOpenEntry(int entry) {
+  switch (entry) {
+    case 1:
+      return kPayrollData;
+    case 2:
+      return kWithholdingData;
+    case 3:
+      return kPayrollReturn;
+    case 4:
+      return kBatchData;
+    case 5:
+      return kBatchReturn;
+    default:
+      return kKindUndecided;
+  }
+}
+
+QString HintOf(const QString& caption) {
+  const int paren = caption.indexOf(QLatin1Char('('));
+  return paren < 0 ? caption : caption.left(paren);
+}
+
+TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
+  setObjectName(QStringLiteral("FormMain"));
+  setWindowTitle(ApplicationTitle());
+  setWindowIcon(ProductIcon());
+  setFont(ApplicationFont());
+
+  area_ = new QMdiArea(this);
+  area_->setObjectName(QStringLiteral("documentArea"));
+  area_->setBackground(QBrush(WallpaperTile()));
+  area_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+  area_->setActivationOrder(QMdiArea::CreationOrder);
+  setCentralWidget(area_);
+  connect(area_, &QMdiArea::subWindowActivated, this, [this] {
+    QMetaObject::invokeMethod(this, &TFormMain::UpdateActions, Qt::QueuedConnection);
+  });
+
+  createActions();
+  createMenus();
+  createToolBar();
+  createStatusBar();
+  UpdateActions();
+}
+
+TFormMain::~TFormMain() = default;
+
+QAction* TFormMain::command(const QString& caption, const char* name, const QString& icon,
+                            const QKeySequence& shortcut) {
+  auto* action = new QAction(caption, this);
+  action->setObjectName(QLatin1String(name));
+  if (!icon.isEmpty()) action->setIcon(CommandIcon(icon));
+  if (!shortcut.isEmpty()) action->setShortcut(shortcut);
+  action->setToolTip(HintOf(caption));
+  action->setStatusTip(HintOf(caption));
+  return action;
+}
+
+void TFormMain::createActions() {
+  miNewDaiFa = command(QStringLiteral("代发"), "miNewDaiFa");
+  miNewDaiKou = command(QStringLiteral("代扣"), "miNewDaiKou");
+  miNewBatch = command(QStringLiteral("批量开户"), "miNewBatch");
+  connect(miNewDaiFa, &QAction::triggered, this, [this] { newDocument(kPayrollData); });
+  connect(miNewDaiKou, &QAction::triggered, this, [this] { newDocument(kWithholdingData); });
+  connect(miNewBatch, &QAction::triggered, this, [this] { newDocument(kBatchData); });
+
+  actOpen = command(QStringLiteral("打开..."), "actOpen", QStringLiteral("open"),
+                    QKeySequence(Qt::CTRL | Qt::Key_O));
+  connect(actOpen, &QAction::triggered, this, &TFormMain::openWithDialog);
+  miDBFLaiPan = command(QStringLiteral("DBF格式代发代扣数据文件..."), "miDBFLaiPan");
+  miDBFHuiPan = command(QStringLiteral("DBF格式银行返回文件..."), "miDBFHuiPan");
+  connect(miDBFLaiPan, &QAction::triggered, this,
+          [this] { openForeign(static_cast<int>(DocumentRegistry::ForeignOpen::OldDbfData)); });
+  connect(miDBFHuiPan, &QAction::triggered, this,
+          [this] { openForeign(static_cast<int>(DocumentRegistry::ForeignOpen::BankDbfReturn)); });
+  actSave = command(QStringLiteral("保存"), "actSave", QStringLiteral("save"),
+                    QKeySequence(Qt::CTRL | Qt::Key_S));
+  connect(actSave, &QAction::triggered, this, &TFormMain::saveActive);
+  actClose = command(QStringLiteral("关闭"), "actClose", QStringLiteral("close"),
+                     QKeySequence(Qt::CTRL | Qt::Key_F4));
+  connect(actClose, &QAction::triggered, area_, &QMdiArea::closeActiveSubWindow);
+  actCloseAll = command(QStringLiteral("关闭全部"), "actCloseAll");
+  connect(actCloseAll, &QAction::triggered, this, &TFormMain::closeAll);
+  miPrint = command(QStringLiteral("打印..."), "miPrint", QStringLiteral("print"));
+  connect(miPrint, &QAction::triggered, this, &TFormMain::printActive);
+  actQuit = command(QStringLiteral("退出"), "actQuit");
+  connect(actQuit, &QAction::triggered, this, &QWidget::close);
+
+  miBasicInfo = command(QStringLiteral("协议号维护..."), "miBasicInfo");
+  connect(miBasicInfo, &QAction::triggered, this,
+          [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::Agreements)); });
+  actAdd = command(QStringLiteral("添加..."), "actAdd", QStringLiteral("add"),
+                   QKeySequence(Qt::CTRL | Qt::Key_A));
+  actModify = command(QStringLiteral("修改..."), "actModify", QStringLiteral("modify"),
+                      QKeySequence(Qt::CTRL | Qt::Key_M));
+  actDelete = command(QStringLiteral("删除"), "actDelete", QStringLiteral("delete"));
+  actClear = command(QStringLiteral("清空"), "actClear");
+  route(actAdd, &TFormChild::DoAdd);
+  route(actModify, &TFormChild::DoModify);
+  route(actDelete, &TFormChild::DoDelete);
+  route(actClear, &TFormChild::DoClear);
+  actSearch = command(QStringLiteral("查找..."), "actSearch", QStringLiteral("search"),
+                      QKeySequence(Qt::CTRL | Qt::Key_F));
+  connect(actSearch, &QAction::triggered, this, [this] {
+    if (TFormChild* child = ActiveChild()) child->DoSearch();
+  });
+  miSearchNext =
+      command(QStringLiteral("查找下一个"), "miSearchNext", QString(), QKeySequence(Qt::Key_F3));
+  connect(miSearchNext, &QAction::triggered, this, [this] {
+    if (TFormChild* child = ActiveChild()) child->DoSearchNext();
+  });
+  actIndex = command(QStringLiteral("排序..."), "actIndex", QStringLiteral("index"));
+  route(actIndex, &TFormChild::DoSort);
+
+  actDownPlate = command(QStringLiteral("下载导入文件模板"), "actDownPlate");
+  connect(actDownPlate, &QAction::triggered, this, &TFormMain::downloadTemplate);
+  miExcelTo = command(QStringLiteral("从Excel文件导入..."), "miExcelTo");
+  miDbfTo = command(QStringLiteral("从旧版DBF文件导入..."), "miDbfTo");
+  miHuiPanTo = command(QStringLiteral("从银行返回数据文件导入..."), "miHuiPanTo");
+  miBatchTo = command(QStringLiteral("从批量开户文件导入..."), "miBatchTo");
+  miTextTo = command(QStringLiteral("从文本文件导入..."), "miTextTo");
+  miToExcel = command(QStringLiteral("导出到Excel文件..."), "miToExcel");
+  miToDBF = command(QStringLiteral("导出到旧版DBF文件..."), "miToDBF");
+  miToText = command(QStringLiteral("导出到文本文件..."), "miToText");
+  route(miExcelTo, &TFormChild::DoImportExcel);
+  route(miDbfTo, &TFormChild::DoImportOldDBF);
+  route(miHuiPanTo, &TFormChild::DoImportReturn);
+  route(miBatchTo, &TFormChild::DoImportBatch);
+  route(miTextTo, &TFormChild::DoImportText);
+  route(miToExcel, &TFormChild::DoExportExcel);
+  route(miToDBF, &TFormChild::DoExportOldDBF);
+  route(miToText, &TFormChild::DoExportText);
+
+  miKovraTo = command(QStringLiteral("从Kovra导入..."), "miKovraTo");
+  miKovraDelTo = command(QStringLiteral("从Kovra变长导入..."), "miKovraDelTo");
+  miKovraDBFTo = command(QStringLiteral("从DBF导入..."), "miKovraDBFTo");
+  miToKovra = command(QStringLiteral("导出到Kovra..."), "miToKovra");
+  miToKovraDel = command(QStringLiteral("导出到Kovra变长..."), "miToKovraDel");
+  miToKovraDBF = command(QStringLiteral("导出到DBF..."), "miToKovraDBF");
+  miSZYDTo = command(QStringLiteral("从深圳移动导入..."), "miSZYDTo");
+  miToSZYD = command(QStringLiteral("导出到深圳移动..."), "miToSZYD");
+  miSKTXTo = command(QStringLiteral("从蛇口通讯导入..."), "miSKTXTo");
+  miToSKTX = command(QStringLiteral("导出到蛇口通讯..."), "miToSKTX");
+  route(miKovraTo, &TFormChild::DoImportKovra);
+  route(miKovraDelTo, &TFormChild::DoImportKovraVar);
+  route(miKovraDBFTo, &TFormChild::DoImportKovraDBF);
+  route(miToKovra, &TFormChild::DoExportKovra);
+  route(miToKovraDel, &TFormChild::DoExportKovraVar);
+  route(miToKovraDBF, &TFormChild::DoExportKovraDBF);
+  route(miSZYDTo, &TFormChild::DoImportSZYD);
+  route(miToSZYD, &TFormChild::DoExportSZYD);
+  route(miSKTXTo, &TFormChild::DoImportSKTX);
+  route(miToSKTX, &TFormChild::DoExportSKTX);
+
+  miFileAsso = command(QStringLiteral("文件关联..."), "miFileAsso");
+  connect(miFileAsso, &QAction::triggered, this,
+          [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::FileAssociation)); });
+  miBTHHP = command(QStringLiteral("批量开户回盘调整"), "miBTHHP");
+  connect(miBTHHP, &QAction::triggered, this,
+          [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::BatchReturnOrder)); });
+
+  miCascade = command(QStringLiteral("层叠"), "miCascade");
+  connect(miCascade, &QAction::triggered, area_, &QMdiArea::cascadeSubWindows);
+  miHoriTile = command(QStringLiteral("水平"), "miHoriTile");
+  connect(miHoriTile, &QAction::triggered, this, [this] { tile(Qt::Horizontal); });
+  miV = command(QStringLiteral("垂直"), "miV");
+  connect(miV, &QAction::triggered, this, [this] { tile(Qt::Vertical); });
+
+  miTopic = command(QStringLiteral("使用帮助"), "miTopic", QStringLiteral("help"),
+                    QKeySequence(Qt::Key_F1));
+  connect(miTopic, &QAction::triggered, this, &TFormMain::showHelp);
+  miAbout = command(QStringLiteral("关于..."), "miAbout");
+  connect(miAbout, &QAction::triggered, this, &TFormMain::showAbout);
+}
+
+void TFormMain::createMenus() {
+  QMenu* file = menuBar()->addMenu(QStringLiteral("文件(&F)"));
+  miNew = file->addMenu(CommandIcon(QStringLiteral("new")), QStringLiteral("新建"));
+  miNew->setObjectName(QStringLiteral("miNew"));
+  miNew->addAction(miNewDaiFa);
+  miNew->addAction(miNewDaiKou);
+  miNew->addAction(miNewBatch);
+  file->addAction(actOpen);
+  miOpenOther = file->addMenu(QStringLiteral("打开其他"));
+  miOpenOther->setObjectName(QStringLiteral("miOpenOther"));
+  miOpenOther->addAction(miDBFLaiPan);
+  miOpenOther->addAction(miDBFHuiPan);
+  file->addSeparator();
+  file->addAction(actSave);
+  file->addAction(actClose);
+  file->addAction(actCloseAll);
+  file->addSeparator();
+  file->addAction(miPrint);
+  file->addSeparator();
+  file->addAction(actQuit);
+
+  QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  edit->addAction(miBasicInfo);
+  edit->addSeparator();
+  edit->addAction(actAdd);
+  edit->addAction(actModify);
+  edit->addAction(actDelete);
+  edit->addAction(actClear);
+  edit->addSeparator();
+  edit->addAction(actSearch);
+  edit->addAction(miSearchNext);
+  edit->addSeparator();
+  edit->addAction(actIndex);
+
+  QMenu* porting = menuBar()->addMenu(QStringLiteral("导入导出(&P)"));
+  porting->addAction(actDownPlate);
+  porting->addAction(miExcelTo);
+  porting->addAction(miDbfTo);
+  porting->addAction(miHuiPanTo);
+  porting->addAction(miBatchTo);
+  porting->addAction(miTextTo);
+  porting->addSeparator();
+  porting->addAction(miToExcel);
+  porting->addAction(miToDBF);
+  porting->addAction(miToText);
+  porting->addSeparator();
+  miShenZhen = porting->addMenu(QStringLiteral("深圳"));
+  miShenZhen->setObjectName(QStringLiteral("miShenZhen"));
+  miShenZhen->addAction(miKovraTo);
+  miShenZhen->addAction(miKovraDelTo);
+  miShenZhen->addAction(miKovraDBFTo);
+  miShenZhen->addSeparator();
+  miShenZhen->addAction(miToKovra);
+  miShenZhen->addAction(miToKovraDel);
+  miShenZhen->addAction(miToKovraDBF);
+  miShenZhen->addSeparator();
+  miShenZhen->addAction(miSZYDTo);
+  miShenZhen->addAction(miToSZYD);
+  miShenZhen->addSeparator();
+  miShenZhen->addAction(miSKTXTo);
+  miShenZhen->addAction(miToSKTX);
+
+  QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
+  tools->addAction(miFileAsso);
+  tools->addAction(miBTHHP);
+
+  miWindow = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
+  miWindow->setObjectName(QStringLiteral("miWindow"));
+  miWindow->addAction(miCascade);
+  miTile = miWindow->addMenu(QStringLiteral("平铺"));
+  miTile->setObjectName(QStringLiteral("miTile"));
+  miTile->addAction(miHoriTile);
+  miTile->addAction(miV);
+  connect(miWindow, &QMenu::aboutToShow, this, &TFormMain::fillWindowMenu);
+
+  QMenu* help = menuBar()->addMenu(QStringLiteral("帮助(&H)"));
+  help->addAction(miTopic);
+  help->addAction(miAbout);
+}
+
+void TFormMain::createToolBar() {
+  QToolBar* bar = addToolBar(QStringLiteral("工具栏"));
+  bar->setObjectName(QStringLiteral("toolBar"));
+  bar->setMovable(false);
+  bar->setFloatable(false);
+  bar->setIconSize(QSize(24, 24));
+  bar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+
+  auto* newButton = new QToolButton(bar);
+  newButton->setObjectName(QStringLiteral("btnNew"));
+  newButton->setIcon(CommandIcon(QStringLiteral("new")));
+  newButton->setText(QStringLiteral("新建"));
+  newButton->setToolTip(HintOf(QStringLiteral("新建")));
+  newButton->setMenu(miNew);
+  newButton->setPopupMode(QToolButton::InstantPopup);
+  newButton->setAutoRaise(true);
+  bar->addWidget(newButton);
+  bar->addAction(actOpen);
+  bar->addAction(actSave);
+  bar->addSeparator();
+  bar->addAction(actAdd);
+  bar->addAction(actModify);
+  bar->addAction(actDelete);
+  bar->addSeparator();
+  bar->addAction(actSearch);
+  bar->addAction(actIndex);
+}
+
+void TFormMain::createStatusBar() {
+  static const int widths[4] = {200, 100, 300, 50};
+  const QString texts[4] = {QStringLiteral("文件类型"), QStringLiteral("文件状态"),
+                            QStringLiteral("其他信息（金额、笔数合计）"), QString()};
+  QStatusBar* bar = statusBar();
+  bar->setSizeGripEnabled(true);
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(texts[i], bar);
+    panel->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
+    panel->setFixedWidth(widths[i]);
+    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    panel->setContentsMargins(3, 0, 3, 0);
+    panel->setAlignment((i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    bar->addWidget(panel);
+    panels_[i] = panel;
+  }
+}
+
+QString TFormMain::StatusText(int panel) const {
+  return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString();
+}
+
+TFormChild* TFormMain::childOf(QMdiSubWindow* sub) {
+  return sub == nullptr ? nullptr : qobject_cast<TFormChild*>(sub->widget());
+}
+
+TFormChild* TFormMain::ActiveChild() const { return childOf(area_->currentSubWindow()); }
+
+QList<TFormChild*> TFormMain::Children() const {
+  QList<TFormChild*> children;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+    if (TFormChild* child = childOf(sub)) children.append(child);
+  }
+  return children;
+}
+
+void TFormMain::route(QAction* action, BoolOperation operation) {
+  connect(action, &QAction::triggered, this, [this, operation] { runOperation(operation); });
+}
+
+void TFormMain::runOperation(BoolOperation operation) {
+  TFormChild* child = ActiveChild();
+  if (child == nullptr) return;
+  if ((child->*operation)()) UpdateDocumentState();
+}
+
+void TFormMain::UpdateActions() {
+  TFormChild* active = ActiveChild();
+  const DocumentWindow sort = active != nullptr ? active->WindowClass() : DocumentWindow::Unknown;
+  const bool laiPan = sort == DocumentWindow::LaiPan;
+  const bool huiPan = sort == DocumentWindow::HuiPan;
+  const bool batchLaiPan = sort == DocumentWindow::BatchLaiPan;
+  const bool anyOpen = !area_->subWindowList().isEmpty();
+
+  actSave->setEnabled(laiPan || batchLaiPan);
+  actClose->setEnabled(anyOpen);
+  actCloseAll->setEnabled(anyOpen);
+  panels_[0]->setText(actClose->isEnabled() && active != nullptr ? active->GetKindText()
+                                                                 : QString());
+  miPrint->setEnabled(actClose->isEnabled());
+  UpdateDocumentState();
+  actSearch->setEnabled(actClose->isEnabled());
+  miSearchNext->setEnabled(actClose->isEnabled());
+  actIndex->setEnabled(actClose->isEnabled());
+  miExcelTo->setEnabled(laiPan || batchLaiPan);
+  miTextTo->setEnabled(laiPan || batchLaiPan);
+  actDownPlate->setEnabled(batchLaiPan);
+  miDbfTo->setEnabled(laiPan);
+  miHuiPanTo->setEnabled(laiPan);
+  miBatchTo->setEnabled(laiPan);
+  miToExcel->setEnabled(active != nullptr);
+  miToDBF->setEnabled(laiPan || huiPan);
+  miToText->setEnabled(miExcelTo->isEnabled() || miToDBF->isEnabled());
+  miShenZhen->menuAction()->setEnabled(laiPan || huiPan);
+  for (QAction* a : {miKovraTo, miKovraDelTo, miKovraDBFTo, miSZYDTo, miSKTXTo}) {
+    a->setEnabled(laiPan);
+  }
+  for (QAction* a : {miToKovra, miToKovraDel, miToKovraDBF, miToSZYD, miToSKTX}) {
+    a->setEnabled(huiPan);
+  }
+  miCascade->setEnabled(actClose->isEnabled());
+  miTile->menuAction()->setEnabled(actClose->isEnabled());
+  miHoriTile->setEnabled(actClose->isEnabled());
+  miV->setEnabled(actClose->isEnabled());
+}
+
+void TFormMain::UpdateDocumentState() {
+  TFormChild* active = ActiveChild();
+  actAdd->setEnabled(actSave->isEnabled());
+  actModify->setEnabled(actAdd->isEnabled() && active != nullptr && active->HasData());
+  actDelete->setEnabled(actModify->isEnabled());
+  actClear->setEnabled(actModify->isEnabled());
+  if (area_->subWindowList().isEmpty() || active == nullptr) {
+    panels_[1]->clear();
+    panels_[2]->clear();
+  } else {
+    panels_[1]->setText(active->GetFileStateText());
+    panels_[2]->setText(active->GetSummaryText());
+  }
+}
+
+void TFormMain::AddDocument(TFormChild* child) {
+  QMdiSubWindow* sub = area_->addSubWindow(child);
+  sub->setAttribute(Qt::WA_DeleteOnClose);
+  sub->setWindowIcon(child->windowIcon());
+  connect(child, &TFormChild::WindowActivated, this, &TFormMain::UpdateActions,
+          Qt::QueuedConnection);
+  connect(child, &TFormChild::DocumentStateChanged, this, &TFormMain::UpdateDocumentState);
+  connect(child, &QObject::destroyed, this, [this] {
+    QMetaObject::invokeMethod(this, &TFormMain::UpdateActions, Qt::QueuedConnection);
+  });
+  sub->showMaximized();
+  area_->setActiveSubWindow(sub);
+}
+
+void TFormMain::discard(TFormChild* child) {
+  // A window that never got its document is dropped without the close question.
+  child->IsModified = false;
+  QMdiSubWindow* sub = child->SubWindow();
+  if (sub != nullptr) {
+    area_->removeSubWindow(sub);
+    delete sub;
+  } else {
+    delete child;
+  }
+  UpdateActions();
+}
+
+bool TFormMain::placeAndRead(TFormChild* child, const std::function<bool(TFormChild&)>& read) {
+  AddDocument(child);
+  child->repaint();
+  if (!read(*child)) {
+    discard(child);
+    return false;
+  }
+  UpdateActions();
+  return true;
+}
+
+void TFormMain::newDocument(int kind) {
+  const DocumentRegistry::WindowFactory factory = DocumentRegistry::Window(kind);
+  if (!factory) return;
+  AddDocument(factory());
+  UpdateActions();
+}
+
+TFormChild* TFormMain::findByFileName(const QString& fileName) const {
+  const QString key = SamePathKey(fileName);
+  for (TFormChild* child : Children()) {
+    if (!child->FileName.isEmpty() &&
+        SamePathKey(child->FileName).compare(key, Qt::CaseInsensitive) == 0) {
+      return child;
+    }
+  }
+  return nullptr;
+}
+
+void TFormMain::OpenDocument(const QString& fileName, int kind) {
+  if (TFormChild* open = findByFileName(fileName)) {
+    if (QMdiSubWindow* sub = open->SubWindow()) {
+      area_->setActiveSubWindow(sub);
+      sub->raise();
+    }
+    return;
+  }
+  if (kind == kKindUndecided) kind = FileKindOfPath(fileName);
+  if (kind == kKindUndecided) {
+    CurrentPrompter().MsgBox(QStringLiteral("文件类型错误！"), MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  const DocumentRegistry::WindowFactory factory = DocumentRegistry::Window(kind);
+  if (!factory) return;
+  placeAndRead(factory(), [&fileName](TFormChild& child) { return child.DoOpen(fileName); });
+}
+
+void TFormMain::openWithDialog() {
+  const std::optional<FileChoice> choice = ChooseOpenFile(OpenDialogFilter(), 6);
+  if (!choice) return;
+  OpenDocument(choice->path, KindOfOpenEntry(choice->entry));
+}
+
+void TFormMain::openForeign(int command) {
+  const auto which = static_cast<DocumentRegistry::ForeignOpen>(command);
+  const DocumentRegistry::WindowFactory factory = DocumentRegistry::ForeignWindow(which);
+  const DocumentRegistry::WindowReader read = DocumentRegistry::ForeignReader(which);
+  if (!factory || !read) return;
+  placeAndRead(factory(), read);
+}
+
+void TFormMain::saveActive() {
+  TFormChild* child = ActiveChild();
+  if (child == nullptr) return;
+  bool changed = false;
+  {
+    WaitCursor wait;
+    changed = child->DoSave();
+  }
+  if (changed) UpdateDocumentState();
+}
+
+void TFormMain::closeAll() {
+  QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::CreationOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) (*it)->close();
+}
+
+void TFormMain::printActive() {
+  TFormChild* child = ActiveChild();
+  if (child == nullptr) return;
+  if (child->HasData()) {
+    child->DoPrint();
+  } else {
+    CurrentPrompter().MsgBox(QStringLiteral("没有需要打印的数据."), MsgKind::Information,
+                             MsgButtons::Ok);
+  }
+}
+
+void TFormMain::runTool(int command) {
+  const auto which = static_cast<DocumentRegistry::ToolCommand>(command);
+  const DocumentRegistry::Tool tool = DocumentRegistry::ToolOf(which);
+  if (!tool) return;
+  const bool changed = tool(this);
+  if (changed && which == DocumentRegistry::ToolCommand::Agreements) {
+    for (TFormChild* child : Children()) {
+      if (child->WindowClass() == DocumentWindow::LaiPan) child->RefreshAgreements();
+    }
+  }
+  UpdateActions();
+}
+
+void TFormMain::downloadTemplate() {
+  const QString filter = QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls");
+  const QStringList entries = QtFilterEntries(filter);
+  QFileDialog dialog(this, QStringLiteral("保存"), QDir::homePath());
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilters(entries);
+  // A name typed without extension takes the one of the chosen type.
+  dialog.setDefaultSuffix(QStringLiteral("xlsx"));
+  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &entries](const QString& f) {
+    dialog.setDefaultSuffix(entries.indexOf(f) == 1 ? QStringLiteral("xls")
+                                                    : QStringLiteral("xlsx"));
+  });
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString target = dialog.selectedFiles().first();
+  QFile source(AppPaths::ConfigFile(QStringLiteral("批量开户导入模板.xlsx")));
+  if (!source.open(QIODevice::ReadOnly)) return;
+  // Replaces the chosen file only once the copy is complete.
+  QSaveFile copy(target);
+  if (!copy.open(QIODevice::WriteOnly)) return;
+  copy.write(source.readAll());
+  copy.commit();
+}
+
+void TFormMain::showHelp() {
+  const QString help = AppPaths::ConfigFile(QStringLiteral("Help.chm"));
+  if (!QFileInfo(help).isFile()) {
+    CurrentPrompter().MsgBox(QStringLiteral("没有找到帮助文件."), MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
+}
+
+void TFormMain::showAbout() {
+  TFormAbout about(this);
+  about.exec();
+}
+
+void TFormMain::tile(Qt::Orientation orientation) {
+  QList<QMdiSubWindow*> subs;
+  for (QMdiSubWindow* sub : area_->subWindowList(QMdiArea::CreationOrder)) {
+    if (!sub->isMinimized() && !sub->isHidden()) subs.append(sub);
+  }
+  if (subs.isEmpty()) return;
+  const QRect area = area_->viewport()->rect();
+  const int n = static_cast<int>(subs.size());
+  for (int i = 0; i < n; ++i) {
+    QMdiSubWindow* sub = subs[i];
+    if (sub->isMaximized()) sub->showNormal();
+    QRect r;
+    if (orientation == Qt::Horizontal) {
+      const int top = area.height() * i / n;
+      r = QRect(0, top, area.width(), area.height() * (i + 1) / n - top);
+    } else {
+      const int left = area.width() * i / n;
+      r = QRect(left, 0, area.width() * (i + 1) / n - left, area.height());
+    }
+    sub->setGeometry(r);
+  }
+}
+
+void TFormMain::fillWindowMenu() {
+  for (QAction* a : windowListActions_) {
+    miWindow->removeAction(a);
+    delete a;
+  }
+  windowListActions_.clear();
+  const QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::CreationOrder);
+  if (subs.isEmpty()) return;
+  windowListActions_.append(miWindow->addSeparator());
+  int number = 0;
+  for (QMdiSubWindow* sub : subs) {
+    ++number;
+    QString text = sub->windowTitle();
+    text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    auto* item =
+        miWindow->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
+    item->setCheckable(true);
+    item->setChecked(sub == area_->currentSubWindow());
+    connect(item, &QAction::triggered, this, [this, sub] { area_->setActiveSubWindow(sub); });
+    windowListActions_.append(item);
+  }
+}
+
+void TFormMain::BringToFront() {
+  if (isMinimized()) {
+    setWindowState((windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+  }
+  show();
+  raise();
+  activateWindow();
+}
+
+void TFormMain::ReceiveHandOver(const QString& fileName) {
+  BringToFront();
+  if (!fileName.isEmpty()) OpenDocument(fileName, kKindUndecided);
+}
+
+void TFormMain::closeEvent(QCloseEvent* event) {
+  area_->closeAllSubWindows();
+  if (!area_->subWindowList().isEmpty()) {
+    event->ignore();
+    return;
+  }
+  event->accept();
+}
+
+}  // namespace ordal

@@ -1,0 +1,153 @@
+#include "app/single_instance.h"
+
+#include <QCryptographicHash>
+#include <QDataStream>
+#include <QDir>
+#include <QFileInfo>
+#include <QLocalServer>
+#include <QLocalSocket>
+#include <QTimer>
+#include <QtEndian>
+
+#if defined(Q_OS_LINUX)
+#include <sys/socket.h>
+#include <sys/types.h>
+#include <unistd.h>
+#endif
+
+namespace ordal {
+
+namespace {
+
+constexpr char kBlockName[] = "HALDRIC_QUELMORDAL";
+constexpr char kAck = '\x06';
+
+QString UserIdentity() {
+#if defined(Q_OS_UNIX)
+  return QString::number(::getuid());
+#else
+  const QString user = qEnvironmentVariable("USERNAME");
+  return user.isEmpty() ? qEnvironmentVariable("USER") : user;
+#endif
+}
+
+QString DisplayIdentity() {
+  for (const char* name : {"WAYLAND_DISPLAY", "DISPLAY"}) {
+    const QString value = qEnvironmentVariable(name);
+    if (!value.isEmpty()) return QString::fromLatin1(name) + QLatin1Char('=') + value;
+  }
+  return qEnvironmentVariable("SESSIONNAME");  // Windows: the desktop session
+}
+
+QByteArray Frame(const QByteArray& payload) {
+  QByteArray frame(4, '\0');
+  qToBigEndian<quint32>(static_cast<quint32>(payload.size()), frame.data());
+  return frame + payload;
+}
+
+}  // namespace
+
+bool PeerIsSameUser(const QLocalSocket& socket) {
+#if defined(Q_OS_LINUX)
+  struct ucred cred {};
+  socklen_t length = sizeof cred;
+  const auto fd = static_cast<int>(socket.socketDescriptor());
+  if (fd < 0 || ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &cred, &length) != 0) return false;
+  return cred.uid == ::getuid();
+#else
+  Q_UNUSED(socket);
+  return true;
+#endif
+}
+
+SingleInstance::SingleInstance(const QString& serverName, QObject* parent)
+    : QObject(parent), path_(SocketPath(serverName)) {}
+
+SingleInstance::~SingleInstance() = default;
+
+QString SingleInstance::DefaultServerName() {
+  const QString overridden = qEnvironmentVariable("ORDAL_INSTANCE_NAME");
+  if (!overridden.isEmpty()) return overridden;
+  const QByteArray who = (UserIdentity() + QLatin1Char('|') + DisplayIdentity()).toUtf8();
+  const QByteArray hash = QCryptographicHash::hash(who, QCryptographicHash::Sha256).toHex();
+  return QLatin1String(kBlockName) + QLatin1Char('-') + QString::fromLatin1(hash.left(16));
+}
+
+QString SingleInstance::SocketPath(const QString& serverName) {
+  if (serverName.contains(QLatin1Char('/'))) return serverName;
+#if defined(Q_OS_UNIX)
+  // The runtime folder belongs to the user alone; the shared temporary folder does not.
+  const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+  if (!runtime.isEmpty() && QFileInfo(runtime).isDir() && QFileInfo(runtime).isWritable()) {
+    return QDir(runtime).filePath(serverName);
+  }
+#endif
+  return serverName;
+}
+
+bool SingleInstance::HandOver(const QString& fileName, int timeoutMs) {
+  QLocalSocket socket;
+  socket.connectToServer(path_);
+  if (!socket.waitForConnected(timeoutMs)) return false;
+  if (!PeerIsSameUser(socket)) return false;  // someone else's socket: never talk to it
+  const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
+  socket.write(Frame(path.toUtf8()));
+  socket.flush();
+  // Wait until the running copy has the name, so that this copy may end.
+  while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
+    if (!socket.waitForReadyRead(timeoutMs)) break;
+  }
+  socket.disconnectFromServer();
+  return true;
+}
+
+bool SingleInstance::Listen() {
+  server_ = new QLocalServer(this);
+  server_->setSocketOptions(QLocalServer::UserAccessOption);
+  if (!server_->listen(path_)) {
+    if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
+    // Nobody answers on it (HandOver failed before): a crashed copy left it behind.
+    QLocalServer::removeServer(path_);
+    if (!server_->listen(path_)) return false;
+  }
+  connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
+  return true;
+}
+
+QString SingleInstance::ErrorText() const {
+  return server_ != nullptr ? server_->errorString() : QString();
+}
+
+void SingleInstance::acceptConnection() {
+  while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
+    if (!PeerIsSameUser(*socket)) {
+      socket->abort();
+      continue;
+    }
+    connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
+    QTimer::singleShot(10000, socket, [socket] { socket->abort(); });  // a silent caller
+    if (socket->bytesAvailable() > 0) readMessage(socket);
+  }
+}
+
+void SingleInstance::readMessage(QLocalSocket* socket) {
+  if (socket->bytesAvailable() < 4) return;
+  char header[4];
+  socket->peek(header, 4);
+  const quint32 size = qFromBigEndian<quint32>(header);
+  if (size > static_cast<quint32>(kMaxMessageBytes)) {
+    socket->abort();
+    return;
+  }
+  if (socket->bytesAvailable() < 4 + static_cast<qint64>(size)) return;
+  socket->read(4);
+  const QString fileName = QString::fromUtf8(socket->read(size));
+  socket->write(&kAck, 1);
+  socket->flush();
+  socket->disconnectFromServer();
+  // A copy started without a file only asked whether this one runs.
+  if (!fileName.isEmpty()) emit FileReceived(fileName);
+}
+
+}  // namespace ordal
