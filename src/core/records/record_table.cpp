@@ -700,7 +700,7 @@ void RecordTable::Clear() {
 // --- values ---
 
 bool RecordTable::IsNull(int field) const {
-  d->sync();
+  if (!d->pendingActive()) d->sync();  // a pending record needs no order
   if (!d->validField(field)) return true;
   if (d->pendingActive()) return d->pending[size_t(field)].null;
   const char* block = d->currentBlock();
@@ -708,7 +708,7 @@ bool RecordTable::IsNull(int field) const {
 }
 
 QByteArray RecordTable::AsText(int field) const {
-  d->sync();
+  if (!d->pendingActive()) d->sync();  // a pending record needs no order
   if (!d->validField(field)) return {};
   if (d->pendingActive()) {
     const Impl::Value& v = d->pending[size_t(field)];
@@ -727,7 +727,7 @@ QByteArray RecordTable::AsText(int field) const {
 }
 
 Currency RecordTable::AsCurrency(int field) const {
-  d->sync();
+  if (!d->pendingActive()) d->sync();  // a pending record needs no order
   if (!d->validField(field)) return {};
   switch (d->types[size_t(field)]) {
     case FieldType::Currency:
@@ -747,7 +747,7 @@ Currency RecordTable::AsCurrency(int field) const {
 }
 
 int32_t RecordTable::AsInteger(int field) const {
-  d->sync();
+  if (!d->pendingActive()) d->sync();  // a pending record needs no order
   if (!d->validField(field)) return 0;
   switch (d->types[size_t(field)]) {
     case FieldType::Integer:
