@@ -122,7 +122,8 @@ struct RecordTable::Impl {
   // Fixed at Open from the field definitions (titles may change later, the shape may not).
   std::vector<FieldDef> fields;
   std::vector<FieldType> types;
-  std::vector<int> slot;  // per field: its numeric slot or its text ordinal
+  std::vector<int> sizes;  // byte widths of the texts, as opened
+  std::vector<int> slot;   // per field: its numeric slot or its text ordinal
   int numberCount = 0;
   int textCount = 0;
   size_t bitmapBytes = 0;
@@ -155,11 +156,13 @@ struct RecordTable::Impl {
   // --- layout of a block ---
   void computeLayout() {
     types.clear();
+    sizes.clear();
     slot.clear();
     numberCount = textCount = 0;
     size_t textBytes = 0;
     for (const FieldDef& f : fields) {
       types.push_back(f.type);
+      sizes.push_back(std::max(f.size, 0));
       if (f.type == FieldType::Text) {
         slot.push_back(textCount++);
         textBytes += size_t(std::max(f.size, 0));
@@ -439,6 +442,7 @@ void RecordTable::ClearFields() {
   Close();
   d->fields.clear();
   d->types.clear();
+  d->sizes.clear();
   d->slot.clear();
   d->pending.clear();
 }
@@ -771,7 +775,7 @@ void RecordTable::SetAsText(int field, const QByteArray& text) {
   Impl::Value& v = d->pending[size_t(field)];
   switch (d->types[size_t(field)]) {
     case FieldType::Text:
-      v.text = CutToWidth(text, d->fields[size_t(field)].size);
+      v.text = CutToWidth(text, d->sizes[size_t(field)]);
       v.null = false;
       return;
     case FieldType::Currency:
