@@ -80,7 +80,7 @@ void BM_EncipherOurs(benchmark::State& state) {
   state.SetBytesProcessed(state.iterations() * c.paddedBytes);
 }
 
-// Ours without the result allocation: the bare block function over the padded bytes.
+// Ours without the result allocation: the block function over the padded bytes.
 void BM_EncipherOursBlocks(benchmark::State& state) {
   const Corpus& c = TheCorpus();
   const Des des(reinterpret_cast<const uint8_t*>(kKey.constData()));
@@ -90,7 +90,7 @@ void BM_EncipherOursBlocks(benchmark::State& state) {
       const size_t padded = size_t(t.size() + 7) & ~size_t(7);
       std::memset(buffer, 0, padded);
       std::memcpy(buffer, t.constData(), size_t(t.size()));
-      for (size_t i = 0; i < padded; i += 8) des.EncryptBlock(buffer + i);
+      des.EncryptBlocks(buffer, padded / 8);
       benchmark::DoNotOptimize(buffer);
     }
   }

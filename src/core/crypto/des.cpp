@@ -1,6 +1,7 @@
 #include "crypto/des.h"
 
 #include <bit>
+#include <utility>
 
 namespace ordal {
 namespace {
@@ -114,38 +115,44 @@ inline uint32_t RoundF(uint32_t r, uint32_t k0, uint32_t k1) {
          kSp[5][(y >> 10) & 63] | kSp[7][(y >> 2) & 63];
 }
 
-// N blocks side by side: one block's rounds form a chain of dependent table look-ups, so
-// interleaving independent blocks keeps the processor busy while each look-up waits.
-template <int N, bool Decrypt>
-inline void CryptBlocks(const uint32_t* keys, uint8_t* p) {
-  uint32_t l[N], r[N];
-  for (int n = 0; n < N; ++n) {
-    l[n] = LoadBig(p + 8 * n);
-    r[n] = LoadBig(p + 8 * n + 4);
-    InitialPermutation(l[n], r[n]);
-  }
+// Blocks side by side: one block's rounds form a chain of dependent table look-ups, so
+// interleaving independent blocks keeps the processor busy while each look-up waits. The lanes
+// are written out (fold expressions, no loops) so that they stay in registers.
+template <bool Decrypt, size_t... I>
+inline void CryptLanes(const uint32_t* keys, uint8_t* p, std::index_sequence<I...>) {
+  uint32_t l[sizeof...(I)], r[sizeof...(I)];
+  ((l[I] = LoadBig(p + 8 * I), r[I] = LoadBig(p + 8 * I + 4), InitialPermutation(l[I], r[I])), ...);
   for (int round = 0; round < 16; round += 2) {
     const uint32_t* ka = keys + 2 * (Decrypt ? 15 - round : round);
     const uint32_t* kb = keys + 2 * (Decrypt ? 14 - round : round + 1);
-    for (int n = 0; n < N; ++n) l[n] ^= RoundF(r[n], ka[0], ka[1]);
-    for (int n = 0; n < N; ++n) r[n] ^= RoundF(l[n], kb[0], kb[1]);
+    ((l[I] ^= RoundF(r[I], ka[0], ka[1])), ...);
+    ((r[I] ^= RoundF(l[I], kb[0], kb[1])), ...);
   }
-  for (int n = 0; n < N; ++n) {
-    FinalPermutation(r[n], l[n]);  // the halves swapped after the last round
-    StoreBig(p + 8 * n, r[n]);
-    StoreBig(p + 8 * n + 4, l[n]);
-  }
+  // The halves swapped after the last round.
+  ((FinalPermutation(r[I], l[I]), StoreBig(p + 8 * I, r[I]), StoreBig(p + 8 * I + 4, l[I])), ...);
+}
+
+template <int N, bool Decrypt>
+inline void CryptBlocks(const uint32_t* keys, uint8_t* p) {
+  CryptLanes<Decrypt>(keys, p, std::make_index_sequence<N>());
 }
 
 template <bool Decrypt>
 inline void CryptMany(const uint32_t* keys, uint8_t* p, size_t count) {
   for (; count >= 4; count -= 4, p += 32) CryptBlocks<4, Decrypt>(keys, p);
-  if (count >= 2) {
-    CryptBlocks<2, Decrypt>(keys, p);
-    count -= 2;
-    p += 16;
+  switch (count) {
+    case 3:
+      CryptBlocks<3, Decrypt>(keys, p);
+      break;
+    case 2:
+      CryptBlocks<2, Decrypt>(keys, p);
+      break;
+    case 1:
+      CryptBlocks<1, Decrypt>(keys, p);
+      break;
+    default:
+      break;
   }
-  if (count == 1) CryptBlocks<1, Decrypt>(keys, p);
 }
 
 }  // namespace
