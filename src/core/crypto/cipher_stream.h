@@ -36,8 +36,9 @@ class ByteReader {
   size_t begin_ = 0, end_ = 0;
 };
 
-// Buffered writing; Flush() (also at destruction) hands what is buffered to the device and
-// throws OrdalError with the device's error text when it refuses.
+// Buffered writing; Flush() hands what is buffered to the device and throws OrdalError with
+// the device's error text when it refuses. The destructor flushes too but cannot report a
+// failure: writers call Flush() before they close the device.
 class ByteWriter {
  public:
   explicit ByteWriter(QIODevice* device);
