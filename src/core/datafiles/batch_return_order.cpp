@@ -3,7 +3,7 @@
 #include <QHash>
 
 #include <algorithm>
-#include <unordered_map>
+#include <cstring>
 #include <utility>
 #include <vector>
 
@@ -18,18 +18,6 @@
 namespace ordal {
 
 namespace {
-
-struct RecordKey {
-  QByteArray name;
-  QByteArray certificate;
-  bool operator==(const RecordKey&) const = default;
-};
-
-struct RecordKeyHash {
-  size_t operator()(const RecordKey& k) const noexcept {
-    return qHashMulti(0, k.name, k.certificate);
-  }
-};
 
 // Where each field of the target comes from in the source (by name, without regard to case).
 std::vector<int> fieldMap(const RecordTable& source, const RecordTable& target) {
@@ -68,26 +56,74 @@ int requireField(const RecordTable& table, const char* name) {
 }  // namespace
 
 // The return records of each pair, chained in the return's order; taking the head of a
-// chain is what deleting the first match from the source table would leave next.
+// chain is what deleting the first match from the source table would leave next. The pairs
+// sit in one open-addressing table with their bytes in one block: no allocation per record,
+// and one look-up touches the bucket and the bytes only.
 struct BatchReturnMatcher::Index {
-  struct Heads {
-    int succeeded = -1;
+  struct Pair {
+    size_t hash = 0;
+    qsizetype offset = 0;  // name, then certificate, in bytes
+    int nameSize = -1;     // -1: an empty bucket
+    int certificateSize = 0;
+    int succeeded = -1;  // first unused return record of the pair, or -1
     int failed = -1;
   };
-  std::unordered_map<RecordKey, Heads, RecordKeyHash> heads;
+  QByteArray bytes;
+  std::vector<Pair> buckets;
+  size_t mask = 0;
   std::vector<int> nextSucceeded;
   std::vector<int> nextFailed;
+
+  explicit Index(int records) {
+    size_t capacity = 16;
+    while (capacity < size_t(records) * 2) capacity *= 2;
+    buckets.resize(capacity);
+    mask = capacity - 1;
+  }
+
+  // The bucket of the pair, or the empty bucket where it belongs.
+  Pair& bucketOf(const QByteArray& name, const QByteArray& certificate) {
+    const size_t hash = qHashMulti(0, name, certificate);
+    for (size_t i = hash & mask;; i = (i + 1) & mask) {
+      Pair& p = buckets[i];
+      if (p.nameSize < 0) {
+        p.hash = hash;
+        return p;
+      }
+      if (p.hash == hash && p.nameSize == name.size() && p.certificateSize == certificate.size() &&
+          std::memcmp(bytes.constData() + p.offset, name.constData(), size_t(p.nameSize)) == 0 &&
+          std::memcmp(bytes.constData() + p.offset + p.nameSize, certificate.constData(),
+                      size_t(p.certificateSize)) == 0)
+        return p;
+    }
+  }
+
+  Pair* Find(const QByteArray& name, const QByteArray& certificate) {
+    Pair& p = bucketOf(name, certificate);
+    return p.nameSize < 0 ? nullptr : &p;
+  }
+
+  Pair& FindOrAdd(const QByteArray& name, const QByteArray& certificate) {
+    Pair& p = bucketOf(name, certificate);
+    if (p.nameSize < 0) {
+      p.offset = bytes.size();
+      p.nameSize = int(name.size());
+      p.certificateSize = int(certificate.size());
+      bytes.append(name);
+      bytes.append(certificate);
+    }
+    return p;
+  }
 
   void Add(const RecordTable& table, bool succeeded) {
     const int nameField = requireField(table, "zCltNam");
     const int certificateField = requireField(table, "zCtfIdc");
     std::vector<int>& next = succeeded ? nextSucceeded : nextFailed;
-    next.assign(table.RecordCount(), -1);
+    next.assign(size_t(table.RecordCount()), -1);
     for (int row = table.RecordCount() - 1; row >= 0; --row) {
-      Heads& h =
-          heads[RecordKey{table.TextAt(row, nameField), table.TextAt(row, certificateField)}];
-      int& head = succeeded ? h.succeeded : h.failed;
-      next[row] = head;
+      Pair& p = FindOrAdd(table.TextAt(row, nameField), table.TextAt(row, certificateField));
+      int& head = succeeded ? p.succeeded : p.failed;
+      next[size_t(row)] = head;
       head = row;
     }
   }
@@ -104,8 +140,7 @@ uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFai
   FailMessage.clear();
   const int nameField = requireField(data_, "XCLTNAM");
   const int certificateField = requireField(data_, "XCTFIDC");
-  Index index;
-  index.heads.reserve(size_t(succeeded_.RecordCount()) + size_t(failed_.RecordCount()));
+  Index index(succeeded_.RecordCount() + failed_.RecordCount());
   index.Add(succeeded_, true);
   index.Add(failed_, false);
   const std::vector<int> succeededMap = fieldMap(succeeded_, newSucceeded);
@@ -118,19 +153,20 @@ uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFai
   for (int row = 0; row < count; ++row) {
     progress.ProcessMessages();
     if (progress.Cancelled()) return kStatusCancelled;
-    RecordKey key{data_.TextAt(row, nameField), data_.TextAt(row, certificateField)};
-    auto it = index.heads.find(key);
-    if (it != index.heads.end() && it->second.succeeded >= 0) {
-      const int from = it->second.succeeded;
-      it->second.succeeded = index.nextSucceeded[from];
+    const QByteArray name = data_.TextAt(row, nameField);
+    const QByteArray certificate = data_.TextAt(row, certificateField);
+    Index::Pair* pair = index.Find(name, certificate);
+    if (pair && pair->succeeded >= 0) {
+      const int from = pair->succeeded;
+      pair->succeeded = index.nextSucceeded[size_t(from)];
       copyRecord(succeeded_, from, succeededMap, newSucceeded);
-    } else if (it != index.heads.end() && it->second.failed >= 0) {
-      const int from = it->second.failed;
-      it->second.failed = index.nextFailed[from];
+    } else if (pair && pair->failed >= 0) {
+      const int from = pair->failed;
+      pair->failed = index.nextFailed[size_t(from)];
       copyRecord(failed_, from, failedMap, newFailed);
     } else {
-      FailMessage = QStringLiteral("回盘文件中没有找到：%1 %2")
-                        .arg(FromGbk(key.name), FromGbk(key.certificate));
+      FailMessage =
+          QStringLiteral("回盘文件中没有找到：%1 %2").arg(FromGbk(name), FromGbk(certificate));
       progress.SetStatus(FailMessage);
       return kStatusFailed;
     }
