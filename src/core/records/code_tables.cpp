@@ -38,6 +38,12 @@ CodeTables::CodeTables(QList<CodeSection> sections) : sections_(std::move(sectio
     }
     indexes_.append(std::move(index));
   }
+  occupations_ = SectionIndex(QByteArray(kOccupations));
+  if (occupations_ >= 0) {
+    for (const CodeLine& category : sections_[occupations_].lines) {
+      occupationSubTables_.append(SectionIndex(QByteArray(kOccupations) + '_' + category.code));
+    }
+  }
 }
 
 CodeTables CodeTables::FromFile(const QString& path) {
@@ -71,22 +77,19 @@ bool CodeTables::HasCode(const QByteArray& section, const GbkString& code) const
   return s >= 0 && indexes_[s].exact.contains(code);
 }
 
-GbkString CodeTables::DirectText(qsizetype section, const GbkString& code) const {
-  const qsizetype line = indexes_[section].anyCase.value(UpperAscii(code), -1);
-  return line < 0 ? GbkString() : sections_[section].lines[line].name;
-}
-
 GbkString CodeTables::CodeText(const QByteArray& section, const GbkString& code) const {
   const qsizetype s = SectionIndex(section);
   if (s < 0) return {};
-  const qsizetype direct = indexes_[s].anyCase.value(UpperAscii(code), -1);
+  const QByteArray upper = UpperAscii(code);
+  const qsizetype direct = indexes_[s].anyCase.value(upper, -1);
   if (direct >= 0) return sections_[s].lines[direct].name;
-  if (!EqualsIgnoreCase(section, QByteArray(kOccupations))) return {};
-  for (const CodeLine& category : sections_[s].lines) {
-    const qsizetype sub = SectionIndex(QByteArray(kOccupations) + '_' + category.code);
+  if (s != occupations_) return {};
+  for (qsizetype sub : occupationSubTables_) {
     if (sub < 0) continue;
-    const GbkString name = DirectText(sub, code);
-    if (!name.isEmpty()) return name;
+    const qsizetype line = indexes_[sub].anyCase.value(upper, -1);
+    if (line >= 0 && !sections_[sub].lines[line].name.isEmpty()) {
+      return sections_[sub].lines[line].name;
+    }
   }
   return {};
 }

@@ -40,12 +40,13 @@ class CodeTables {
     QHash<QByteArray, qsizetype> exact;    // code -> first line
     QHash<QByteArray, qsizetype> anyCase;  // upper-cased code -> first line
   };
-  GbkString DirectText(qsizetype section, const GbkString& code) const;
   qsizetype SectionIndex(const QByteArray& name) const;
 
   QList<CodeSection> sections_;
   QList<Index> indexes_;
-  QHash<QByteArray, qsizetype> byName_;  // upper-cased name -> section
+  QHash<QByteArray, qsizetype> byName_;   // upper-cased name -> section
+  qsizetype occupations_ = -1;            // "CIVCTCOD"
+  QList<qsizetype> occupationSubTables_;  // per category in order; -1 when it has none
 };
 
 // The process-wide cache, read once from AppPaths::ConfigFile("Param.ini") on first use and

@@ -1,5 +1,6 @@
 #include "records/round_amount.h"
 
+#include <bit>
 #include <cstdint>
 
 namespace ordal {
@@ -38,14 +39,7 @@ uint64_t DivideSmall(U128& v, uint32_t divisor) {
   return rem;
 }
 
-int BitLength(uint64_t v) {
-  int n = 0;
-  while (v != 0) {
-    ++n;
-    v >>= 1;
-  }
-  return n;
-}
+int BitLength(uint64_t v) { return static_cast<int>(std::bit_width(v)); }
 
 int BitLength(const U128& v) { return v.hi != 0 ? 64 + BitLength(v.hi) : BitLength(v.lo); }
 

@@ -48,6 +48,18 @@ GbkString CleanAccount(const GbkString& account) {
 
 GbkString NormaliseName(const GbkString& name, int fileKind) {
   const bool middleDots = fileKind == 3 && !name.isEmpty() && isLead(name, 0);
+  // Most names hold no separator: hand them back without copying.
+  bool changes = false;
+  for (qsizetype i = 0; i < name.size() && !changes; ++i) {
+    if (isLead(name, i)) {
+      changes = isPair(name, i, kIdeographicStop) || isPair(name, i, kFullComma) ||
+                isPair(name, i, kFullStop) || (!middleDots && isPair(name, i, kMiddleDot));
+      ++i;
+    } else {
+      changes = name[i] == ',' || (middleDots && name[i] == '.');
+    }
+  }
+  if (!changes) return name;
   GbkString out;
   out.reserve(name.size() + (middleDots ? 8 : 0));
   for (qsizetype i = 0; i < name.size(); ++i) {
