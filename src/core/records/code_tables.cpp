@@ -27,7 +27,8 @@ std::shared_ptr<const CodeTables>& cacheSlot() {
 CodeTables::CodeTables(QList<CodeSection> sections) : sections_(std::move(sections)) {
   indexes_.reserve(sections_.size());
   for (qsizetype s = 0; s < sections_.size(); ++s) {
-    byName_.insert(UpperAscii(sections_[s].name), s);
+    const QByteArray key = UpperAscii(sections_[s].name);
+    if (!byName_.contains(key)) byName_.insert(key, s);
     Index index;
     const QList<CodeLine>& lines = sections_[s].lines;
     for (qsizetype i = 0; i < lines.size(); ++i) {
