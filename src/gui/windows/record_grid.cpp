@@ -185,7 +185,7 @@ void TWenroDBGrid::wheelEvent(QWheelEvent* event) {
 
 void TWenroDBGrid::changeEvent(QEvent* event) {
   QTableView::changeEvent(event);
-  if (event->type() == QEvent::FontChange) {
+  if (event->type() == QEvent::FontChange && model_ != nullptr) {
     verticalHeader()->setFont(font());
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 4);
     updateIndicatorWidth();

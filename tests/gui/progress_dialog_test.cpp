@@ -1,0 +1,230 @@
+#include <QElapsedTimer>
+#include <QGroupBox>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include "app/progress_dialog.h"
+#include "text/ordal_error.h"
+
+using namespace ordal;
+
+namespace {
+
+// Keeps the dialog's event loop turning, as a worker does between records, until the flag
+// is raised or five seconds pass.
+bool workUntilCancelled(TDlgProgress& dlg) {
+  QElapsedTimer clock;
+  clock.start();
+  while (!dlg.Cancelled() && clock.elapsed() < 5000) {
+    dlg.ProcessMessages();
+    QTest::qSleep(1);
+  }
+  return false;
+}
+
+// A work that runs `body` and, once it has returned and the dialog waits for 关闭, runs
+// `inspect` and presses 关闭.
+Progress::Work failing(TDlgProgress& dlg, std::function<bool()> body,
+                       std::function<void()> inspect) {
+  return [&dlg, body, inspect] {
+    QTimer::singleShot(0, &dlg, [&dlg, inspect] {
+      inspect();
+      dlg.btnCancel->click();
+    });
+    return body();
+  };
+}
+
+}  // namespace
+
+class ProgressDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void looksAsTheFormSays() {
+    TDlgProgress dlg;
+    QCOMPARE(dlg.windowTitle(), QStringLiteral("进度"));
+    QCOMPARE(dlg.StatusBox()->title(), QStringLiteral("状态"));
+    QVERIFY(dlg.StatusLabel()->alignment() & Qt::AlignRight);
+    QVERIFY(dlg.btnOk->isHidden());
+    QVERIFY(!dlg.btnOk->isEnabled());
+    QCOMPARE(dlg.btnCancel->text(), QStringLiteral("取消"));
+  }
+
+  void countTextFollowsTotalAndSteps() {
+    TDlgProgress dlg;
+    QString atStart, afterTwo, atEnd;
+    int value = -1, maximum = -1;
+    const bool ok = dlg.Run([&] {
+      atStart = dlg.StatusLabel()->text();
+      dlg.SetTotal(3);
+      dlg.Step();
+      dlg.Step();
+      const QString two = QStringLiteral("已处理 2 笔 / 总共 3 笔");
+      (void)QTest::qWaitFor([&] { return dlg.StatusLabel()->text() == two; }, 5000);
+      afterTwo = dlg.StatusLabel()->text();
+      value = dlg.Bar()->value();
+      maximum = dlg.Bar()->maximum();
+      dlg.Step();
+      atEnd = dlg.StatusLabel()->text();
+      return true;
+    });
+    QVERIFY(ok);
+    QCOMPARE(atStart, QStringLiteral("分析中..."));
+    QCOMPARE(afterTwo, QStringLiteral("已处理 2 笔 / 总共 3 笔"));
+    QCOMPARE(value, 2);
+    QCOMPARE(maximum, 3);
+    QCOMPARE(atEnd, QStringLiteral("已处理 3 笔 / 总共 3 笔"));
+  }
+
+  void workStartsOnceVisibleAndSuccessCloses() {
+    TDlgProgress dlg;
+    bool visibleDuringWork = false;
+    bool doneDuringWork = true;
+    QVERIFY(dlg.Run([&] {
+      visibleDuringWork = dlg.isVisible();
+      doneDuringWork = dlg.WorkDone();
+      dlg.SetTitle(QStringLiteral("从文件读取"));
+      return true;
+    }));
+    QVERIFY(visibleDuringWork);
+    QVERIFY(!doneDuringWork);
+    QVERIFY(!dlg.isVisible());
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+  }
+
+  void cancelOnlyRaisesTheFlagWhileWorking() {
+    TDlgProgress dlg;
+    bool openAfterCancel = false;
+    QTimer::singleShot(50, &dlg, [&] { dlg.btnCancel->click(); });
+    const bool ok = dlg.Run([&] {
+      const bool r = workUntilCancelled(dlg);
+      openAfterCancel = dlg.isVisible();
+      return r;
+    });
+    QVERIFY(!ok);
+    QVERIFY(dlg.Cancelled());
+    QVERIFY(openAfterCancel);
+    QVERIFY(!dlg.isVisible());  // closed by itself, no 关闭 needed
+  }
+
+  void escapeCancelsToo() {
+    TDlgProgress dlg;
+    QTimer::singleShot(50, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
+    QVERIFY(!dlg.Run([&] { return workUntilCancelled(dlg); }));
+    QVERIFY(dlg.Cancelled());
+    QVERIFY(!dlg.isVisible());
+  }
+
+  void closeButtonDoesNothingWhileWorking() {
+    TDlgProgress dlg;
+    bool stillOpen = false;
+    QVERIFY(dlg.Run([&] {
+      dlg.close();
+      dlg.ProcessMessages();
+      stillOpen = dlg.isVisible() && !dlg.Cancelled();
+      return true;
+    }));
+    QVERIFY(stillOpen);
+  }
+
+  void shortFailureKeepsTheBarAndOffersClose() {
+    TDlgProgress dlg;
+    bool checked = false;
+    const auto inspect = [&] {
+      QVERIFY(dlg.isVisible());
+      QVERIFY(dlg.WorkDone());
+      QCOMPARE(dlg.btnCancel->text(), QStringLiteral("关闭"));
+      QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("文件格式错误."));
+      QVERIFY(!dlg.StatusLabel()->wordWrap());
+      QVERIFY(dlg.Bar()->isVisible());
+      checked = true;
+    };
+    QVERIFY(!dlg.Run(failing(
+        dlg,
+        [&] {
+          dlg.SetTotal(10);
+          dlg.Step();  // a pending count refresh must not overwrite the failure text
+          dlg.SetStatus(QStringLiteral("文件格式错误."));
+          return false;
+        },
+        inspect)));
+    QVERIFY(checked);
+    QTest::qWait(100);
+    QCOMPARE(dlg.StatusLabel()->text(), QStringLiteral("文件格式错误."));
+    QVERIFY(!dlg.isVisible());
+  }
+
+  void longFailureWrapsInsideTheBoxAndHidesTheBar() {
+    TDlgProgress dlg;
+    const QString text = QStringLiteral("读取文件失败：") + QString(60, QChar(0x6587));
+    bool checked = false;
+    const auto inspect = [&] {
+      QVERIFY(dlg.StatusLabel()->wordWrap());
+      QVERIFY(!dlg.Bar()->isVisible());
+      QVERIFY(dlg.StatusLabel()->alignment() & Qt::AlignLeft);
+      QVERIFY(dlg.StatusLabel()->width() <= dlg.StatusBox()->width());
+      QVERIFY(dlg.StatusLabel()->height() > dlg.StatusLabel()->fontMetrics().height());
+      QCOMPARE(dlg.btnCancel->text(), QStringLiteral("关闭"));
+      checked = true;
+    };
+    QVERIFY(!dlg.Run(failing(
+        dlg,
+        [&] {
+          dlg.SetStatus(text);
+          return false;
+        },
+        inspect)));
+    QVERIFY(checked);
+  }
+
+  void anEscapingErrorIsShownAsTheFailure() {
+    TDlgProgress dlg;
+    QString shown;
+    QVERIFY(!dlg.Run(failing(
+        dlg, []() -> bool { throw OrdalError(QStringLiteral("文件已损坏.")); },
+        [&] { shown = dlg.StatusLabel()->text(); })));
+    QCOMPARE(shown, QStringLiteral("文件已损坏."));
+  }
+
+  void theDialogIsReusedAfterAFailure() {
+    TDlgProgress dlg;
+    const QString text = QString(80, QChar(0x6587));
+    QVERIFY(!dlg.Run(failing(
+        dlg,
+        [&] {
+          dlg.SetStatus(text);
+          return false;
+        },
+        [] {})));
+    QString button;
+    bool barShown = false;
+    bool wraps = true;
+    QVERIFY(dlg.Run([&] {
+      button = dlg.btnCancel->text();
+      barShown = dlg.Bar()->isVisible();
+      wraps = dlg.StatusLabel()->wordWrap();
+      return true;
+    }));
+    QCOMPARE(button, QStringLiteral("取消"));
+    QVERIFY(barShown);
+    QVERIFY(!wraps);
+    QVERIFY(!dlg.Cancelled());
+  }
+
+  void installedDialogServesTheCore() {
+    InstallProgressDialog();
+    Progress& p = ProgressDialog();
+    QVERIFY(dynamic_cast<TDlgProgress*>(&p) != nullptr);
+    QVERIFY(p.Run([&] {
+      p.SetTotal(1);
+      p.Step();
+      return true;
+    }));
+  }
+};
+
+QTEST_MAIN(ProgressDialogTest)
+#include "progress_dialog_test.moc"
