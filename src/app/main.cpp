@@ -3,6 +3,7 @@
 #include <QLibraryInfo>
 #include <QLocale>
 #include <QMetaObject>
+#include <QScreen>
 #include <QTextStream>
 #include <QTranslator>
 
@@ -58,6 +59,10 @@ int main(int argc, char** argv) {
                      window.ReceiveHandOver(path);
                    });
   if (!listening) LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
+  // Without a window manager "maximised" means nothing; the screen's size still holds.
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    window.setGeometry(screen->availableGeometry());
+  }
   window.showMaximized();
   if (!fileName.isEmpty()) {
     // Opens once the window has appeared.

@@ -127,11 +127,27 @@ void TDlgBase::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
   if (centred_) return;
   centred_ = true;
+  putButtonsLast();
   QScreen* screen = parentWidget() != nullptr ? parentWidget()->screen() : this->screen();
   if (screen == nullptr) return;
   QRect frame = frameGeometry();
   frame.moveCenter(screen->availableGeometry().center());
   move(frame.topLeft());
+}
+
+void TDlgBase::putButtonsLast() {
+  // The derived dialog's controls come first in the tab order, then 确定 and 取消.
+  QWidget* last = nullptr;
+  for (QWidget* w = btnCancel->nextInFocusChain(); w != btnOk && w != btnCancel;
+       w = w->nextInFocusChain()) {
+    if (w != this && isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0 &&
+        w->focusProxy() == nullptr) {
+      last = w;
+    }
+  }
+  if (last == nullptr) return;
+  setTabOrder(last, btnOk);
+  setTabOrder(btnOk, btnCancel);
 }
 
 void TDlgBase::keyPressEvent(QKeyEvent* event) {

@@ -47,6 +47,8 @@ class TDlgBase : public QDialog {
   void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void putButtonsLast();
+
   QFrame* raised_ = nullptr;
   QFrame* shadow_ = nullptr;
   QLabel* icon_ = nullptr;

@@ -351,7 +351,6 @@ void TFormMain::createStatusBar() {
     auto* panel = new QLabel(texts[i], bar);
     panel->setObjectName(QStringLiteral("statusPanel%1").arg(i + 1));
     panel->setFixedWidth(widths[i]);
-    panel->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     panel->setContentsMargins(3, 0, 3, 0);
     panel->setAlignment((i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
     bar->addWidget(panel);

@@ -1,0 +1,431 @@
+// The main window: its commands and their enabling, opening by name and kind, the status bar.
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <map>
+#include <set>
+
+#include "app/document_registry.h"
+#include "app/main_window.h"
+#include "config/app_paths.h"
+#include "records/file_kind.h"
+#include "shell_test_documents.h"
+#include "ui/scripted_prompter.h"
+
+using namespace ordal;
+using ordal::testing::TestDocument;
+
+Q_DECLARE_METATYPE(ordal::DocumentWindow)
+
+namespace {
+
+// The commands whose enabled state follows the active document.
+const char* const kDocumentCommands[] = {
+    "actSave",   "actClose",  "actCloseAll", "miPrint",      "actAdd",       "actModify",
+    "actDelete", "actClear",  "actSearch",   "miSearchNext", "actIndex",     "actDownPlate",
+    "miExcelTo", "miDbfTo",   "miHuiPanTo",  "miBatchTo",    "miTextTo",     "miToExcel",
+    "miToDBF",   "miToText",  "miShenZhen",  "miKovraTo",    "miKovraDelTo", "miKovraDBFTo",
+    "miSZYDTo",  "miSKTXTo",  "miToKovra",   "miToKovraDel", "miToKovraDBF", "miToSZYD",
+    "miToSKTX",  "miCascade", "miTile"};
+
+std::set<QString> EnabledDocumentCommands(TFormMain& main) {
+  std::set<QString> enabled;
+  for (const char* name : kDocumentCommands) {
+    QAction* action = main.findChild<QAction*>(QLatin1String(name));
+    if (action == nullptr) {
+      if (auto* menu = main.findChild<QMenu*>(QLatin1String(name))) action = menu->menuAction();
+    }
+    if (action == nullptr) qFatal("no command %s", name);
+    if (action->isEnabled()) enabled.insert(QLatin1String(name));
+  }
+  return enabled;
+}
+
+QString Path(const QTemporaryDir& dir, const QString& name) { return dir.filePath(name); }
+
+}  // namespace
+
+class UrlCatcher : public QObject {
+  Q_OBJECT
+ public:
+  QList<QUrl> urls;
+ public slots:
+  void open(const QUrl& url) { urls.append(url); }
+};
+
+class MainWindowTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    SetPrompter(prompter_.get());
+    DocumentRegistry::Clear();
+    created_.clear();
+    for (int kind : {0, 1, 2, 3, 4}) {
+      const DocumentWindow sort = kind <= 1   ? DocumentWindow::LaiPan
+                                  : kind == 2 ? DocumentWindow::HuiPan
+                                  : kind == 3 ? DocumentWindow::BatchLaiPan
+                                              : DocumentWindow::BatchHuiPan;
+      DocumentRegistry::RegisterWindow(kind, [this, sort] {
+        auto* doc = new TestDocument(sort);
+        created_.append(doc);
+        return doc;
+      });
+    }
+    main_ = std::make_unique<TFormMain>();
+    main_->resize(900, 600);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  }
+
+  void cleanup() {
+    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    main_.reset();
+    DocumentRegistry::Clear();
+    SetPrompter(nullptr);
+  }
+
+  void menusHoldTheCommandsInOrder() {
+    QStringList seen;
+    std::function<void(QMenu*, const QString&)> walk = [&](QMenu* menu, const QString& path) {
+      for (QAction* a : menu->actions()) {
+        if (a->isSeparator()) {
+          seen.append(path + QStringLiteral("-"));
+        } else if (a->menu() != nullptr) {
+          seen.append(path + a->text());
+          walk(a->menu(), path + a->text() + QStringLiteral(" > "));
+        } else if (!a->text().startsWith(QLatin1Char('&'))) {
+          seen.append(path + a->text() +
+                      (a->shortcut().isEmpty() ? QString()
+                                               : QStringLiteral(" [") + a->shortcut().toString() +
+                                                     QStringLiteral("]")));
+        }
+      }
+    };
+    for (QAction* top : main_->menuBar()->actions()) walk(top->menu(), top->text() + " > ");
+    const QStringList expected = {"文件(&F) > 新建",
+                                  "文件(&F) > 新建 > 代发",
+                                  "文件(&F) > 新建 > 代扣",
+                                  "文件(&F) > 新建 > 批量开户",
+                                  "文件(&F) > 打开... [Ctrl+O]",
+                                  "文件(&F) > 打开其他",
+                                  "文件(&F) > 打开其他 > DBF格式代发代扣数据文件...",
+                                  "文件(&F) > 打开其他 > DBF格式银行返回文件...",
+                                  "文件(&F) > -",
+                                  "文件(&F) > 保存 [Ctrl+S]",
+                                  "文件(&F) > 关闭 [Ctrl+F4]",
+                                  "文件(&F) > 关闭全部",
+                                  "文件(&F) > -",
+                                  "文件(&F) > 打印...",
+                                  "文件(&F) > -",
+                                  "文件(&F) > 退出",
+                                  "编辑(&E) > 协议号维护...",
+                                  "编辑(&E) > -",
+                                  "编辑(&E) > 添加... [Ctrl+A]",
+                                  "编辑(&E) > 修改... [Ctrl+M]",
+                                  "编辑(&E) > 删除",
+                                  "编辑(&E) > 清空",
+                                  "编辑(&E) > -",
+                                  "编辑(&E) > 查找... [Ctrl+F]",
+                                  "编辑(&E) > 查找下一个 [F3]",
+                                  "编辑(&E) > -",
+                                  "编辑(&E) > 排序...",
+                                  "导入导出(&P) > 下载导入文件模板",
+                                  "导入导出(&P) > 从Excel文件导入...",
+                                  "导入导出(&P) > 从旧版DBF文件导入...",
+                                  "导入导出(&P) > 从银行返回数据文件导入...",
+                                  "导入导出(&P) > 从批量开户文件导入...",
+                                  "导入导出(&P) > 从文本文件导入...",
+                                  "导入导出(&P) > -",
+                                  "导入导出(&P) > 导出到Excel文件...",
+                                  "导入导出(&P) > 导出到旧版DBF文件...",
+                                  "导入导出(&P) > 导出到文本文件...",
+                                  "导入导出(&P) > -",
+                                  "导入导出(&P) > 深圳",
+                                  "导入导出(&P) > 深圳 > 从Kovra导入...",
+                                  "导入导出(&P) > 深圳 > 从Kovra变长导入...",
+                                  "导入导出(&P) > 深圳 > 从DBF导入...",
+                                  "导入导出(&P) > 深圳 > -",
+                                  "导入导出(&P) > 深圳 > 导出到Kovra...",
+                                  "导入导出(&P) > 深圳 > 导出到Kovra变长...",
+                                  "导入导出(&P) > 深圳 > 导出到DBF...",
+                                  "导入导出(&P) > 深圳 > -",
+                                  "导入导出(&P) > 深圳 > 从深圳移动导入...",
+                                  "导入导出(&P) > 深圳 > 导出到深圳移动...",
+                                  "导入导出(&P) > 深圳 > -",
+                                  "导入导出(&P) > 深圳 > 从蛇口通讯导入...",
+                                  "导入导出(&P) > 深圳 > 导出到蛇口通讯...",
+                                  "工具(&T) > 文件关联...",
+                                  "工具(&T) > 批量开户回盘调整",
+                                  "窗口(&W) > 层叠",
+                                  "窗口(&W) > 平铺",
+                                  "窗口(&W) > 平铺 > 水平",
+                                  "窗口(&W) > 平铺 > 垂直",
+                                  "帮助(&H) > 使用帮助 [F1]",
+                                  "帮助(&H) > 关于..."};
+    QCOMPARE(seen, expected);
+  }
+
+  void toolBarButtonsAndHints() {
+    auto* bar = main_->findChild<QToolBar*>(QStringLiteral("toolBar"));
+    QVERIFY(bar != nullptr);
+    QCOMPARE(bar->iconSize(), QSize(24, 24));
+    QStringList items;
+    for (QAction* a : bar->actions()) {
+      if (a->isSeparator()) {
+        items.append(QStringLiteral("|"));
+      } else if (auto* button = qobject_cast<QToolButton*>(bar->widgetForAction(a))) {
+        items.append(button->toolTip());
+      }
+    }
+    QCOMPARE(items, (QStringList{"新建", "打开...", "保存", "|", "添加...", "修改...", "删除", "|",
+                                 "查找...", "排序..."}));
+    auto* newButton = main_->findChild<QToolButton*>(QStringLiteral("btnNew"));
+    QVERIFY(newButton != nullptr && newButton->menu() == main_->miNew);
+    QCOMPARE(newButton->popupMode(), QToolButton::InstantPopup);
+    QCOMPARE(HintOf(QStringLiteral("文件(&F)")), QStringLiteral("文件"));
+    QCOMPARE(HintOf(QStringLiteral("打开...")), QStringLiteral("打开..."));
+  }
+
+  void statusPanels() {
+    const int widths[4] = {200, 100, 300, 50};
+    for (int i = 0; i < 4; ++i) {
+      auto* panel = main_->findChild<QLabel*>(QStringLiteral("statusPanel%1").arg(i + 1));
+      QVERIFY(panel != nullptr);
+      QCOMPARE(panel->width(), widths[i]);
+      QCOMPARE(bool(panel->alignment() & Qt::AlignRight), i == 2);
+    }
+    // Nothing open: the panels are cleared by the first UpdateActions.
+    for (int i = 0; i < 4; ++i) QCOMPARE(main_->StatusText(i), QString());
+    main_->miNewDaiFa->trigger();
+    QCOMPARE(main_->StatusText(0), QStringLiteral("测试1"));
+    QCOMPARE(main_->StatusText(1), QStringLiteral("新文件"));
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 0  合计金额: 0.00"));
+    created_.last()->IsNewFile = false;
+    created_.last()->IsModified = true;
+    created_.last()->TotalAmount = Currency::FromUnits(1234567);
+    created_.last()->NotifyDocumentState();
+    QCOMPARE(main_->StatusText(1), QStringLiteral("有改动"));
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 0  合计金额: 1,234,567.00"));
+  }
+
+  void enablingFollowsTheActiveWindow_data() {
+    QTest::addColumn<bool>("open");
+    QTest::addColumn<DocumentWindow>("sort");
+    QTest::addColumn<bool>("hasData");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList anyWindow = {"actClose",  "actCloseAll",  "miPrint",
+                                   "actSearch", "miSearchNext", "actIndex",
+                                   "miToExcel", "miCascade",    "miTile"};
+    const QStringList laiPan =
+        anyWindow + QStringList{"actSave",      "actAdd",     "miExcelTo", "miTextTo",
+                                "miDbfTo",      "miHuiPanTo", "miBatchTo", "miToDBF",
+                                "miToText",     "miShenZhen", "miKovraTo", "miKovraDelTo",
+                                "miKovraDBFTo", "miSZYDTo",   "miSKTXTo"};
+    const QStringList modify = {"actModify", "actDelete", "actClear"};
+    const QStringList huiPan =
+        anyWindow + QStringList{"miToDBF",      "miToText",     "miShenZhen", "miToKovra",
+                                "miToKovraDel", "miToKovraDBF", "miToSZYD",   "miToSKTX"};
+    const QStringList batch = anyWindow + QStringList{"actSave",  "actAdd",       "miExcelTo",
+                                                      "miTextTo", "actDownPlate", "miToText"};
+    QTest::newRow("nothing open") << false << DocumentWindow::Unknown << false << QStringList();
+    QTest::newRow("base window") << true << DocumentWindow::Unknown << true << anyWindow;
+    QTest::newRow("payroll, empty") << true << DocumentWindow::LaiPan << false << laiPan;
+    QTest::newRow("payroll, records") << true << DocumentWindow::LaiPan << true << laiPan + modify;
+    QTest::newRow("return") << true << DocumentWindow::HuiPan << true << huiPan;
+    QTest::newRow("batch, empty") << true << DocumentWindow::BatchLaiPan << false << batch;
+    QTest::newRow("batch, records")
+        << true << DocumentWindow::BatchLaiPan << true << batch + modify;
+    QTest::newRow("batch return") << true << DocumentWindow::BatchHuiPan << true << anyWindow;
+  }
+
+  void enablingFollowsTheActiveWindow() {
+    QFETCH(bool, open);
+    QFETCH(DocumentWindow, sort);
+    QFETCH(bool, hasData);
+    QFETCH(QStringList, enabled);
+    if (open) {
+      main_->AddDocument(new TestDocument(sort, hasData));
+      main_->UpdateActions();
+    }
+    const std::set<QString> expected(enabled.begin(), enabled.end());
+    QCOMPARE(EnabledDocumentCommands(*main_), expected);
+    // The commands that need no document stay available.
+    for (QAction* a : {main_->actOpen, main_->miNewDaiFa, main_->actQuit, main_->miAbout}) {
+      QVERIFY(a->isEnabled());
+    }
+  }
+
+  void switchingAndClosingWindowsRecomputesTheCommands() {
+    auto* payroll = new TestDocument(DocumentWindow::LaiPan);
+    auto* ret = new TestDocument(DocumentWindow::HuiPan);
+    main_->AddDocument(payroll);
+    main_->AddDocument(ret);
+    QTRY_VERIFY(!main_->actSave->isEnabled());  // the return window is active
+    main_->DocumentArea()->setActiveSubWindow(payroll->SubWindow());
+    QTRY_VERIFY(main_->actSave->isEnabled());
+    QCOMPARE(main_->StatusText(0), QStringLiteral("测试1"));
+    main_->actCloseAll->trigger();
+    QTRY_VERIFY(!main_->actClose->isEnabled());
+    QVERIFY(main_->Children().isEmpty());
+    QCOMPARE(main_->StatusText(0), QString());
+  }
+
+  void newCommandsMakeTheirWindows() {
+    main_->miNewDaiFa->trigger();
+    main_->miNewDaiKou->trigger();
+    main_->miNewBatch->trigger();
+    QCOMPARE(main_->Children().size(), 3);
+    QCOMPARE(main_->Children()[2]->WindowClass(), DocumentWindow::BatchLaiPan);
+    QVERIFY(main_->Children()[0]->SubWindow()->isMaximized() ||
+            main_->Children()[2]->SubWindow()->isMaximized());
+    // A kind whose window the program lacks does nothing.
+    DocumentRegistry::Clear();
+    main_->miNewBatch->trigger();
+    QCOMPARE(main_->Children().size(), 3);
+    QVERIFY(prompter_->ShownMessages().empty());
+  }
+
+  void commandsReachTheActiveDocument() {
+    main_->miNewDaiFa->trigger();
+    TestDocument* doc = created_.last();
+    main_->actAdd->trigger();
+    QCOMPARE(doc->adds, 1);
+    main_->actSave->trigger();
+    QCOMPARE(doc->saves, 1);
+    // 打印 without data tells the person so.
+    main_->miPrint->trigger();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有需要打印的数据.")});
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Information);
+  }
+
+  void openDocumentByExtensionAndKind() {
+    QTemporaryDir dir;
+    const QString btk = Path(dir, "员工.btk");
+    main_->OpenDocument(btk, kKindUndecided);
+    QCOMPARE(main_->Children().size(), 1);
+    QCOMPARE(created_.last()->WindowClass(), DocumentWindow::BatchLaiPan);
+    QCOMPARE(created_.last()->opened, QStringList{btk});
+    QVERIFY(!created_.last()->IsNewFile);
+
+    // The same file under another letter case brings the open window to the front.
+    main_->miNewDaiFa->trigger();
+    QCOMPARE(main_->Children().size(), 2);
+    main_->OpenDocument(Path(dir, "员工.BTK"), kKindUndecided);
+    QCOMPARE(main_->Children().size(), 2);
+    QCOMPARE(main_->ActiveChild(), main_->Children()[0]);
+
+    // An entry of the open dialog decides the kind whatever the extension says; the window
+    // goes away when its DoOpen refuses the file.
+    QStringList refused;
+    DocumentRegistry::RegisterWindow(kPayrollData, [&refused] {
+      auto* doc = new TestDocument(DocumentWindow::LaiPan);
+      doc->acceptOpen = false;
+      doc->openLog = &refused;
+      return doc;
+    });
+    const QString txt = Path(dir, "pay.txt");
+    main_->OpenDocument(txt, KindOfOpenEntry(1));
+    QCOMPARE(refused, QStringList{txt});
+    QTRY_COMPARE(main_->Children().size(), 2);
+    QVERIFY(prompter_->ShownMessages().empty());
+
+    // Unknown extension through 所有文件.
+    main_->OpenDocument(txt, KindOfOpenEntry(6));
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("文件类型错误！")});
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+    QCOMPARE(main_->Children().size(), 2);
+  }
+
+  void openDialogFilterEntries() {
+    QCOMPARE(OpenDialogFilter().split('|').size(), 12);
+    QCOMPARE(OpenDialogFilter().split('|')[10], QStringLiteral("所有文件"));
+    const int kinds[] = {0, 1, 2, 3, 4, 6};
+    for (int entry = 1; entry <= 6; ++entry) QCOMPARE(KindOfOpenEntry(entry), kinds[entry - 1]);
+  }
+
+  void windowMenuListsTheWindows() {
+    main_->miNewDaiFa->trigger();
+    main_->miNewBatch->trigger();
+    created_[0]->SetTitle(QStringLiteral("代发1"));
+    created_[1]->SetTitle(QStringLiteral("批量开户1"));
+    emit main_->miWindow->aboutToShow();
+    QStringList listed;
+    for (QAction* a : main_->miWindow->actions()) {
+      if (a->isCheckable()) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+    }
+    QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));
+    // Choosing an entry activates its window.
+    for (QAction* a : main_->miWindow->actions()) {
+      if (a->text() == QStringLiteral("&1 代发1")) a->trigger();
+    }
+    QCOMPARE(main_->ActiveChild(), created_[0]);
+  }
+
+  void tilingAndCascading() {
+    main_->miNewDaiFa->trigger();
+    main_->miNewDaiKou->trigger();
+    const QRect area = main_->DocumentArea()->viewport()->rect();
+    main_->miHoriTile->trigger();
+    QMdiSubWindow* first = created_[0]->SubWindow();
+    QMdiSubWindow* second = created_[1]->SubWindow();
+    QCOMPARE(first->geometry().width(), area.width());
+    QCOMPARE(second->geometry().top(), first->geometry().bottom() + 1);
+    main_->miV->trigger();
+    QCOMPARE(first->geometry().height(), area.height());
+    QCOMPARE(second->geometry().left(), first->geometry().right() + 1);
+    main_->miCascade->trigger();
+    QVERIFY(second->geometry().topLeft() != first->geometry().topLeft());
+  }
+
+  void helpNeedsItsFile() {
+    QTemporaryDir dir;
+    AppPaths::SetConfigDirOverride(dir.path());
+    main_->miTopic->trigger();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有找到帮助文件.")});
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
+    QFile help(dir.filePath(QStringLiteral("Help.chm")));
+    QVERIFY(help.open(QIODevice::WriteOnly));
+    help.close();
+    main_->miTopic->trigger();
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+    AppPaths::SetConfigDirOverride(QString());
+  }
+
+  void quittingAsksEveryChangedWindow() {
+    main_->miNewDaiFa->trigger();
+    created_.last()->IsModified = true;
+    prompter_->QueueAnswer(MsgResult::Cancel);
+    QVERIFY(!main_->close());
+    QCOMPARE(main_->Children().size(), 1);
+    prompter_->QueueAnswer(MsgResult::No);
+    QVERIFY(main_->close());
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(2));
+  }
+
+ private:
+  std::unique_ptr<ScriptedPrompter> prompter_;
+  std::unique_ptr<TFormMain> main_;
+  QList<TestDocument*> created_;
+};
+
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

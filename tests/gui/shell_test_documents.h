@@ -1,0 +1,78 @@
+#pragma once
+
+// Document windows of each sort for the shell's tests, with a small record table.
+
+#include <QStringList>
+
+#include "app/form_child.h"
+#include "records/record_table.h"
+
+namespace ordal::testing {
+
+class TestDocument : public TFormChild {
+ public:
+  explicit TestDocument(DocumentWindow sort, bool hasData = false)
+      : sort_(sort), hasData_(hasData) {}
+
+  DocumentWindow WindowClass() const override { return sort_; }
+  bool HasData() override { return hasData_; }
+  QString GetKindText() override {
+    return sort_ == DocumentWindow::Unknown ? TFormChild::GetKindText()
+                                            : QStringLiteral("测试%1").arg(int(sort_));
+  }
+  RecordTable* GetDataSet() override { return table_.IsOpen() ? &table_ : nullptr; }
+  int GetRecordCount() override { return table_.IsOpen() ? table_.RecordCount() : 0; }
+
+  bool DoOpen(const QString& fileName) override {
+    opened.append(fileName);
+    if (openLog != nullptr) openLog->append(fileName);
+    if (!acceptOpen) return false;
+    FileName = fileName;
+    return TFormChild::DoOpen(fileName);
+  }
+  bool DoSave() override {
+    ++saves;
+    if (saveResult) {
+      IsModified = false;
+      IsNewFile = false;
+    }
+    return saveResult;
+  }
+  bool DoAdd() override {
+    ++adds;
+    return true;
+  }
+
+  // Fields 户名 (xEacNam), 账号 (xEacNbr) and 金额 (xTrxAmt), one record per row given.
+  void FillTable(const QList<std::tuple<QString, QString, QString>>& rows) {
+    table_.ClearFields();
+    table_.AddField(FieldDef{"xEacNam", FieldType::Text, 30, QStringLiteral("户名"), 10, {}});
+    table_.AddField(FieldDef{"xEacNbr", FieldType::Text, 20, QStringLiteral("账号"), 10, {}});
+    table_.AddField(
+        FieldDef{"xTrxAmt", FieldType::Currency, 0, QStringLiteral("金额"), 10, "#,##0.00"});
+    table_.Open();
+    for (const auto& [name, account, amount] : rows) {
+      table_.Append();
+      table_.SetAsText(0, ToGbk(name));
+      table_.SetAsText(1, ToGbk(account));
+      table_.SetAsText(2, amount.toLatin1());
+      table_.Post();
+    }
+    table_.First();
+  }
+  RecordTable& Table() { return table_; }
+
+  QStringList opened;
+  QStringList* openLog = nullptr;  // outlives a window that refuses its file
+  bool acceptOpen = true;
+  bool saveResult = true;
+  int saves = 0;
+  int adds = 0;
+
+ private:
+  DocumentWindow sort_;
+  bool hasData_;
+  RecordTable table_;
+};
+
+}  // namespace ordal::testing
