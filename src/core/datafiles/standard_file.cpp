@@ -9,6 +9,7 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <vector>
 
 #include "config/settings.h"
@@ -197,7 +198,7 @@ void TStandardFileOpr::Reader::ReadTables() {
     if (counts[size_t(t)] > 0 && names[size_t(t)].isEmpty()) throwInvalid();
     needed += qint64(counts[size_t(t)]) * names[size_t(t)].size() * 4;
   }
-  if (needed > in_.Remaining()) throwInvalid();
+  if (needed > in_.Remaining() || total > std::numeric_limits<int32_t>::max()) throwInvalid();
 
   op_.RecordTotal = int32_t(total);
   op_.ProgressDlg->SetTotal(op_.RecordTotal);

@@ -706,13 +706,14 @@ TEST_F(StandardFileTest, XmlFilesAreHandedOver) {
   EXPECT_TRUE(op->AgreementNo.isEmpty());
   EXPECT_TRUE(op->HasHeaderValues());
 
-  // Capital letters are handed over too: what the XML reader answers, not the invalid message.
+  // Capital letters are handed over too.
   QByteArray upper = xml;
   upper.replace(0, 5, "<?XML");
   RecordTable other;
   DefineLaiPanTable(other);
   op = read(put("y.agf", upper), 0, &other);
-  EXPECT_NE(op->FailMessage, u("该文件不是合法文件，或文件损坏"));
+  EXPECT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(other.RecordCount(), table.RecordCount());
 }
 
 // --- the mends -----------------------------------------------------------------------------
