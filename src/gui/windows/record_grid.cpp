@@ -158,7 +158,7 @@ void TWenroDBGrid::followTable(int row) {
 
 void TWenroDBGrid::followView(const QModelIndex& current) {
   RecordTable* table = Table();
-  if (syncing_ || table == nullptr || !current.isValid()) return;
+  if (syncing_ || model_->Changing() || table == nullptr || !current.isValid()) return;
   if (current.row() == table->CurrentRow()) return;
   if (table->State() != TableState::Browse) {
     followTable(table->CurrentRow());  // a pending record keeps its place

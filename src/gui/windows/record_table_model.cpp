@@ -10,7 +10,16 @@ RecordTableModel::~RecordTableModel() {
   if (table_ != nullptr) table_->RemoveObserver(this);
 }
 
+namespace {
+struct ChangingScope {
+  explicit ChangingScope(int& n) : n_(n) { ++n_; }
+  ~ChangingScope() { --n_; }
+  int& n_;
+};
+}  // namespace
+
 void RecordTableModel::SetTable(RecordTable* table) {
+  ChangingScope changing(changing_);
   beginResetModel();
   if (table_ != nullptr) table_->RemoveObserver(this);
   table_ = table;
@@ -71,6 +80,7 @@ Qt::ItemFlags RecordTableModel::flags(const QModelIndex& index) const {
 // which is all a view needs since nothing is asked in between.
 
 void RecordTableModel::TableReset() {
+  ChangingScope changing(changing_);
   beginResetModel();
   rows_ = table_->IsOpen() ? table_->RecordCount() : 0;
   columns_ = table_->FieldCount();
@@ -81,6 +91,7 @@ void RecordTableModel::TableReset() {
 
 void RecordTableModel::RecordInserted(int row) {
   if (row < 0 || row > rows_ || table_->RecordCount() != rows_ + 1) return TableReset();
+  ChangingScope changing(changing_);
   beginInsertRows(QModelIndex(), row, row);
   ++rows_;
   endInsertRows();
@@ -91,6 +102,7 @@ void RecordTableModel::RecordRemoved(int row) {
   // equal counts: a record that moved in the order, told as removed and then inserted
   const int count = table_->RecordCount();
   if (row < 0 || row >= rows_ || (count != rows_ - 1 && count != rows_)) return TableReset();
+  ChangingScope changing(changing_);
   beginRemoveRows(QModelIndex(), row, row);
   --rows_;
   endRemoveRows();

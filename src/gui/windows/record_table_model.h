@@ -25,6 +25,9 @@ class RecordTableModel : public QAbstractTableModel, private RecordTableObserver
   void SetTable(RecordTable* table);
   RecordTable* Table() const { return table_; }
   void SetCellColor(CellColorFn fn);
+  // Rows are being inserted, removed or reset: a view's current row moves by itself then and
+  // must not move the table's current record.
+  bool Changing() const { return changing_ > 0; }
 
   int rowCount(const QModelIndex& parent = QModelIndex()) const override;
   int columnCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -51,6 +54,7 @@ class RecordTableModel : public QAbstractTableModel, private RecordTableObserver
   CellColorFn cellColor_;
   int rows_ = 0;  // the count the views know, so a change is always told as one
   int columns_ = 0;
+  int changing_ = 0;
 };
 
 // Account values that are not all digits in red.

@@ -1,0 +1,236 @@
+#include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include "records/record_table.h"
+#include "ui/scripted_prompter.h"
+#include "windows/index_dialog.h"
+#include "windows/search_dialog.h"
+
+using namespace ordal;
+
+namespace {
+
+void defineTable(RecordTable& table) {
+  table.ClearFields();
+  table.AddField({"xEacNam", FieldType::Text, 20, QStringLiteral("户名"), 12, QString()});
+  table.AddField({"xEacNbr", FieldType::Text, 30, QStringLiteral("账号"), 20, QString()});
+  table.AddField(
+      {"xTrxAmt", FieldType::Currency, 0, QStringLiteral("金额"), 14, QStringLiteral("#,##0.00")});
+  table.Open();
+}
+
+QStringList entries(const QListWidget* list) {
+  QStringList texts;
+  for (int i = 0; i < list->count(); ++i) texts << list->item(i)->text();
+  return texts;
+}
+
+void addCondition(TDlgSearch& dlg, int field, int op, const QString& value) {
+  dlg.lstFields->setCurrentRow(field);
+  dlg.OperatorButtons[op]->click();
+  dlg.EditValue->setText(value);
+  dlg.btnAdd->click();
+}
+
+// Answers the next modal dialog from inside its own event loop.
+template <typename Dialog>
+void whenShown(std::function<void(Dialog&)> answer) {
+  QTimer::singleShot(0, [answer] {
+    auto* dlg = qobject_cast<Dialog*>(QApplication::activeModalWidget());
+    QVERIFY(dlg != nullptr);
+    answer(*dlg);
+  });
+}
+
+enum { Eq, Ne, Gt, Lt, Ge, Le };
+
+}  // namespace
+
+class SearchDialogTest : public QObject {
+  Q_OBJECT
+ private slots:
+  void init() {
+    defineTable(table_);
+    prompter_.Clear();
+    SetPrompter(&prompter_);
+  }
+  void cleanup() { SetPrompter(nullptr); }
+
+  void opensWithFieldsAndStoredConditions() {
+    const SearchConditions stored = {{0, CompareOp::Equal, QStringLiteral("张三")},
+                                     {2, CompareOp::GreaterEqual, QStringLiteral("100")}};
+    TDlgSearch dlg(table_, stored);
+    QCOMPARE(dlg.Heading(), QStringLiteral("查找定位"));
+    QCOMPARE(entries(dlg.lstFields),
+             QStringList({QStringLiteral("户名"), QStringLiteral("账号"), QStringLiteral("金额")}));
+    QCOMPARE(entries(dlg.lstConditions),
+             QStringList({QStringLiteral("户名='张三'"), QStringLiteral("金额>='100'")}));
+    QCOMPARE(dlg.SelectedOperator(), CompareOp::Equal);
+    QStringList ops;
+    for (QToolButton* b : dlg.OperatorButtons) ops << b->text();
+    QCOMPARE(ops, QStringList({"=", "<>", ">", "<", ">=", "<="}));
+    QCOMPARE(dlg.btnAdd->toolTip(), QStringLiteral("增加查询条件"));
+    QCOMPARE(dlg.btnRemove->toolTip(), QStringLiteral("减少查询条件"));
+  }
+
+  void exactlyOneOperatorIsDown() {
+    TDlgSearch dlg(table_, {});
+    dlg.OperatorButtons[Le]->click();
+    dlg.OperatorButtons[Le]->click();  // pressing it again keeps it down
+    int down = 0;
+    for (QToolButton* b : dlg.OperatorButtons) down += b->isChecked() ? 1 : 0;
+    QCOMPARE(down, 1);
+    QCOMPARE(dlg.SelectedOperator(), CompareOp::LessEqual);
+  }
+
+  void addingForAFieldWithAConditionReplacesItInPlace() {
+    TDlgSearch dlg(table_, {});
+    addCondition(dlg, 0, Eq, QStringLiteral("甲"));
+    addCondition(dlg, 2, Gt, QStringLiteral("1"));
+    addCondition(dlg, 0, Ne, QStringLiteral("乙"));
+    QCOMPARE(entries(dlg.lstConditions),
+             QStringList({QStringLiteral("户名<>'乙'"), QStringLiteral("金额>'1'")}));
+    dlg.accept();
+    QCOMPARE(dlg.result(), int(QDialog::Accepted));
+    const SearchConditions expected = {{0, CompareOp::NotEqual, QStringLiteral("乙")},
+                                       {2, CompareOp::Greater, QStringLiteral("1")}};
+    QCOMPARE(dlg.Conditions(), expected);
+  }
+
+  void anEmptyValueIsQuotedEmpty() {
+    TDlgSearch dlg(table_, {});
+    addCondition(dlg, 1, Eq, QString());
+    QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("账号=''")}));
+    dlg.accept();
+    QCOMPARE(dlg.Conditions().at(0).value, QString());
+  }
+
+  void aQuoteInTheValueStaysLiteral() {
+    TDlgSearch dlg(table_, {});
+    addCondition(dlg, 0, Eq, QStringLiteral("O'Neil"));
+    QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("户名='O'Neil'")}));
+    dlg.accept();
+    QCOMPARE(dlg.Conditions().at(0).value, QStringLiteral("O'Neil"));
+  }
+
+  void addWithoutAFieldDoesNothing() {
+    TDlgSearch dlg(table_, {});
+    dlg.lstFields->clearSelection();
+    dlg.lstFields->setCurrentRow(-1);
+    dlg.EditValue->setText(QStringLiteral("x"));
+    dlg.btnAdd->click();
+    QCOMPARE(dlg.lstConditions->count(), 0);
+  }
+
+  void removeTakesTheSelectedConditionAndNeedsOne() {
+    TDlgSearch dlg(table_, {});
+    QVERIFY(!dlg.btnRemove->isEnabled());
+    addCondition(dlg, 0, Eq, QStringLiteral("a"));
+    addCondition(dlg, 1, Eq, QStringLiteral("b"));
+    QVERIFY(dlg.btnRemove->isEnabled());
+    dlg.lstConditions->setCurrentRow(0);
+    dlg.btnRemove->click();
+    QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("账号='b'")}));
+    dlg.lstConditions->setCurrentRow(0);
+    dlg.btnRemove->click();
+    QVERIFY(!dlg.btnRemove->isEnabled());
+  }
+
+  void okWithoutConditionsAsksForOneAndStaysOpen() {
+    TDlgSearch dlg(table_, {});
+    dlg.show();
+    dlg.accept();
+    QVERIFY(dlg.isVisible());
+    QCOMPARE(prompter_.ShownTexts(), QStringList({QStringLiteral("请输入查询条件")}));
+    QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Information);
+    dlg.close();
+  }
+
+  void cancelKeepsThePreviousConditions() {
+    SearchConditions conditions = {{0, CompareOp::Equal, QStringLiteral("张三")}};
+    const SearchConditions before = conditions;
+    whenShown<TDlgSearch>([](TDlgSearch& dlg) {
+      addCondition(dlg, 2, Gt, QStringLiteral("5"));
+      dlg.reject();
+    });
+    QVERIFY(!ShowSearchDialog(table_, conditions));
+    QCOMPARE(conditions, before);
+  }
+
+  void okRewritesTheConditionsInListOrder() {
+    SearchConditions conditions = {{0, CompareOp::Equal, QStringLiteral("张三")}};
+    whenShown<TDlgSearch>([](TDlgSearch& dlg) {
+      addCondition(dlg, 2, Lt, QStringLiteral("5"));
+      dlg.accept();
+    });
+    QVERIFY(ShowSearchDialog(table_, conditions));
+    const SearchConditions expected = {{0, CompareOp::Equal, QStringLiteral("张三")},
+                                       {2, CompareOp::Less, QStringLiteral("5")}};
+    QCOMPARE(conditions, expected);
+  }
+
+  // --- sort ---
+
+  void sortListsHoldNoneThenTheFields() {
+    TDlgIndex dlg(table_, {});
+    QCOMPARE(dlg.Heading(), QStringLiteral("排序"));
+    for (QComboBox* cb : {dlg.cbFirst, dlg.cbSecond}) {
+      QCOMPARE(cb->count(), 4);
+      QCOMPARE(cb->itemText(0), QStringLiteral("无"));
+      QCOMPARE(cb->itemText(3), QStringLiteral("金额"));
+      QCOMPARE(cb->currentIndex(), 0);
+    }
+    QVERIFY(dlg.rbFirstAsc->isChecked());
+    QVERIFY(dlg.rbSecondAsc->isChecked());
+    QCOMPARE(dlg.rbFirstDesc->text(), QStringLiteral("降序"));
+  }
+
+  void sortOpensOnTheStoredChoice() {
+    const TIndexInfo info{"xTrxAmt", true, "XEACNAM", false};
+    TDlgIndex dlg(table_, info);
+    QCOMPARE(dlg.cbFirst->currentText(), QStringLiteral("金额"));
+    QVERIFY(dlg.rbFirstDesc->isChecked());
+    QCOMPARE(dlg.cbSecond->currentText(), QStringLiteral("户名"));
+    QVERIFY(dlg.rbSecondAsc->isChecked());
+    const TIndexInfo expected{"xTrxAmt", true, "xEacNam", false};
+    QCOMPARE(dlg.Choice(), expected);
+  }
+
+  void noneFirstAndAFieldSecondMeansTheNaturalOrder() {
+    TIndexInfo info{"xTrxAmt", false, QByteArray(), false};
+    whenShown<TDlgIndex>([](TDlgIndex& dlg) {
+      dlg.cbFirst->setCurrentIndex(0);
+      dlg.cbSecond->setCurrentIndex(2);
+      dlg.rbSecondDesc->setChecked(true);
+      dlg.accept();
+    });
+    QVERIFY(ShowIndexDialog(table_, info));
+    const TIndexInfo expected{QByteArray(), false, "xEacNbr", true};
+    QCOMPARE(info, expected);
+    QVERIFY(!SortIndexOf(table_, info).has_value());
+  }
+
+  void sortCancelLeavesTheChoice() {
+    TIndexInfo info{"xEacNam", true, QByteArray(), false};
+    const TIndexInfo before = info;
+    whenShown<TDlgIndex>([](TDlgIndex& dlg) {
+      dlg.cbFirst->setCurrentIndex(3);
+      dlg.reject();
+    });
+    QVERIFY(!ShowIndexDialog(table_, info));
+    QCOMPARE(info, before);
+  }
+
+ private:
+  RecordTable table_;
+  ScriptedPrompter prompter_;
+};
+
+QTEST_MAIN(SearchDialogTest)
+#include "search_dialog_test.moc"
