@@ -453,6 +453,7 @@ void TFormMain::AddDocument(TFormChild* child) {
   });
   sub->showMaximized();
   area_->setActiveSubWindow(sub);
+  UpdateActions();
 }
 
 void TFormMain::discard(TFormChild* child) {
@@ -483,7 +484,6 @@ void TFormMain::newDocument(int kind) {
   const DocumentRegistry::WindowFactory factory = DocumentRegistry::Window(kind);
   if (!factory) return;
   AddDocument(factory());
-  UpdateActions();
 }
 
 TFormChild* TFormMain::findByFileName(const QString& fileName) const {
