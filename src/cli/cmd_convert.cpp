@@ -44,12 +44,12 @@ int convertCommand(const QStringList& arguments) {
   writer.SecondaryTable = file.second.get();
   if (file.op->HasHeaderValues()) writer.HeaderValues() = file.op->HeaderValues();
 
+  QByteArray number = file.op->AgreementNo;
+  if (number.isEmpty() && file.op->HasHeaderValues())
+    number = file.op->HeaderValues().Value("CnvNbr");  // XML files carry it there
   if (agreementKind) {
     // As saving does: the registry's current key for the number, the standard key when the
     // agreement has none; a number the registry does not hold is refused.
-    QByteArray number = file.op->AgreementNo;
-    if (number.isEmpty() && file.op->HasHeaderValues())
-      number = file.op->HeaderValues().Value("CnvNbr");  // XML files carry it there
     if (agreement) {
       const std::optional<GbkString> gbk = TryToGbk(*agreement);
       if (!gbk) throw UsageError(QStringLiteral("--agreement: not a GBK text"));
@@ -67,7 +67,7 @@ int convertCommand(const QStringList& arguments) {
     header.SetValue("TimeStamp",
                     QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1());
   } else {
-    writer.AgreementNo = file.op->AgreementNo;
+    writer.AgreementNo = number;
     writer.AgreementKey = file.op->AgreementKey;
   }
 
