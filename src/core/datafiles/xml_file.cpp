@@ -334,8 +334,8 @@ std::optional<Currency> amountOf(const QString& text) {
   return RoundAmount(Currency::Parse(bytes));
 }
 
-// The empty list for tables that get no record, so that their earlier records survive a
-// failed read.
+// A table an open fills, with the records it held before. They go only once the whole file
+// has been read, so that a failed or cancelled open leaves the table as it was.
 struct TableFill {
   RecordTable* table = nullptr;
   int earlierCount = 0;
@@ -589,11 +589,11 @@ bool TXMLFileOpr::DoRead() {
       if (rule.failedImport) {
         // A failed item asks for its original amount again, when it has one.
         const QString* cpr = values.Find(u"ZCPRAMT");
-        const std::optional<Currency> cprValue =
-            cpr ? Currency::TryParse(cpr->trimmed().toUtf8()) : std::nullopt;
-        if (cpr && !cpr->trimmed().isEmpty() && !cprValue)
-          Currency::Parse(cpr->trimmed().toUtf8());  // throws the conversion error
-        if (cprValue && *cprValue >= Currency::FromRaw(10)) amount = RoundAmount(*cprValue);
+        const QByteArray cprText = cpr ? cpr->trimmed().toUtf8() : QByteArray();
+        if (!cprText.isEmpty()) {
+          const Currency cprValue = Currency::Parse(cprText);
+          if (cprValue >= Currency::FromRaw(10)) amount = RoundAmount(cprValue);  // 0.001
+        }
         const int field = table->FieldIndex("xTrxAmt");
         if (field >= 0) {
           if (amount)
