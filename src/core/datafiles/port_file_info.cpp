@@ -1,0 +1,250 @@
+#include "datafiles/port_file_info.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cerrno>
+
+#ifdef Q_OS_UNIX
+#include <unistd.h>
+#endif
+
+#include "text/gbk.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+bool SameExtension(const QString& a, const char* b) {
+  return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0;
+}
+
+// The extension of the file-name part, from its last dot on; empty when it has none.
+QString ExtensionOf(const QString& path) {
+  const QString name = QFileInfo(path).fileName();
+  const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+  return dot < 0 ? QString() : name.mid(dot);
+}
+
+bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
+
+PortDialogFn& PortDialog() {
+  static PortDialogFn dialog;
+  return dialog;
+}
+
+ReturnExportDialogFn& ReturnExportDialog() {
+  static ReturnExportDialogFn dialog;
+  return dialog;
+}
+
+bool Refuse(Prompter& prompter, const QString& message, ExportField field, ExportField& focus) {
+  prompter.MsgBox(message, MsgKind::Error, MsgButtons::Ok);
+  focus = field;
+  return false;
+}
+
+}  // namespace
+
+bool IsRowColumnMode(const TPortFileInfo& info) {
+  return info.ForRead == 1 &&
+         (SameExtension(info.DefaultExt, ".xls") || SameExtension(info.DefaultExt, ".xlsx"));
+}
+
+bool IsReturnPartMode(const TPortFileInfo& info) {
+  return info.ForRead == 1 && SameExtension(info.DefaultExt, ".agh");
+}
+
+bool IsFolderMode(const TPortFileInfo& info) { return info.Option == kPortFolderMode; }
+
+bool IsFolderPickMode(const TPortFileInfo& info) {
+  return IsFolderMode(info) &&
+         (SameExtension(info.DefaultExt, ".txt") || SameExtension(info.DefaultExt, ".dbf"));
+}
+
+bool IsTextExtension(const QString& extension) { return SameExtension(extension, ".txt"); }
+
+std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& text) {
+  if (IsFolderPickMode(info)) {
+    // The folder as the picker leaves it, ending with its separator.
+    if (text.isEmpty() || !QFileInfo(text).isDir()) {
+      return QStringLiteral("指定的目录不存在！");
+    }
+    for (const char* part : {"Head", "Data"}) {
+      if (!IsExistingFile(text + QLatin1String(part) + info.DefaultExt)) {
+        return QStringLiteral("指定的目录下不存在%1%2文件！")
+            .arg(QLatin1String(part), info.DefaultExt);
+      }
+    }
+    return std::nullopt;
+  }
+  const QString name = TrimText(text);
+  if (name.isEmpty()) return QStringLiteral("请输入文件！");
+  if ((info.ForRead != 0 || IsFolderMode(info)) && !IsExistingFile(name)) {
+    return QStringLiteral("文件 %1 不存在！").arg(name);
+  }
+  // Exact and by containment, so ".xls" also accepts ".xlsx".
+  if (!ExtensionOf(name).contains(info.DefaultExt)) {
+    return QStringLiteral("文件扩展名应该为: %1！").arg(info.DefaultExt);
+  }
+  return std::nullopt;
+}
+
+std::optional<uint8_t> RowColumnValue(const QString& text) {
+  bool ok = false;
+  const int value = TrimText(text).toInt(&ok);
+  if (!ok || value < 1 || value > 10) return std::nullopt;
+  return static_cast<uint8_t>(value);
+}
+
+QString RowColumnRangeMessage() { return QStringLiteral("数值必须在1到10之间."); }
+
+std::optional<QString> ReplaceRefusal(const QString& path) {
+  const QFileInfo target(path);
+  if (!target.exists()) return std::nullopt;
+  if (target.isDir()) return qt_error_string(EISDIR);
+  // The new file is completed beside the old one and renamed over it, which needs the folder.
+  const QString folder = target.absolutePath();
+#ifdef Q_OS_UNIX
+  if (::access(QFile::encodeName(folder).constData(), W_OK) != 0) return qt_error_string(errno);
+#else
+  if (!QFileInfo(folder).isWritable() || !target.isWritable()) return qt_error_string(EACCES);
+#endif
+  return std::nullopt;
+}
+
+QString PlatformSeparator() { return QString(QDir::separator()); }
+
+QString CompleteFolderText(const QString& text) {
+  QString folder = TrimText(text);
+  if (folder.isEmpty()) return folder;
+  bool ends = folder.endsWith(PlatformSeparator());
+#ifdef Q_OS_WIN
+  ends = ends || folder.endsWith(QLatin1Char('/'));
+#endif
+  if (!ends) folder += PlatformSeparator();
+  return folder;
+}
+
+QString CompleteExportFileName(const QString& text, const QString& extension) {
+  QString name = TrimText(text);
+  if (!name.isEmpty() && ExtensionOf(name).compare(extension, Qt::CaseInsensitive) != 0) {
+    name += extension;
+  }
+  return name;
+}
+
+bool IsFullFolder(const QString& folder) {
+#ifdef Q_OS_WIN
+  if (folder.startsWith(QLatin1String("\\\\")) || folder.startsWith(QLatin1String("//"))) {
+    return true;
+  }
+  return folder.size() >= 2 && folder[1] == QLatin1Char(':') && folder[0].isLetter();
+#else
+  return QDir::isAbsolutePath(folder);
+#endif
+}
+
+bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileInfo& info,
+                       Prompter& prompter, ExportField& focus) {
+  focus = ExportField::None;
+  const QString folder = CompleteFolderText(entry.Folder);
+  if (folder.isEmpty()) {
+    return Refuse(prompter, QStringLiteral("请输入目录！"), ExportField::Folder, focus);
+  }
+  if (!IsFullFolder(folder)) {
+    return Refuse(prompter, QStringLiteral("请输入完整的目录！"), ExportField::Folder, focus);
+  }
+  if (info.FolderMode == kPortFolderMode) {
+    if (!IsExistingFile(folder + QStringLiteral("Quelm") + info.Extension)) {
+      return Refuse(prompter, QStringLiteral("指定的目录下不存在Quelm%1文件！").arg(info.Extension),
+                    ExportField::Folder, focus);
+    }
+  } else if (!QFileInfo(folder).isDir()) {
+    const MsgResult create =
+        prompter.MsgBox(QStringLiteral("目录 \"%1\" 不存在，要创建吗？").arg(folder),
+                        MsgKind::Question, MsgButtons::YesNo);
+    if (create != MsgResult::Yes) {
+      focus = ExportField::Folder;
+      return false;
+    }
+    if (!QDir().mkpath(folder)) {
+      return Refuse(prompter, QStringLiteral("无法创建目录 \"%1\" ！").arg(folder),
+                    ExportField::Folder, focus);
+    }
+  }
+  bool anyExists = false;
+  if (entry.Succ) {
+    const QString name = TrimText(entry.SuccFile);
+    if (name.isEmpty()) {
+      return Refuse(prompter, QStringLiteral("请输入成功记录文件名！"), ExportField::SuccFile,
+                    focus);
+    }
+    anyExists = anyExists || QFileInfo::exists(folder + name);
+  }
+  if (entry.Fail) {
+    const QString name = TrimText(entry.FailFile);
+    if (name.isEmpty()) {
+      return Refuse(prompter, QStringLiteral("请输入失败文件名！"), ExportField::FailFile, focus);
+    }
+    anyExists = anyExists || QFileInfo::exists(folder + name);
+  }
+  if (anyExists && prompter.MsgBox(QStringLiteral("是否覆盖已存在的文件？"), MsgKind::Question,
+                                   MsgButtons::YesNo) != MsgResult::Yes) {
+    return false;
+  }
+  if (!entry.Succ && !entry.Fail) {
+    return Refuse(prompter, QStringLiteral("请选择导出成功/失败文件！"), ExportField::None, focus);
+  }
+  return true;
+}
+
+void SetPortDialog(PortDialogFn dialog) { PortDialog() = std::move(dialog); }
+
+void SetReturnExportDialog(ReturnExportDialogFn dialog) {
+  ReturnExportDialog() = std::move(dialog);
+}
+
+bool AskPortFile(TPortFileInfo& info) {
+  TPortFileInfo answer = info;
+  if (!PortDialog() || !PortDialog()(answer)) return false;
+  answer.ReplaceExisting = false;
+  if (answer.ForRead == 0 && !IsFolderMode(answer) && QFileInfo::exists(answer.FileName)) {
+    if (const std::optional<QString> why = ReplaceRefusal(answer.FileName)) {
+      CurrentPrompter().MsgBox(QStringLiteral("无法替换原有文件: %1").arg(*why), MsgKind::Error,
+                               MsgButtons::Ok);
+      return false;
+    }
+    answer.ReplaceExisting = true;
+  }
+  info = answer;
+  return true;
+}
+
+bool AskReturnExportFiles(THuiPanExportFileInfo& info) {
+  THuiPanExportFileInfo answer = info;
+  if (!ReturnExportDialog() || !ReturnExportDialog()(answer)) return false;
+  answer.ReplaceSucc = false;
+  answer.ReplaceFail = false;
+  const struct {
+    bool write;
+    const QString& name;
+    bool& replace;
+  } targets[] = {{answer.ExportSucc, answer.SuccFileName, answer.ReplaceSucc},
+                 {answer.ExportFail, answer.FailFileName, answer.ReplaceFail}};
+  for (const auto& target : targets) {
+    const QString path = answer.Folder + target.name;
+    if (!target.write || !QFileInfo::exists(path)) continue;
+    if (ReplaceRefusal(path)) {
+      CurrentPrompter().MsgBox(QStringLiteral("无法替换原有文件：") + path, MsgKind::Error,
+                               MsgButtons::Ok);
+      return false;
+    }
+    target.replace = true;
+  }
+  info = answer;
+  return true;
+}
+
+}  // namespace ordal
