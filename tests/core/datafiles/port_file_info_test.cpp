@@ -1,0 +1,329 @@
+#include "datafiles/port_file_info.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cerrno>
+
+#include "ui/scripted_prompter.h"
+
+namespace ordal {
+namespace {
+
+void WriteFile(const QString& path, const QByteArray& content = "old") {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  file.write(content);
+}
+
+QByteArray ReadFile(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+class PortFileInfoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    SetPrompter(&prompter);
+  }
+  void TearDown() override {
+    SetPrompter(nullptr);
+    SetPortDialog({});
+    SetReturnExportDialog({});
+  }
+  QString Path(const QString& name) const { return dir.filePath(name); }
+  // The folder as the folder picker leaves it.
+  QString Folder() const { return dir.path() + PlatformSeparator(); }
+
+  QTemporaryDir dir;
+  ScriptedPrompter prompter;
+};
+
+TPortFileInfo Info(int forRead, const QString& ext, int option = 0) {
+  TPortFileInfo info;
+  info.ForRead = forRead;
+  info.DefaultExt = ext;
+  info.Option = option;
+  return info;
+}
+
+TEST(PortModes, FollowReadingAndExtension) {
+  EXPECT_TRUE(IsRowColumnMode(Info(1, ".xls")));
+  EXPECT_TRUE(IsRowColumnMode(Info(1, ".XLSX")));
+  EXPECT_FALSE(IsRowColumnMode(Info(0, ".xls")));
+  EXPECT_FALSE(IsRowColumnMode(Info(1, ".txt")));
+  EXPECT_TRUE(IsReturnPartMode(Info(1, ".agh")));
+  EXPECT_FALSE(IsReturnPartMode(Info(0, ".agh")));
+  EXPECT_FALSE(IsReturnPartMode(Info(1, ".bth")));
+  EXPECT_TRUE(IsFolderPickMode(Info(1, ".txt", kPortFolderMode)));
+  EXPECT_TRUE(IsFolderPickMode(Info(0, ".dbf", kPortFolderMode)));
+  EXPECT_FALSE(IsFolderPickMode(Info(1, ".xls", kPortFolderMode)));
+  EXPECT_FALSE(IsFolderPickMode(Info(1, ".txt")));
+}
+
+TEST_F(PortFileInfoTest, AcceptCheckOfFiles) {
+  WriteFile(Path("book.xlsx"));
+  WriteFile(Path("in.txt"));
+  const QString missing = Path("missing.txt");
+  struct Case {
+    TPortFileInfo info;
+    QString text;
+    std::optional<QString> refusal;
+  } cases[] = {
+      {Info(0, ".txt"), Path("data.txt"), std::nullopt},
+      {Info(0, ".txt"), Path("data.csv"), QStringLiteral("文件扩展名应该为: .txt！")},
+      // Compared exactly as written.
+      {Info(0, ".txt"), Path("DATA.TXT"), QStringLiteral("文件扩展名应该为: .txt！")},
+      {Info(0, ".txt"), Path("data"), QStringLiteral("文件扩展名应该为: .txt！")},
+      {Info(1, ".xls"), Path("book.xlsx"), std::nullopt},
+      {Info(1, ".txt"), "  " + Path("in.txt") + " ", std::nullopt},
+      {Info(1, ".txt"), missing, QStringLiteral("文件 %1 不存在！").arg(missing)},
+      {Info(0, ".txt"), QStringLiteral(" \t "), QStringLiteral("请输入文件！")},
+      // A folder is not a file to read.
+      {Info(1, ".txt"), dir.path(), QStringLiteral("文件 %1 不存在！").arg(dir.path())},
+      // Folder mode outside text and DBF wants an existing file.
+      {Info(0, ".xls", kPortFolderMode), Path("new.xls"),
+       QStringLiteral("文件 %1 不存在！").arg(Path("new.xls"))},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CheckPortEntry(c.info, c.text), c.refusal) << c.text.toStdString();
+  }
+}
+
+TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
+  const TPortFileInfo info = Info(1, ".txt", kPortFolderMode);
+  EXPECT_EQ(CheckPortEntry(info, Folder() + "nowhere" + PlatformSeparator()),
+            QStringLiteral("指定的目录不存在！"));
+  WriteFile(Path("HeadX.txt"));
+  WriteFile(Path("Data.txt"));
+  EXPECT_EQ(CheckPortEntry(info, Folder()), QStringLiteral("指定的目录下不存在Head.txt文件！"));
+  WriteFile(Path("Head.txt"));
+  QFile::remove(Path("Data.txt"));
+  EXPECT_EQ(CheckPortEntry(info, Folder()), QStringLiteral("指定的目录下不存在Data.txt文件！"));
+  WriteFile(Path("Data.txt"));
+  EXPECT_EQ(CheckPortEntry(info, Folder()), std::nullopt);
+  // The text stands as typed: without its separator the pair is looked for beside the folder.
+  EXPECT_EQ(CheckPortEntry(info, dir.path()), QStringLiteral("指定的目录下不存在Head.txt文件！"));
+}
+
+TEST(PortRowColumn, WholeNumbersFromOneToTen) {
+  const struct {
+    const char* text;
+    std::optional<uint8_t> value;
+  } cases[] = {{"1", 1},
+               {"10", 10},
+               {" 2 ", 2},
+               {"0", std::nullopt},
+               {"11", std::nullopt},
+               {"-1", std::nullopt},
+               {"2.5", std::nullopt},
+               {"a", std::nullopt},
+               {"", std::nullopt}};
+  for (const auto& c : cases) EXPECT_EQ(RowColumnValue(QString::fromLatin1(c.text)), c.value);
+}
+
+TEST(ReturnExportEntries, FolderAndFileNamesCompletedOnLeaving) {
+  const QString sep = PlatformSeparator();
+  EXPECT_EQ(CompleteFolderText(" /tmp/out "), "/tmp/out" + sep);
+  EXPECT_EQ(CompleteFolderText("/tmp/out" + sep), "/tmp/out" + sep);
+  EXPECT_EQ(CompleteFolderText("  "), QString());
+  const struct {
+    const char* text;
+    const char* name;
+  } names[] = {
+      {"a.txt", "a.txt"}, {"a.dat", "a.dat.txt"}, {"a", "a.txt"}, {" A.TXT ", "A.TXT"}, {"", ""}};
+  for (const auto& c : names) {
+    EXPECT_EQ(CompleteExportFileName(QString::fromLatin1(c.text), ".txt"),
+              QString::fromLatin1(c.name));
+  }
+}
+
+#ifndef Q_OS_WIN
+TEST(ReturnExportEntries, FullFolderIsAbsolute) {
+  EXPECT_TRUE(IsFullFolder("/out/"));
+  EXPECT_FALSE(IsFullFolder("out/"));
+  EXPECT_FALSE(IsFullFolder("~/out/"));
+}
+#endif
+
+class ReturnExportCheckTest : public PortFileInfoTest {
+ protected:
+  bool Check(const ReturnExportEntry& entry) {
+    return CheckReturnExport(entry, info, prompter, focus);
+  }
+  ReturnExportEntry Entry(const QString& folder) const {
+    return {folder, QStringLiteral("STK1.txt"), QStringLiteral("STK2.txt"), true, true};
+  }
+  void SetUp() override {
+    PortFileInfoTest::SetUp();
+    info.Extension = ".txt";
+  }
+  THuiPanExportFileInfo info;
+  ExportField focus = ExportField::None;
+};
+
+TEST_F(ReturnExportCheckTest, FolderRefusals) {
+  EXPECT_FALSE(Check(Entry("  ")));
+  EXPECT_FALSE(Check(Entry("out")));
+  info.FolderMode = kPortFolderMode;
+  info.Extension = ".dbf";
+  EXPECT_FALSE(Check(Entry(dir.path())));
+  EXPECT_EQ(focus, ExportField::Folder);
+  EXPECT_EQ(prompter.ShownTexts(), QStringList({"请输入目录！", "请输入完整的目录！",
+                                                "指定的目录下不存在Quelm.dbf文件！"}));
+  for (const auto& shown : prompter.ShownMessages()) EXPECT_EQ(shown.kind, MsgKind::Error);
+  prompter.Clear();
+  WriteFile(Path("Quelm.dbf"));
+  EXPECT_TRUE(Check(Entry(dir.path())));
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+TEST_F(ReturnExportCheckTest, MissingFolderCreatedOnlyWhenAgreed) {
+  const QString folder = Folder() + "a" + PlatformSeparator() + "b" + PlatformSeparator();
+  prompter.QueueAnswer(MsgResult::No);
+  EXPECT_FALSE(Check(Entry(folder)));
+  EXPECT_EQ(focus, ExportField::Folder);
+  EXPECT_FALSE(QFileInfo(folder).exists());
+  prompter.QueueAnswer(MsgResult::Yes);
+  EXPECT_TRUE(Check(Entry(folder)));
+  EXPECT_TRUE(QFileInfo(folder).isDir());
+  const QString question = QStringLiteral("目录 \"%1\" 不存在，要创建吗？").arg(folder);
+  EXPECT_EQ(prompter.ShownTexts(), QStringList({question, question}));
+
+  prompter.Clear();
+  WriteFile(Path("plain"));
+  const QString underFile = Path("plain") + PlatformSeparator() + "x" + PlatformSeparator();
+  prompter.QueueAnswer(MsgResult::Yes);
+  EXPECT_FALSE(Check(Entry(underFile)));
+  EXPECT_EQ(prompter.ShownTexts().last(), QStringLiteral("无法创建目录 \"%1\" ！").arg(underFile));
+}
+
+TEST_F(ReturnExportCheckTest, FileNamesAndOverwriteQuestion) {
+  ReturnExportEntry entry = Entry(dir.path());
+  entry.SuccFile = " ";
+  EXPECT_FALSE(Check(entry));
+  EXPECT_EQ(focus, ExportField::SuccFile);
+  entry.Succ = false;
+  entry.FailFile.clear();
+  EXPECT_FALSE(Check(entry));
+  EXPECT_EQ(focus, ExportField::FailFile);
+  entry.Fail = false;
+  EXPECT_FALSE(Check(entry));
+  EXPECT_EQ(prompter.ShownTexts(), QStringList({"请输入成功记录文件名！", "请输入失败文件名！",
+                                                "请选择导出成功/失败文件！"}));
+
+  prompter.Clear();
+  WriteFile(Path("STK2.txt"));
+  entry = Entry(dir.path());
+  prompter.QueueAnswer(MsgResult::No);
+  EXPECT_FALSE(Check(entry));
+  EXPECT_EQ(focus, ExportField::None);
+  prompter.QueueAnswer(MsgResult::Yes);
+  EXPECT_TRUE(Check(entry));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList({"是否覆盖已存在的文件？", "是否覆盖已存在的文件？"}));
+  // The unchecked file's name does not count.
+  prompter.Clear();
+  entry.Fail = false;
+  EXPECT_TRUE(Check(entry));
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
+  TPortFileInfo info = Info(0, ".txt");
+  info.Title = "导出";
+  EXPECT_FALSE(AskPortFile(info));  // no dialog: cancelled
+
+  const QString target = Path("out.txt");
+  WriteFile(target, "earlier export");
+  SetPortDialog([&](TPortFileInfo& answer) {
+    answer.FileName = target;
+    answer.Separator = ',';
+    return true;
+  });
+  ASSERT_TRUE(AskPortFile(info));
+  EXPECT_EQ(info.FileName, target);
+  EXPECT_EQ(info.Separator, ',');
+  EXPECT_TRUE(info.ReplaceExisting);
+  EXPECT_EQ(ReadFile(target), "earlier export");
+
+  // Reading never replaces; a new target needs no replacing.
+  info = Info(1, ".txt");
+  ASSERT_TRUE(AskPortFile(info));
+  EXPECT_FALSE(info.ReplaceExisting);
+  info = Info(0, ".txt", kPortFolderMode);
+  ASSERT_TRUE(AskPortFile(info));
+  EXPECT_FALSE(info.ReplaceExisting);
+  QFile::remove(target);
+  info = Info(0, ".txt");
+  ASSERT_TRUE(AskPortFile(info));
+  EXPECT_FALSE(info.ReplaceExisting);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+
+  SetPortDialog([](TPortFileInfo& answer) {
+    answer.FileName = "changed";
+    return false;
+  });
+  info = Info(0, ".txt");
+  EXPECT_FALSE(AskPortFile(info));
+  EXPECT_TRUE(info.FileName.isEmpty());
+}
+
+TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
+  const QString target = Path("folder.txt");
+  ASSERT_TRUE(QDir().mkdir(target));
+  SetPortDialog([&](TPortFileInfo& answer) {
+    answer.FileName = target;
+    return true;
+  });
+  TPortFileInfo info = Info(0, ".txt");
+  EXPECT_FALSE(AskPortFile(info));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
+  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+  EXPECT_TRUE(QFileInfo(target).isDir());
+}
+
+TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {
+  THuiPanExportFileInfo info;
+  info.Extension = ".txt";
+  EXPECT_FALSE(AskReturnExportFiles(info));
+
+  WriteFile(Path("STK1.txt"), "succ");
+  WriteFile(Path("STK2.txt"), "fail");
+  bool exportFail = true;
+  SetReturnExportDialog([&](THuiPanExportFileInfo& answer) {
+    answer.Folder = Folder();
+    answer.SuccFileName = "STK1.txt";
+    answer.FailFileName = "STK2.txt";
+    answer.ExportSucc = true;
+    answer.ExportFail = exportFail;
+    return true;
+  });
+  ASSERT_TRUE(AskReturnExportFiles(info));
+  EXPECT_TRUE(info.ReplaceSucc);
+  EXPECT_TRUE(info.ReplaceFail);
+  EXPECT_EQ(ReadFile(Path("STK1.txt")), "succ");
+  EXPECT_EQ(ReadFile(Path("STK2.txt")), "fail");
+  exportFail = false;
+  ASSERT_TRUE(AskReturnExportFiles(info));
+  EXPECT_TRUE(info.ReplaceSucc);
+  EXPECT_FALSE(info.ReplaceFail);
+
+  // The succeeded file is looked at first.
+  QFile::remove(Path("STK1.txt"));
+  ASSERT_TRUE(QDir().mkdir(Path("STK1.txt")));
+  exportFail = true;
+  info = THuiPanExportFileInfo{};
+  EXPECT_FALSE(AskReturnExportFiles(info));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral("无法替换原有文件：") + Path("STK1.txt")));
+  EXPECT_TRUE(info.Folder.isEmpty());
+}
+
+}  // namespace
+}  // namespace ordal
