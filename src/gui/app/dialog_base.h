@@ -2,11 +2,11 @@
 
 #include <QDialog>
 #include <QPixmap>
+#include <QPushButton>
 #include <QString>
 
 class QFrame;
 class QLabel;
-class QPushButton;
 class QWidget;
 
 namespace ordal {
