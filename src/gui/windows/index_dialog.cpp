@@ -1,12 +1,13 @@
 #include "windows/index_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QRadioButton>
 #include <QVBoxLayout>
+
+#include "app/qt_prompter.h"
 
 namespace ordal {
 
@@ -79,7 +80,7 @@ TIndexInfo TDlgIndex::Choice() const {
 }
 
 bool ShowIndexDialog(RecordTable& table, TIndexInfo& info) {
-  TDlgIndex dialog(table, info, QApplication::activeWindow());
+  TDlgIndex dialog(table, info, DialogOwner());
   if (dialog.exec() != QDialog::Accepted) return false;
   info = dialog.Choice();
   return true;

@@ -1,6 +1,5 @@
 #include "windows/search_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QGridLayout>
 #include <QLabel>
@@ -9,6 +8,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "app/qt_prompter.h"
 #include "ui/prompter.h"
 
 namespace ordal {
@@ -140,7 +140,7 @@ bool TDlgSearch::CheckOk() {
 }
 
 bool ShowSearchDialog(RecordTable& table, SearchConditions& conditions) {
-  TDlgSearch dialog(table, conditions, QApplication::activeWindow());
+  TDlgSearch dialog(table, conditions, DialogOwner());
   if (dialog.exec() != QDialog::Accepted) return false;
   conditions = dialog.Conditions();
   return true;

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <ostream>
 
 #include "config/association_store.h"
 #include "config/association_xdg.h"
@@ -30,6 +31,8 @@ struct Backend {
   const char* name;
   std::function<std::unique_ptr<AssociationRegistry>(const QString& dir)> make;
 };
+
+void PrintTo(const Backend& backend, std::ostream* os) { *os << backend.name; }
 
 class AssociationTest : public ::testing::TestWithParam<Backend> {
  protected:
