@@ -1,8 +1,12 @@
 #include "app/document_registry.h"
+#include "windows/laipan_form.h"
 
 namespace ordal {
 
 // Each document window and tool adds its registration here as it joins the program.
-void RegisterDocumentWindows() {}
+void RegisterDocumentWindows() {
+  DocumentRegistry::RegisterWindow(0, [] { return NewLaiPanWindow(0); });
+  DocumentRegistry::RegisterWindow(1, [] { return NewLaiPanWindow(1); });
+}
 
 }  // namespace ordal

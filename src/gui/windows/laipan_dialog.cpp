@@ -1,0 +1,244 @@
+#include "windows/laipan_dialog.h"
+
+#include <QEvent>
+#include <QGridLayout>
+#include <QLabel>
+#include <QLineEdit>
+
+#include "app/qt_prompter.h"
+#include "records/laipan_checks.h"
+#include "records/record_table.h"
+#include "records/round_amount.h"
+#include "records/value_checks.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+// The longest start of the text that has a GBK form and fits the field's byte width.
+QString fitToWidth(const QString& text, int maxBytes) {
+  QString kept;
+  int bytes = 0;
+  for (const QChar c : text) {
+    const std::optional<GbkString> gbk = TryToGbk(QString(c));
+    if (!gbk) continue;
+    if (maxBytes > 0 && bytes + gbk->size() > maxBytes) break;
+    kept.append(c);
+    bytes += int(gbk->size());
+  }
+  return kept;
+}
+
+}  // namespace
+
+TDlgLaiPan::TDlgLaiPan(RecordTable& table, int mode, int fileKind, QWidget* parent)
+    : TDlgBase(parent), Mode(mode), table_(table), fileKind_(fileKind) {
+  btnCancel->setText(QStringLiteral("关闭"));
+  auto* grid = new QGridLayout(ContentArea());
+  grid->setContentsMargins(0, 0, 0, 0);
+  grid->setHorizontalSpacing(6);
+  grid->setVerticalSpacing(8);
+  grid->setColumnMinimumWidth(1, 300);
+
+  editxEacNam = addBox(0, "户名:", "xEacNam", true);
+  editxEacNbr = addBox(1, "账号:", "xEacNbr", true);
+  editxTrxAmt = addBox(2, "代发代扣金额:", "xTrxAmt", true);
+  editxCprAct = addBox(3, "参考号:", "xCprAct", false);
+  editxTrxTxt = addBox(4, "交易摘要:", "xTrxTxt", false);
+  editxEacBnk = addBox(5, "其他行账户开户行:", "xEacBnk", false);
+  editxEacCty = addBox(6, "其他行账户开户地:", "xEacCty", false);
+  nameField_ = table_.FieldIndex("xEacNam");
+  accountField_ = table_.FieldIndex("xEacNbr");
+  amountField_ = table_.FieldIndex("xTrxAmt");
+  editxTrxAmt->setAlignment(Qt::AlignRight);
+  editxEacNbr->installEventFilter(this);
+  editxTrxAmt->installEventFilter(this);
+
+  switch (Mode) {
+    case kLaiPanAdd:
+      SetHeading(QStringLiteral("增加数据"));
+      break;
+    case kLaiPanModify:
+      SetHeading(QStringLiteral("修改数据"));
+      break;
+    default:
+      SetHeading(QStringLiteral("核对数据"));
+      break;
+  }
+}
+
+QLineEdit* TDlgLaiPan::addBox(int row, const char* label, const char* field, bool required) {
+  auto* grid = static_cast<QGridLayout*>(ContentArea()->layout());
+  auto* caption = new QLabel(QString::fromUtf8(label), ContentArea());
+  auto* edit = new QLineEdit(ContentArea());
+  edit->setObjectName(QStringLiteral("editx") + QString::fromLatin1(field + 1));
+  caption->setBuddy(edit);
+  grid->addWidget(caption, row, 0, Qt::AlignRight);
+  grid->addWidget(edit, row, 1);
+  if (required) {
+    auto* mark = new QLabel(QStringLiteral("*"), ContentArea());
+    QPalette red = mark->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    mark->setPalette(red);
+    grid->addWidget(mark, row, 2);
+  }
+  const int index = table_.FieldIndex(field);
+  bindings_.append({edit, index});
+  connect(edit, &QLineEdit::textEdited, this, [this, edit, index] { boxEdited(edit, index); });
+  return edit;
+}
+
+void TDlgLaiPan::Start() {
+  atEnd_ = false;
+  if (Mode == kLaiPanAdd) {
+    table_.Append();
+  } else if (Mode == kLaiPanModify) {
+    editCurrent();
+  } else {
+    AmountBefore = table_.IsEmpty() ? Currency() : table_.AsCurrency(amountField_);
+  }
+  loadRecord();
+  editxEacNam->setFocus();
+}
+
+void TDlgLaiPan::editCurrent() {
+  AmountBefore = table_.AsCurrency(amountField_);
+  table_.Edit();
+}
+
+bool TDlgLaiPan::pending() const {
+  return table_.State() == TableState::Insert || table_.State() == TableState::Edit;
+}
+
+void TDlgLaiPan::loadRecord() {
+  loading_ = true;
+  for (const Binding& b : bindings_) {
+    b.edit->setText(b.field >= 0 && (pending() || !table_.IsEmpty())
+                        ? FromGbk(table_.AsText(b.field))
+                        : QString());
+  }
+  loading_ = false;
+}
+
+void TDlgLaiPan::boxEdited(QLineEdit* edit, int field) {
+  if (loading_ || field < 0) return;
+  const FieldDef& def = table_.Field(field);
+  if (def.type == FieldType::Text) {
+    const QString fitted = fitToWidth(edit->text(), def.size);
+    if (fitted != edit->text()) {
+      const int cursor = std::min<int>(edit->cursorPosition(), int(fitted.size()));
+      edit->setText(fitted);
+      edit->setCursorPosition(cursor);
+    }
+  }
+  // Changing a value of the record on show starts editing it, as a bound box does.
+  if (!pending() && !table_.IsEmpty()) editCurrent();
+}
+
+bool TDlgLaiPan::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::FocusOut) {
+    if (watched == editxEacNbr) editxEacNbrExit();
+    if (watched == editxTrxAmt) editxTrxAmtExit();
+  }
+  return TDlgBase::eventFilter(watched, event);
+}
+
+void TDlgLaiPan::editxEacNbrExit() {
+  const std::optional<GbkString> account = TryToGbk(editxEacNbr->text());
+  if (!account) return;
+  const QString cleaned = FromGbk(CleanAccount(*account));
+  if (cleaned == editxEacNbr->text()) return;
+  editxEacNbr->setText(cleaned);
+  if (!pending() && !table_.IsEmpty()) editCurrent();
+}
+
+void TDlgLaiPan::editxTrxAmtExit() {
+  const std::optional<Currency> amount = Currency::TryParse(editxTrxAmt->text().toLatin1());
+  // A text that is no amount stays as typed; 确定 refuses it.
+  if (!amount) return;
+  const QString rounded = QString::fromLatin1(RoundAmount(*amount).ToText());
+  if (rounded == editxTrxAmt->text()) return;
+  editxTrxAmt->setText(rounded);
+  if (!pending() && !table_.IsEmpty()) editCurrent();
+}
+
+bool TDlgLaiPan::storeRecord() {
+  for (const Binding& b : bindings_) {
+    if (b.field < 0) continue;
+    try {
+      table_.SetAsText(b.field, ToGbk(b.edit->text()));
+    } catch (const OrdalError& e) {
+      CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
+      b.edit->setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
+bool TDlgLaiPan::CheckOk() {
+  // 确定 leaves the box that has the focus first.
+  if (focusWidget() == editxEacNbr) editxEacNbrExit();
+  if (focusWidget() == editxTrxAmt) editxTrxAmtExit();
+  if (!pending()) return false;
+  if (!storeRecord()) return false;
+
+  LaiPanRecordInput record{table_.AsText(nameField_), table_.AsText(accountField_),
+                           table_.AsCurrency(amountField_)};
+  const RecordCheck check = CheckLaiPanRecord(record, fileKind_);
+  table_.SetAsText(nameField_, record.Name);
+  editxEacNam->setText(FromGbk(record.Name));
+  QLineEdit* focus = check.Control == LaiPanControl::EacNam   ? editxEacNam
+                     : check.Control == LaiPanControl::EacNbr ? editxEacNbr
+                                                              : editxTrxAmt;
+  if (check.Verdict == RecordVerdict::Refused) {
+    CurrentPrompter().MsgBox(check.Message, MsgKind::Information, MsgButtons::Ok);
+    focus->setFocus();
+    return false;
+  }
+  if (check.Verdict == RecordVerdict::AskNonDigitAccount &&
+      CurrentPrompter().MsgBox(check.Message, MsgKind::Question, MsgButtons::YesNo) ==
+          MsgResult::Yes) {
+    focus->setFocus();
+    return false;
+  }
+
+  const Currency posted = table_.AsCurrency(amountField_);
+  table_.Post();
+  Changed = true;
+  if (Mode == kLaiPanAdd) {
+    AmountDelta += posted;
+    table_.Append();
+    loadRecord();
+    editxEacNam->setFocus();
+    return false;
+  }
+  AmountDelta += posted - AmountBefore;
+  if (atEnd_) return true;
+  // On the last record the walk finds no next one: it stays, and the next 确定 closes.
+  if (table_.CurrentRow() >= table_.RecordCount() - 1)
+    atEnd_ = true;
+  else
+    table_.Next();
+  editCurrent();
+  loadRecord();
+  editxEacNam->setFocus();
+  return false;
+}
+
+void TDlgLaiPan::done(int result) {
+  if (pending()) table_.Cancel();
+  TDlgBase::done(result);
+}
+
+TLaiPanDialogResult ShowLaiPanDialog(RecordTable& table, int mode, int fileKind) {
+  TDlgLaiPan dialog(table, mode, fileKind, DialogOwner());
+  dialog.Start();
+  dialog.exec();
+  return {dialog.Changed, dialog.AmountDelta};
+}
+
+}  // namespace ordal

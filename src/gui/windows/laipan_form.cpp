@@ -1,0 +1,531 @@
+#include "windows/laipan_form.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUuid>
+#include <QVBoxLayout>
+
+#include "datafiles/return_import.h"
+#include "datafiles/standard_file.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
+#include "records/pick_list.h"
+#include "records/save_file_name.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/prompter.h"
+#include "windows/laipan_dialog.h"
+#include "windows/laipan_save_dialog.h"
+#include "windows/record_grid.h"
+
+namespace ordal {
+
+namespace {
+
+// One running number per kind for the whole run: the first new payroll window is number 1.
+int nextRunningNumber(int kind) {
+  static int counters[2] = {0, 0};
+  return ++counters[kind == 1 ? 1 : 0];
+}
+
+class LoadingScope {
+ public:
+  explicit LoadingScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~LoadingScope() { flag_ = before_; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+QFrame* colouredRow(QWidget* parent, const QColor& colour) {
+  auto* row = new QFrame(parent);
+  row->setAutoFillBackground(true);
+  QPalette p = row->palette();
+  p.setColor(QPalette::Window, colour);
+  row->setPalette(p);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(8, 5, 8, 5);
+  layout->setSpacing(6);
+  return row;
+}
+
+QLabel* addLabel(QHBoxLayout* layout, const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text, layout->parentWidget());
+  label->setBuddy(buddy);
+  layout->addWidget(label);
+  layout->addWidget(buddy);
+  return label;
+}
+
+void showError(const QString& text) {
+  CurrentPrompter().MsgBox(text, MsgKind::Error, MsgButtons::Ok);
+}
+
+// Selects the item equal to the text, adding it when the box lacks it.
+void selectOrAdd(QComboBox* box, const QString& text) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  int selected = -1;
+  SelectOrAddItem(items, selected, text);
+  if (items.size() > box->count()) box->addItem(items.last());
+  box->setCurrentIndex(selected);
+  if (box->isEditable()) box->setEditText(text);
+}
+
+void selectCode(QComboBox* box, const QString& code) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  int selected = -1;
+  SelectCodeItem(items, selected, code);
+  if (items.size() > box->count()) box->addItem(items.last());
+  box->setCurrentIndex(selected);
+}
+
+}  // namespace
+
+TFormLaiPan::TFormLaiPan(QWidget* parent) : TFormChild(parent) {
+  DefineLaiPanTable(table_);
+  buildForm();
+}
+
+TFormLaiPan::~TFormLaiPan() {
+  // The grid's model must not outlive its view of the table.
+  if (grid_ != nullptr) grid_->SetTable(nullptr);
+}
+
+void TFormLaiPan::buildForm() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  QFont bold = font();
+  bold.setBold(true);
+
+  QFrame* row1 = colouredRow(this, QColor(206, 236, 206));
+  auto* row1Layout = static_cast<QHBoxLayout*>(row1->layout());
+  cbCnvNbr = new QComboBox(row1);
+  cbCnvNbr->setObjectName(QStringLiteral("cbCnvNbr"));
+  cbCnvNbr->setEditable(true);
+  cbCnvNbr->setInsertPolicy(QComboBox::NoInsert);
+  cbCnvNbr->setFont(bold);
+  cbCnvNbr->setMinimumWidth(170);
+  lblCnvNbr = addLabel(row1Layout, QStringLiteral("协议号:"), cbCnvNbr);
+  row1Layout->addSpacing(12);
+  EditCnvNam = new QLineEdit(row1);
+  EditCnvNam->setObjectName(QStringLiteral("EditCnvNam"));
+  EditCnvNam->setFont(bold);
+  lblCnvNam = addLabel(row1Layout, QStringLiteral("协议说明:"), EditCnvNam);
+  row1Layout->setStretchFactor(EditCnvNam, 1);
+
+  QFrame* row2 = colouredRow(this, QColor(210, 226, 246));
+  auto* row2Layout = static_cast<QHBoxLayout*>(row2->layout());
+  cbCcyNbr = new QComboBox(row2);
+  cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
+  cbCcyNbr->addItems(CurrencyItems());
+  cbCcyNbr->setCurrentIndex(-1);
+  cbCcyNbr->setMinimumWidth(150);
+  lblCcyNbr = addLabel(row2Layout, QStringLiteral("货币:"), cbCcyNbr);
+  row2Layout->addSpacing(12);
+  EditYear = new QLineEdit(row2);
+  EditYear->setObjectName(QStringLiteral("EditYear"));
+  // yyyy/mm shown; the month's second digit may be left out, and the check then refuses it.
+  EditYear->setInputMask(QStringLiteral("0000/90;_"));
+  EditYear->setFixedWidth(EditYear->fontMetrics().horizontalAdvance(QStringLiteral("0000/00")) +
+                          24);
+  lblYear = addLabel(row2Layout, QStringLiteral("代发年月:"), EditYear);
+  row2Layout->addSpacing(12);
+  EditPayRmk = new QLineEdit(row2);
+  EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
+  lblPayRmk = addLabel(row2Layout, QStringLiteral("批次描述:"), EditPayRmk);
+  row2Layout->setStretchFactor(EditPayRmk, 1);
+
+  auto* row3 = new QWidget(this);
+  auto* row3Layout = new QHBoxLayout(row3);
+  row3Layout->setContentsMargins(8, 6, 8, 2);
+  row3Layout->setSpacing(6);
+  EditSpecial = new QLineEdit(row3);
+  EditSpecial->setObjectName(QStringLiteral("EditSpecial"));
+  EditSpecial->setFixedWidth(
+      EditSpecial->fontMetrics().horizontalAdvance(QStringLiteral("汉字汉字汉字汉字汉字")) + 24);
+  lblSpecial = addLabel(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
+  row3Layout->addSpacing(12);
+  lblHint = new QLabel(row3);
+  lblHint->setObjectName(QStringLiteral("lblHint"));
+  lblHint->setFont(bold);
+  row3Layout->addWidget(lblHint, 1);
+
+  auto* row4 = new QWidget(this);
+  auto* row4Layout = new QHBoxLayout(row4);
+  row4Layout->setContentsMargins(8, 2, 8, 6);
+  lblPreview = new QLabel(row4);
+  lblPreview->setObjectName(QStringLiteral("lblPreview"));
+  row4Layout->addWidget(lblPreview, 1);
+
+  grid_ = new TWenroDBGrid(this);
+  grid_->setObjectName(QStringLiteral("grid"));
+  grid_->SetTable(&table_);
+  grid_->SetCellColor(AccountCellsInRed());
+  grid_->SetUpColumns();
+
+  outer->addWidget(row1);
+  outer->addWidget(row2);
+  outer->addWidget(row3);
+  outer->addWidget(row4);
+  outer->addWidget(grid_, 1);
+
+  setTabOrder(cbCnvNbr, EditCnvNam);
+  setTabOrder(EditCnvNam, cbCcyNbr);
+  setTabOrder(cbCcyNbr, EditYear);
+  setTabOrder(EditYear, EditPayRmk);
+  setTabOrder(EditPayRmk, EditSpecial);
+  setTabOrder(EditSpecial, grid_);
+
+  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this] { markModified(); });
+  connect(cbCnvNbr, &QComboBox::activated, this, &TFormLaiPan::cbCnvNbrSelect);
+  connect(EditCnvNam, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(cbCcyNbr, &QComboBox::currentIndexChanged, this, [this] { markModified(); });
+  connect(EditYear, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(EditPayRmk, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(EditSpecial, &QLineEdit::textEdited, this, &TFormLaiPan::EditSpecialEdited);
+  connect(EditSpecial, &QLineEdit::textChanged, this, [this] {
+    markModified();
+    refreshPreview();
+  });
+}
+
+void TFormLaiPan::InitKindTexts() {
+  const bool withholding = LaiPanKind == 1;
+  if (IsNewFile) {
+    SetTitle((withholding ? QStringLiteral("新建代扣数据 %1") : QStringLiteral("新建代发数据 %1"))
+                 .arg(nextRunningNumber(LaiPanKind)));
+  } else {
+    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) + FileName);
+  }
+  lblYear->setText(withholding ? QStringLiteral("代扣年月:") : QStringLiteral("代发年月:"));
+  {
+    LoadingScope loading(IsLoading);
+    const QString typed = cbCnvNbr->currentText();
+    fillAgreements();
+    cbCnvNbr->setEditText(typed);
+  }
+  lblHint->setText(SmsHint(LaiPanKind));
+  refreshPreview();
+  cbCnvNbr->setFocus();
+}
+
+bool TFormLaiPan::fillAgreements() {
+  cbCnvNbr->clear();
+  try {
+    cbCnvNbr->addItems(
+        FillNumberBox(GetCnvList(), LaiPanKind == 1 ? kAgreementWithholding : kAgreementPayroll));
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return false;
+  }
+  return true;
+}
+
+void TFormLaiPan::markModified() {
+  if (IsLoading || IsModified) return;
+  IsModified = true;
+  NotifyDocumentState();
+}
+
+void TFormLaiPan::cbCnvNbrSelect(int index) {
+  QString description;
+  if (index >= 0) {
+    try {
+      description = FromGbk(GetCnvList().DescriptionOf(ToGbk(cbCnvNbr->itemText(index))));
+    } catch (const OrdalError& e) {
+      showError(e.message());
+    }
+  }
+  EditCnvNam->setText(description);
+  if (!IsLoading && !IsModified) {
+    IsModified = true;
+    NotifyDocumentState();
+  }
+}
+
+void TFormLaiPan::EditSpecialEdited(const QString& text) {
+  const QString kept = FilterSmsText(text);
+  if (kept == text) return;
+  // Where the cursor was, less what was dropped before it.
+  const int cursor = int(FilterSmsText(text.left(EditSpecial->cursorPosition())).size());
+  EditSpecial->setText(kept);
+  EditSpecial->setCursorPosition(std::min<int>(cursor, int(kept.size())));
+}
+
+void TFormLaiPan::refreshPreview() {
+  lblPreview->setText(SmsPreview(LaiPanKind, EditSpecial->text()));
+}
+
+bool TFormLaiPan::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
+
+QString TFormLaiPan::GetKindText() {
+  return LaiPanKind == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
+}
+
+RecordTable* TFormLaiPan::GetDataSet() { return &table_; }
+
+int TFormLaiPan::GetRecordCount() { return table_.RecordCount(); }
+
+bool TFormLaiPan::runRecordDialog(int mode, bool counts) {
+  const TLaiPanDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+  if (!result.Changed) return false;
+  if (counts) {
+    TotalAmount += result.AmountDelta;
+    IsModified = true;
+    NotifyDocumentState();
+  }
+  return true;
+}
+
+bool TFormLaiPan::DoAdd() { return runRecordDialog(kLaiPanAdd, true); }
+
+bool TFormLaiPan::DoModify() {
+  if (!HasData()) return false;
+  return runRecordDialog(kLaiPanModify, true);
+}
+
+// A checked record that was changed counts like a modified one: its amount is in the total
+// and the change is saved.
+bool TFormLaiPan::DoCheck() {
+  if (!HasData()) return false;
+  return runRecordDialog(kLaiPanCheck, true);
+}
+
+bool TFormLaiPan::DoDelete() {
+  if (!HasData()) return false;
+  if (CurrentPrompter().MsgBox(QStringLiteral("确定要删除这一条数据吗？"), MsgKind::Question,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  TotalAmount -= table_.AsCurrency(table_.FieldIndex("xTrxAmt"));
+  table_.Delete();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool TFormLaiPan::DoClear() {
+  if (!HasData()) return false;
+  if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除所有的数据吗？"), MsgKind::Question,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  table_.Clear();
+  TotalAmount = Currency();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+QString TFormLaiPan::PeriodText() const {
+  QString digits;
+  for (const QChar c : EditYear->text())
+    if (c.isDigit()) digits.append(c);
+  return digits;
+}
+
+LaiPanHeaderInput TFormLaiPan::HeaderInput() {
+  LaiPanHeaderInput header;
+  header.Kind = LaiPanKind;
+  header.RecordCount = table_.RecordCount();
+  header.AgreementNo = cbCnvNbr->currentText();
+  header.Description = EditCnvNam->text();
+  header.CurrencyItem = cbCcyNbr->currentText();
+  header.Period = PeriodText();
+  header.BatchDescription = EditPayRmk->text();
+  header.Sms = EditSpecial->text();
+  return header;
+}
+
+QWidget* TFormLaiPan::controlOf(LaiPanControl control) {
+  switch (control) {
+    case LaiPanControl::CnvNbr:
+      return cbCnvNbr;
+    case LaiPanControl::CnvNam:
+      return EditCnvNam;
+    case LaiPanControl::CcyNbr:
+      return cbCcyNbr;
+    case LaiPanControl::Year:
+      return EditYear;
+    default:
+      return nullptr;
+  }
+}
+
+bool TFormLaiPan::ValidateHeader() {
+  const std::optional<CheckFailure> failure = ordal::ValidateHeader(HeaderInput());
+  if (!failure) return true;
+  showError(failure->Message);
+  if (QWidget* control = controlOf(failure->Control)) control->setFocus();
+  return false;
+}
+
+bool TFormLaiPan::DoSave() {
+  if (!ValidateHeader()) return false;
+  const LaiPanHeaderInput header = HeaderInput();
+  const bool isSorted = table_.CurrentIndex().has_value();
+  QByteArray key;
+  QByteArray agreementNo;
+  HeaderValues values;
+  try {
+    agreementNo = ToGbk(header.AgreementNo);
+    key = GetCnvList().KeyOf(agreementNo);
+    values = LaiPanHeaderValues(header, TotalAmount, QUuid::createUuid());
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return false;
+  }
+  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion))
+    return true;
+
+  if (isSorted || !key.isEmpty()) {
+    TLaiPanSaveInfo info{key, isSorted, false};
+    if (!ShowLaiPanSaveDialog(info)) return false;
+    if (isSorted && !info.SaveSorted) {
+      SortInfo.FirstField.clear();
+      ApplySort(&table_);
+    }
+  }
+
+  ControlsDisabledScope quiet(&table_);
+  QString fileName = FileName;
+  if (IsNewFile) {
+    const QString filter = LaiPanKind == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
+                                           : QStringLiteral("代发数据文件(*.agf)|*.agf");
+    const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(filter, QString());
+    if (!chosen || chosen->isEmpty()) return false;
+    fileName = ApplySaveExtension(filter, 1, *chosen);
+  }
+
+  TStandardFileOpr op;
+  op.PrimaryTable = &table_;
+  op.FileKind = LaiPanKind;
+  op.FileName = fileName;
+  op.AgreementNo = agreementNo;
+  op.AgreementKey = key;
+  op.HeaderValues() = values;
+  op.Write();
+  if (op.Status != kStatusOk) return false;
+
+  FileName = fileName;
+  if (IsNewFile)
+    SetTitle((LaiPanKind == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName);
+  IsNewFile = false;
+  IsModified = false;
+  NotifyDocumentState();
+  return true;
+}
+
+bool TFormLaiPan::DoOpen(const QString& fileName) {
+  LoadingScope loading(IsLoading);
+  TFormChild::DoOpen(fileName);
+  const FileKind kind = FileKindOfPath(fileName);
+  if (kind != kPayrollData && kind != kWithholdingData) return false;
+  LaiPanKind = kind;
+  FileName = fileName;
+  InitKindTexts();
+
+  TStandardFileOpr op;
+  op.PrimaryTable = &table_;
+  op.FileName = fileName;
+  op.FileKind = kind;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Read();
+  }
+  LoadedVersion = op.FileVersion;
+  CurrentVersion = TStandardFileOpr::ProgramFileVersion();
+  if (op.Status != kStatusOk) return false;
+
+  FileKey = op.AgreementKey;
+  const HeaderValues& values = op.HeaderValues();
+  // The total is the records' own sum: a header total that is missing or disagrees with
+  // them would otherwise be carried into every later save.
+  const std::optional<Currency> headerTotal = Currency::TryParse(values.Value("TtlAmt"));
+  TotalAmount = headerTotal && *headerTotal == op.AmountTotal ? *headerTotal : op.AmountTotal;
+  selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
+  EditCnvNam->setText(FromGbk(values.Value("CnvNam")));
+  selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
+  EditYear->setText(FromGbk(values.Value("Year") + values.Value("Month")));
+  EditPayRmk->setText(FromGbk(values.Value("PayRmk")));
+  EditSpecial->setText(FromGbk(values.Value("Special")));
+  refreshPreview();
+  table_.First();
+  IsModified = false;
+  return true;
+}
+
+bool TFormLaiPan::importReturn(int kind) {
+  TStandardFileOpr op;
+  op.PrimaryTable = &table_;
+  op.SecondaryTable = &table_;
+  op.FileKind = uint8_t(kind);
+  op.ReturnAsData = true;
+  op.RunningTotal = TotalAmount;
+  const int countBefore = table_.RecordCount();
+  if (!SelectReturnFile(op)) return false;
+  // Clearing the records is done even when the read fails afterwards; records of no amount
+  // count as a change too.
+  if (op.RunningTotal != TotalAmount || table_.RecordCount() != countBefore) {
+    TotalAmount = op.RunningTotal;
+    IsModified = true;
+    NotifyDocumentState();
+  }
+  op.Read();
+  if (op.Status != kStatusOk) return false;
+  TotalAmount = TotalAfterImport(op.RunningTotal, op.AmountTotal, op.TransactedTotal, true);
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool TFormLaiPan::DoImportReturn() { return importReturn(kPayrollReturn); }
+
+bool TFormLaiPan::DoImportBatch() { return importReturn(kBatchReturn); }
+
+void TFormLaiPan::RefreshAgreements() {
+  LoadingScope loading(IsLoading);
+  const QString typed = cbCnvNbr->currentText();
+  fillAgreements();
+  cbCnvNbr->setEditText(typed);
+  if (typed.isEmpty()) return;
+  const int index = cbCnvNbr->findText(typed);
+  if (index < 0) {
+    FileKey.clear();
+    IsModified = true;
+    NotifyDocumentState();
+    return;
+  }
+  cbCnvNbr->setCurrentIndex(index);
+  QByteArray key;
+  try {
+    key = GetCnvList().KeyOf(ToGbk(typed));
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return;
+  }
+  if (key != FileKey) {
+    FileKey = key;
+    IsModified = true;
+    NotifyDocumentState();
+  }
+}
+
+TFormLaiPan* NewLaiPanWindow(int kind) {
+  auto* window = new TFormLaiPan;
+  window->LaiPanKind = kind == 1 ? 1 : 0;
+  window->InitKindTexts();
+  return window;
+}
+
+}  // namespace ordal

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+#include "app/form_child.h"
+#include "records/laipan_checks.h"
+#include "records/record_table.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+
+namespace ordal {
+
+class TWenroDBGrid;
+
+// The document window of a payroll (kind 0, ".agf") or withholding (kind 1, ".agk") data
+// file: the agreement, currency, period, batch description and SMS text over the grid of
+// records. Saving binds the file to the agreement's key from the registry.
+class TFormLaiPan : public TFormChild {
+  Q_OBJECT
+ public:
+  explicit TFormLaiPan(QWidget* parent = nullptr);
+  ~TFormLaiPan() override;
+
+  uint8_t LaiPanKind = 0;
+  bool IsLoading = false;     // the window fills its controls itself: not a change
+  QByteArray FileKey;         // the agreement key the file had when opened
+  int32_t LoadedVersion = 0;  // the opened file's version; 0 for a new document
+  int32_t CurrentVersion = 0;
+
+  // The caption with its running number, the kind's texts, the agreement list.
+  void InitKindTexts();
+
+  DocumentWindow WindowClass() const override { return DocumentWindow::LaiPan; }
+  bool HasData() override;
+  QString GetKindText() override;
+  RecordTable* GetDataSet() override;
+  int GetRecordCount() override;
+  bool DoAdd() override;
+  bool DoModify() override;
+  bool DoDelete() override;
+  bool DoClear() override;
+  bool DoCheck() override;
+  bool DoOpen(const QString& fileName) override;
+  bool DoSave() override;
+  bool DoImportReturn() override;
+  bool DoImportBatch() override;
+  void RefreshAgreements() override;
+
+  // The header check before a save: the first failure in an error box, the focus on its
+  // control; false then.
+  bool ValidateHeader();
+  // The period box's digits (yyyymm), without the slash.
+  QString PeriodText() const;
+  LaiPanHeaderInput HeaderInput();
+
+  RecordTable& Table() { return table_; }
+  TWenroDBGrid* Grid() const { return grid_; }
+
+  QLabel* lblCnvNbr = nullptr;
+  QComboBox* cbCnvNbr = nullptr;
+  QLabel* lblCnvNam = nullptr;
+  QLineEdit* EditCnvNam = nullptr;
+  QLabel* lblCcyNbr = nullptr;
+  QComboBox* cbCcyNbr = nullptr;
+  QLabel* lblYear = nullptr;
+  QLineEdit* EditYear = nullptr;
+  QLabel* lblPayRmk = nullptr;
+  QLineEdit* EditPayRmk = nullptr;
+  QLabel* lblSpecial = nullptr;
+  QLineEdit* EditSpecial = nullptr;
+  QLabel* lblHint = nullptr;
+  QLabel* lblPreview = nullptr;
+
+ private:
+  void buildForm();
+  void markModified();
+  void cbCnvNbrSelect(int index);
+  void EditSpecialEdited(const QString& text);
+  void refreshPreview();
+  bool fillAgreements();
+  bool runRecordDialog(int mode, bool counts);
+  bool importReturn(int kind);
+  QWidget* controlOf(LaiPanControl control);
+
+  RecordTable table_;
+  TWenroDBGrid* grid_ = nullptr;
+};
+
+// A new payroll (0) or withholding (1) document window.
+TFormLaiPan* NewLaiPanWindow(int kind);
+
+}  // namespace ordal
