@@ -39,8 +39,12 @@ int main(int argc, char** argv) {
   const QString fileName = args.size() > 1 ? args.at(1) : QString();
 
   ordal::SingleInstance instance(ordal::SingleInstance::DefaultServerName());
-  if (instance.HandOver(fileName)) return 0;
-  const bool listening = instance.Listen();
+  using Listen = ordal::SingleInstance::ListenResult;
+  Listen listening = Listen::AnotherRuns;
+  for (int attempt = 0; attempt < 3 && listening == Listen::AnotherRuns; ++attempt) {
+    if (instance.HandOver(fileName)) return 0;
+    listening = instance.Listen();
+  }
 
   QTranslator qtTexts;
   if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
@@ -58,7 +62,8 @@ int main(int argc, char** argv) {
                      LogForTests(QStringLiteral("received ") + path);
                      window.ReceiveHandOver(path);
                    });
-  if (!listening) LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
+  if (listening != Listen::Listening)
+    LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
   // Without a window manager "maximised" means nothing; the screen's size still holds.
   if (const QScreen* screen = QGuiApplication::primaryScreen()) {
     window.setGeometry(screen->availableGeometry());

@@ -101,17 +101,24 @@ bool SingleInstance::HandOver(const QString& fileName, int timeoutMs) {
   return true;
 }
 
-bool SingleInstance::Listen() {
+SingleInstance::ListenResult SingleInstance::Listen() {
+  delete server_;
   server_ = new QLocalServer(this);
   server_->setSocketOptions(QLocalServer::UserAccessOption);
   if (!server_->listen(path_)) {
-    if (server_->serverError() != QAbstractSocket::AddressInUseError) return false;
-    // Nobody answers on it (HandOver failed before): a crashed copy left it behind.
+    if (server_->serverError() != QAbstractSocket::AddressInUseError) return ListenResult::Failed;
+    QLocalSocket probe;
+    probe.connectToServer(path_);
+    if (probe.waitForConnected(500)) {
+      probe.abort();
+      return ListenResult::AnotherRuns;
+    }
+    // Nobody answers on it: a crashed copy left it behind.
     QLocalServer::removeServer(path_);
-    if (!server_->listen(path_)) return false;
+    if (!server_->listen(path_)) return ListenResult::Failed;
   }
   connect(server_, &QLocalServer::newConnection, this, &SingleInstance::acceptConnection);
-  return true;
+  return ListenResult::Listening;
 }
 
 QString SingleInstance::ErrorText() const {

@@ -29,8 +29,10 @@ class SingleInstance : public QObject {
   // copy was found: this copy should end.
   bool HandOver(const QString& fileName, int timeoutMs = 3000);
 
-  // Becomes the running copy. A socket left by a crashed copy is removed.
-  bool Listen();
+  enum class ListenResult { Listening, AnotherRuns, Failed };
+  // Becomes the running copy. A socket left by a crashed copy is removed; a socket that
+  // answers belongs to a copy that started at the same moment (hand over to it instead).
+  ListenResult Listen();
   QString ErrorText() const;
 
   // The size a hand-over message may have; longer ones are dropped.
