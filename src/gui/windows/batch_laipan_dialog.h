@@ -1,7 +1,15 @@
 #pragma once
 
+#include <QLineEdit>
+
+#include <optional>
+
+#include "app/dialog_base.h"
+#include "records/batch_record_checks.h"
 #include "records/currency.h"
 
+class QComboBox;
+class QLabel;
 class QWidget;
 
 namespace ordal {
@@ -18,5 +26,96 @@ enum class BatchDialogMode { Add = 0, Modify = 1 };
 // stored. A record still pending when the dialog closes is cancelled.
 bool ShowBatchLaiPanDialog(QWidget* parent, RecordTable& table, BatchDialogMode mode,
                            Currency& amountDelta);
+
+// A date box masked yyyy/mm/dd whose value is the eight digits yyyymmdd.
+class TDateMaskEdit : public QLineEdit {
+  Q_OBJECT
+ public:
+  explicit TDateMaskEdit(QWidget* parent = nullptr);
+  QString Digits() const;
+  void SetDigits(const QString& digits);
+};
+
+// The record dialog of the batch account-opening window: edits the table's current record
+// (modify) or appends new ones (add), binding its boxes to the record's fields.
+class TDlgBatchLaiPan : public TDlgBase {
+  Q_OBJECT
+ public:
+  TDlgBatchLaiPan(RecordTable& table, BatchDialogMode mode, QWidget* parent = nullptr);
+
+  BatchDialogMode Mode() const { return mode_; }
+  bool Changed() const { return changed_; }
+  Currency AmountDelta() const { return amountDelta_; }
+
+  // What the boxes show, as the checks see it.
+  BatchRecordEntries Entries() const;
+  QWidget* ControlOf(BatchEntry entry) const;
+
+  // The rules for leaving a box (also run when the box loses the focus).
+  void LeaveCertificateNumber();
+  bool LeaveAmount();
+  void LeaveTaxNumber();
+
+  QLineEdit* editxCltNam = nullptr;
+  QComboBox* cbxCnrCod = nullptr;
+  QComboBox* cbxCtfTyp = nullptr;
+  QLineEdit* editxCtfIdc = nullptr;
+  QComboBox* cbxCltGnd = nullptr;
+  QLineEdit* editxTrxAmt = nullptr;
+  QLineEdit* editxCltEml = nullptr;
+  QLineEdit* editxCltMbl = nullptr;
+  QComboBox* cbVctCat = nullptr;  // the occupation category, not bound
+  QComboBox* cbxVctCod = nullptr;
+  TDateMaskEdit* EditIsuDat = nullptr;
+  TDateMaskEdit* EditValDat = nullptr;
+  QComboBox* cbxOtcFlg = nullptr;
+  QWidget* pnlTax = nullptr;
+  QComboBox* cbxFtcCnr = nullptr;
+  QLineEdit* editxFtcIdn = nullptr;
+  TDateMaskEdit* EditBthDat = nullptr;
+  QComboBox* cbxBthCnr = nullptr;
+  QLineEdit* editxLstNam = nullptr;
+  QLineEdit* editxFstNam = nullptr;
+  QComboBox* cbxAdrCnr = nullptr;
+  QComboBox* cbxAdrPvc = nullptr;  // a pick list under "CHN", free text otherwise
+  QLineEdit* editxAdrCty = nullptr;
+  QLineEdit* editxAdrDtl = nullptr;
+  QComboBox* cbxNidRsn = nullptr;
+
+ protected:
+  bool CheckOk() override;
+  bool CheckCancel() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildControls();
+  void bindText(QLineEdit* edit, const char* field, std::optional<CharFilter> filter);
+  void bindCode(QComboBox* box, const char* field);
+  void textChanged(QLineEdit* edit, const char* field, std::optional<CharFilter> filter);
+  void setField(const char* field, const QString& text);
+  int fieldIndex(const char* field) const;
+  QString fieldText(const char* field) const;
+
+  void prepareAdd();
+  void prepareModify();
+  void showEmptyRecord();
+  void selectOccupationOf(const QString& code);
+
+  void categoryChanged();
+  void flagChanged();
+  void taxCountryChanged();
+  void addressCountryChanged();
+  void makeProvincePickList(bool pickList);
+
+  bool store();
+
+  RecordTable& table_;
+  BatchDialogMode mode_;
+  bool changed_ = false;
+  Currency amountDelta_;
+  Currency amountBefore_;
+  bool loading_ = false;    // boxes being filled from the record: nothing written back
+  bool filtering_ = false;  // the filters' re-entry guard
+};
 
 }  // namespace ordal
