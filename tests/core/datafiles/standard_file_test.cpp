@@ -613,6 +613,19 @@ TEST_F(StandardFileTest, FailureTable) {
   }
 }
 
+TEST_F(StandardFileTest, EveryChangedByteAfterTheVersionIsDetected) {
+  const QByteArray good = build(payrollSpec());
+  for (qsizetype at = 12; at < good.size(); ++at) {
+    QByteArray f = good;
+    f[at] = char(f[at] ^ 0x21);
+    RecordTable table;
+    DefineLaiPanTable(table);
+    auto op = read(put("x.agf", f), 0, &table);
+    ASSERT_EQ(op->FailMessage, u("文件校验值错.")) << at;
+    EXPECT_EQ(table.RecordCount(), 0);
+  }
+}
+
 TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
   FileSpec spec = payrollSpec();
   spec.version = 1;
