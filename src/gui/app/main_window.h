@@ -41,6 +41,9 @@ class TFormMain : public QMainWindow {
   // A running copy handed over a file: come to the front and open it.
   void ReceiveHandOver(const QString& fileName);
   void BringToFront();
+  // 关闭全部: closes every document window, the last in the window list first; a window
+  // whose close question is answered with 取消 stays.
+  void closeAll();
 
  public slots:
   void UpdateActions();
@@ -125,7 +128,6 @@ class TFormMain : public QMainWindow {
   void openWithDialog();
   void openForeign(int command);
   void saveActive();
-  void closeAll();
   void printActive();
   void runTool(int command);
   void downloadTemplate();
