@@ -1,4 +1,7 @@
 #include "app/document_registry.h"
+#include "porting/port_dialog.h"
+#include "records/base_info_dialog.h"
+#include "windows/huipan_form.h"
 #include "windows/laipan_form.h"
 
 namespace ordal {
@@ -7,6 +10,9 @@ namespace ordal {
 void RegisterDocumentWindows() {
   DocumentRegistry::RegisterWindow(0, [] { return NewLaiPanWindow(0); });
   DocumentRegistry::RegisterWindow(1, [] { return NewLaiPanWindow(1); });
+  DocumentRegistry::RegisterWindow(2, [] { return new TFormHuiPan; });
+  DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::Agreements, RunBaseInfoDialog);
+  InstallPortDialogs();
 }
 
 }  // namespace ordal

@@ -1,0 +1,75 @@
+#pragma once
+
+#include "app/dialog_base.h"
+#include "datafiles/port_file_info.h"
+
+class QButtonGroup;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QRadioButton;
+
+namespace ordal {
+
+// The import/export dialog: the file (or folder) to read or write, whether to clear the
+// document's records, and per format the text separator, the first sheet row and column, or
+// which records of a bank return to take.
+class TDlgPort : public TDlgBase {
+  Q_OBJECT
+ public:
+  explicit TDlgPort(const TPortFileInfo& info, QWidget* parent = nullptr);
+
+  bool RowColumnMode() const { return rowColumnMode_; }
+  bool ReturnPartMode() const { return returnPartMode_; }
+  // TAB, ",", ";" or "|" after the checked button; a blank when none is.
+  char GetSeparator() const;
+  // The dialog's answer into the record: what ShowPortDialog hands back on 确定.
+  void ReadAnswer(TPortFileInfo& info) const;
+
+  QLineEdit* EditFileName = nullptr;
+  QPushButton* btnFile = nullptr;
+  QLabel* lblPlate = nullptr;
+  QGroupBox* gbOption = nullptr;
+  QRadioButton* rbClearData = nullptr;
+  QRadioButton* rbReserveData = nullptr;
+  QGroupBox* gbSeparator = nullptr;
+  QRadioButton* rbTab = nullptr;
+  QRadioButton* rbComma = nullptr;
+  QRadioButton* rbSemicolon = nullptr;
+  QRadioButton* rbVLine = nullptr;
+  QGroupBox* gbRowCol = nullptr;
+  QLineEdit* EditRow = nullptr;
+  QLineEdit* EditCol = nullptr;
+  QGroupBox* gbOption2 = nullptr;
+  QRadioButton* rbSuccData = nullptr;
+  QRadioButton* rbFailData = nullptr;
+  QRadioButton* rbAllData = nullptr;
+
+  void btnFileClick();
+
+ protected:
+  // The checks of the file box; in the row/column mode also the two numbers.
+  bool CheckOk() override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void buildForm();
+  void setUp();
+  void EditRowExit(QLineEdit* box);
+
+  TPortFileInfo info_;
+  bool rowColumnMode_ = false;
+  bool returnPartMode_ = false;
+  QButtonGroup* separators_ = nullptr;
+  QButtonGroup* clearKeep_ = nullptr;
+};
+
+// Runs TDlgPort over the record: true and the out fields filled on 确定; false and the record
+// unchanged otherwise.
+bool ShowPortDialog(TPortFileInfo& info);
+
+// Puts ShowPortDialog and ShowReturnExportDialog behind AskPortFile and AskReturnExportFiles.
+void InstallPortDialogs();
+
+}  // namespace ordal

@@ -1,0 +1,271 @@
+// The payroll return window: header, pages, totals following the page, sorting both pages.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "app/document_registry.h"
+#include "app/main_window.h"
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "datafiles/standard_file.h"
+#include "records/layouts.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "ui/scripted_prompter.h"
+#include "windows/huipan_form.h"
+
+using namespace ordal;
+
+namespace {
+
+struct Row {
+  const char* name;
+  const char* account;
+  const char* amount;    // zTrxAmt
+  const char* original;  // zCprAmt (failed records)
+};
+
+void AppendRows(RecordTable& table, const QList<Row>& rows) {
+  const int name = table.FieldIndex("zEacNam");
+  const int account = table.FieldIndex("zEacNbr");
+  const int amount = table.FieldIndex("zTrxAmt");
+  const int original = table.FieldIndex("zCprAmt");
+  for (const Row& row : rows) {
+    table.Append();
+    table.SetAsText(name, ToGbk(QString::fromUtf8(row.name)));
+    table.SetAsText(account, row.account);
+    table.SetAsText(amount, row.amount);
+    if (original >= 0) table.SetAsText(original, row.original);
+    if (original >= 0)
+      table.SetAsText(table.FieldIndex("zErrTxt"), ToGbk(QStringLiteral("户名不符")));
+    table.Post();
+  }
+}
+
+bool WriteReturn(const QString& path, const QList<Row>& succ, const QList<Row>& fail,
+                 const QByteArray& currency = "10", const QByteArray& number = "CNV001") {
+  RecordTable succTable, failTable;
+  DefineHuiPanTable(succTable, true);
+  DefineHuiPanTable(failTable, false);
+  AppendRows(succTable, succ);
+  AppendRows(failTable, fail);
+  TStandardFileOpr op;
+  op.FileName = path;
+  op.FileKind = kPayrollReturn;
+  op.PrimaryTable = &succTable;
+  op.SecondaryTable = &failTable;
+  op.AgreementNo = number;
+  for (const QByteArray& line :
+       {"CnvNbr=" + number, "CcyNbr=" + currency, QByteArray("Date=202612"),
+        ToGbk(QStringLiteral("PayRmk=十二月工资")), QByteArray("BthNbr=77")}) {
+    op.HeaderValues().AddLine(line);
+  }
+  op.Write();
+  return op.Status == kStatusOk;
+}
+
+const QList<Row> kSucc = {{"张三", "6225000000000003", "100", ""},
+                          {"李四", "6225000000000001", "100", ""},
+                          {"王五", "6225000000000002", "100", ""}};
+const QList<Row> kFail = {{"赵六", "6225000000000009", "0", "50"},
+                          {"孙七", "6225000000000008", "20", "50"}};
+
+QStringList Accounts(RecordTable& table) {
+  QStringList accounts;
+  const int field = table.FieldIndex("zEacNbr");
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    accounts.append(QString::fromLatin1(table.TextAt(row, field)));
+  }
+  return accounts;
+}
+
+QStringList Items(QComboBox* box) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  return items;
+}
+
+}  // namespace
+
+class HuiPanFormTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase() {
+    QVERIFY(config_.isValid());
+    QVERIFY(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
+                        config_.filePath(QStringLiteral("ordal.ini"))));
+    AppPaths::SetConfigDirOverride(config_.path());
+    Settings::Reset();
+    TCnvList& registry = GetCnvList();
+    registry.Load();
+    TCnvItem& item = registry.Add();
+    item.Kind = kAgreementPayroll;
+    item.Description = ToGbk(QStringLiteral("总部工资"));
+    item.SetCurrent("CNV001", "K1");
+    registry.Save();
+    SetPrompter(&prompter_);
+    path_ = files_.filePath(QStringLiteral("return.agh"));
+    QVERIFY(WriteReturn(path_, kSucc, kFail));
+  }
+  void cleanupTestCase() {
+    SetPrompter(nullptr);
+    AppPaths::SetConfigDirOverride(QString());
+    Settings::Reset();
+  }
+  void init() { prompter_.Clear(); }
+
+  void totalsFollowThePage() {
+    TFormHuiPan form;
+    QVERIFY(form.DoOpen(path_));
+    QVERIFY(form.IsSuccPageActive());
+    QCOMPARE(form.GetRecordCount(), 3);
+    QCOMPARE(form.TotalAmount, Currency::FromUnits(300));
+    QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 3  合计金额: 300.00"));
+    QCOMPARE(form.GetDataSet(), &form.SuccTable());
+
+    form.show();
+    QTabBar* tabs = form.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+    QVERIFY(!form.IsSuccPageActive());
+    QCOMPARE(form.GetDataSet(), &form.FailTable());
+    QCOMPARE(form.GetRecordCount(), 2);
+    QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 2  成功金额: 20.00  原始金额: 100.00"));
+    QVERIFY(form.HasData());
+
+    QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
+    QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 3  合计金额: 300.00"));
+    QVERIFY(!form.IsModified);
+    QVERIFY(!form.IsNewFile);
+    QCOMPARE(form.Title(), path_);
+  }
+
+  void headerIsReadOnlyAndFromTheFile() {
+    TFormHuiPan form;
+    QVERIFY(form.DoOpen(path_));
+    QCOMPARE(Items(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
+    QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
+    QCOMPARE(form.EditCnvNam->text(), QStringLiteral("总部工资"));
+    QCOMPARE(Items(form.cbCcyNbr), QStringList(QStringLiteral("10 : 人民币")));
+    QCOMPARE(form.EditYear->text(), QStringLiteral("2026/12"));
+    QCOMPARE(form.EditPayRmk->text(), QStringLiteral("十二月工资"));
+    for (QLineEdit* edit : {form.EditCnvNam, form.EditYear, form.EditPayRmk}) {
+      QVERIFY(edit->isReadOnly());
+    }
+    for (QComboBox* box : {form.cbCnvNbr, form.cbCcyNbr}) {
+      QCOMPARE(box->focusPolicy(), Qt::NoFocus);
+      QVERIFY(box->testAttribute(Qt::WA_TransparentForMouseEvents));
+    }
+  }
+
+  void unknownCurrencyAndAgreement() {
+    // A return of an agreement this registry does not hold still opens, without description.
+    const QString other = files_.filePath(QStringLiteral("other.agh"));
+    QVERIFY(WriteReturn(other, kSucc.mid(0, 1), {}, "99", "CNV404"));
+    TFormHuiPan form;
+    QVERIFY(form.DoOpen(other));
+    QCOMPARE(Items(form.cbCcyNbr), QStringList(QStringLiteral("99 : 未知")));
+    QCOMPARE(form.cbCcyNbr->currentIndex(), 0);
+    QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV404"));
+    QVERIFY(form.EditCnvNam->text().isEmpty());
+    form.ShowPage(1);
+    QVERIFY(!form.HasData());
+    QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 0  成功金额: 0.00  原始金额: 0.00"));
+  }
+
+  void refusesOtherFiles() {
+    const QString renamed = files_.filePath(QStringLiteral("return.agf"));
+    QVERIFY(QFile::copy(path_, renamed));
+    TFormHuiPan wrongExtension;
+    QVERIFY(!wrongExtension.DoOpen(renamed));
+    QVERIFY(wrongExtension.FileName.isEmpty());
+
+    const QString damaged = files_.filePath(QStringLiteral("DAMAGED.AGH"));
+    QFile source(path_);
+    QVERIFY(source.open(QIODevice::ReadOnly));
+    QFile target(damaged);
+    QVERIFY(target.open(QIODevice::WriteOnly));
+    target.write(source.readAll().chopped(40));
+    target.close();
+    TFormHuiPan form;
+    QVERIFY(!form.DoOpen(damaged));
+    QCOMPARE(form.SuccTable().RecordCount(), 0);
+    QCOMPARE(form.FailTable().RecordCount(), 0);
+  }
+
+  void sortingOnePageSortsBoth() {
+    TFormHuiPan form;
+    QVERIFY(form.DoOpen(path_));
+    TIndexInfo choice;
+    TFormChild::ReplaceIndexDialog([&choice](RecordTable&, TIndexInfo& info) {
+      info = choice;
+      return true;
+    });
+    form.ShowPage(1);
+    choice = TIndexInfo{"zEacNbr", false, {}, false};
+    QVERIFY(form.DoSort());
+    QCOMPARE(Accounts(form.FailTable()), QStringList({"6225000000000008", "6225000000000009"}));
+    QCOMPARE(Accounts(form.SuccTable()),
+             QStringList({"6225000000000001", "6225000000000002", "6225000000000003"}));
+
+    // 原始金额 exists only on the failed page: the succeeded page keeps the account order.
+    choice = TIndexInfo{"zCprAmt", true, "zEacNbr", true};
+    QVERIFY(form.DoSort());
+    QCOMPARE(Accounts(form.FailTable()), QStringList({"6225000000000009", "6225000000000008"}));
+    QCOMPARE(Accounts(form.SuccTable()),
+             QStringList({"6225000000000001", "6225000000000002", "6225000000000003"}));
+
+    // Back to the natural order on both, from the succeeded page.
+    form.ShowPage(0);
+    choice = TIndexInfo{};
+    QVERIFY(form.DoSort());
+    QCOMPARE(Accounts(form.SuccTable()),
+             QStringList({"6225000000000003", "6225000000000001", "6225000000000002"}));
+    QCOMPARE(Accounts(form.FailTable()), QStringList({"6225000000000009", "6225000000000008"}));
+
+    // A cancelled sort changes nothing.
+    TFormChild::ReplaceIndexDialog([](RecordTable&, TIndexInfo&) { return false; });
+    QVERIFY(!form.DoSort());
+    TFormChild::ReplaceIndexDialog({});
+  }
+
+  void mainWindowOpensItAndFollowsThePage() {
+    DocumentRegistry::Clear();
+    RegisterDocumentWindows();
+    TFormMain main;
+    main.show();
+    main.OpenDocument(path_, kKindUndecided);
+    auto* form = qobject_cast<TFormHuiPan*>(main.ActiveChild());
+    QVERIFY(form != nullptr);
+    QCOMPARE(main.StatusText(0), QStringLiteral("代发代扣银行返回数据文件"));
+    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  合计金额: 300.00"));
+    QVERIFY(!main.actSave->isEnabled());
+    QVERIFY(!main.actAdd->isEnabled());
+    form->PageControl1->setCurrentIndex(1);
+    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 2  成功金额: 20.00  原始金额: 100.00"));
+    form->PageControl1->setCurrentIndex(0);
+    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  合计金额: 300.00"));
+
+    // A file it cannot read leaves no window behind.
+    main.OpenDocument(files_.filePath(QStringLiteral("missing.agh")), kKindUndecided);
+    QCOMPARE(main.Children().size(), 1);
+    main.closeAll();
+    DocumentRegistry::Clear();
+  }
+
+ private:
+  QTemporaryDir config_;
+  QTemporaryDir files_;
+  ScriptedPrompter prompter_;
+  QString path_;
+};
+
+QTEST_MAIN(HuiPanFormTest)
+#include "huipan_form_test.moc"
