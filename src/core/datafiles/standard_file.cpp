@@ -264,7 +264,10 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     for (int c = 0; c < columns; ++c) {
       const int32_t length = in_.ReadInt32();
       if (length <= 0) continue;
-      value.resize(0);
+      // A fresh value of the right capacity: the record table keeps a share of the last one,
+      // so reusing it would cost a copy as well as an allocation.
+      value = QByteArray();
+      value.reserve(length);
       record_->DecipherInto(in_.ReadView(length), length, value);
       if (value.isEmpty()) continue;
       const int field = plan.fields[size_t(c)];
