@@ -161,6 +161,21 @@ class GridTest : public QObject {
     QCOMPARE(table_->CurrentRow(), 2);
   }
 
+  void deletingTheCurrentRecordKeepsGridAndTableTogether() {
+    fill(*table_, 10);
+    table_->MoveTo(9);
+    table_->Delete();
+    QCOMPARE(grid_->Model()->rowCount(), 9);
+    QCOMPARE(table_->CurrentRow(), 8);
+    QCOMPARE(grid_->currentIndex().row(), 8);
+    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 9) + 11);
+    table_->MoveTo(3);
+    table_->Delete();
+    QCOMPARE(table_->CurrentRow(), 3);
+    QCOMPARE(grid_->currentIndex().row(), 3);
+    QCOMPARE(grid_->Model()->data(grid_->Model()->index(3, 0)).toString(), QStringLiteral("户5"));
+  }
+
   void accountCellsNotAllDigitsAreRed() {
     addRecord(*table_, QStringLiteral("甲"), "62250012", "1");
     addRecord(*table_, QStringLiteral("乙"), "6225O012", "1");
