@@ -1,6 +1,8 @@
 #include "app/document_registry.h"
 #include "porting/port_dialog.h"
 #include "records/base_info_dialog.h"
+#include "windows/batch_huipan_form.h"
+#include "windows/batch_laipan_form.h"
 #include "windows/huipan_form.h"
 #include "windows/laipan_form.h"
 
@@ -11,6 +13,8 @@ void RegisterDocumentWindows() {
   DocumentRegistry::RegisterWindow(0, [] { return NewLaiPanWindow(0); });
   DocumentRegistry::RegisterWindow(1, [] { return NewLaiPanWindow(1); });
   DocumentRegistry::RegisterWindow(2, [] { return new TFormHuiPan; });
+  DocumentRegistry::RegisterWindow(3, [] { return NewBatchLaiPanWindow(); });
+  DocumentRegistry::RegisterWindow(4, [] { return new TFormBatchHuiPan; });
   DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::Agreements, RunBaseInfoDialog);
   InstallPortDialogs();
 }

@@ -34,6 +34,8 @@ class TWenroDBGrid : public QTableView {
 
   // A window's own colouring of data cells (account values in red).
   void SetCellColor(RecordTableModel::CellColorFn fn) { model_->SetCellColor(std::move(fn)); }
+  // A window's own display text of data cells (codes shown as names).
+  void SetCellText(RecordTableModel::CellTextFn fn) { model_->SetCellText(std::move(fn)); }
 
   // A window's own wheel handling; returning true means handled.
   using WheelHandler = std::function<bool(QWheelEvent*)>;

@@ -36,6 +36,11 @@ void RecordTableModel::SetCellColor(CellColorFn fn) {
   if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
 }
 
+void RecordTableModel::SetCellText(CellTextFn fn) {
+  cellText_ = std::move(fn);
+  if (rows_ > 0 && columns_ > 0) emit dataChanged(index(0, 0), index(rows_ - 1, columns_ - 1));
+}
+
 int RecordTableModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : rows_;
 }
@@ -49,6 +54,7 @@ QVariant RecordTableModel::data(const QModelIndex& index, int role) const {
     return {};
   switch (role) {
     case Qt::DisplayRole:
+      if (cellText_) return cellText_(*table_, index.row(), index.column());
       return table_->DisplayTextAt(index.row(), index.column());
     case Qt::TextAlignmentRole:
       if (table_->Field(index.column()).type != FieldType::Text)

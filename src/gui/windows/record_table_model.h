@@ -18,6 +18,8 @@ class RecordTableModel : public QAbstractTableModel, private RecordTableObserver
  public:
   // The text colour of a data cell; an invalid colour keeps the grid's own.
   using CellColorFn = std::function<QColor(const RecordTable& table, int row, int field)>;
+  // The text of a data cell; unset, the table's own display text.
+  using CellTextFn = std::function<QString(const RecordTable& table, int row, int field)>;
 
   explicit RecordTableModel(QObject* parent = nullptr);
   ~RecordTableModel() override;
@@ -25,6 +27,7 @@ class RecordTableModel : public QAbstractTableModel, private RecordTableObserver
   void SetTable(RecordTable* table);
   RecordTable* Table() const { return table_; }
   void SetCellColor(CellColorFn fn);
+  void SetCellText(CellTextFn fn);
   // Rows are being inserted, removed or reset: a view's current row moves by itself then and
   // must not move the table's current record.
   bool Changing() const { return changing_ > 0; }
@@ -52,6 +55,7 @@ class RecordTableModel : public QAbstractTableModel, private RecordTableObserver
 
   RecordTable* table_ = nullptr;
   CellColorFn cellColor_;
+  CellTextFn cellText_;
   int rows_ = 0;  // the count the views know, so a change is always told as one
   int columns_ = 0;
   int changing_ = 0;

@@ -1,0 +1,177 @@
+#include "windows/batch_laipan_form.h"
+
+#include <QVBoxLayout>
+
+#include "datafiles/standard_file.h"
+#include "records/batch_display.h"
+#include "records/code_tables.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
+#include "records/save_file_name.h"
+#include "ui/prompter.h"
+#include "windows/batch_laipan_dialog.h"
+#include "windows/record_grid.h"
+
+namespace ordal {
+
+namespace {
+
+// Batch account-opening windows count on their own: the first new one of a run is number 1.
+int nextRunningNumber() {
+  static int counter = 0;
+  return ++counter;
+}
+
+const QString& saveFilter() {
+  static const QString filter = QStringLiteral("批量开户数据文件(*.btk)|*.btk");
+  return filter;
+}
+
+QString fileTitle(const QString& fileName) { return QStringLiteral("批量开户数据 ") + fileName; }
+
+bool askYesNo(const QString& text) {
+  return CurrentPrompter().MsgBox(text, MsgKind::Question, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+}  // namespace
+
+TFormBatchLaiPan::TFormBatchLaiPan(QWidget* parent) : TFormChild(parent) {
+  DefineBatchLaiPanTable(table_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  grid_ = new TWenroDBGrid(this);
+  grid_->setObjectName(QStringLiteral("grid"));
+  grid_->SetTable(&table_);
+  grid_->SetCellText(
+      [rules = BatchDisplayRules(table_)](const RecordTable& table, int row, int field) {
+        return rules.TextAt(*CodeTableCache(), table, row, field);
+      });
+  grid_->SetUpColumns();
+  layout->addWidget(grid_);
+}
+
+TFormBatchLaiPan::~TFormBatchLaiPan() {
+  // The grid's model must not outlive its view of the table.
+  grid_->SetTable(nullptr);
+}
+
+void TFormBatchLaiPan::InitNewTitle() {
+  SetTitle(QStringLiteral("新建批量开户数据 %1").arg(nextRunningNumber()));
+}
+
+bool TFormBatchLaiPan::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
+
+QString TFormBatchLaiPan::GetKindText() { return QStringLiteral("批量开户数据文件"); }
+
+RecordTable* TFormBatchLaiPan::GetDataSet() { return &table_; }
+
+int TFormBatchLaiPan::GetRecordCount() { return table_.RecordCount(); }
+
+bool TFormBatchLaiPan::runRecordDialog(BatchDialogMode mode) {
+  Currency delta;
+  if (!ShowBatchLaiPanDialog(this, table_, mode, delta)) return false;
+  TotalAmount += delta;
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool TFormBatchLaiPan::DoAdd() { return runRecordDialog(BatchDialogMode::Add); }
+
+bool TFormBatchLaiPan::DoModify() {
+  if (!HasData()) return false;
+  return runRecordDialog(BatchDialogMode::Modify);
+}
+
+bool TFormBatchLaiPan::DoDelete() {
+  if (!HasData()) return false;
+  if (!askYesNo(QStringLiteral("确定要删除这一条数据吗？"))) return false;
+  TotalAmount -= table_.AsCurrency(table_.FieldIndex("XTRXAMT"));
+  table_.Delete();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool TFormBatchLaiPan::DoClear() {
+  if (!HasData()) return false;
+  if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
+  table_.Clear();
+  TotalAmount = Currency();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+// The batch window has no check of its records.
+bool TFormBatchLaiPan::DoCheck() { return false; }
+
+bool TFormBatchLaiPan::DoOpen(const QString& fileName) {
+  TFormChild::DoOpen(fileName);
+  if (FileKindOfPath(fileName) != kBatchData) return false;
+  FileName = fileName;
+  SetTitle(fileTitle(FileName));
+
+  TStandardFileOpr op;
+  op.PrimaryTable = &table_;
+  op.FileName = FileName;
+  op.FileKind = kBatchData;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Read();
+  }
+  LoadedVersion = op.FileVersion;
+  if (op.Status != kStatusOk) return false;
+  TotalAmount = op.AmountTotal;
+  table_.First();
+  return true;
+}
+
+bool TFormBatchLaiPan::DoSave() {
+  if (!IsNewFile && !IsModified && LoadedVersion >= TStandardFileOpr::ProgramFileVersion())
+    return true;
+
+  if (table_.CurrentIndex().has_value()) {
+    const MsgResult answer = CurrentPrompter().MsgBox(QStringLiteral("是否按排序后的顺序保存？"),
+                                                      MsgKind::Question, MsgButtons::YesNoCancel);
+    if (answer != MsgResult::Yes && answer != MsgResult::No) return false;
+    if (answer == MsgResult::No) {
+      SortInfo.FirstField.clear();
+      ApplySort(&table_);
+    }
+  }
+
+  QString fileName = FileName;
+  if (IsNewFile) {
+    const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(saveFilter(), QString());
+    if (!chosen || chosen->isEmpty()) return false;
+    fileName = ApplySaveExtension(saveFilter(), 1, *chosen);
+  }
+
+  // No agreement, no key of its own (the standard key) and no header values.
+  TStandardFileOpr op;
+  op.PrimaryTable = &table_;
+  op.FileKind = kBatchData;
+  op.FileName = fileName;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Write();
+  }
+  if (op.Status != kStatusOk) return false;
+
+  if (IsNewFile) SetTitle(fileTitle(fileName));
+  FileName = fileName;
+  LoadedVersion = TStandardFileOpr::ProgramFileVersion();
+  IsNewFile = false;
+  IsModified = false;
+  NotifyDocumentState();
+  return true;
+}
+
+TFormBatchLaiPan* NewBatchLaiPanWindow() {
+  auto* window = new TFormBatchLaiPan;
+  window->InitNewTitle();
+  return window;
+}
+
+}  // namespace ordal
