@@ -31,7 +31,7 @@ TDlgBase::TDlgBase(QWidget* parent) : QDialog(parent) {
   shadow_->setObjectName(QStringLiteral("shadowPanel"));
   shadow_->setAutoFillBackground(true);
   QPalette shadowPalette = shadow_->palette();
-  shadowPalette.setColor(QPalette::Window, palette().color(QPalette::Shadow).lighter(260));
+  shadowPalette.setColor(QPalette::Window, palette().color(QPalette::Dark));
   shadow_->setPalette(shadowPalette);
 
   raised_ = new QFrame(panelHolder);

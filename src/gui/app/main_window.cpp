@@ -353,6 +353,11 @@ void TFormMain::createStatusBar() {
     panel->setFixedWidth(widths[i]);
     panel->setContentsMargins(3, 0, 3, 0);
     panel->setAlignment((i == 2 ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+    if (i > 0) {
+      auto* line = new QFrame(bar);
+      line->setFrameStyle(QFrame::VLine | QFrame::Sunken);
+      bar->addWidget(line);
+    }
     bar->addWidget(panel);
     panels_[i] = panel;
   }
