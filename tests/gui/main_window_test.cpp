@@ -4,11 +4,15 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -21,6 +25,7 @@
 #include "app/main_window.h"
 #include "config/app_paths.h"
 #include "records/file_kind.h"
+#include "shell_modal.h"
 #include "shell_test_documents.h"
 #include "ui/scripted_prompter.h"
 
@@ -407,6 +412,55 @@ class MainWindowTest : public QObject {
     QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
     QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
     QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+    AppPaths::SetConfigDirOverride(QString());
+  }
+
+  void templateIsCopiedUnderTheChosenName_data() {
+    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("saved");
+    QTest::newRow("xlsx entry") << 0 << "员工"
+                                << "员工.xlsx";
+    QTest::newRow("xls entry") << 1 << "员工"
+                               << "员工.xls";
+    QTest::newRow("typed extension") << 0 << "员工.xlsx"
+                                     << "员工.xlsx";
+  }
+
+  void templateIsCopiedUnderTheChosenName() {
+    QFETCH(int, entry);
+    QFETCH(QString, typed);
+    QFETCH(QString, saved);
+    QTemporaryDir config;
+    QTemporaryDir target;
+    AppPaths::SetConfigDirOverride(config.path());
+    QFile source(config.filePath(QStringLiteral("批量开户导入模板.xlsx")));
+    QVERIFY(source.open(QIODevice::WriteOnly));
+    source.write("PK\x03\x04 template");
+    source.close();
+    QFile old(target.filePath(saved));
+    QVERIFY(old.open(QIODevice::WriteOnly));  // replaced without a trace
+    old.write("an older and longer file of the same name");
+    old.close();
+
+    main_->miNewBatch->trigger();
+    QVERIFY(main_->actDownPlate->isEnabled());
+    ordal::testing::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->setDirectory(target.path());
+      dialog->selectNameFilter(dialog->nameFilters()[entry]);
+      emit dialog->filterSelected(dialog->nameFilters()[entry]);
+      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
+      // Replacing asks first.
+      ordal::testing::WhenShown<QMessageBox>([](QMessageBox* box) {
+        box->button(QMessageBox::Yes) != nullptr ? box->button(QMessageBox::Yes)->click()
+                                                 : box->accept();
+      });
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    main_->actDownPlate->trigger();
+    QFile copy(target.filePath(saved));
+    QVERIFY(copy.open(QIODevice::ReadOnly));
+    QCOMPARE(copy.readAll(), QByteArray("PK\x03\x04 template"));
     AppPaths::SetConfigDirOverride(QString());
   }
 

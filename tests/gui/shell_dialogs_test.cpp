@@ -18,8 +18,10 @@
 #include "app/dialog_base.h"
 #include "app/file_filters.h"
 #include "app/qt_prompter.h"
+#include "shell_modal.h"
 
 using namespace ordal;
+using ordal::testing::WhenShown;
 
 Q_DECLARE_METATYPE(ordal::MsgKind)
 Q_DECLARE_METATYPE(ordal::MsgButtons)
@@ -55,19 +57,6 @@ class FieldsDialog : public TDlgBase {
   bool allow = true;
   int checks = 0;
 };
-
-// Runs `act` on the first modal dialog that appears while `open` runs.
-template <typename Dialog>
-void WhenShown(const std::function<void(Dialog*)>& act) {
-  QTimer::singleShot(0, [act] {
-    auto* dialog = dynamic_cast<Dialog*>(QApplication::activeModalWidget());
-    if (dialog == nullptr) {
-      QTimer::singleShot(10, [act] { WhenShown<Dialog>(act); });
-      return;
-    }
-    act(dialog);
-  });
-}
 
 }  // namespace
 
