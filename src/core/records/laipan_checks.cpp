@@ -36,7 +36,7 @@ QString SmsPreview(int kind, const QString& sms) {
   return QStringLiteral("短信预览：您账户XXXX于X月X日%1（单位简称）%2，币种XXXX").arg(word, part);
 }
 
-QString FilterSmsText(const QString& text) {
+QString FilterSmsText(const QString& text, int maxBytes) {
   QString kept;
   int bytes = 0;
   // Characters outside the basic plane come as surrogate pairs: neither half has a GBK form.
@@ -44,7 +44,7 @@ QString FilterSmsText(const QString& text) {
     if (c.unicode() <= 128) continue;
     const std::optional<GbkString> gbk = TryToGbk(QString(c));
     if (!gbk || gbk->size() != 2) continue;
-    if (bytes + 2 > kSmsMaxBytes) break;
+    if (bytes > maxBytes - 2) break;
     kept.append(c);
     bytes += 2;
   }

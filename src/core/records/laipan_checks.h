@@ -46,8 +46,8 @@ QString KindWord(int kind);
 QString SmsHint(int kind);
 // The SMS preview with the text in full-width brackets after the company's short name.
 QString SmsPreview(int kind, const QString& sms);
-// What may stay of an SMS text: its two-byte GBK characters only, as many as fit 20 bytes.
-QString FilterSmsText(const QString& text);
+// What may stay of an SMS text: its two-byte GBK characters only, as many as fit maxBytes.
+QString FilterSmsText(const QString& text, int maxBytes = kSmsMaxBytes);
 
 // The header values a save writes, in file order; the period's characters 1-4 are the year,
 // 5-6 the month. The time stamp is the GUID in braced upper-case form.

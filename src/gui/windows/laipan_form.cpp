@@ -7,6 +7,9 @@
 #include <QLineEdit>
 #include <QUuid>
 #include <QVBoxLayout>
+#include <QValidator>
+
+#include <limits>
 
 #include "datafiles/return_import.h"
 #include "datafiles/standard_file.h"
@@ -31,6 +34,22 @@ int nextRunningNumber(int kind) {
   static int counters[2] = {0, 0};
   return ++counters[kind == 1 ? 1 : 0];
 }
+
+// Only two-byte characters get into the SMS box, and no more than fit its 20 bytes; a typed
+// key that is dropped changes nothing, so it does not mark the document either.
+class SmsValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const QString kept = FilterSmsText(input, std::numeric_limits<int>::max());
+    if (kept.size() * 2 > kSmsMaxBytes) return Invalid;
+    if (kept != input) {
+      pos = int(FilterSmsText(input.left(pos), std::numeric_limits<int>::max()).size());
+      input = kept;
+    }
+    return Acceptable;
+  }
+};
 
 class LoadingScope {
  public:
@@ -154,6 +173,8 @@ void TFormLaiPan::buildForm() {
   EditSpecial->setObjectName(QStringLiteral("EditSpecial"));
   EditSpecial->setFixedWidth(
       EditSpecial->fontMetrics().horizontalAdvance(QStringLiteral("汉字汉字汉字汉字汉字")) + 24);
+  smsValidator_ = new SmsValidator(EditSpecial);
+  EditSpecial->setValidator(smsValidator_);
   lblSpecial = addLabel(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
   row3Layout->addSpacing(12);
   lblHint = new QLabel(row3);
@@ -193,8 +214,10 @@ void TFormLaiPan::buildForm() {
   connect(cbCcyNbr, &QComboBox::currentIndexChanged, this, [this] { markModified(); });
   connect(EditYear, &QLineEdit::textChanged, this, [this] { markModified(); });
   connect(EditPayRmk, &QLineEdit::textChanged, this, [this] { markModified(); });
-  connect(EditSpecial, &QLineEdit::textEdited, this, &TFormLaiPan::EditSpecialEdited);
-  connect(EditSpecial, &QLineEdit::textChanged, this, [this] {
+  connect(EditSpecial, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // A dropped key still reports the unchanged text.
+    if (text == lastSms_) return;
+    lastSms_ = text;
     markModified();
     refreshPreview();
   });
@@ -252,15 +275,6 @@ void TFormLaiPan::cbCnvNbrSelect(int index) {
     IsModified = true;
     NotifyDocumentState();
   }
-}
-
-void TFormLaiPan::EditSpecialEdited(const QString& text) {
-  const QString kept = FilterSmsText(text);
-  if (kept == text) return;
-  // Where the cursor was, less what was dropped before it.
-  const int cursor = int(FilterSmsText(text.left(EditSpecial->cursorPosition())).size());
-  EditSpecial->setText(kept);
-  EditSpecial->setCursorPosition(std::min<int>(cursor, int(kept.size())));
 }
 
 void TFormLaiPan::refreshPreview() {
@@ -458,7 +472,10 @@ bool TFormLaiPan::DoOpen(const QString& fileName) {
   selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
   EditYear->setText(FromGbk(values.Value("Year") + values.Value("Month")));
   EditPayRmk->setText(FromGbk(values.Value("PayRmk")));
+  // The file's text as it stands, even one the box would not take from the keyboard.
+  EditSpecial->setValidator(nullptr);
   EditSpecial->setText(FromGbk(values.Value("Special")));
+  EditSpecial->setValidator(smsValidator_);
   refreshPreview();
   table_.First();
   IsModified = false;

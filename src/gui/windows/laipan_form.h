@@ -11,6 +11,7 @@
 class QComboBox;
 class QLabel;
 class QLineEdit;
+class QValidator;
 
 namespace ordal {
 
@@ -79,7 +80,6 @@ class TFormLaiPan : public TFormChild {
   void buildForm();
   void markModified();
   void cbCnvNbrSelect(int index);
-  void EditSpecialEdited(const QString& text);
   void refreshPreview();
   bool fillAgreements();
   bool runRecordDialog(int mode, bool counts);
@@ -88,6 +88,8 @@ class TFormLaiPan : public TFormChild {
 
   RecordTable table_;
   TWenroDBGrid* grid_ = nullptr;
+  QValidator* smsValidator_ = nullptr;
+  QString lastSms_;
 };
 
 // A new payroll (0) or withholding (1) document window.
