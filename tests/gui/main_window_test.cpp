@@ -466,13 +466,25 @@ class MainWindowTest : public QObject {
 
   void quittingAsksEveryChangedWindow() {
     main_->miNewDaiFa->trigger();
+    created_.last()->SetTitle(QStringLiteral("代发1"));
     created_.last()->IsModified = true;
+    main_->miNewDaiKou->trigger();
+    created_.last()->SetTitle(QStringLiteral("代扣1"));
+    created_.last()->IsModified = true;
+    main_->miNewBatch->trigger();  // unchanged: not asked
+    // 否 for the front window, 取消 for the next: the program and both windows stay.
+    prompter_->QueueAnswer(MsgResult::No);
     prompter_->QueueAnswer(MsgResult::Cancel);
     QVERIFY(!main_->close());
-    QCOMPARE(main_->Children().size(), 1);
+    QCOMPARE(main_->Children().size(), 3);
+    QCOMPARE(prompter_->ShownTexts(),
+             (QStringList{"是否保存对 代扣1 的修改？", "是否保存对 代发1 的修改？"}));
+    // 是 saves, 否 drops: the program ends.
+    prompter_->QueueAnswer(MsgResult::Yes);
     prompter_->QueueAnswer(MsgResult::No);
     QVERIFY(main_->close());
-    QCOMPARE(prompter_->ShownMessages().size(), size_t(2));
+    QCOMPARE(created_[1]->saves, 1);
+    QCOMPARE(created_[0]->saves, 0);
   }
 
  private:

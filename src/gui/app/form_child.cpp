@@ -164,30 +164,22 @@ QMdiSubWindow* TFormChild::SubWindow() const {
   return qobject_cast<QMdiSubWindow*>(parentWidget());
 }
 
-void TFormChild::closeEvent(QCloseEvent* event) {
-  if (!IsModified) {
-    event->accept();
-    return;
-  }
+bool TFormChild::CloseQuery() {
+  if (!IsModified) return true;
   const MsgResult answer =
       CurrentPrompter().MsgBox(QStringLiteral("是否保存对 %1 的修改？").arg(windowTitle()),
                                MsgKind::Question, MsgButtons::YesNoCancel);
   switch (answer) {
     case MsgResult::Yes:
-      if (DoSave()) {
-        event->accept();
-      } else {
-        event->ignore();
-      }
-      return;
+      return DoSave();
     case MsgResult::No:
-      event->accept();
-      return;
+      return true;
     default:
-      event->ignore();
-      return;
+      return false;
   }
 }
+
+void TFormChild::closeEvent(QCloseEvent* event) { event->setAccepted(CloseQuery()); }
 
 bool TFormChild::event(QEvent* event) {
   if (event->type() == QEvent::ParentChange) watchSubWindow();

@@ -83,6 +83,10 @@ class TFormChild : public QWidget {
   // The payroll windows reload their agreement pick lists after the agreements changed.
   virtual void RefreshAgreements() {}
 
+  // May the window close? Asks whether to save its changes (是 saves, 否 drops them, 取消
+  // keeps the window); true at once when nothing changed.
+  bool CloseQuery();
+
   // "新文件", "有改动" or empty.
   QString GetFileStateText() const;
   // Applies SortInfo to the table as the index "MyIndex", or the natural order.

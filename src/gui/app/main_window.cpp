@@ -673,10 +673,15 @@ void TFormMain::ReceiveHandOver(const QString& fileName) {
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {
-  area_->closeAllSubWindows();
-  if (!area_->subWindowList().isEmpty()) {
-    event->ignore();
-    return;
+  // Every window is asked first, the front one first; one refusal keeps the program, and
+  // every window, as it was.
+  const QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::StackingOrder);
+  for (auto it = subs.rbegin(); it != subs.rend(); ++it) {
+    TFormChild* child = childOf(*it);
+    if (child != nullptr && !child->CloseQuery()) {
+      event->ignore();
+      return;
+    }
   }
   event->accept();
 }
