@@ -157,7 +157,6 @@ void TDlgPort::buildForm() {
 }
 
 void TDlgPort::setUp() {
-  resize(width(), kDialogHeight);
   SetHeading(info_.Title);
   gbRowCol->hide();
   gbOption2->hide();
@@ -192,6 +191,20 @@ void TDlgPort::setUp() {
       for (QAbstractButton* button : separators_->buttons()) button->setEnabled(false);
     }
   }
+}
+
+void TDlgPort::showEvent(QShowEvent* event) {
+  if (!fitted_) {
+    fitted_ = true;
+    // The dialog keeps the size of its layout: the controls' area takes up what 300 needs.
+    layout()->activate();
+    const int missing = kDialogHeight - height();
+    if (missing > 0) {
+      ContentArea()->setMinimumHeight(ContentArea()->height() + missing);
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+  }
+  TDlgBase::showEvent(event);
 }
 
 char TDlgPort::GetSeparator() const {

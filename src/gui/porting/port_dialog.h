@@ -52,6 +52,7 @@ class TDlgPort : public TDlgBase {
   // The checks of the file box; in the row/column mode also the two numbers.
   bool CheckOk() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void buildForm();
@@ -61,6 +62,7 @@ class TDlgPort : public TDlgBase {
   TPortFileInfo info_;
   bool rowColumnMode_ = false;
   bool returnPartMode_ = false;
+  bool fitted_ = false;
   QButtonGroup* separators_ = nullptr;
   QButtonGroup* clearKeep_ = nullptr;
 };
