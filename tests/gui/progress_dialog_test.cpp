@@ -51,6 +51,7 @@ class ProgressDialogTest : public QObject {
     QVERIFY(dlg.btnOk->isHidden());
     QVERIFY(!dlg.btnOk->isEnabled());
     QCOMPARE(dlg.btnCancel->text(), QStringLiteral("取消"));
+    QVERIFY(!(dlg.windowFlags() & Qt::WindowCloseButtonHint));
   }
 
   void countTextFollowsTotalAndSteps() {

@@ -19,6 +19,9 @@ constexpr int kMessagesMs = 5;
 TDlgProgress::TDlgProgress(QWidget* parent) : TDlgBase(parent) {
   setWindowTitle(QStringLiteral("进度"));
   setObjectName(QStringLiteral("DlgProgress"));
+  // The title bar offers no close button; 取消 / 关闭 is the way out.
+  setWindowFlags((windowFlags() | Qt::CustomizeWindowHint | Qt::WindowTitleHint) &
+                 ~Qt::WindowCloseButtonHint);
 
   statusBox_ = new QGroupBox(QStringLiteral("状态"), ContentArea());
   statusBox_->setFixedWidth(kStatusBoxWidth);
