@@ -556,6 +556,40 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(w->TotalAmount, Currency::Parse("5"));
   }
 
+  void openShowsTheFileAsItStands() {
+    const QString path = config_->Path(QStringLiteral("odd.agk"));
+    RecordTable table;
+    DefineLaiPanTable(table);
+    table.Append();
+    table.SetAsText(0, ToGbk(QStringLiteral("甲")));
+    table.SetAsText(1, "1");
+    table.SetAsText(2, "10");
+    table.Post();
+    TStandardFileOpr op;
+    op.PrimaryTable = &table;
+    op.FileKind = kWithholdingData;
+    op.FileName = path;
+    op.AgreementNo = "W001";
+    op.AgreementKey = "Wkey";
+    for (const char* line : {"CnvNbr=W001", "CnvNam=x", "CcyNbr=99", "Year=2024", "Month=12",
+                             "PayRmk=r", "Special=SMS ok", "TtlAmt=999", "TtlCnt=1"})
+      op.HeaderValues().AddLine(line);
+    op.Write();
+    QCOMPARE(op.Status, kStatusOk);
+
+    TFormLaiPan w;
+    QVERIFY(w.DoOpen(path));
+    QCOMPARE(w.LaiPanKind, uint8_t(1));
+    QCOMPARE(w.Title(), QStringLiteral("代扣数据 ") + path);
+    QCOMPARE(w.lblYear->text(), QStringLiteral("代扣年月:"));
+    QCOMPARE(w.cbCcyNbr->currentText(), QStringLiteral("99 : 未知"));
+    QCOMPARE(w.EditYear->text(), QStringLiteral("2024/12"));
+    QCOMPARE(w.EditSpecial->text(), QStringLiteral("SMS ok"));
+    // The records decide the total, not a header total that disagrees with them.
+    QCOMPARE(w.TotalAmount, Currency::Parse("10"));
+    QVERIFY(!w.IsModified);
+  }
+
   void openRefusesOtherFiles() {
     TFormLaiPan w;
     QVERIFY(!w.DoOpen(config_->Path(QStringLiteral("x.agh"))));
