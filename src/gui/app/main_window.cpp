@@ -112,7 +112,6 @@ QAction* TFormMain::command(const QString& caption, const char* name, const QStr
   if (!icon.isEmpty()) action->setIcon(CommandIcon(icon));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   action->setToolTip(HintOf(caption));
-  action->setStatusTip(HintOf(caption));
   return action;
 }
 
