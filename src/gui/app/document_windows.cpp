@@ -1,8 +1,10 @@
 #include "app/document_registry.h"
+#include "app/file_association_dialog.h"
 #include "porting/port_dialog.h"
 #include "records/base_info_dialog.h"
 #include "windows/batch_huipan_form.h"
 #include "windows/batch_laipan_form.h"
+#include "windows/batch_return_order_dialog.h"
 #include "windows/huipan_form.h"
 #include "windows/laipan_form.h"
 
@@ -17,6 +19,16 @@ void RegisterDocumentWindows() {
   DocumentRegistry::RegisterWindow(4, [] { return new TFormBatchHuiPan; });
   DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::Agreements, RunBaseInfoDialog);
   InstallPortDialogs();
+  DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::FileAssociation,
+                                 [](QWidget* owner) {
+                                   ShowFileAssociationDialog(owner);
+                                   return false;
+                                 });
+  DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::BatchReturnOrder,
+                                 [](QWidget* owner) {
+                                   RunBatchHuiPanOrderTool(owner);
+                                   return false;
+                                 });
 }
 
 }  // namespace ordal
