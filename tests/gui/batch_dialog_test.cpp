@@ -764,6 +764,19 @@ class BatchDialogTest : public QObject {
     QCOMPARE(table_->RecordCount(), 2);
   }
 
+  void anotherLayoutIsRefused() {
+    RecordTable payroll;
+    DefineLaiPanTable(payroll);
+    payroll.Open();
+    Currency delta = Currency::FromUnits(1);
+    QVERIFY(!ShowBatchLaiPanDialog(nullptr, payroll, BatchDialogMode::Add, delta));
+    QCOMPARE(delta, Currency());
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+    QCOMPARE(prompter_->ShownMessages().front().kind, MsgKind::Error);
+    QCOMPARE(payroll.State(), TableState::Browse);
+    QCOMPARE(payroll.RecordCount(), 0);
+  }
+
   void modifyRefusesAnExpiryDateOfZero() {
     addStored(*table_, "2-02", "10");
     table_->Edit();

@@ -9,9 +9,12 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 #include "records/code_tables.h"
 #include "records/id_card.h"
@@ -85,7 +88,8 @@ QLabel* newStar(QWidget* parent) {
   return star;
 }
 
-// One row of a form grid: label, control and, for required entries, the star.
+// One row of a form grid: the label, and the control with the star of a required entry
+// beside it.
 void addRow(QGridLayout* grid, const QString& label, QWidget* control, bool required) {
   const int row = grid->rowCount();
   if (!label.isEmpty()) {
@@ -93,8 +97,12 @@ void addRow(QGridLayout* grid, const QString& label, QWidget* control, bool requ
     l->setBuddy(control);
     grid->addWidget(l, row, 0, Qt::AlignRight | Qt::AlignVCenter);
   }
-  grid->addWidget(control, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
-  if (required) grid->addWidget(newStar(grid->parentWidget()), row, 2);
+  auto* cell = new QHBoxLayout;
+  cell->setSpacing(4);
+  cell->addWidget(control);
+  if (required) cell->addWidget(newStar(grid->parentWidget()));
+  cell->addStretch(1);
+  grid->addLayout(cell, row, 1);
 }
 
 QGridLayout* newFormGrid(QWidget* parent) {
@@ -102,7 +110,6 @@ QGridLayout* newFormGrid(QWidget* parent) {
   grid->setContentsMargins(0, 0, 0, 0);
   grid->setHorizontalSpacing(6);
   grid->setVerticalSpacing(6);
-  grid->setColumnMinimumWidth(2, 8);
   return grid;
 }
 
@@ -288,7 +295,11 @@ void TDlgBatchLaiPan::buildControls() {
   column->setSpacing(10);
   column->addLayout(panels);
   column->addWidget(note);
-  note->setFixedWidth(mainPanel->sizeHint().width());
+  note_ = note;
+  mainPanel_ = mainPanel;
+  // The rows of both panels on one line.
+  grid->setContentsMargins(
+      0, taxBox->contentsMargins().top() + static_cast<QFrame*>(pnlTax)->frameWidth(), 0, 0);
 
   QWidget* order[] = {editxCltNam, cbxCnrCod,   cbxCtfTyp,   editxCtfIdc, cbxCltGnd,   editxTrxAmt,
                       editxCltEml, editxCltMbl, cbVctCat,    cbxVctCod,   EditIsuDat,  EditValDat,
@@ -367,7 +378,6 @@ void TDlgBatchLaiPan::prepareAdd() {
   SetHeading(QStringLiteral("增加数据"));
   table_.Append();
   showEmptyRecord();
-  pnlTax->hide();
 }
 
 void TDlgBatchLaiPan::showEmptyRecord() {
@@ -433,7 +443,7 @@ void TDlgBatchLaiPan::prepareModify() {
 
   LeaveTaxNumber();
   loading_ = false;
-  pnlTax->show();
+  showTaxPanel(true);
 }
 
 void TDlgBatchLaiPan::selectOccupationOf(const QString& code) {
@@ -467,7 +477,29 @@ void TDlgBatchLaiPan::categoryChanged() {
   if (!loading_) cbxVctCod->setCurrentIndex(0);  // stored at once through the binding
 }
 
-void TDlgBatchLaiPan::flagChanged() { pnlTax->setVisible(codeOfBox(cbxOtcFlg) == u"Y"); }
+void TDlgBatchLaiPan::flagChanged() { showTaxPanel(codeOfBox(cbxOtcFlg) == u"Y"); }
+
+void TDlgBatchLaiPan::showTaxPanel(bool show) {
+  const QPoint centre = frameGeometry().center();
+  pnlTax->setVisible(show);
+  // The note stands below both panels, wrapped to their width.
+  int width = mainPanel_->sizeHint().width();
+  if (show) width += 14 + pnlTax->sizeHint().width();
+  note_->setFixedWidth(width);
+  if (!isVisible()) return;
+  // Grown or shrunk about its centre, and kept on the screen.
+  adjustSize();
+  QRect frame = frameGeometry();
+  frame.moveCenter(centre);
+  if (QScreen* s = screen()) {
+    const QRect avail = s->availableGeometry();
+    frame.moveLeft(
+        qBound(avail.left(), frame.left(), qMax(avail.left(), avail.right() - frame.width())));
+    frame.moveTop(
+        qBound(avail.top(), frame.top(), qMax(avail.top(), avail.bottom() - frame.height())));
+  }
+  move(frame.topLeft());
+}
 
 void TDlgBatchLaiPan::taxCountryChanged() {
   const bool chosen = cbxFtcCnr->currentIndex() >= 0;
@@ -654,7 +686,7 @@ bool TDlgBatchLaiPan::CheckOk() {
   // The clean-ups stay, whatever the checks found.
   if (editxCltNam->text() != e.name) editxCltNam->setText(e.name);
   if (editxCltEml->text() != e.email) editxCltEml->setText(e.email);
-  if (editxTrxAmt->text() != e.amount && !failure.has_value()) editxTrxAmt->setText(e.amount);
+  if (editxTrxAmt->text() != e.amount) editxTrxAmt->setText(e.amount);
   if (failure) {
     message(failure->message, MsgKind::Information);
     ControlOf(failure->focus)->setFocus(Qt::OtherFocusReason);
@@ -697,10 +729,19 @@ bool TDlgBatchLaiPan::CheckCancel() {
 
 bool ShowBatchLaiPanDialog(QWidget* parent, RecordTable& table, BatchDialogMode mode,
                            Currency& amountDelta) {
-  TDlgBatchLaiPan dialog(table, mode, parent);
-  dialog.exec();
-  amountDelta = dialog.Changed() ? dialog.AmountDelta() : Currency();
-  return dialog.Changed();
+  amountDelta = Currency();
+  std::unique_ptr<TDlgBatchLaiPan> dialog;
+  try {
+    dialog = std::make_unique<TDlgBatchLaiPan>(table, mode, parent);
+  } catch (const OrdalError& error) {
+    // A table of another layout: nothing was started, nothing changes.
+    if (table.State() == TableState::Insert || table.State() == TableState::Edit) table.Cancel();
+    message(error.message(), MsgKind::Error);
+    return false;
+  }
+  dialog->exec();
+  if (dialog->Changed()) amountDelta = dialog->AmountDelta();
+  return dialog->Changed();
 }
 
 }  // namespace ordal

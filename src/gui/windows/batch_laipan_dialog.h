@@ -103,12 +103,15 @@ class TDlgBatchLaiPan : public TDlgBase {
 
   void categoryChanged();
   void flagChanged();
+  void showTaxPanel(bool show);
   void taxCountryChanged();
   void addressCountryChanged();
   void makeProvincePickList(bool pickList);
 
   bool store();
 
+  QWidget* mainPanel_ = nullptr;
+  QLabel* note_ = nullptr;
   RecordTable& table_;
   BatchDialogMode mode_;
   bool changed_ = false;
