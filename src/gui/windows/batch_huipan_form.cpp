@@ -180,6 +180,7 @@ bool TFormBatchHuiPan::DoOpen(const QString& fileName) {
   fail_.First();
   SetTitle(FileName);
   ShowPage(kSuccPage);
+  succGrid_->setFocus();
   return true;
 }
 
