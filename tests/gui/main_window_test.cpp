@@ -373,6 +373,7 @@ class MainWindowTest : public QObject {
       if (a->isCheckable()) listed.append(a->text() + (a->isChecked() ? "*" : ""));
     }
     QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));
+    QCOMPARE(main_->windowTitle(), QStringLiteral("代发代扣 - [批量开户1]"));
     // Choosing an entry activates its window.
     for (QAction* a : main_->miWindow->actions()) {
       if (a->text() == QStringLiteral("&1 代发1")) a->trigger();
@@ -394,6 +395,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(second->geometry().left(), first->geometry().right() + 1);
     main_->miCascade->trigger();
     QVERIFY(second->geometry().topLeft() != first->geometry().topLeft());
+    QCOMPARE(main_->windowTitle(), QStringLiteral("代发代扣"));  // nothing maximised
   }
 
   void helpNeedsItsFile() {

@@ -428,6 +428,17 @@ void TFormMain::UpdateActions() {
   miTile->menuAction()->setEnabled(actClose->isEnabled());
   miHoriTile->setEnabled(actClose->isEnabled());
   miV->setEnabled(actClose->isEnabled());
+  updateCaption();
+}
+
+void TFormMain::updateCaption() {
+  QMdiSubWindow* sub = area_->currentSubWindow();
+  if (sub != nullptr && sub->isMaximized() && !sub->windowTitle().isEmpty()) {
+    setWindowTitle(ApplicationTitle() + QStringLiteral(" - [") + sub->windowTitle() +
+                   QLatin1Char(']'));
+  } else {
+    setWindowTitle(ApplicationTitle());
+  }
 }
 
 void TFormMain::UpdateDocumentState() {
@@ -455,6 +466,8 @@ void TFormMain::AddDocument(TFormChild* child) {
   connect(child, &QObject::destroyed, this, [this] {
     QMetaObject::invokeMethod(this, &TFormMain::UpdateActions, Qt::QueuedConnection);
   });
+  connect(sub, &QMdiSubWindow::windowStateChanged, this, &TFormMain::updateCaption);
+  connect(child, &QWidget::windowTitleChanged, this, &TFormMain::updateCaption);
   sub->showMaximized();
   area_->setActiveSubWindow(sub);
   UpdateActions();

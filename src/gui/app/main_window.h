@@ -135,6 +135,8 @@ class TFormMain : public QMainWindow {
   void showAbout();
   void tile(Qt::Orientation orientation);
   void fillWindowMenu();
+  // The title, with the maximised document's own as the platform shows it: 代发代扣 - [代发1].
+  void updateCaption();
   // Shows a new window, maximised and painted; false (the window freed) when `read` fails.
   bool placeAndRead(TFormChild* child, const std::function<bool(TFormChild&)>& read);
   void discard(TFormChild* child);
