@@ -152,7 +152,7 @@ void TDlgPort::buildForm() {
   rbAllData->setChecked(true);
   layout->addWidget(gbOption2, 2, 1);
   layout->setColumnStretch(1, 1);
-  layout->setRowStretch(3, 1);
+  layout->setRowStretch(2, 1);
   EditFileName->setFocus();
 }
 

@@ -68,7 +68,6 @@ TDlgBaseInfo::TDlgBaseInfo(TCnvList& registry, QWidget* parent)
   connect(PageControl1, &QTabWidget::currentChanged, this, &TDlgBaseInfo::PageControl1Change);
   RefreshEditPanel();
   EditCnvNbr->setFocus();
-  resize(600, 470);
 }
 
 TDlgBaseInfo::~TDlgBaseInfo() = default;
