@@ -223,6 +223,7 @@ class BatchDialogTest : public QObject {
     Dialog d(*table_, BatchDialogMode::Add);
     d.show();
     QVERIFY(QTest::qWaitForWindowActive(&d));
+    QCOMPARE(QApplication::focusWidget(), d.editxCltNam);
     struct Step {
       const char* message;
       QWidget* focus;
@@ -690,7 +691,7 @@ class BatchDialogTest : public QObject {
     set("XCLTGND", QStringLiteral("M"));
     set("XOTCFLG", QStringLiteral("Y"));
     set("XFTCCNR", QStringLiteral("USA"));
-    set("XADRCNR", QStringLiteral("CHN"));
+    set("XADRCNR", QStringLiteral("chn"));
     set("XADRPVC", QStringLiteral("440000"));
     set("XBTHCNR", QStringLiteral("ZZZ"));  // no such code
     set("XFTCIDN", QStringLiteral("T1"));
@@ -710,8 +711,25 @@ class BatchDialogTest : public QObject {
     QVERIFY(!d.cbxNidRsn->isEnabled());                            // a number is given
     QCOMPARE(d.cbxNidRsn->currentIndex(), -1);
     QVERIFY(d.editxFtcIdn->isEnabled());
-    d.reject();
-    QCOMPARE(text(*table_, 0, "XNIDRSN"), QByteArray("A"));  // nothing stored
+    // Stored as shown: the province under the country chosen.
+    pick(d.cbxBthCnr, QStringLiteral("CHN"));
+    d.editxLstNam->setText(QStringLiteral("Wang"));
+    d.editxFstNam->setText(QStringLiteral("Wu"));
+    d.editxAdrCty->setText(QStringLiteral("Shenzhen"));
+    d.editxAdrDtl->setText(QStringLiteral("Shennan Road 1"));
+    d.EditBthDat->SetDigits(QStringLiteral("19900101"));
+    d.editxCtfIdc->setText(QStringLiteral("110105198001010032"));
+    d.editxCltMbl->setText(QStringLiteral("139"));
+    pick(d.cbVctCat, QStringLiteral("4"));
+    d.btnOk->click();
+    QVERIFY2(prompter_->ShownTexts().isEmpty(), qPrintable(prompter_->ShownTexts().join(u'|')));
+    QVERIFY(d.Changed());
+    QCOMPARE(text(*table_, 0, "XADRCNR"), QByteArray("CHN"));
+    QCOMPARE(text(*table_, 0, "XADRPVC"), QByteArray("440000"));
+    QCOMPARE(text(*table_, 0, "XCNRCOD"), QByteArray("chn"));  // not chosen again: as it was
+    QCOMPARE(text(*table_, 0, "XNIDRSN"), QByteArray());       // a number is given
+    QCOMPARE(text(*table_, 0, "XVCTCOD"), QByteArray("4-01"));
+    QCOMPARE(table_->IntegerAt(0, table_->FieldIndex("XBTHDAT")), 19900101);
   }
 
   // Closing undoes what was not stored, also what the rules stored at once.

@@ -197,6 +197,7 @@ TDlgBatchLaiPan::TDlgBatchLaiPan(RecordTable& table, BatchDialogMode mode, QWidg
   else
     prepareModify();
   taxCountryChanged();
+  editxCltNam->setFocus();
 }
 
 void TDlgBatchLaiPan::buildControls() {
@@ -419,10 +420,9 @@ void TDlgBatchLaiPan::prepareModify() {
   selectCode(cbxFtcCnr, TrimText(fieldText("XFTCCNR")));
   selectCode(cbxBthCnr, TrimText(fieldText("XBTHCNR")));
   selectCode(cbxOtcFlg, TrimText(fieldText("XOTCFLG")));
-  const QString addressCountry = TrimText(fieldText("XADRCNR"));
-  selectCode(cbxAdrCnr, addressCountry);
+  selectCode(cbxAdrCnr, TrimText(fieldText("XADRCNR")));
   selectCode(cbxNidRsn, TrimText(fieldText("XNIDRSN")));
-  if (addressCountry == u"CHN") {
+  if (codeOfBox(cbxAdrCnr) == u"CHN") {
     makeProvincePickList(true);
     selectCode(cbxAdrPvc, TrimText(fieldText("XADRPVC")));
   } else {
