@@ -311,6 +311,13 @@ class MainWindowTest : public QObject {
     QCOMPARE(doc->adds, 1);
     main_->actSave->trigger();
     QCOMPARE(doc->saves, 1);
+    // An error escaping an operation reaches the person; the program goes on.
+    doc->failure = QStringLiteral("磁盘已满.");
+    main_->actAdd->trigger();
+    QCOMPARE(doc->adds, 2);
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("磁盘已满.")});
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+    prompter_->Clear();
     // 打印 without data tells the person so.
     main_->miPrint->trigger();
     QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有需要打印的数据.")});

@@ -6,6 +6,7 @@
 
 #include "app/form_child.h"
 #include "records/record_table.h"
+#include "text/ordal_error.h"
 
 namespace ordal::testing {
 
@@ -40,6 +41,7 @@ class TestDocument : public TFormChild {
   }
   bool DoAdd() override {
     ++adds;
+    if (!failure.isEmpty()) throw OrdalError(failure);
     return true;
   }
 
@@ -68,6 +70,7 @@ class TestDocument : public TFormChild {
   bool saveResult = true;
   int saves = 0;
   int adds = 0;
+  QString failure;  // DoAdd throws it
 
  private:
   DocumentWindow sort_;

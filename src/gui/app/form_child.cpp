@@ -171,7 +171,13 @@ bool TFormChild::CloseQuery() {
                                MsgKind::Question, MsgButtons::YesNoCancel);
   switch (answer) {
     case MsgResult::Yes:
-      return DoSave();
+      try {
+        return DoSave();
+      } catch (const OrdalError& e) {
+        // A save that fails keeps the window, and its data, open.
+        CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
+        return false;
+      }
     case MsgResult::No:
       return true;
     default:

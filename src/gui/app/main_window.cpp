@@ -29,6 +29,7 @@
 #include "app/qt_prompter.h"
 #include "config/app_paths.h"
 #include "records/file_kind.h"
+#include "text/ordal_error.h"
 #include "ui/prompter.h"
 
 namespace ordal {
@@ -43,6 +44,21 @@ class WaitCursor {
   WaitCursor(const WaitCursor&) = delete;
   WaitCursor& operator=(const WaitCursor&) = delete;
 };
+
+// Runs a document operation; an error that escapes it reaches the person as an error box
+// instead of ending the program. False when it failed so.
+bool Guarded(const std::function<void()>& work) {
+  try {
+    work();
+    return true;
+  } catch (const OrdalError& e) {
+    CurrentPrompter().MsgBox(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message(),
+                             MsgKind::Error, MsgButtons::Ok);
+  } catch (const std::exception&) {
+    CurrentPrompter().MsgBox(QStringLiteral("未知错误."), MsgKind::Error, MsgButtons::Ok);
+  }
+  return false;
+}
 
 QString SamePathKey(const QString& fileName) {
   return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
@@ -161,12 +177,12 @@ void TFormMain::createActions() {
   actSearch = command(QStringLiteral("查找..."), "actSearch", QStringLiteral("search"),
                       QKeySequence(Qt::CTRL | Qt::Key_F));
   connect(actSearch, &QAction::triggered, this, [this] {
-    if (TFormChild* child = ActiveChild()) child->DoSearch();
+    if (TFormChild* child = ActiveChild()) Guarded([child] { child->DoSearch(); });
   });
   miSearchNext =
       command(QStringLiteral("查找下一个"), "miSearchNext", QString(), QKeySequence(Qt::Key_F3));
   connect(miSearchNext, &QAction::triggered, this, [this] {
-    if (TFormChild* child = ActiveChild()) child->DoSearchNext();
+    if (TFormChild* child = ActiveChild()) Guarded([child] { child->DoSearchNext(); });
   });
   actIndex = command(QStringLiteral("排序..."), "actIndex", QStringLiteral("index"));
   route(actIndex, &TFormChild::DoSort);
@@ -387,7 +403,9 @@ void TFormMain::route(QAction* action, BoolOperation operation) {
 void TFormMain::runOperation(BoolOperation operation) {
   TFormChild* child = ActiveChild();
   if (child == nullptr) return;
-  if ((child->*operation)()) UpdateDocumentState();
+  bool changed = false;
+  Guarded([&] { changed = (child->*operation)(); });
+  if (changed) UpdateDocumentState();
 }
 
 void TFormMain::UpdateActions() {
@@ -489,7 +507,9 @@ void TFormMain::discard(TFormChild* child) {
 bool TFormMain::placeAndRead(TFormChild* child, const std::function<bool(TFormChild&)>& read) {
   AddDocument(child);
   child->repaint();
-  if (!read(*child)) {
+  bool done = false;
+  Guarded([&] { done = read(*child); });
+  if (!done) {
     discard(child);
     return false;
   }
@@ -550,10 +570,10 @@ void TFormMain::saveActive() {
   TFormChild* child = ActiveChild();
   if (child == nullptr) return;
   bool changed = false;
-  {
-    WaitCursor wait;
+  Guarded([&] {
+    WaitCursor wait;  // gone before an error box appears
     changed = child->DoSave();
-  }
+  });
   if (changed) UpdateDocumentState();
 }
 
@@ -566,7 +586,7 @@ void TFormMain::printActive() {
   TFormChild* child = ActiveChild();
   if (child == nullptr) return;
   if (child->HasData()) {
-    child->DoPrint();
+    Guarded([child] { child->DoPrint(); });
   } else {
     CurrentPrompter().MsgBox(QStringLiteral("没有需要打印的数据."), MsgKind::Information,
                              MsgButtons::Ok);
@@ -577,7 +597,8 @@ void TFormMain::runTool(int command) {
   const auto which = static_cast<DocumentRegistry::ToolCommand>(command);
   const DocumentRegistry::Tool tool = DocumentRegistry::ToolOf(which);
   if (!tool) return;
-  const bool changed = tool(this);
+  bool changed = false;
+  Guarded([&] { changed = tool(this); });
   if (changed && which == DocumentRegistry::ToolCommand::Agreements) {
     for (TFormChild* child : Children()) {
       if (child->WindowClass() == DocumentWindow::LaiPan) child->RefreshAgreements();
