@@ -11,6 +11,7 @@
 #include "app/application_title.h"
 #include "app/document_registry.h"
 #include "app/main_window.h"
+#include "app/progress_dialog.h"
 #include "app/qt_prompter.h"
 #include "app/single_instance.h"
 #include "records/file_kind.h"
@@ -54,6 +55,7 @@ int main(int argc, char** argv) {
   QApplication::setFont(ordal::ApplicationFont());
   ordal::QtPrompter prompter;
   ordal::SetPrompter(&prompter);
+  ordal::InstallProgressDialog();
   ordal::RegisterDocumentWindows();
 
   ordal::TFormMain window;
