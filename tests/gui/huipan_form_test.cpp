@@ -180,6 +180,35 @@ class HuiPanFormTest : public QObject {
     QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 0  成功金额: 0.00  原始金额: 0.00"));
   }
 
+  void damagedRegistryOnlyCostsTheDescription() {
+    const QString config = config_.filePath(QStringLiteral("Config.dat"));
+    QFile original(config);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray good = original.readAll();
+    original.close();
+    auto writeConfig = [&config](const QByteArray& bytes) {
+      QFile file(config);
+      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      file.write(bytes);
+    };
+    writeConfig(good.left(10));
+    GetCnvList().Loaded = false;
+    {
+      TFormHuiPan form;
+      QVERIFY(form.DoOpen(path_));
+      QVERIFY(form.EditCnvNam->text().isEmpty());
+      QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
+      QCOMPARE(form.GetRecordCount(), 3);
+      QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
+      QCOMPARE(prompter_.ShownMessages()[0].kind, MsgKind::Error);
+    }
+    writeConfig(good);
+    GetCnvList().Load();
+    TFormHuiPan again;
+    QVERIFY(again.DoOpen(path_));
+    QCOMPARE(again.EditCnvNam->text(), QStringLiteral("总部工资"));
+  }
+
   void refusesOtherFiles() {
     const QString renamed = files_.filePath(QStringLiteral("return.agf"));
     QVERIFY(QFile::copy(path_, renamed));
