@@ -238,7 +238,7 @@ void TDlgBatchLaiPan::buildControls() {
 
   pnlTax = new QFrame(area);
   pnlTax->setObjectName(QStringLiteral("pnlTax"));
-  static_cast<QFrame*>(pnlTax)->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  pnlTax->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
   auto* taxBox = new QVBoxLayout(pnlTax);
   taxBox->setContentsMargins(10, 8, 10, 8);
   auto* taxFields = new QWidget(pnlTax);
@@ -299,8 +299,7 @@ void TDlgBatchLaiPan::buildControls() {
   note_ = note;
   mainPanel_ = mainPanel;
   // The rows of both panels on one line.
-  grid->setContentsMargins(
-      0, taxBox->contentsMargins().top() + static_cast<QFrame*>(pnlTax)->frameWidth(), 0, 0);
+  grid->setContentsMargins(0, taxBox->contentsMargins().top() + pnlTax->frameWidth(), 0, 0);
 
   QWidget* order[] = {editxCltNam, cbxCnrCod,   cbxCtfTyp,   editxCtfIdc, cbxCltGnd,   editxTrxAmt,
                       editxCltEml, editxCltMbl, cbVctCat,    cbxVctCod,   EditIsuDat,  EditValDat,

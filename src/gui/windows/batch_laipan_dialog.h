@@ -9,6 +9,7 @@
 #include "records/currency.h"
 
 class QComboBox;
+class QFrame;
 class QLabel;
 class QWidget;
 
@@ -69,7 +70,7 @@ class TDlgBatchLaiPan : public TDlgBase {
   TDateMaskEdit* EditIsuDat = nullptr;
   TDateMaskEdit* EditValDat = nullptr;
   QComboBox* cbxOtcFlg = nullptr;
-  QWidget* pnlTax = nullptr;
+  QFrame* pnlTax = nullptr;
   QComboBox* cbxFtcCnr = nullptr;
   QLineEdit* editxFtcIdn = nullptr;
   TDateMaskEdit* EditBthDat = nullptr;
