@@ -158,6 +158,36 @@ class BatchReturnWindowTest : public QObject {
     if (!shown.isEmpty()) QCOMPARE(form.EditOpnDat->text(), shown);
   }
 
+  void damagedRegistryOnlyCostsTheDescription() {
+    const QString config = config_.filePath(QStringLiteral("Config.dat"));
+    QFile original(config);
+    QVERIFY(original.open(QIODevice::ReadOnly));
+    const QByteArray good = original.readAll();
+    original.close();
+    const auto writeConfig = [&config](const QByteArray& bytes) {
+      QFile file(config);
+      return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
+             file.write(bytes) == bytes.size();
+    };
+    QVERIFY(writeConfig(good.left(10)));
+    GetCnvList().Loaded = false;
+    {
+      TFormBatchHuiPan form;
+      QVERIFY(form.DoOpen(path_));
+      QVERIFY(form.EditCnvNam->text().isEmpty());
+      QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
+      QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B20261231"));
+      QCOMPARE(form.GetRecordCount(), 3);
+      QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
+      QCOMPARE(prompter_.ShownMessages()[0].kind, MsgKind::Error);
+    }
+    QVERIFY(writeConfig(good));
+    GetCnvList().Load();
+    TFormBatchHuiPan again;
+    QVERIFY(again.DoOpen(path_));
+    QCOMPARE(again.EditCnvNam->text(), QStringLiteral("总部员工开户"));
+  }
+
   // The older XML form of a return holds its date as text; it shows the same way.
   void olderXmlReturn() {
     const QString xml = files_.filePath(QStringLiteral("older.bth"));
