@@ -240,6 +240,19 @@ class PortDialogTest : public QObject {
     d.EditCol->setFocus();
     QTest::qWait(20);
     QCOMPARE(prompter_->ShownTexts().size(), 1);
+
+    // Leaving for 确定 refuses the value once, not once more for leaving.
+    prompter_->Clear();
+    const QString book = dir_->filePath(QStringLiteral("book.xls"));
+    WriteFile(book);
+    d.EditFileName->setText(book);
+    d.EditRow->setFocus();
+    d.EditRow->setText(QStringLiteral("12"));
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    QTest::qWait(20);
+    QCOMPARE(prompter_->ShownTexts(), QStringList(QStringLiteral("数值必须在1到10之间.")));
+    QVERIFY(d.isVisible());
+    QCOMPARE(QApplication::focusWidget(), d.EditRow);
   }
 
   void returnPart_data() {

@@ -230,6 +230,7 @@ void TDlgPort::btnFileClick() {
 }
 
 bool TDlgPort::CheckOk() {
+  ++exitChecks_;
   if (const std::optional<QString> refusal = CheckPortEntry(info_, EditFileName->text())) {
     CurrentPrompter().MsgBox(*refusal, MsgKind::Error, MsgButtons::Ok);
     EditFileName->setFocus();
@@ -252,8 +253,12 @@ bool TDlgPort::eventFilter(QObject* watched, QEvent* event) {
       static_cast<QFocusEvent*>(event)->reason() != Qt::ActiveWindowFocusReason &&
       static_cast<QFocusEvent*>(event)->reason() != Qt::PopupFocusReason) {
     auto* box = static_cast<QLineEdit*>(watched);
-    // After the focus has settled, so the box can take it back.
-    QTimer::singleShot(0, this, [this, box] { EditRowExit(box); });
+    // After the focus has settled, so the box can take it back. 确定 in between drops it: it
+    // checks the boxes itself, so one value is refused once.
+    const int check = ++exitChecks_;
+    QTimer::singleShot(0, this, [this, box, check] {
+      if (check == exitChecks_) EditRowExit(box);
+    });
   }
   return TDlgBase::eventFilter(watched, event);
 }

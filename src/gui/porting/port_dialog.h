@@ -63,6 +63,7 @@ class TDlgPort : public TDlgBase {
   bool rowColumnMode_ = false;
   bool returnPartMode_ = false;
   bool fitted_ = false;
+  int exitChecks_ = 0;  // the latest queued check of a row or column box
   QButtonGroup* separators_ = nullptr;
   QButtonGroup* clearKeep_ = nullptr;
 };
