@@ -186,6 +186,17 @@ class GridTest : public QObject {
     QVERIFY(!m->data(m->index(1, 0), Qt::ForegroundRole).isValid());
   }
 
+  void aWindowMayShowItsOwnCellTexts() {
+    addRecord(*table_, QStringLiteral("甲"), "10", "1");
+    grid_->SetCellText([](const RecordTable& t, int row, int field) {
+      return field == 1 ? FromGbk(t.TextAt(row, field)) + QStringLiteral(" : 人民币")
+                        : t.DisplayTextAt(row, field);
+    });
+    const RecordTableModel* m = grid_->Model();
+    QCOMPARE(m->data(m->index(0, 1)).toString(), QStringLiteral("10 : 人民币"));
+    QCOMPARE(m->data(m->index(0, 2)).toString(), QStringLiteral("1.00"));
+  }
+
   void disabledControlsEndInOneReset() {
     QSignalSpy resets(grid_->Model(), &QAbstractItemModel::modelReset);
     QSignalSpy inserts(grid_->Model(), &QAbstractItemModel::rowsInserted);
