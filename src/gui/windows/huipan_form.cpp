@@ -2,7 +2,7 @@
 
 #include <QComboBox>
 #include <QFrame>
-#include <QGridLayout>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTabWidget>
@@ -25,12 +25,25 @@ namespace {
 
 enum Page { kSuccPage = 0, kFailPage = 1 };
 
-QLabel* RowLabel(const QString& text, const QColor& colour, QWidget* parent) {
-  auto* label = new QLabel(text, parent);
-  QPalette palette = label->palette();
-  palette.setColor(QPalette::WindowText, colour);
-  label->setPalette(palette);
-  return label;
+// A header row on its colour, as the payroll data window has it.
+QHBoxLayout* ColouredRow(QWidget* parent, const QColor& colour, QVBoxLayout* outer) {
+  auto* row = new QFrame(parent);
+  row->setAutoFillBackground(true);
+  QPalette palette = row->palette();
+  palette.setColor(QPalette::Window, colour);
+  row->setPalette(palette);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(8, 5, 8, 5);
+  layout->setSpacing(6);
+  outer->addWidget(row);
+  return layout;
+}
+
+void AddLabelled(QHBoxLayout* row, const QString& text, QWidget* box, int stretch = 0) {
+  auto* label = new QLabel(text, row->parentWidget());
+  label->setBuddy(box);
+  row->addWidget(label);
+  row->addWidget(box, stretch);
 }
 
 // A pick list that shows its choice and takes neither clicks, keys nor the focus.
@@ -75,50 +88,40 @@ void TFormHuiPan::buildForm() {
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  auto* header = new QFrame(this);
-  header->setFrameShape(QFrame::StyledPanel);
-  auto* grid = new QGridLayout(header);
-  grid->setContentsMargins(8, 6, 8, 6);
-  grid->setHorizontalSpacing(6);
-  grid->setVerticalSpacing(4);
-  const QColor green(0, 128, 0);
-  const QColor blue(0, 0, 160);
-
-  cbCnvNbr = new QComboBox(header);
+  QHBoxLayout* row1 = ColouredRow(this, QColor(206, 236, 206), layout);
+  cbCnvNbr = new QComboBox(this);
   cbCnvNbr->setObjectName(QStringLiteral("cbCnvNbr"));
-  cbCnvNbr->setMinimumWidth(160);
+  cbCnvNbr->setMinimumWidth(170);
   SetBold(cbCnvNbr);
   MakeReadOnly(cbCnvNbr);
-  EditCnvNam = new QLineEdit(header);
+  EditCnvNam = new QLineEdit(this);
   EditCnvNam->setObjectName(QStringLiteral("EditCnvNam"));
   SetBold(EditCnvNam);
   MakeReadOnly(EditCnvNam);
-  grid->addWidget(RowLabel(QStringLiteral("协议号:"), green, header), 0, 0);
-  grid->addWidget(cbCnvNbr, 0, 1);
-  grid->addWidget(RowLabel(QStringLiteral("协议说明:"), green, header), 0, 2);
-  grid->addWidget(EditCnvNam, 0, 3, 1, 3);
+  AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
+  row1->addSpacing(12);
+  AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
 
-  cbCcyNbr = new QComboBox(header);
+  QHBoxLayout* row2 = ColouredRow(this, QColor(210, 226, 246), layout);
+  cbCcyNbr = new QComboBox(this);
   cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
+  cbCcyNbr->setMinimumWidth(150);
   cbCcyNbr->addItems(CurrencyItems());
   MakeReadOnly(cbCcyNbr);
-  EditYear = new QLineEdit(header);
+  EditYear = new QLineEdit(this);
   EditYear->setObjectName(QStringLiteral("EditYear"));
   EditYear->setInputMask(QStringLiteral("9999/99;_"));
   EditYear->setFixedWidth(EditYear->fontMetrics().horizontalAdvance(QStringLiteral("0000/00")) +
-                          16);
+                          24);
   MakeReadOnly(EditYear);
-  EditPayRmk = new QLineEdit(header);
+  EditPayRmk = new QLineEdit(this);
   EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
   MakeReadOnly(EditPayRmk);
-  grid->addWidget(RowLabel(QStringLiteral("货币:"), blue, header), 1, 0);
-  grid->addWidget(cbCcyNbr, 1, 1);
-  grid->addWidget(RowLabel(QStringLiteral("代发年月:"), blue, header), 1, 2);
-  grid->addWidget(EditYear, 1, 3);
-  grid->addWidget(RowLabel(QStringLiteral("公共摘要:"), blue, header), 1, 4);
-  grid->addWidget(EditPayRmk, 1, 5);
-  grid->setColumnStretch(5, 1);
-  layout->addWidget(header);
+  AddLabelled(row2, QStringLiteral("货币:"), cbCcyNbr);
+  row2->addSpacing(12);
+  AddLabelled(row2, QStringLiteral("代发年月:"), EditYear);
+  row2->addSpacing(12);
+  AddLabelled(row2, QStringLiteral("公共摘要:"), EditPayRmk, 1);
 
   PageControl1 = new QTabWidget(this);
   PageControl1->setObjectName(QStringLiteral("PageControl1"));
