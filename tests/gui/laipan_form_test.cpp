@@ -116,6 +116,13 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(a->Title(), QStringLiteral("新建代发数据 1"));
     QCOMPARE(b->Title(), QStringLiteral("新建代扣数据 1"));
     QCOMPARE(c->Title(), QStringLiteral("新建代发数据 2"));
+    // A window the main window makes to open a file gives its number back.
+    const QString path = config_->Path(QStringLiteral("numbers.agf"));
+    saveNew(path, QStringLiteral("A002"), QString());  // 新建代发数据 3
+    std::unique_ptr<TFormLaiPan> opened(NewLaiPanWindow(0));
+    QVERIFY(opened->DoOpen(path));
+    std::unique_ptr<TFormLaiPan> d(NewLaiPanWindow(0));
+    QCOMPARE(d->Title(), QStringLiteral("新建代发数据 4"));
     QCOMPARE(a->GetKindText(), QStringLiteral("代发数据文件"));
     QVERIFY(a->IsNewFile);
     QVERIFY(!a->IsModified);
@@ -270,6 +277,24 @@ class LaiPanFormTest : public QObject {
     QVERIFY(w.DoSave());
     QVERIFY(asked);
     QCOMPARE(ReadFileBack(path, 0).recordKey, QByteArray("K2new"));
+  }
+
+  void refreshAfterTheAgreementWasRemoved() {
+    const QString path = config_->Path(QStringLiteral("gone.agf"));
+    saveNew(path, QStringLiteral("A001"), QString::fromLatin1(kKey));
+    TFormLaiPan w;
+    QVERIFY(w.DoOpen(path));
+    w.RefreshAgreements();  // nothing changed
+    QVERIFY(!w.IsModified);
+    QCOMPARE(w.FileKey, kKey);
+    TCnvList& list = GetCnvList();
+    list.Delete(list.IndexOf(list.FindByNumber("A001")));
+    list.Save();
+    w.RefreshAgreements();
+    QVERIFY(w.IsModified);
+    QVERIFY(w.FileKey.isEmpty());
+    QCOMPARE(w.cbCnvNbr->currentText(), QStringLiteral("A001"));
+    QCOMPARE(w.cbCnvNbr->findText(QStringLiteral("A001")), -1);
   }
 
   void openedDocumentSavesUnderTheNewKeyWithoutRefresh() {
@@ -451,6 +476,16 @@ class LaiPanFormTest : public QObject {
     });
     QVERIFY(w->DoModify());
     QCOMPARE(w->TotalAmount, Currency::Parse("14.5"));
+    QVERIFY(same());
+
+    w->Table().Last();
+    OnDialog<TDlgLaiPan>([](TDlgLaiPan* d) {
+      Type(d->editxTrxAmt, QStringLiteral("4"));  // was 3
+      d->btnOk->click();
+      d->btnCancel->click();
+    });
+    QVERIFY(w->DoCheck());
+    QCOMPARE(w->TotalAmount, Currency::Parse("15.5"));
     QVERIFY(same());
 
     prompter_->QueueAnswer(MsgResult::No);

@@ -30,9 +30,9 @@ namespace ordal {
 namespace {
 
 // One running number per kind for the whole run: the first new payroll window is number 1.
-int nextRunningNumber(int kind) {
+int& runningCounter(int kind) {
   static int counters[2] = {0, 0};
-  return ++counters[kind == 1 ? 1 : 0];
+  return counters[kind == 1 ? 1 : 0];
 }
 
 // Only two-byte characters get into the SMS box, and no more than fit its 20 bytes; a typed
@@ -226,8 +226,12 @@ void TFormLaiPan::buildForm() {
 void TFormLaiPan::InitKindTexts() {
   const bool withholding = LaiPanKind == 1;
   if (IsNewFile) {
+    if (runningNumber_ == 0) {
+      runningKind_ = LaiPanKind;
+      runningNumber_ = ++runningCounter(LaiPanKind);
+    }
     SetTitle((withholding ? QStringLiteral("新建代扣数据 %1") : QStringLiteral("新建代发数据 %1"))
-                 .arg(nextRunningNumber(LaiPanKind)));
+                 .arg(runningNumber_));
   } else {
     SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) + FileName);
   }
@@ -442,6 +446,11 @@ bool TFormLaiPan::DoSave() {
 
 bool TFormLaiPan::DoOpen(const QString& fileName) {
   LoadingScope loading(IsLoading);
+  // A window made for opening a file never shows its running number: the number goes back
+  // unless a later window has taken one since.
+  if (runningNumber_ != 0 && runningCounter(runningKind_) == runningNumber_)
+    --runningCounter(runningKind_);
+  runningNumber_ = 0;
   TFormChild::DoOpen(fileName);
   const FileKind kind = FileKindOfPath(fileName);
   if (kind != kPayrollData && kind != kWithholdingData) return false;

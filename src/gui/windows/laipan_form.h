@@ -90,6 +90,8 @@ class TFormLaiPan : public TFormChild {
   TWenroDBGrid* grid_ = nullptr;
   QValidator* smsValidator_ = nullptr;
   QString lastSms_;
+  int runningNumber_ = 0;  // the number in a new document's caption
+  int runningKind_ = 0;
 };
 
 // A new payroll (0) or withholding (1) document window.
