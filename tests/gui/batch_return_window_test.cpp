@@ -227,8 +227,9 @@ class BatchReturnWindowTest : public QObject {
   void emptyFailedPageHasNoData() {
     const QString onlySucc = files_.filePath(QStringLiteral("onlysucc.bth"));
     QVERIFY(writeReturn(onlySucc, kSucc, {}));
+    // Only the window: the program withholds 打印 until its reports exist.
     DocumentRegistry::Clear();
-    RegisterDocumentWindows();
+    DocumentRegistry::RegisterWindow(4, [] { return new TFormBatchHuiPan; });
     TFormMain main;
     main.show();
     main.OpenDocument(onlySucc, kKindUndecided);

@@ -274,6 +274,23 @@ class MainWindowTest : public QObject {
     }
   }
 
+  void withheldCommandsStayDisabled() {
+    DocumentRegistry::WithholdCommands({QStringLiteral("miToExcel"), QStringLiteral("miPrint"),
+                                        QStringLiteral("miDBFLaiPan"),
+                                        QStringLiteral("miDBFHuiPan")});
+    for (QAction* a : main_->miShenZhen->actions())
+      DocumentRegistry::WithholdCommands({a->objectName()});
+    main_->AddDocument(new TestDocument(DocumentWindow::LaiPan, true));
+    main_->UpdateActions();
+    QVERIFY(!main_->miToExcel->isEnabled());
+    QVERIFY(!main_->miPrint->isEnabled());
+    QVERIFY(!main_->miShenZhen->menuAction()->isEnabled());
+    QVERIFY(!main_->miOpenOther->menuAction()->isEnabled());
+    // What is not withheld still follows the window.
+    QVERIFY(main_->miHuiPanTo->isEnabled());
+    QVERIFY(main_->actSave->isEnabled());
+  }
+
   void switchingAndClosingWindowsRecomputesTheCommands() {
     auto* payroll = new TestDocument(DocumentWindow::LaiPan);
     auto* ret = new TestDocument(DocumentWindow::HuiPan);

@@ -13,6 +13,7 @@ struct Registry {
            std::pair<DocumentRegistry::WindowFactory, DocumentRegistry::WindowReader>>
       foreign;
   std::map<DocumentRegistry::ToolCommand, DocumentRegistry::Tool> tools;
+  QStringList withheld;
 };
 
 Registry& registry() {
@@ -53,6 +54,16 @@ void DocumentRegistry::RegisterTool(ToolCommand command, Tool tool) {
 DocumentRegistry::Tool DocumentRegistry::ToolOf(ToolCommand command) {
   auto it = registry().tools.find(command);
   return it == registry().tools.end() ? Tool() : it->second;
+}
+
+void DocumentRegistry::WithholdCommands(const QStringList& actionNames) {
+  for (const QString& name : actionNames) {
+    if (!registry().withheld.contains(name)) registry().withheld.append(name);
+  }
+}
+
+bool DocumentRegistry::IsWithheld(const QString& actionName) {
+  return registry().withheld.contains(actionName);
 }
 
 void DocumentRegistry::Clear() { registry() = Registry(); }

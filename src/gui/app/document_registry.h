@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QStringList>
+
 #include <functional>
 
 class QWidget;
@@ -32,6 +34,11 @@ class DocumentRegistry {
 
   static void RegisterTool(ToolCommand command, Tool tool);
   static Tool ToolOf(ToolCommand command);
+
+  // Main-window commands (by action object name, such as "miToExcel") whose file operator or
+  // report the program does not have yet: they stay disabled whatever the active window.
+  static void WithholdCommands(const QStringList& actionNames);
+  static bool IsWithheld(const QString& actionName);
 
   // Forgets every registration (tests).
   static void Clear();

@@ -446,6 +446,17 @@ void TFormMain::UpdateActions() {
   miTile->menuAction()->setEnabled(actClose->isEnabled());
   miHoriTile->setEnabled(actClose->isEnabled());
   miV->setEnabled(actClose->isEnabled());
+  for (QAction* a : findChildren<QAction*>()) {
+    if (!a->objectName().isEmpty() && DocumentRegistry::IsWithheld(a->objectName()))
+      a->setEnabled(false);
+  }
+  // A sub-menu whose every command is withheld is withheld with them.
+  for (QMenu* sub : {miShenZhen, miOpenOther}) {
+    bool anyEnabled = false;
+    for (QAction* a : sub->actions())
+      anyEnabled = anyEnabled || (!a->isSeparator() && a->isEnabled());
+    if (!anyEnabled) sub->menuAction()->setEnabled(false);
+  }
   updateCaption();
 }
 
