@@ -47,7 +47,7 @@ const char* ByteReader::need(qint64 count) {
   const size_t have = end_ - begin_;
   if (buffer_.size() < want) {
     std::vector<char> bigger(std::max<size_t>(want, kBufferSize));
-    std::memcpy(bigger.data(), buffer_.data() + begin_, have);
+    if (have > 0) std::memcpy(bigger.data(), buffer_.data() + begin_, have);
     buffer_.swap(bigger);
   } else if (have > 0) {
     std::memmove(buffer_.data(), buffer_.data() + begin_, have);
