@@ -6,7 +6,7 @@ namespace ordal {
 
 namespace {
 
-struct FieldSpec {
+struct FieldEntry {
   const char* name;
   FieldType type;
   int size;
@@ -20,7 +20,7 @@ constexpr FieldType I = FieldType::Integer;
 
 const char* const kAmountFormat = "#,##0.00";
 
-const FieldSpec kLaiPan[] = {
+const FieldEntry kLaiPan[] = {
     {"xEacNam", T, 62, "户名", 30},
     {"xEacNbr", T, 35, "账号", 20},
     {"xTrxAmt", C, 0, "金额", 15},
@@ -30,7 +30,7 @@ const FieldSpec kLaiPan[] = {
     {"xEacCty", T, 60, "其他行账户开户地", 15},
 };
 
-const FieldSpec kHuiPanSucceeded[] = {
+const FieldEntry kHuiPanSucceeded[] = {
     {"zEacNam", T, 62, "户名", 20},
     {"zEacNbr", T, 35, "账号", 20},
     {"zTrxAmt", C, 0, "金额", 20},
@@ -40,7 +40,7 @@ const FieldSpec kHuiPanSucceeded[] = {
     {"zEacCty", T, 60, "其他行账户开户地", 15},
 };
 
-const FieldSpec kHuiPanFailed[] = {
+const FieldEntry kHuiPanFailed[] = {
     {"zEacNam", T, 62, "户名", 20},
     {"zEacNbr", T, 35, "账号", 20},
     {"zTrxAmt", C, 0, "成功金额", 20},
@@ -52,7 +52,7 @@ const FieldSpec kHuiPanFailed[] = {
     {"zEacCty", T, 60, "其他行账户开户地", 15},
 };
 
-const FieldSpec kBatchLaiPan[] = {
+const FieldEntry kBatchLaiPan[] = {
     {"XCNRCOD", T, 3, "证件国别*", 10},
     {"XCTFTYP", T, 3, "证件类别*", 15},
     {"XCTFIDC", T, 28, "证件号码*", 22},
@@ -78,29 +78,29 @@ const FieldSpec kBatchLaiPan[] = {
     {"XNIDRSN", T, 1, "未取得纳税人识别号的原因", 10},
 };
 
-const FieldSpec kBatchHuiPanFailed[] = {
+const FieldEntry kBatchHuiPanFailed[] = {
     {"zCltNam", T, 198, "客户姓名", 30}, {"zCtfIdc", T, 28, "证件号码", 30},
     {"zEacNbr", T, 20, "账号", 20},      {"zPsbNbr", T, 20, "凭证号", 20},
     {"zErrTxt", T, 190, "失败原因", 30},
 };
 
 template <size_t N>
-void defineTable(RecordTable& table, const FieldSpec (&specs)[N], size_t count = N) {
+void defineTable(RecordTable& table, const FieldEntry (&entries)[N], size_t count = N) {
   table.Close();
   table.ClearFields();
   for (size_t i = 0; i < count; ++i) {
     FieldDef def;
-    def.name = specs[i].name;
-    def.type = specs[i].type;
-    def.size = specs[i].size;
+    def.name = entries[i].name;
+    def.type = entries[i].type;
+    def.size = entries[i].size;
     table.AddField(def);
   }
   table.Open();
   for (size_t i = 0; i < count; ++i) {
     FieldDef& f = table.MutableField(int(i));
-    f.title = QString::fromUtf8(specs[i].title);
-    f.displayWidth = specs[i].width;
-    if (specs[i].type == FieldType::Currency) f.displayFormat = QString::fromLatin1(kAmountFormat);
+    f.title = QString::fromUtf8(entries[i].title);
+    f.displayWidth = entries[i].width;
+    if (entries[i].type == FieldType::Currency) f.displayFormat = QString::fromLatin1(kAmountFormat);
   }
 }
 

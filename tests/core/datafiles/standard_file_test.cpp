@@ -69,7 +69,7 @@ QByteArray md5(const QByteArray& data) {
   return QByteArray(reinterpret_cast<char*>(out), int(size));
 }
 
-struct FileSpec {
+struct FileLayout {
   int kind = 0;
   int version = 2;
   QByteArray number = "0755001";
@@ -79,7 +79,7 @@ struct FileSpec {
   QList<QList<QList<QByteArray>>> records;  // table, record, value
 };
 
-QByteArray build(const FileSpec& s) {
+QByteArray build(const FileLayout& s) {
   const QByteArray recordKey = s.key.isEmpty() ? kStandardKey : s.key;
   QByteArray f = QByteArray::fromHex("F6BAAB6F") + int32le(s.kind) + int32le(s.version);
   f += cipherString(s.number, kStandardKey) + cipherString(recordKey, kStandardKey);
@@ -299,14 +299,14 @@ TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
   ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
   EXPECT_EQ(progress.Title(), u("写入文件"));
 
-  FileSpec spec;
-  spec.number = "1234567890";
-  spec.key = "Ab3$";
-  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct", "xTrxTxt", "xEacBnk", "xEacCty"}};
-  spec.header = header;
-  spec.records = {rows};
+  FileLayout layout;
+  layout.number = "1234567890";
+  layout.key = "Ab3$";
+  layout.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct", "xTrxTxt", "xEacBnk", "xEacCty"}};
+  layout.header = header;
+  layout.records = {rows};
   const QByteArray file = contentOf(writer.FileName);
-  EXPECT_EQ(file.toHex(), build(spec).toHex());
+  EXPECT_EQ(file.toHex(), build(layout).toHex());
 
   // A 10-character agreement number takes 4 + 16 bytes; an empty value takes 4.
   EXPECT_EQ(qFromLittleEndian<qint32>(file.constData() + 12), 16);
@@ -330,13 +330,13 @@ TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
 }
 
 TEST_F(StandardFileTest, FileWithoutAgreementKeyUsesStandardKey) {
-  FileSpec spec;
-  spec.number = "0755002";
-  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
-  spec.records = {{{g("王五"), "62", "10"}}};
+  FileLayout layout;
+  layout.number = "0755002";
+  layout.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
+  layout.records = {{{g("王五"), "62", "10"}}};
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = read(put("a.agf", build(spec)), 0, &table);
+  auto op = read(put("a.agf", build(layout)), 0, &table);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_TRUE(op->AgreementKey.isEmpty());
   EXPECT_EQ(op->RecordKey, kStandardKey);
@@ -347,15 +347,15 @@ TEST_F(StandardFileTest, FileWithoutAgreementKeyUsesStandardKey) {
 // --- the reader's rules --------------------------------------------------------------------
 
 TEST_F(StandardFileTest, ValuesAreNormalisedCutAndChecked) {
-  FileSpec spec;
-  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "XCPRACT", "nosuchfield"}};
+  FileLayout layout;
+  layout.names = {{"xEacNam", "xEacNbr", "xTrxAmt", "XCPRACT", "nosuchfield"}};
   const QByteArray longName =
       g("一二三四五六七八九十一二三四五六七八九十一二三四五六七八九十一二三");
-  spec.records = {
+  layout.records = {
       {{g("张三，李四"), "6225A", "1.5", "ref", "x"}, {longName, "62 ", "-2.25", "", ""}}};
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = read(put("a.agf", build(spec)), 0, &table);
+  auto op = read(put("a.agf", build(layout)), 0, &table);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_EQ(table.TextAt(0, 0), g("张三.李四"));
   EXPECT_EQ(table.TextAt(0, 1), "6225A");
@@ -369,13 +369,13 @@ TEST_F(StandardFileTest, ValuesAreNormalisedCutAndChecked) {
 }
 
 TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
-  FileSpec spec;
-  spec.kind = kBatchData;
-  spec.names = {{"XCLTNAM", "XSGNDAT", "XEXPDAT", "xsgndat"}};
-  spec.records = {{{g("约翰，史密斯"), "20200115", "20300115", "1"}}};
+  FileLayout layout;
+  layout.kind = kBatchData;
+  layout.names = {{"XCLTNAM", "XSGNDAT", "XEXPDAT", "xsgndat"}};
+  layout.records = {{{g("约翰，史密斯"), "20200115", "20300115", "1"}}};
   RecordTable table;
   DefineBatchLaiPanTable(table);
-  auto op = read(put("b.btk", build(spec)), kBatchData, &table);
+  auto op = read(put("b.btk", build(layout)), kBatchData, &table);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_EQ(op->PrimaryFields(), (QList<QByteArray>{"XCLTNAM", "XISUDAT", "XVALDAT", "xsgndat"}));
   EXPECT_EQ(table.AsInteger(table.FieldIndex("XISUDAT")), 20200115);
@@ -385,28 +385,28 @@ TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
 }
 
 // A payroll return: two succeeded records, three failed ones.
-FileSpec returnSpec() {
-  FileSpec spec;
-  spec.kind = kPayrollReturn;
-  spec.number = "0799999";  // not registered: return files are not checked
-  spec.key = "Rk";
-  spec.names = {{"zEacNam", "zEacNbr", "zTrxAmt", "zCprAct", "zTrxTxt", "zEacBnk", "zEacCty"},
+FileLayout returnLayout() {
+  FileLayout layout;
+  layout.kind = kPayrollReturn;
+  layout.number = "0799999";  // not registered: return files are not checked
+  layout.key = "Rk";
+  layout.names = {{"zEacNam", "zEacNbr", "zTrxAmt", "zCprAct", "zTrxTxt", "zEacBnk", "zEacCty"},
                 {"zEacNam", "zEacNbr", "zTrxAmt", "zCprAmt", "zCprAct", "zErrTxt", "zTrxTxt",
                  "zEacBnk", "zEacCty"}};
-  spec.header = {"CnvNbr=0799999", "CcyNbr=10", "Date=202501"};
-  spec.records = {
+  layout.header = {"CnvNbr=0799999", "CcyNbr=10", "Date=202501"};
+  layout.records = {
       {{g("甲"), "1001", "100", "", "", "", ""}, {g("乙"), "1002", "20.5", "", "", "", ""}},
       {{g("丙"), "2001", "0", "150", "", g("户名不符"), "", "", ""},
        {g("丁"), "2002", "150", "0", "", g("余额不足"), "", "", ""},
        {g("戊"), "2003A", "30", "100", "", g("部分成功"), "", "", ""}}};
-  return spec;
+  return layout;
 }
 
 TEST_F(StandardFileTest, ReturnWindowShowsAmountAsOriginal) {
   RecordTable succeeded, failed;
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
-  auto op = read(put("r.agh", build(returnSpec())), kPayrollReturn, &succeeded, &failed);
+  auto op = read(put("r.agh", build(returnLayout())), kPayrollReturn, &succeeded, &failed);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   ASSERT_EQ(failed.RecordCount(), 3);
   const int trx = failed.FieldIndex("zTrxAmt"), cpr = failed.FieldIndex("zCprAmt");
@@ -424,7 +424,7 @@ TEST_F(StandardFileTest, ReturnWindowShowsAmountAsOriginal) {
 }
 
 TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
-  const QString file = put("r.agh", build(returnSpec()));
+  const QString file = put("r.agh", build(returnLayout()));
   struct Case {
     int part;
     QList<QByteArray> names;
@@ -468,14 +468,14 @@ TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
 }
 
 TEST_F(StandardFileTest, BatchReturnAsDataNamesTurnToData) {
-  FileSpec spec;
-  spec.kind = kBatchReturn;
-  spec.names = {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
+  FileLayout layout;
+  layout.kind = kBatchReturn;
+  layout.names = {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
                 {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}};
-  spec.records = {{{g("甲"), "4403", "6225", "P1"}}, {{g("乙"), "4404", "", "", g("失败")}}};
+  layout.records = {{{g("甲"), "4403", "6225", "P1"}}, {{g("乙"), "4404", "", "", g("失败")}}};
   RecordTable data;
   DefineLaiPanTable(data);
-  auto op = read(put("b.bth", build(spec)), kBatchReturn, &data, &data, [](TStandardFileOpr& o) {
+  auto op = read(put("b.bth", build(layout)), kBatchReturn, &data, &data, [](TStandardFileOpr& o) {
     o.ReturnAsData = true;
     o.ReturnPart = kReturnSucceeded;
   });
@@ -487,14 +487,14 @@ TEST_F(StandardFileTest, BatchReturnAsDataNamesTurnToData) {
 
 // --- failures ------------------------------------------------------------------------------
 
-FileSpec payrollSpec() {
-  FileSpec spec;
-  spec.number = "0755001";
-  spec.key = "K3y!";
-  spec.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
-  spec.header = {"CnvNbr=0755001", "TtlAmt=3"};
-  spec.records = {{{g("甲"), "1", "1"}, {g("乙"), "2", "2"}}};
-  return spec;
+FileLayout payrollLayout() {
+  FileLayout layout;
+  layout.number = "0755001";
+  layout.key = "K3y!";
+  layout.names = {{"xEacNam", "xEacNbr", "xTrxAmt"}};
+  layout.header = {"CnvNbr=0755001", "TtlAmt=3"};
+  layout.records = {{{g("甲"), "1", "1"}, {g("乙"), "2", "2"}}};
+  return layout;
 }
 
 TEST_F(StandardFileTest, FailureTable) {
@@ -507,70 +507,70 @@ TEST_F(StandardFileTest, FailureTable) {
   const QList<Case> cases = {
       {"signature",
        [] {
-         QByteArray f = build(payrollSpec());
+         QByteArray f = build(payrollLayout());
          f[0] = 'X';
          return f;
        },
        0, "该文件不是合法文件，或文件损坏"},
       {"withholding as payroll",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.kind = 1;
          return build(s);
        },
        0, "文件类型不匹配，或文件损坏."},
       {"changed byte",
        [] {
-         QByteArray f = build(payrollSpec());
+         QByteArray f = build(payrollLayout());
          f[60] = char(f[60] ^ 1);
          return f;
        },
        0, "文件校验值错."},
       {"check value",
        [] {
-         QByteArray f = build(payrollSpec());
+         QByteArray f = build(payrollLayout());
          f[f.size() - 1] = char(f[f.size() - 1] ^ 0x80);
          return f;
        },
        0, "文件校验值错."},
       {"number unknown",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.number = "0755404";
          return build(s);
        },
        0, "文件中协议号不匹配，或文件损坏."},
       {"key unknown",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.key = "Other";
          return build(s);
        },
        0, "文件中密钥不匹配，或文件损坏."},
       {"key of another agreement",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.number = "0755002";
          return build(s);
        },
        0, "文件中密钥不匹配，或文件损坏."},
       {"kind outside 0..4",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.kind = 5;
          return build(s);
        },
        5, "文件类型未知."},
       {"amount does not convert",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.records[0].append({g("丙"), "3", "1,5"});
          return build(s);
        },
        0, nullptr},
       {"too many tables",
        [] {
-         FileSpec s = payrollSpec();
+         FileLayout s = payrollLayout();
          s.names.append(s.names[0]);
          s.records.append(s.records[0]);
          return build(s);
@@ -578,10 +578,10 @@ TEST_F(StandardFileTest, FailureTable) {
        0, "该文件不是合法文件，或文件损坏"},
       {"missing field-name group",
        [] {
-         FileSpec s = returnSpec();
+         FileLayout s = returnLayout();
          QByteArray f = build(s);
          // Re-encipher the layout text without its second group.
-         FileSpec t = s;
+         FileLayout t = s;
          t.names.removeLast();
          t.header.clear();
          QByteArray layout = t.names[0].join("\r\n") + "\r\n?\r\n";
@@ -614,7 +614,7 @@ TEST_F(StandardFileTest, FailureTable) {
 }
 
 TEST_F(StandardFileTest, EveryChangedByteAfterTheVersionIsDetected) {
-  const QByteArray good = build(payrollSpec());
+  const QByteArray good = build(payrollLayout());
   for (qsizetype at = 12; at < good.size(); ++at) {
     QByteArray f = good;
     f[at] = char(f[at] ^ 0x21);
@@ -627,9 +627,9 @@ TEST_F(StandardFileTest, EveryChangedByteAfterTheVersionIsDetected) {
 }
 
 TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
-  FileSpec spec = payrollSpec();
-  spec.version = 1;
-  QByteArray f = build(spec);
+  FileLayout layout = payrollLayout();
+  layout.version = 1;
+  QByteArray f = build(layout);
   f[f.size() - 100] = 'Z';  // in the zero bytes
   f[f.size() - 3] = char(f[f.size() - 3] ^ 0x10);
   RecordTable table;
@@ -639,8 +639,8 @@ TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
   EXPECT_EQ(op->FileVersion, 1);
   EXPECT_EQ(table.RecordCount(), 2);
 
-  spec.version = 2;
-  f = build(spec);
+  layout.version = 2;
+  f = build(layout);
   f[f.size() - 100] = 'Z';
   RecordTable other;
   DefineLaiPanTable(other);
@@ -649,11 +649,11 @@ TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
 }
 
 TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
-  FileSpec spec = payrollSpec();
-  spec.version = 3;
+  FileLayout layout = payrollLayout();
+  layout.version = 3;
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = read(put("v3.agf", build(spec)), 0, &table);
+  auto op = read(put("v3.agf", build(layout)), 0, &table);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_EQ(op->FileVersion, 3);
   ASSERT_EQ(prompter.ShownMessages().size(), 1u);
@@ -663,7 +663,7 @@ TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
 }
 
 TEST_F(StandardFileTest, RegistryHistoryDecides) {
-  const QString file = put("p.agf", build(payrollSpec()));
+  const QString file = put("p.agf", build(payrollLayout()));
   // The key replaced: the old one still opens the file.
   TCnvItem* item = GetCnvList().FindByNumber("0755001");
   ASSERT_NE(item, nullptr);
@@ -681,7 +681,7 @@ TEST_F(StandardFileTest, RegistryHistoryDecides) {
   RecordTable c;
   DefineLaiPanTable(c);
   EXPECT_EQ(read(file, 0, &c)->FailMessage, u("文件中协议号不匹配，或文件损坏."));
-  FileSpec r = returnSpec();
+  FileLayout r = returnLayout();
   r.number = "0755001";
   r.key = "K3y!";
   RecordTable s, f;
@@ -694,13 +694,13 @@ TEST_F(StandardFileTest, RegistryHistoryDecides) {
 }
 
 TEST_F(StandardFileTest, CancelDuringReadRollsBack) {
-  FileSpec spec = payrollSpec();
-  for (int i = 0; i < 50; ++i) spec.records[0].append({g("甲"), "1", "1"});
+  FileLayout layout = payrollLayout();
+  for (int i = 0; i < 50; ++i) layout.records[0].append({g("甲"), "1", "1"});
   RecordTable table;
   DefineLaiPanTable(table);
   fill(table, 3, 1);
   progress.CancelAfterMessages(10);
-  auto op = read(put("c.agf", build(spec)), 0, &table);
+  auto op = read(put("c.agf", build(layout)), 0, &table);
   EXPECT_EQ(op->Status, kStatusCancelled);
   EXPECT_EQ(table.RecordCount(), 3);
   EXPECT_TRUE(op->FailMessage.isEmpty());
@@ -785,7 +785,7 @@ TEST_F(StandardFileTest, ReadsFromReadOnlyFolder) {
   {
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(build(payrollSpec()));
+    f.write(build(payrollLayout()));
   }
   QFile::setPermissions(sub, QFile::ReadOwner | QFile::ExeOwner);
   RecordTable table;
@@ -799,9 +799,9 @@ TEST_F(StandardFileTest, ReadsFromReadOnlyFolder) {
 
 TEST_F(StandardFileTest, EveryTruncationIsRefused) {
   for (int version : {1, 2}) {
-    FileSpec spec = returnSpec();
-    spec.version = version;
-    const QByteArray full = build(spec);
+    FileLayout layout = returnLayout();
+    layout.version = version;
+    const QByteArray full = build(layout);
     const qsizetype dataEnd = full.size() - 272;
     for (qsizetype length = 0; length < full.size(); ++length) {
       RecordTable s, f;
@@ -826,8 +826,8 @@ TEST_F(StandardFileTest, EveryTruncationIsRefused) {
 
 TEST_F(StandardFileTest, ImpossibleCountsAreRefused) {
   // T follows the agreement number and the key field; then the count and the layout text.
-  FileSpec spec = payrollSpec();
-  const QByteArray base = build(spec);
+  FileLayout layout = payrollLayout();
+  const QByteArray base = build(layout);
   const qsizetype keyAt = 12 + 4 + qFromLittleEndian<qint32>(base.constData() + 12);
   const qsizetype tablesAt = keyAt + 4 + qFromLittleEndian<qint32>(base.constData() + keyAt);
   ASSERT_EQ(qFromLittleEndian<qint32>(base.constData() + tablesAt), 1);
@@ -854,12 +854,12 @@ TEST_F(StandardFileTest, ImpossibleCountsAreRefused) {
 }
 
 TEST_F(StandardFileTest, NoTablesReadsAsNoRecords) {
-  FileSpec spec = payrollSpec();
-  spec.names.clear();
-  spec.records.clear();
+  FileLayout layout = payrollLayout();
+  layout.names.clear();
+  layout.records.clear();
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = read(put("e.agf", build(spec)), 0, &table);
+  auto op = read(put("e.agf", build(layout)), 0, &table);
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_EQ(op->HeaderValues().Value("TtlAmt"), "3");
