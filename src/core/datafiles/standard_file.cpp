@@ -55,11 +55,8 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 [[noreturn]] void throwInvalid() { throw DamagedDataError(text(kInvalidFile)); }
 
+// A damaged Config.dat met on the way keeps its own message: the data file is not to blame.
 QString messageOf(const std::exception& e) {
-  if (const auto* damaged = dynamic_cast<const DamagedDataError*>(&e)) {
-    Q_UNUSED(damaged);
-    return text(kInvalidFile);
-  }
   if (const auto* own = dynamic_cast<const OrdalError*>(&e))
     return own->message().isEmpty() ? text(kUnknownError) : own->message();
   const QString what = QString::fromLocal8Bit(e.what());
@@ -147,6 +144,7 @@ class TStandardFileOpr::Reader {
   ByteReader in_;
   StringCipher standard_;
   std::unique_ptr<StringCipher> record_;
+  bool plainRecords_ = false;
 };
 
 RecordTable* TStandardFileOpr::Reader::targetOf(int tableNumber) const {
@@ -206,6 +204,7 @@ void TStandardFileOpr::Reader::ReadTables() {
   op_.TransactedTotal = Currency();
   op_.OriginalTotal = Currency();
   record_ = std::make_unique<StringCipher>(op_.RecordKey);
+  plainRecords_ = op_.RecordKey.isEmpty();
 
   for (int t = 0; t < tableCount; ++t) {
     if (op_.CancelRequested()) return;
@@ -264,11 +263,16 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     for (int c = 0; c < columns; ++c) {
       const int32_t length = in_.ReadInt32();
       if (length <= 0) continue;
-      // A fresh value of the right capacity: the record table keeps a share of the last one,
-      // so reusing it would cost a copy as well as an allocation.
-      value = QByteArray();
-      value.reserve(length);
-      record_->DecipherInto(in_.ReadView(length), length, value);
+      const char* bytes = in_.ReadView(length);
+      if (plainRecords_) {
+        value = QByteArray(bytes, length);  // an empty key field: the values stand as they are
+      } else {
+        // A fresh value of the right capacity: the record table keeps a share of the last
+        // one, so reusing it would cost a copy as well as an allocation.
+        value = QByteArray();
+        value.reserve(length);
+        record_->DecipherInto(bytes, length, value);
+      }
       if (value.isEmpty()) continue;
       const int field = plan.fields[size_t(c)];
       if (c == plan.originalColumn && field < 0) {

@@ -73,7 +73,8 @@ struct FileLayout {
   int kind = 0;
   int version = 2;
   QByteArray number = "0755001";
-  QByteArray key;  // empty: the standard key
+  QByteArray key;              // empty: the standard key
+  bool emptyKeyField = false;  // a key field of length 0: the records stand unenciphered
   QList<QList<QByteArray>> names;
   QList<QByteArray> header;
   QList<QList<QList<QByteArray>>> records;  // table, record, value
@@ -82,7 +83,8 @@ struct FileLayout {
 QByteArray build(const FileLayout& s) {
   const QByteArray recordKey = s.key.isEmpty() ? kStandardKey : s.key;
   QByteArray f = QByteArray::fromHex("F6BAAB6F") + int32le(s.kind) + int32le(s.version);
-  f += cipherString(s.number, kStandardKey) + cipherString(recordKey, kStandardKey);
+  f += cipherString(s.number, kStandardKey);
+  f += s.emptyKeyField ? int32le(0) : cipherString(recordKey, kStandardKey);
   f += int32le(int32_t(s.names.size()));
   for (const auto& t : s.records) f += int32le(int32_t(t.size()));
   QByteArray layout;
@@ -92,7 +94,8 @@ QByteArray build(const FileLayout& s) {
   f += cipherString(layout, kStandardKey);
   for (const auto& t : s.records)
     for (const auto& r : t)
-      for (const QByteArray& v : r) f += cipherString(v, recordKey);
+      for (const QByteArray& v : r)
+        f += s.emptyKeyField ? int32le(int32_t(v.size())) + v : cipherString(v, recordKey);
   f += QByteArray(256, '\0');
   return f + md5(f);
 }
@@ -391,8 +394,8 @@ FileLayout returnLayout() {
   layout.number = "0799999";  // not registered: return files are not checked
   layout.key = "Rk";
   layout.names = {{"zEacNam", "zEacNbr", "zTrxAmt", "zCprAct", "zTrxTxt", "zEacBnk", "zEacCty"},
-                {"zEacNam", "zEacNbr", "zTrxAmt", "zCprAmt", "zCprAct", "zErrTxt", "zTrxTxt",
-                 "zEacBnk", "zEacCty"}};
+                  {"zEacNam", "zEacNbr", "zTrxAmt", "zCprAmt", "zCprAct", "zErrTxt", "zTrxTxt",
+                   "zEacBnk", "zEacCty"}};
   layout.header = {"CnvNbr=0799999", "CcyNbr=10", "Date=202501"};
   layout.records = {
       {{g("甲"), "1001", "100", "", "", "", ""}, {g("乙"), "1002", "20.5", "", "", "", ""}},
@@ -471,7 +474,7 @@ TEST_F(StandardFileTest, BatchReturnAsDataNamesTurnToData) {
   FileLayout layout;
   layout.kind = kBatchReturn;
   layout.names = {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
-                {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}};
+                  {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}};
   layout.records = {{{g("甲"), "4403", "6225", "P1"}}, {{g("乙"), "4404", "", "", g("失败")}}};
   RecordTable data;
   DefineLaiPanTable(data);
@@ -646,6 +649,44 @@ TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
   DefineLaiPanTable(other);
   op = read(put("v2.agf", f), 0, &other);
   EXPECT_EQ(op->FailMessage, u("文件校验值错."));
+}
+
+// A key field of length 0 is an empty key: the records are read as they stand.
+TEST_F(StandardFileTest, EmptyKeyFieldReadsRecordsUnenciphered) {
+  FileLayout layout = returnLayout();
+  layout.emptyKeyField = true;
+  RecordTable succeeded, failed;
+  DefineHuiPanTable(succeeded, true);
+  DefineHuiPanTable(failed, false);
+  auto op = read(put("plain.agh", build(layout)), kPayrollReturn, &succeeded, &failed);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_TRUE(op->RecordKey.isEmpty());
+  EXPECT_TRUE(op->AgreementKey.isEmpty());
+  ASSERT_EQ(succeeded.RecordCount(), 2);
+  EXPECT_EQ(succeeded.TextAt(0, 0), g("甲"));
+  EXPECT_EQ(succeeded.TextAt(1, 2), "20.5");
+  EXPECT_EQ(failed.TextAt(2, failed.FieldIndex("zErrTxt")), g("部分成功"));
+}
+
+// A damaged registry met while opening a payroll file is reported as such, not as a damaged
+// data file.
+TEST_F(StandardFileTest, DamagedRegistryKeepsItsOwnMessage) {
+  const QString file = put("p.agf", build(payrollLayout()));
+  const QString configFile = config.filePath("Config.dat");
+  {
+    QFile f(configFile);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(int32le(65535) + int32le(1) + int32le(3));  // three agreements announced, none there
+  }
+  GetCnvList().Loaded = false;
+  RecordTable table;
+  DefineLaiPanTable(table);
+  auto op = read(file, kPayrollData, &table);
+  EXPECT_EQ(op->Status, kStatusFailed);
+  EXPECT_EQ(op->FailMessage, DamagedRegistryMessage());
+  EXPECT_EQ(table.RecordCount(), 0);
+  ASSERT_TRUE(QFile::remove(configFile));
+  GetCnvList();  // loads the empty registry again for the tear-down
 }
 
 TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
