@@ -296,7 +296,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
           table->SetAsText(amountField, setAside);
           table->Post();
         }
-        op_.TransactedTotal += table->AsCurrency(amountField);
+        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
       }
     } else if (plan.listHasOriginal) {
       if (amountField >= 0) {
@@ -308,14 +308,14 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
           table->SetAsText(amountField, QByteArrayLiteral("0"));
           table->Post();
         }
-        op_.TransactedTotal += table->AsCurrency(amountField);
+        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
       }
       if (originalField >= 0)
-        op_.OriginalTotal += table->AsCurrency(originalField);
+        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, table->AsCurrency(originalField));
       else if (!setAside.isEmpty())
-        op_.OriginalTotal += Currency::Parse(setAside);
+        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, Currency::Parse(setAside));
     } else if (amountField >= 0) {
-      op_.AmountTotal += table->AsCurrency(amountField);
+      op_.AmountTotal = CheckedSum(op_.AmountTotal, table->AsCurrency(amountField));
     }
     op_.ProgressDlg->Step();
   }

@@ -606,11 +606,11 @@ bool TXMLFileOpr::DoRead() {
       const Currency value = amount.value_or(Currency());
       switch (rule.total) {
         case TotalRole::Amount:
-          AmountTotal += value;
+          AmountTotal = CheckedSum(AmountTotal, value);
           break;
         case TotalRole::Transacted:
-          TransactedTotal += value;
-          OriginalTotal += original.value_or(Currency());
+          TransactedTotal = CheckedSum(TransactedTotal, value);
+          OriginalTotal = CheckedSum(OriginalTotal, original.value_or(Currency()));
           break;
         case TotalRole::None:
           break;

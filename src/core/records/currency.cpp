@@ -78,8 +78,7 @@ std::optional<Currency> Currency::TryParse(const QByteArray& input) {
       }
     }
     for (int k = fracDigits; k < 4; ++k) frac *= 10;
-    if (firstDropped > 5 || (firstDropped == 5 && (droppedRest || (frac & 1))))
-      roundUp = true;
+    if (firstDropped > 5 || (firstDropped == 5 && (droppedRest || (frac & 1)))) roundUp = true;
   }
   if (i != text.size() || wholeDigits + fracDigits == 0) return std::nullopt;
   uint64_t mag = whole * uint64_t(kScale) + frac + (roundUp ? 1 : 0);
@@ -115,6 +114,13 @@ QByteArray Currency::ToText() const {
 QString Currency::ToDisplay() const { return twoDecimals(raw_, true); }
 
 QString Currency::ToFixed2() const { return twoDecimals(raw_, false); }
+
+Currency CheckedSum(Currency a, Currency b) {
+  int64_t sum = 0;
+  if (__builtin_add_overflow(a.raw(), b.raw(), &sum))
+    throw ConversionError(QStringLiteral("金额合计超出范围."));
+  return Currency::FromRaw(sum);
+}
 
 QString FormatThousands2(Currency value) { return value.ToDisplay(); }
 

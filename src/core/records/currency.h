@@ -56,6 +56,10 @@ class Currency {
   int64_t raw_ = 0;
 };
 
+// a + b for the totals of amounts read from a file: a sum outside the currency range throws
+// ConversionError instead of wrapping round.
+Currency CheckedSum(Currency a, Currency b);
+
 // A number with exactly two decimals and thousands separators (the %n of the messages).
 QString FormatThousands2(Currency value);
 

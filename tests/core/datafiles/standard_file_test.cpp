@@ -571,6 +571,13 @@ TEST_F(StandardFileTest, FailureTable) {
          return build(s);
        },
        0, nullptr},
+      {"total out of range",
+       [] {
+         FileLayout s = payrollLayout();
+         s.records[0] = {{g("甲"), "1", "922337203685477"}, {g("乙"), "2", "922337203685477"}};
+         return build(s);
+       },
+       0, "金额合计超出范围."},
       {"too many tables",
        [] {
          FileLayout s = payrollLayout();

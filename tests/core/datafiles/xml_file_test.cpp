@@ -396,6 +396,11 @@ TEST_F(XmlFileTest, Failures) {
       {"total.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><XTTLCNT>3x</XTTLCNT></DaiFaLaiPanData>",
        QStringLiteral("'3x' is not a valid integer value")},
+      {"sum.agf", 0,
+       "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XTRXAMT>922337203685477"
+       "</XTRXAMT></ItemLaipan><ItemLaipan><XTRXAMT>922337203685477</XTRXAMT></ItemLaipan>"
+       "</DaiFaLaiPanData>",
+       QStringLiteral("金额合计超出范围.")},
       {"date.bth", 4,
        "<?xml version=\"1.0\"?><BatchHuiPanData><ZOPNDAT>2009-02-30</ZOPNDAT>"
        "</BatchHuiPanData>",
