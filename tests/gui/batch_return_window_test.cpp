@@ -11,17 +11,17 @@
 
 #include "app/document_registry.h"
 #include "app/main_window.h"
-#include "config/app_paths.h"
-#include "config/settings.h"
 #include "datafiles/standard_file.h"
 #include "records/layouts.h"
-#include "registry/agreement_registry.h"
+#include "return_window_test_support.h"
 #include "text/gbk.h"
 #include "ui/scripted_prompter.h"
 #include "windows/batch_huipan_form.h"
 #include "windows/batch_laipan_dialog.h"
 
 using namespace ordal;
+using testing::ColumnTexts;
+using testing::ItemTexts;
 
 namespace {
 
@@ -52,18 +52,10 @@ bool writeReturn(const QString& path, const QList<Person>& succ, const QList<Per
   DefineBatchHuiPanTable(failTable, false);
   appendPeople(succTable, succ);
   appendPeople(failTable, fail);
-  TStandardFileOpr op;
-  op.FileName = path;
-  op.FileKind = kBatchReturn;
-  op.PrimaryTable = &succTable;
-  op.SecondaryTable = &failTable;
-  op.AgreementNo = number;
-  for (const QByteArray& line : {"CnvNbr=" + number, QByteArray("BthNbr=B20261231"),
-                                 ToGbk(QStringLiteral("OpnBrn=深圳分行营业部")), "OpnDat=" + day}) {
-    op.HeaderValues().AddLine(line);
-  }
-  op.Write();
-  return op.Status == kStatusOk;
+  return testing::WriteReturnFile(
+      path, kBatchReturn, succTable, failTable, number,
+      {"CnvNbr=" + number, QByteArray("BthNbr=B20261231"),
+       ToGbk(QStringLiteral("OpnBrn=深圳分行营业部")), "OpnDat=" + day});
 }
 
 const QList<Person> kSucc = {{"王五", "110105199003070017", "6225880100000003", ""},
@@ -72,19 +64,6 @@ const QList<Person> kSucc = {{"王五", "110105199003070017", "6225880100000003"
 const QList<Person> kFail = {{"赵六", "110105199001010010", "", "证件号码有误"},
                              {"孙七", "110105199001010029", "", "客户姓名不符"}};
 
-QStringList column(RecordTable& table, const char* field) {
-  QStringList values;
-  for (int row = 0; row < table.RecordCount(); ++row)
-    values.append(FromGbk(table.TextAt(row, table.FieldIndex(field))));
-  return values;
-}
-
-QStringList items(QComboBox* box) {
-  QStringList texts;
-  for (int i = 0; i < box->count(); ++i) texts.append(box->itemText(i));
-  return texts;
-}
-
 }  // namespace
 
 class BatchReturnWindowTest : public QObject {
@@ -92,34 +71,17 @@ class BatchReturnWindowTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
-    QVERIFY(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                        config_.filePath(QStringLiteral("ordal.ini"))));
-    AppPaths::SetConfigDirOverride(config_.path());
-    Settings::Reset();
-    TCnvList& registry = GetCnvList();
-    registry.Load();
-    TCnvItem& item = registry.Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = ToGbk(QStringLiteral("总部员工开户"));
-    item.SetCurrent("CNV001", "K1");
-    registry.Save();
-    SetPrompter(&prompter_);
+    QVERIFY(config_.SetUp(QStringLiteral("总部员工开户"), &prompter_));
     path_ = files_.filePath(QStringLiteral("return.bth"));
     QVERIFY(writeReturn(path_, kSucc, kFail));
   }
-  void cleanupTestCase() {
-    SetPrompter(nullptr);
-    TFormChild::ReplaceIndexDialog({});
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void cleanupTestCase() { config_.TearDown(); }
   void init() { prompter_.Clear(); }
 
   void headerFromTheFile() {
     TFormBatchHuiPan form;
     QVERIFY(form.DoOpen(path_));
-    QCOMPARE(items(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
+    QCOMPARE(ItemTexts(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
     QCOMPARE(form.EditCnvNam->text(), QStringLiteral("总部员工开户"));
     QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B20261231"));
@@ -159,33 +121,10 @@ class BatchReturnWindowTest : public QObject {
   }
 
   void damagedRegistryOnlyCostsTheDescription() {
-    const QString config = config_.filePath(QStringLiteral("Config.dat"));
-    QFile original(config);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray good = original.readAll();
-    original.close();
-    const auto writeConfig = [&config](const QByteArray& bytes) {
-      QFile file(config);
-      return file.open(QIODevice::WriteOnly | QIODevice::Truncate) &&
-             file.write(bytes) == bytes.size();
-    };
-    QVERIFY(writeConfig(good.left(10)));
-    GetCnvList().Loaded = false;
-    {
-      TFormBatchHuiPan form;
-      QVERIFY(form.DoOpen(path_));
-      QVERIFY(form.EditCnvNam->text().isEmpty());
-      QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
-      QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B20261231"));
-      QCOMPARE(form.GetRecordCount(), 3);
-      QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
-      QCOMPARE(prompter_.ShownMessages()[0].kind, MsgKind::Error);
-    }
-    QVERIFY(writeConfig(good));
-    GetCnvList().Load();
-    TFormBatchHuiPan again;
-    QVERIFY(again.DoOpen(path_));
-    QCOMPARE(again.EditCnvNam->text(), QStringLiteral("总部员工开户"));
+    config_.CheckDamagedRegistryCostsOnlyTheDescription<TFormBatchHuiPan>(
+        path_, 3, QStringLiteral("总部员工开户"), prompter_, [](TFormBatchHuiPan& form) {
+          QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B20261231"));
+        });
   }
 
   // The older XML form of a return holds its date as text; it shows the same way.
@@ -221,7 +160,8 @@ class BatchReturnWindowTest : public QObject {
     QCOMPARE(form.GetDataSet(), &form.FailTable());
     QCOMPARE(form.GetRecordCount(), 2);
     QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 2  "));
-    QCOMPARE(column(form.FailTable(), "zErrTxt"), QStringList({"证件号码有误", "客户姓名不符"}));
+    QCOMPARE(ColumnTexts(form.FailTable(), "zErrTxt"),
+             QStringList({"证件号码有误", "客户姓名不符"}));
   }
 
   void emptyFailedPageHasNoData() {
@@ -248,72 +188,58 @@ class BatchReturnWindowTest : public QObject {
   void sortingOnePageSortsBoth() {
     TFormBatchHuiPan form;
     QVERIFY(form.DoOpen(path_));
-    TIndexInfo choice;
-    TFormChild::ReplaceIndexDialog([&choice](RecordTable&, TIndexInfo& info) {
-      info = choice;
-      return true;
-    });
+    testing::ScriptedSort sort;
+    TIndexInfo& choice = sort.choice;
     const QStringList succByName = {"李四", "王五", "张三"};  // GBK byte order
     form.ShowPage(1);
     choice = TIndexInfo{"zCltNam", false, {}, false};
     QVERIFY(form.DoSort());
-    QCOMPARE(column(form.FailTable(), "zCltNam"), QStringList({"孙七", "赵六"}));
-    QCOMPARE(column(form.SuccTable(), "zCltNam"), succByName);
+    QCOMPARE(ColumnTexts(form.FailTable(), "zCltNam"), QStringList({"孙七", "赵六"}));
+    QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), succByName);
 
     // The failure reason exists only on the failed page: the other keeps its order.
     choice = TIndexInfo{"zErrTxt", true, "zCltNam", false};
     QVERIFY(form.DoSort());
-    QCOMPARE(column(form.FailTable(), "zErrTxt"), QStringList({"证件号码有误", "客户姓名不符"}));
-    QCOMPARE(column(form.SuccTable(), "zCltNam"), succByName);
+    QCOMPARE(ColumnTexts(form.FailTable(), "zErrTxt"),
+             QStringList({"证件号码有误", "客户姓名不符"}));
+    QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), succByName);
 
     // From the succeeded page, descending by account, then back to the stored order.
     form.ShowPage(0);
     choice = TIndexInfo{"zCtfIdc", true, {}, false};
     QVERIFY(form.DoSort());
-    QCOMPARE(column(form.SuccTable(), "zCtfIdc"),
+    QCOMPARE(ColumnTexts(form.SuccTable(), "zCtfIdc"),
              QStringList({"110105199003070017", "110105198001010032", "110105194912310011"}));
-    QCOMPARE(column(form.FailTable(), "zCtfIdc"),
+    QCOMPARE(ColumnTexts(form.FailTable(), "zCtfIdc"),
              QStringList({"110105199001010029", "110105199001010010"}));
     choice = TIndexInfo{};
     QVERIFY(form.DoSort());
-    QCOMPARE(column(form.SuccTable(), "zCltNam"), QStringList({"王五", "张三", "李四"}));
-    QCOMPARE(column(form.FailTable(), "zCltNam"), QStringList({"赵六", "孙七"}));
+    QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), QStringList({"王五", "张三", "李四"}));
+    QCOMPARE(ColumnTexts(form.FailTable(), "zCltNam"), QStringList({"赵六", "孙七"}));
 
-    TFormChild::ReplaceIndexDialog([](RecordTable&, TIndexInfo&) { return false; });
+    // A cancelled sort changes nothing.
+    choice = TIndexInfo{"zCltNam", false, {}, false};
+    sort.Cancel();
     QVERIFY(!form.DoSort());
-    TFormChild::ReplaceIndexDialog({});
+    QVERIFY(form.SortInfo.FirstField.isEmpty());
+    QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), QStringList({"王五", "张三", "李四"}));
   }
 
   void statusBarFollowsThePageAtOnce() {
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
-    TFormMain main;
-    main.show();
-    main.OpenDocument(path_, kKindUndecided);
-    auto* form = qobject_cast<TFormBatchHuiPan*>(main.ActiveChild());
-    QVERIFY(form != nullptr);
-    QCOMPARE(main.StatusText(0), QStringLiteral("批量开户银行返回数据文件"));
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  "));
-    QVERIFY(!main.actSave->isEnabled());
-    QVERIFY(!main.actAdd->isEnabled());
-    form->PageControl1->setCurrentIndex(1);
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 2  "));
-    form->PageControl1->setCurrentIndex(0);
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  "));
+    testing::CheckStatusBarFollowsThePage<TFormBatchHuiPan>(
+        path_, QStringLiteral("批量开户银行返回数据文件"), QStringLiteral("总笔数: 3  "),
+        QStringLiteral("总笔数: 2  "), files_.filePath(QStringLiteral("missing.bth")));
 
-    // Files it cannot read leave no window behind.
+    // A return under another extension is refused.
     const QString renamed = files_.filePath(QStringLiteral("return.btk"));
     QVERIFY(QFile::copy(path_, renamed));
     TFormBatchHuiPan wrong;
     QVERIFY(!wrong.DoOpen(renamed));
-    main.OpenDocument(files_.filePath(QStringLiteral("missing.bth")), kKindUndecided);
-    QCOMPARE(main.Children().size(), 1);
-    main.closeAll();
-    DocumentRegistry::Clear();
+    QVERIFY(wrong.FileName.isEmpty());
   }
 
  private:
-  QTemporaryDir config_;
+  testing::ReturnTestConfig config_;
   QTemporaryDir files_;
   ScriptedPrompter prompter_;
   QString path_;

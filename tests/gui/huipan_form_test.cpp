@@ -8,20 +8,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <memory>
-
 #include "app/document_registry.h"
 #include "app/main_window.h"
-#include "config/app_paths.h"
-#include "config/settings.h"
 #include "datafiles/standard_file.h"
 #include "records/layouts.h"
-#include "registry/agreement_registry.h"
+#include "return_window_test_support.h"
 #include "text/gbk.h"
 #include "ui/scripted_prompter.h"
 #include "windows/huipan_form.h"
 
 using namespace ordal;
+using testing::ColumnTexts;
+using testing::ItemTexts;
 
 namespace {
 
@@ -56,19 +54,10 @@ bool WriteReturn(const QString& path, const QList<Row>& succ, const QList<Row>& 
   DefineHuiPanTable(failTable, false);
   AppendRows(succTable, succ);
   AppendRows(failTable, fail);
-  TStandardFileOpr op;
-  op.FileName = path;
-  op.FileKind = kPayrollReturn;
-  op.PrimaryTable = &succTable;
-  op.SecondaryTable = &failTable;
-  op.AgreementNo = number;
-  for (const QByteArray& line :
-       {"CnvNbr=" + number, "CcyNbr=" + currency, QByteArray("Date=202612"),
-        ToGbk(QStringLiteral("PayRmk=十二月工资")), QByteArray("BthNbr=77")}) {
-    op.HeaderValues().AddLine(line);
-  }
-  op.Write();
-  return op.Status == kStatusOk;
+  return testing::WriteReturnFile(
+      path, kPayrollReturn, succTable, failTable, number,
+      {"CnvNbr=" + number, "CcyNbr=" + currency, QByteArray("Date=202612"),
+       ToGbk(QStringLiteral("PayRmk=十二月工资")), QByteArray("BthNbr=77")});
 }
 
 const QList<Row> kSucc = {{"张三", "6225000000000003", "100", ""},
@@ -77,20 +66,7 @@ const QList<Row> kSucc = {{"张三", "6225000000000003", "100", ""},
 const QList<Row> kFail = {{"赵六", "6225000000000009", "0", "50"},
                           {"孙七", "6225000000000008", "20", "50"}};
 
-QStringList Accounts(RecordTable& table) {
-  QStringList accounts;
-  const int field = table.FieldIndex("zEacNbr");
-  for (int row = 0; row < table.RecordCount(); ++row) {
-    accounts.append(QString::fromLatin1(table.TextAt(row, field)));
-  }
-  return accounts;
-}
-
-QStringList Items(QComboBox* box) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
-  return items;
-}
+QStringList Accounts(const RecordTable& table) { return ColumnTexts(table, "zEacNbr"); }
 
 }  // namespace
 
@@ -99,27 +75,11 @@ class HuiPanFormTest : public QObject {
 
  private slots:
   void initTestCase() {
-    QVERIFY(config_.isValid());
-    QVERIFY(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                        config_.filePath(QStringLiteral("ordal.ini"))));
-    AppPaths::SetConfigDirOverride(config_.path());
-    Settings::Reset();
-    TCnvList& registry = GetCnvList();
-    registry.Load();
-    TCnvItem& item = registry.Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = ToGbk(QStringLiteral("总部工资"));
-    item.SetCurrent("CNV001", "K1");
-    registry.Save();
-    SetPrompter(&prompter_);
+    QVERIFY(config_.SetUp(QStringLiteral("总部工资"), &prompter_));
     path_ = files_.filePath(QStringLiteral("return.agh"));
     QVERIFY(WriteReturn(path_, kSucc, kFail));
   }
-  void cleanupTestCase() {
-    SetPrompter(nullptr);
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void cleanupTestCase() { config_.TearDown(); }
   void init() { prompter_.Clear(); }
 
   void totalsFollowThePage() {
@@ -150,10 +110,10 @@ class HuiPanFormTest : public QObject {
   void headerIsReadOnlyAndFromTheFile() {
     TFormHuiPan form;
     QVERIFY(form.DoOpen(path_));
-    QCOMPARE(Items(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
+    QCOMPARE(ItemTexts(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
     QCOMPARE(form.EditCnvNam->text(), QStringLiteral("总部工资"));
-    QCOMPARE(Items(form.cbCcyNbr), QStringList(QStringLiteral("10 : 人民币")));
+    QCOMPARE(ItemTexts(form.cbCcyNbr), QStringList(QStringLiteral("10 : 人民币")));
     QCOMPARE(form.EditYear->text(), QStringLiteral("2026/12"));
     QCOMPARE(form.EditPayRmk->text(), QStringLiteral("十二月工资"));
     for (QLineEdit* edit : {form.EditCnvNam, form.EditYear, form.EditPayRmk}) {
@@ -171,7 +131,7 @@ class HuiPanFormTest : public QObject {
     QVERIFY(WriteReturn(other, kSucc.mid(0, 1), {}, "99", "CNV404"));
     TFormHuiPan form;
     QVERIFY(form.DoOpen(other));
-    QCOMPARE(Items(form.cbCcyNbr), QStringList(QStringLiteral("99 : 未知")));
+    QCOMPARE(ItemTexts(form.cbCcyNbr), QStringList(QStringLiteral("99 : 未知")));
     QCOMPARE(form.cbCcyNbr->currentIndex(), 0);
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV404"));
     QVERIFY(form.EditCnvNam->text().isEmpty());
@@ -181,32 +141,8 @@ class HuiPanFormTest : public QObject {
   }
 
   void damagedRegistryOnlyCostsTheDescription() {
-    const QString config = config_.filePath(QStringLiteral("Config.dat"));
-    QFile original(config);
-    QVERIFY(original.open(QIODevice::ReadOnly));
-    const QByteArray good = original.readAll();
-    original.close();
-    auto writeConfig = [&config](const QByteArray& bytes) {
-      QFile file(config);
-      QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
-      file.write(bytes);
-    };
-    writeConfig(good.left(10));
-    GetCnvList().Loaded = false;
-    {
-      TFormHuiPan form;
-      QVERIFY(form.DoOpen(path_));
-      QVERIFY(form.EditCnvNam->text().isEmpty());
-      QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
-      QCOMPARE(form.GetRecordCount(), 3);
-      QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
-      QCOMPARE(prompter_.ShownMessages()[0].kind, MsgKind::Error);
-    }
-    writeConfig(good);
-    GetCnvList().Load();
-    TFormHuiPan again;
-    QVERIFY(again.DoOpen(path_));
-    QCOMPARE(again.EditCnvNam->text(), QStringLiteral("总部工资"));
+    config_.CheckDamagedRegistryCostsOnlyTheDescription<TFormHuiPan>(
+        path_, 3, QStringLiteral("总部工资"), prompter_, [](TFormHuiPan&) {});
   }
 
   void refusesOtherFiles() {
@@ -232,11 +168,8 @@ class HuiPanFormTest : public QObject {
   void sortingOnePageSortsBoth() {
     TFormHuiPan form;
     QVERIFY(form.DoOpen(path_));
-    TIndexInfo choice;
-    TFormChild::ReplaceIndexDialog([&choice](RecordTable&, TIndexInfo& info) {
-      info = choice;
-      return true;
-    });
+    testing::ScriptedSort sort;
+    TIndexInfo& choice = sort.choice;
     form.ShowPage(1);
     choice = TIndexInfo{"zEacNbr", false, {}, false};
     QVERIFY(form.DoSort());
@@ -260,37 +193,24 @@ class HuiPanFormTest : public QObject {
     QCOMPARE(Accounts(form.FailTable()), QStringList({"6225000000000009", "6225000000000008"}));
 
     // A cancelled sort changes nothing.
-    TFormChild::ReplaceIndexDialog([](RecordTable&, TIndexInfo&) { return false; });
+    choice = TIndexInfo{"zEacNbr", true, {}, false};
+    sort.Cancel();
     QVERIFY(!form.DoSort());
-    TFormChild::ReplaceIndexDialog({});
+    QVERIFY(form.SortInfo.FirstField.isEmpty());
+    QCOMPARE(Accounts(form.SuccTable()),
+             QStringList({"6225000000000003", "6225000000000001", "6225000000000002"}));
   }
 
   void mainWindowOpensItAndFollowsThePage() {
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
-    TFormMain main;
-    main.show();
-    main.OpenDocument(path_, kKindUndecided);
-    auto* form = qobject_cast<TFormHuiPan*>(main.ActiveChild());
-    QVERIFY(form != nullptr);
-    QCOMPARE(main.StatusText(0), QStringLiteral("代发代扣银行返回数据文件"));
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  合计金额: 300.00"));
-    QVERIFY(!main.actSave->isEnabled());
-    QVERIFY(!main.actAdd->isEnabled());
-    form->PageControl1->setCurrentIndex(1);
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 2  成功金额: 20.00  原始金额: 100.00"));
-    form->PageControl1->setCurrentIndex(0);
-    QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  合计金额: 300.00"));
-
-    // A file it cannot read leaves no window behind.
-    main.OpenDocument(files_.filePath(QStringLiteral("missing.agh")), kKindUndecided);
-    QCOMPARE(main.Children().size(), 1);
-    main.closeAll();
-    DocumentRegistry::Clear();
+    testing::CheckStatusBarFollowsThePage<TFormHuiPan>(
+        path_, QStringLiteral("代发代扣银行返回数据文件"),
+        QStringLiteral("总笔数: 3  合计金额: 300.00"),
+        QStringLiteral("总笔数: 2  成功金额: 20.00  原始金额: 100.00"),
+        files_.filePath(QStringLiteral("missing.agh")));
   }
 
  private:
-  QTemporaryDir config_;
+  testing::ReturnTestConfig config_;
   QTemporaryDir files_;
   ScriptedPrompter prompter_;
   QString path_;
