@@ -55,8 +55,9 @@ ReadBack ReadFileBack(const QString& path, int kind) {
   return back;
 }
 
-// A bank return of kind 2: succeeded records, and failed ones with what was asked.
-void WriteReturn(const QString& path, const QByteArray& key) {
+// A bank return of kind 2: succeeded records, and failed ones with what was asked; the second
+// failed record may have had part of its amount transacted.
+void WriteReturn(const QString& path, const QByteArray& key, const char* partlyThrough = "0") {
   RecordTable succeeded, failed;
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
@@ -72,7 +73,7 @@ void WriteReturn(const QString& path, const QByteArray& key) {
   };
   add(succeeded, QStringLiteral("张三"), "6225001", "100", nullptr, QString());
   add(failed, QStringLiteral("李四"), "6225002", "0", "50", QStringLiteral("账户不存在"));
-  add(failed, QStringLiteral("王五"), "6225003", "0", "80.5", QStringLiteral("户名不符"));
+  add(failed, QStringLiteral("王五"), "6225003", partlyThrough, "80.5", QStringLiteral("户名不符"));
   TStandardFileOpr op;
   op.PrimaryTable = &succeeded;
   op.SecondaryTable = &failed;
@@ -552,6 +553,46 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(reopened.TotalAmount, Currency::Parse("130.5"));
     QCOMPARE(reopened.FileKey, kKey);
     QCOMPARE(ReadFileBack(path, 0).header.Value("TtlCnt"), QByteArray("2"));
+  }
+
+  void partlyTransactedFailureKeepsTheTotal() {
+    const QString returnPath = config_->Path(QStringLiteral("part.agh"));
+    WriteReturn(returnPath, kKey, "20");
+    for (const int32_t part : {kReturnFailed, kReturnAll}) {
+      std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+      keyRecords(*w, {{"甲", "1", "7.25"}});
+      answerReturn(returnPath, false, part);
+      QVERIFY(w->DoImportReturn());
+      QCOMPARE(w->GetRecordCount(), part == kReturnAll ? 4 : 3);
+      QCOMPARE(w->TotalAmount, SumOf(w->Table()));
+      QVERIFY(w->IsModified);
+    }
+  }
+
+  void failedSaveKeepsDocumentAndFile() {
+    std::unique_ptr<TFormLaiPan> fresh(NewLaiPanWindow(0));
+    keyRecords(*fresh, {{"张三", "6225001", "10"}});
+    fillHeader(*fresh, QStringLiteral("A002"));
+    const QString title = fresh->Title();
+    prompter_->QueueFile(config_->Path(QStringLiteral("no-such-folder/x.agf")));
+    QVERIFY(!fresh->DoSave());
+    QVERIFY(fresh->IsNewFile);
+    QVERIFY(fresh->IsModified);
+    QVERIFY(fresh->FileName.isEmpty());
+    QCOMPARE(fresh->Title(), title);
+
+    const QString path = config_->Path(QStringLiteral("kept.agf"));
+    saveNew(path, QStringLiteral("A002"), QString());
+    const QByteArray before = readAll(path);
+    TFormLaiPan opened;
+    QVERIFY(opened.DoOpen(path));
+    keyRecords(opened, {{"李四", "6225002", "5"}});
+    // The new file cannot be built beside the old one.
+    QVERIFY(QDir(config_->Path(QString())).mkdir(QStringLiteral("~kept.agf")));
+    QVERIFY(!opened.DoSave());
+    QVERIFY(opened.IsModified);
+    QCOMPARE(readAll(path), before);
+    QCOMPARE(opened.TotalAmount, Currency::Parse("15"));
   }
 
   void batchReturnBringsItsSucceededRecords() {
