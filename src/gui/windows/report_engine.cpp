@@ -1,0 +1,213 @@
+#include "windows/report_engine.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QTemporaryFile>
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+namespace ordal {
+
+namespace {
+
+constexpr double kDpi = 96.0;
+constexpr double kMmPerInch = 25.4;
+
+int mmToPixels(double mm) { return int(std::floor(mm / kMmPerInch * kDpi + 1e-9)); }
+
+// Arial where the system has it (with a Chinese face for what Arial lacks); on systems
+// without it the Chinese face prints everything, so the PDF embeds one font that holds both.
+const QStringList& fontFamilies() {
+  static const QStringList families = [] {
+    const QStringList wanted = {QStringLiteral("Arial"), QStringLiteral("WenQuanYi Micro Hei"),
+                                QStringLiteral("Microsoft YaHei"), QStringLiteral("SimSun")};
+    const QStringList present = QFontDatabase::families();
+    QStringList list;
+    for (const QString& family : wanted) {
+      if (present.contains(family, Qt::CaseInsensitive)) list.append(family);
+    }
+    if (list.isEmpty()) list.append(QStringLiteral("Arial"));
+    return list;
+  }();
+  return families;
+}
+
+}  // namespace
+
+TBandReport::TBandReport() : pageLayout_(SheetLayout(210.0, 297.0, 5.08)) {}
+
+QPageLayout TBandReport::SheetLayout(double widthMm, double heightMm, double marginMm) {
+  const QPageSize size(QSizeF(widthMm, heightMm), QPageSize::Millimeter, QString(),
+                       QPageSize::ExactMatch);
+  return QPageLayout(size, QPageLayout::Portrait, QMarginsF(marginMm, marginMm, marginMm, marginMm),
+                     QPageLayout::Millimeter);
+}
+
+QFont TBandReport::ReportFont(int pointSize, bool bold) {
+  QFont font;
+  font.setFamilies(fontFamilies());
+  font.setPointSize(pointSize);
+  font.setBold(bold);
+  font.setStyleStrategy(QFont::PreferOutline);
+  return font;
+}
+
+int TBandReport::bodyHeight() const {
+  return mmToPixels(pageLayout_.paintRect(QPageLayout::Millimeter).height());
+}
+
+int TBandReport::bodyWidth() const {
+  return mmToPixels(pageLayout_.paintRect(QPageLayout::Millimeter).width());
+}
+
+std::vector<ReportPage> TBandReport::Pages() const {
+  ReportBandHeights h;
+  h.pageHeader = Band(BandKind::PageHeader).height;
+  h.title = Band(BandKind::Title).height;
+  h.columnHeader = Band(BandKind::ColumnHeader).height;
+  h.detail = Band(BandKind::Detail).height;
+  h.summary = Band(BandKind::Summary).height;
+  h.pageFooter = Band(BandKind::PageFooter).height;
+  return PaginateReport(bodyHeight(), h, table_ ? table_->RecordCount() : 0);
+}
+
+QString TBandReport::elementText(const ReportElement& e, int page, int row,
+                                 const QDateTime& when) const {
+  switch (e.kind) {
+    case ElementKind::Label:
+      return e.text;
+    case ElementKind::Field: {
+      if (!table_ || row < 0 || e.field < 0 || e.field >= table_->FieldCount()) return {};
+      if (!e.format.isEmpty() && table_->Field(e.field).type == FieldType::Currency) {
+        if (table_->IsNullAt(row, e.field)) return {};
+        return ReportAmountText(table_->CurrencyAt(row, e.field), e.format);
+      }
+      if (cellText_) return cellText_(*table_, row, e.field);
+      return table_->DisplayTextAt(row, e.field);
+    }
+    case ElementKind::PageNumber:
+      return QString::number(page + 1);
+    case ElementKind::DateTime:
+      return ReportPrintTimeText(when);
+    case ElementKind::RecordCount:
+      return QString::number(table_ ? table_->RecordCount() : 0);
+    case ElementKind::Sum: {
+      Currency sum;
+      if (table_ && e.field >= 0 && e.field < table_->FieldCount()) {
+        for (int r = 0; r < table_->RecordCount(); ++r) sum += table_->CurrencyAt(r, e.field);
+      }
+      return ReportAmountText(sum, e.format);
+    }
+    case ElementKind::Line:
+      return {};
+  }
+  return {};
+}
+
+void TBandReport::paintBand(QPainter& painter, double scale, const ReportBand& band, int top,
+                            int page, int row, const QDateTime& when) const {
+  const int width = bodyWidth();
+  for (const ReportElement& e : band.elements) {
+    const int w = e.width > 0 ? e.width : width - e.x;
+    const QRectF rect(e.x * scale, (top + e.y) * scale, w * scale, e.height * scale);
+    if (e.kind == ElementKind::Line) {
+      QPen pen(Qt::black);
+      pen.setWidthF(scale);
+      painter.setPen(pen);
+      painter.drawLine(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
+      continue;
+    }
+    const QString text = elementText(e, page, row, when);
+    if (text.isEmpty()) continue;
+    const QFont font = ReportFont(e.pointSize, e.bold);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    const QFontMetricsF metrics(font, painter.device());
+    const QString shown = metrics.horizontalAdvance(text) > rect.width()
+                              ? metrics.elidedText(text, Qt::ElideRight, rect.width())
+                              : text;
+    painter.drawText(rect, int(e.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
+  }
+}
+
+bool TBandReport::Render(QPagedPaintDevice& device) const {
+  return renderAt(device, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime());
+}
+
+bool TBandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) const {
+  device.setPageLayout(pageLayout_);
+  QPainter painter;
+  if (!painter.begin(&device)) return false;
+  const double scale = device.logicalDpiY() / kDpi;
+  const std::vector<ReportPage> pages = Pages();
+  const int footerTop = bodyHeight() - Band(BandKind::PageFooter).height;
+  for (size_t i = 0; i < pages.size(); ++i) {
+    const ReportPage& page = pages[i];
+    if (i > 0) device.newPage();
+    const int number = int(i);
+    int top = 0;
+    auto paint = [&](BandKind kind, int row = -1) {
+      paintBand(painter, scale, Band(kind), top, number, row, when);
+      top += Band(kind).height;
+    };
+    paint(BandKind::PageHeader);
+    if (page.title) paint(BandKind::Title);
+    paint(BandKind::ColumnHeader);
+    for (int r = page.firstRecord; r < page.firstRecord + page.recordCount; ++r) {
+      paint(BandKind::Detail, r);
+    }
+    if (page.summary) paint(BandKind::Summary);
+    top = footerTop;
+    paint(BandKind::PageFooter);
+  }
+  return painter.end();
+}
+
+bool TBandReport::PrintToPdf(const QString& fileName, QString* error) const {
+  auto fail = [error](const QString& text) {
+    if (error) *error = text;
+    return false;
+  };
+  const QFileInfo target(fileName);
+  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral("~XXXXXX.pdf")));
+  if (!temp.open()) return fail(temp.errorString());
+  temp.close();
+  {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(temp.fileName());
+    printer.setDocName(documentName_);
+    printer.setCreator(QStringLiteral("ordal"));
+    if (!renderAt(printer, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime()) ||
+        printer.printerState() == QPrinter::Error) {
+      return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(fileName)));
+    }
+  }
+  std::error_code code;
+  std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
+                          std::filesystem::path(target.absoluteFilePath().toStdU16String()), code);
+  if (code) return fail(QString::fromLocal8Bit(code.message()));
+  temp.setAutoRemove(false);
+  return true;
+}
+
+void TBandReport::Preview(QWidget* parent) const {
+  const QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setPageLayout(pageLayout_);
+  printer.setDocName(documentName_);
+  QPrintPreviewDialog dialog(&printer, parent);
+  if (!documentName_.isEmpty()) dialog.setWindowTitle(documentName_);
+  QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                   [this, when](QPrinter* device) { renderAt(*device, when); });
+  dialog.exec();
+}
+
+}  // namespace ordal
