@@ -795,6 +795,39 @@ class BatchDialogTest : public QObject {
     QCOMPARE(payroll.RecordCount(), 0);
   }
 
+  // Modify mode: the gender box by the stored letter; a province outside China as its text;
+  // a taxpayer number without a tax country is cleared by the tax-country rule.
+  void modifyGenderProvinceAndNumber_data() {
+    QTest::addColumn<QString>("gender");
+    QTest::addColumn<int>("genderIndex");
+    QTest::newRow("M") << "M" << 0;
+    QTest::newRow("F") << "F" << 1;
+    QTest::newRow("lower-case m") << "m" << -1;
+    QTest::newRow("other") << "X" << -1;
+  }
+  void modifyGenderProvinceAndNumber() {
+    QFETCH(QString, gender);
+    QFETCH(int, genderIndex);
+    addStored(*table_, "2-02", "10");
+    table_->Edit();
+    table_->SetAsText(table_->FieldIndex("XCLTGND"), ToGbk(gender));
+    table_->SetAsText(table_->FieldIndex("XADRCNR"), "USA");
+    table_->SetAsText(table_->FieldIndex("XADRPVC"), "Ontario");
+    table_->SetAsText(table_->FieldIndex("XFTCIDN"), "T1");
+    table_->Post();
+    Dialog d(*table_, BatchDialogMode::Modify);
+    QCOMPARE(d.cbxCltGnd->currentIndex(), genderIndex);
+    QVERIFY(d.cbxAdrPvc->isEditable());
+    QCOMPARE(d.cbxAdrPvc->currentText(), QStringLiteral("Ontario"));
+    QCOMPARE(d.cbxAdrPvc->count(), 0);
+    QVERIFY(!d.editxFtcIdn->isEnabled());
+    QVERIFY(d.editxFtcIdn->text().isEmpty());
+    QCOMPARE(table_->AsText(table_->FieldIndex("XFTCIDN")), QByteArray());
+    d.reject();
+    QCOMPARE(text(*table_, 0, "XFTCIDN"), QByteArray("T1"));  // undone
+    QCOMPARE(text(*table_, 0, "XCLTGND"), ToGbk(gender));
+  }
+
   void modifyRefusesAnExpiryDateOfZero() {
     addStored(*table_, "2-02", "10");
     table_->Edit();

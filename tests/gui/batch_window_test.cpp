@@ -296,6 +296,22 @@ class BatchWindowTest : public QObject {
     QCOMPARE(w.TotalAmount, Currency());
     QVERIFY(!w.IsModified);
     QVERIFY(!w.DoModify());  // nothing to modify: no dialog
+
+    // A change not stored leaves the record, the total and the state as they were.
+    addThree(w);
+    w.IsModified = false;
+    w.Table().MoveTo(1);
+    QVERIFY(!withDialog(
+        [](TDlgBatchLaiPan& d) {
+          d.editxTrxAmt->setText(QStringLiteral("50"));
+          d.editxCltNam->setText(QStringLiteral("Z"));
+        },
+        [&] { return w.DoModify(); }));
+    QCOMPARE(w.TotalAmount, Currency::FromUnits(6));
+    QVERIFY(!w.IsModified);
+    QCOMPARE(column(w.Table(), "XCLTNAM"), QStringList({"C", "A", "B"}));
+    QCOMPARE(w.Table().CurrencyAt(1, w.Table().FieldIndex("XTRXAMT")), Currency::FromUnits(1));
+    QCOMPARE(w.Table().CurrentRow(), 1);
   }
 
   void sortQuestion_data() {
