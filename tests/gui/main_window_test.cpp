@@ -379,6 +379,51 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->Children().size(), 2);
   }
 
+  void windowsStayMaximisedWhenOneGoesAway() {
+    main_->miNewDaiFa->trigger();
+    main_->miNewDaiKou->trigger();
+    QVERIFY(main_->ActiveChild()->SubWindow()->isMaximized());
+    // A window whose file cannot be read disappears; the one now in front stays maximised.
+    DocumentRegistry::RegisterWindow(kPayrollData, [] {
+      auto* doc = new TestDocument(DocumentWindow::LaiPan);
+      doc->acceptOpen = false;
+      return doc;
+    });
+    main_->OpenDocument(QStringLiteral("/nowhere/pay.agf"), kKindUndecided);
+    QTRY_COMPARE(main_->Children().size(), 2);
+    QVERIFY(main_->ActiveChild() != nullptr);
+    QTRY_VERIFY(main_->ActiveChild()->SubWindow()->isMaximized());
+    // So does closing the front window.
+    main_->actClose->trigger();
+    QTRY_COMPARE(main_->Children().size(), 1);
+    QVERIFY(main_->ActiveChild() != nullptr);
+    QTRY_VERIFY(main_->ActiveChild()->SubWindow()->isMaximized());
+  }
+
+  void aFileHandedOverDuringADialogOpensAfterIt() {
+    QTemporaryDir dir;
+    const QString first = Path(dir, "a.agf");
+    const QString second = Path(dir, "b.btk");
+    int whileOpen = -1;
+    ordal::testing::WhenShown<QDialog>([&](QDialog* dialog) {
+      main_->ReceiveHandOver(first);
+      main_->ReceiveHandOver(second);
+      QTest::qWait(300);
+      whileOpen = int(main_->Children().size());
+      dialog->reject();
+    });
+    QDialog modal(main_.get());
+    modal.setModal(true);
+    modal.exec();
+    QCOMPARE(whileOpen, 0);
+    QTRY_COMPARE(main_->Children().size(), 2);
+    QCOMPARE(main_->Children()[0]->FileName, first);
+    QCOMPARE(main_->Children()[1]->FileName, second);
+    // Without a dialog it opens at once.
+    main_->ReceiveHandOver(Path(dir, "c.agh"));
+    QCOMPARE(main_->Children().size(), 3);
+  }
+
   void openDialogFilterEntries() {
     QCOMPARE(OpenDialogFilter().split('|').size(), 12);
     QCOMPARE(OpenDialogFilter().split('|')[10], QStringLiteral("所有文件"));

@@ -158,6 +158,27 @@ class ProgressDialogTest : public QObject {
     QVERIFY(!dlg.isVisible());
   }
 
+  void aFailureBeforeAnyCountLeavesTheBarEmptyAndStill() {
+    TDlgProgress dlg;
+    bool busyWhileWorking = false;
+    bool stillAfter = false;
+    QVERIFY(!dlg.Run(failing(
+        dlg,
+        [&] {
+          // No total yet: the bar may show that something is going on.
+          busyWhileWorking = dlg.Bar()->minimum() == 0 && dlg.Bar()->maximum() == 0;
+          dlg.SetStatus(QStringLiteral("不是合法文件."));
+          return false;
+        },
+        [&] {
+          // Once the work has ended, a moving bar would say it still runs.
+          stillAfter = dlg.Bar()->maximum() > dlg.Bar()->minimum() &&
+                       dlg.Bar()->value() == dlg.Bar()->minimum();
+        })));
+    QVERIFY(busyWhileWorking);
+    QVERIFY(stillAfter);
+  }
+
   void longFailureWrapsInsideTheBoxAndHidesTheBar() {
     TDlgProgress dlg;
     const QString text = QStringLiteral("读取文件失败：") + QString(60, QChar(0x6587));

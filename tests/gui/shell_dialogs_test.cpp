@@ -75,6 +75,12 @@ class ShellDialogsTest : public QObject {
     QVERIFY(heading->font().bold());
     QCOMPARE(heading->font().pixelSize(), 21);
     QCOMPARE(heading->palette().color(QPalette::WindowText), QColor(0, 128, 128));
+    // A fixed dialog: it can be closed but neither minimised nor maximised, and it carries
+    // the product icon even without an owner.
+    QVERIFY(dialog.windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(
+        !(dialog.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QVERIFY(!dialog.windowIcon().isNull());
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     // The shadow lies 4 pixels down and right behind the raised panel.

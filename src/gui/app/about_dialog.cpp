@@ -17,7 +17,8 @@ QString TFormAbout::WebAddress() { return QStringLiteral("https://www.quelmordal
 TFormAbout::TFormAbout(QWidget* parent) : QDialog(parent) {
   setWindowTitle(QStringLiteral("关于"));
   setFont(ApplicationFont());
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   auto* icon = new QLabel(this);
   icon->setPixmap(ProductIcon().pixmap(48, 48));

@@ -19,7 +19,10 @@ namespace ordal {
 TDlgBase::TDlgBase(QWidget* parent) : QDialog(parent) {
   setFont(ApplicationFont());
   setWindowTitle(ApplicationTitle());
-  setWindowFlag(Qt::WindowContextHelpButtonHint, false);
+  setWindowIcon(ProductIcon());  // also when the dialog has no owner to take it from
+  // A fixed dialog: title and close button only, no minimise or maximise.
+  setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 
   // The raised panel and its shadow share one grid cell; the margins offset them by 4 pixels.
   auto* panelHolder = new QWidget(this);

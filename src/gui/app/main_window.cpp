@@ -15,6 +15,7 @@
 #include <QMenuBar>
 #include <QSaveFile>
 #include <QStatusBar>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
@@ -111,6 +112,9 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   connect(area_, &QMdiArea::subWindowActivated, this, [this] {
     QMetaObject::invokeMethod(this, &TFormMain::UpdateActions, Qt::QueuedConnection);
   });
+
+  handOverTimer_.setInterval(200);
+  connect(&handOverTimer_, &QTimer::timeout, this, &TFormMain::openHandedOver);
 
   createActions();
   createMenus();
@@ -507,8 +511,12 @@ void TFormMain::discard(TFormChild* child) {
   child->IsModified = false;
   QMdiSubWindow* sub = child->SubWindow();
   if (sub != nullptr) {
+    const bool wasMaximised = sub->isMaximized();
     area_->removeSubWindow(sub);
     delete sub;
+    // The window now in front takes the place the dropped one had, as a closed one's would.
+    QMdiSubWindow* front = area_->currentSubWindow();
+    if (wasMaximised && front != nullptr && !front->isMaximized()) front->showMaximized();
   } else {
     delete child;
   }
@@ -713,7 +721,22 @@ void TFormMain::BringToFront() {
 
 void TFormMain::ReceiveHandOver(const QString& fileName) {
   BringToFront();
-  if (!fileName.isEmpty()) OpenDocument(fileName, kKindUndecided);
+  if (fileName.isEmpty()) return;
+  pendingHandOvers_.append(fileName);
+  openHandedOver();
+}
+
+void TFormMain::openHandedOver() {
+  // A file handed over while a dialog is up (a record dialog, a running read or save whose
+  // worker lets messages through) waits for it to close: opening it then would run a second
+  // operation inside the first one.
+  if (QApplication::activeModalWidget() != nullptr ||
+      QApplication::activePopupWidget() != nullptr) {
+    if (!handOverTimer_.isActive()) handOverTimer_.start();
+    return;
+  }
+  handOverTimer_.stop();
+  while (!pendingHandOvers_.isEmpty()) OpenDocument(pendingHandOvers_.takeFirst(), kKindUndecided);
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QMainWindow>
 #include <QString>
+#include <QStringList>
+#include <QTimer>
 
 #include <functional>
 
@@ -38,7 +40,8 @@ class TFormMain : public QMainWindow {
   QMdiArea* DocumentArea() const { return area_; }
   QString StatusText(int panel) const;  // panel 0 to 3
 
-  // A running copy handed over a file: come to the front and open it.
+  // A running copy handed over a file: come to the front and open it (once no dialog is
+  // up).
   void ReceiveHandOver(const QString& fileName);
   void BringToFront();
   // 关闭全部: closes every document window, the last in the window list first; a window
@@ -140,12 +143,15 @@ class TFormMain : public QMainWindow {
   // Shows a new window, maximised and painted; false (the window freed) when `read` fails.
   bool placeAndRead(TFormChild* child, const std::function<bool(TFormChild&)>& read);
   void discard(TFormChild* child);
+  void openHandedOver();
   TFormChild* findByFileName(const QString& fileName) const;
   static TFormChild* childOf(QMdiSubWindow* sub);
 
   QMdiArea* area_ = nullptr;
   QLabel* panels_[4] = {};
   QList<QAction*> windowListActions_;
+  QStringList pendingHandOvers_;
+  QTimer handOverTimer_;
 };
 
 // The filter of the open dialog, and the kind each of its entries (from 1) stands for:

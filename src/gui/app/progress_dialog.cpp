@@ -141,6 +141,11 @@ void TDlgProgress::runWork() {
     return;
   }
   refresh_.stop();
+  // Without a count the bar is a busy indicator; left so, it would say the work still runs.
+  if (bar_->maximum() == 0) {
+    bar_->setRange(0, 1);
+    bar_->setValue(0);
+  }
   if (status_->fontMetrics().horizontalAdvance(status_->text()) >
       statusBox_->contentsRect().width())
     showFailureLayout();

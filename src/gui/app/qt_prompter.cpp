@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +14,8 @@
 namespace ordal {
 
 namespace {
+
+constexpr int kMinBoxWidth = 220;
 
 QMessageBox::Icon IconOf(MsgKind kind) {
   switch (kind) {
@@ -38,6 +41,17 @@ QString ChooserFolder(const QString& fileName) {
   return QFileInfo(fileName).absolutePath();
 }
 
+// A system-like message box: a title and a close button, never minimised or maximised, and
+// wide enough that its caption is not cut even when the text is short.
+void SetUpBox(QMessageBox& box) {
+  box.setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint |
+                     Qt::WindowCloseButtonHint);
+  if (auto* grid = qobject_cast<QGridLayout*>(box.layout())) {
+    grid->addItem(new QSpacerItem(kMinBoxWidth, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                  grid->rowCount(), 0, 1, grid->columnCount());
+  }
+}
+
 }  // namespace
 
 QWidget* DialogOwner() {
@@ -51,6 +65,7 @@ QWidget* DialogOwner() {
 
 MsgResult QtPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) {
   QMessageBox box(IconOf(kind), CaptionOf(kind), text, QMessageBox::NoButton, DialogOwner());
+  SetUpBox(box);
   auto add = [&box](QMessageBox::StandardButton which, const char* caption) {
     QPushButton* button = box.addButton(which);
     button->setText(QString::fromUtf8(caption));
@@ -94,6 +109,7 @@ MsgResult QtPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons butto
 void QtPrompter::ShowMessage(const QString& text) {
   QMessageBox box(QMessageBox::NoIcon, ApplicationTitle(), text, QMessageBox::NoButton,
                   DialogOwner());
+  SetUpBox(box);
   box.addButton(QMessageBox::Ok)->setText(QStringLiteral("确定"));
   box.exec();
 }
