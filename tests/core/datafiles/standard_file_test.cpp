@@ -332,6 +332,76 @@ TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
   EXPECT_EQ(at, file.size() - 272);
 }
 
+// The two-table kinds and the batch kind byte for byte: T, the counts of both tables (0 for
+// an absent one), both field-name groups, the header and the records under the standard key.
+TEST_F(StandardFileTest, OtherKindsMatchIndependentConstruction) {
+  struct Case {
+    int kind;
+    bool secondGiven;
+    QList<QList<QByteArray>> names;  // as the format fixes them
+    QList<QByteArray> header;
+  };
+  const QList<Case> cases = {
+      {kPayrollReturn,
+       true,
+       {{"zEacNam", "zEacNbr", "zTrxAmt", "zCprAct", "zTrxTxt", "zEacBnk", "zEacCty"},
+        {"zEacNam", "zEacNbr", "zTrxAmt", "zCprAmt", "zCprAct", "zErrTxt", "zTrxTxt", "zEacBnk",
+         "zEacCty"}},
+       {"CnvNbr=0755009", "CcyNbr=10", "Date=2025/01", "PayRmk=" + g("一月")}},
+      {kBatchData,
+       false,
+       {{"XCNRCOD", "XCTFTYP", "XCTFIDC", "XCLTNAM", "XCLTGND", "XCLTEML", "XTRXAMT", "XCLTMBL",
+         "XVCTCOD", "XISUDAT", "XVALDAT", "XOTCFLG", "XFTCCNR", "XFTCIDN", "XBTHCNR", "XBTHDAT",
+         "XLSTNAM", "XFSTNAM", "XADRCNR", "XADRPVC", "XADRCTY", "XADRDTL", "XNIDRSN"}},
+       {}},
+      {kBatchReturn,
+       true,
+       {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
+        {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}},
+       {"CnvNbr=0755009", "BthNbr=7", "OpnDat=46387", "OpnBrn=0755"}},
+      {kBatchReturn,
+       false,
+       {{"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr"},
+        {"zCltNam", "zCtfIdc", "zEacNbr", "zPsbNbr", "zErrTxt"}},
+       {"CnvNbr=0755009"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.kind);
+    RecordTable first, second;
+    DefineTableForKind(first, c.kind, true);
+    DefineTableForKind(second, c.kind, false);
+    fill(first, 2, 3);
+    fill(second, 3, 5);
+    FileLayout layout;
+    layout.kind = c.kind;
+    layout.number = c.kind == kBatchData ? "" : "0755009";
+    layout.names = c.names;
+    layout.header = c.header;
+    RecordTable* tables[2] = {&first, c.secondGiven ? &second : nullptr};
+    for (int t = 0; t < c.names.size(); ++t) {
+      QList<QList<QByteArray>> records;
+      for (int r = 0; tables[t] && r < tables[t]->RecordCount(); ++r) {
+        QList<QByteArray> values;
+        for (const QByteArray& name : c.names[t])
+          values.append(tables[t]->TextAt(r, tables[t]->FieldIndex(name)));
+        records.append(values);
+      }
+      layout.records.append(records);
+    }
+
+    TStandardFileOpr writer;
+    writer.FileName = path("k." + ExtensionOf(c.kind));
+    writer.FileKind = uint8_t(c.kind);
+    writer.PrimaryTable = &first;
+    writer.SecondaryTable = tables[1];
+    writer.AgreementNo = layout.number;
+    for (const QByteArray& h : c.header) writer.HeaderValues().AddLine(h);
+    writer.Write();
+    ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
+    EXPECT_EQ(contentOf(writer.FileName).toHex(), build(layout).toHex());
+  }
+}
+
 TEST_F(StandardFileTest, FileWithoutAgreementKeyUsesStandardKey) {
   FileLayout layout;
   layout.number = "0755002";
