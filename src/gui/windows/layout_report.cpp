@@ -101,8 +101,14 @@ void TLayoutReport::buildBands() {
   columnHeader.height = heights.columnHeader;
   columnHeader.elements.clear();
   for (const ReportColumn& column : layout_.columns) {
+    // A title may be wider than its field: it reaches the next column of its line.
+    int next = 0;
+    for (const ReportColumn& other : layout_.columns) {
+      if (other.line == column.line && other.x > column.x && (next == 0 || other.x < next))
+        next = other.x;
+    }
     columnHeader.elements.push_back(
-        label(column.x, 2 + column.line * kLine, column.width, column.title));
+        label(column.x, 2 + column.line * kLine, next > 0 ? next - column.x : 0, column.title));
   }
   columnHeader.elements.push_back(element(ElementKind::Line, 0, heights.columnHeader - 2, 0));
 
