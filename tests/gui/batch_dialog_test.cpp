@@ -412,6 +412,35 @@ class BatchDialogTest : public QObject {
     QCOMPARE(text(*table_, 0, "XCTFIDC"), number.toLatin1());
   }
 
+  // A character the files cannot hold (no GBK form) is refused as it is typed or pasted, in
+  // every box, and the amount box holding one is no number.
+  void charactersWithoutGbkFormAreRefused() {
+    Dialog d(*table_, BatchDialogMode::Add);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
+    const QString hangul = QString::fromUtf8("\xED\x95\x9C");     // U+D55C
+    for (QLineEdit* edit : {d.editxCltNam, d.editxCtfIdc, d.editxCltEml, d.editxCltMbl}) {
+      edit->setFocus();
+      edit->insert(QStringLiteral("张"));
+      QTest::keyClicks(edit, QStringLiteral("a"));
+      edit->insert(emoji);
+      edit->insert(hangul);
+      QTest::keyClicks(edit, QStringLiteral("b"));
+      QCOMPARE(edit->text(), QStringLiteral("张ab"));
+      QCOMPARE(edit->cursorPosition(), 3);
+    }
+    QCOMPARE(FromGbk(table_->AsText(table_->FieldIndex("XCLTNAM"))), QStringLiteral("张ab"));
+    QVERIFY(prompter_->ShownTexts().isEmpty());
+
+    d.editxTrxAmt->setText(QStringLiteral("1") + emoji);
+    leave(d.editxTrxAmt, d.editxCltEml);
+    QCOMPARE(prompter_->ShownTexts(),
+             QStringList(QStringLiteral("'%1' is not a valid floating point value")
+                             .arg(QStringLiteral("1") + emoji)));
+    QTRY_COMPARE(QApplication::focusWidget(), d.editxTrxAmt);
+  }
+
   void characterFilters() {
     Dialog d(*table_, BatchDialogMode::Add);
     d.show();

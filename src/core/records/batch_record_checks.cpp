@@ -46,7 +46,8 @@ std::optional<BatchCheckFailure> CheckBatchEntries(BatchRecordEntries& e) {
   e.name = FromGbk(NormaliseName(ToGbk(e.name), 0));
   if (blank(e.amount)) {
     e.amount = QStringLiteral("0");
-  } else if (!Currency::TryParse(ToGbk(TrimText(e.amount)))) {
+  } else if (const std::optional<GbkString> bytes = TryToGbk(TrimText(e.amount));
+             !bytes || !Currency::TryParse(*bytes)) {
     return failure(
         2, QStringLiteral("'%1' is not a valid floating point value").arg(TrimText(e.amount)),
         BatchEntry::Amount);
@@ -188,6 +189,31 @@ FilteredText ApplyCharFilter(CharFilter filter, const QString& text, int caret) 
       out.text += c;
     else if (i < caret)
       --out.caret;
+  }
+  out.caret = qBound(0, out.caret, int(out.text.size()));
+  return out;
+}
+
+FilteredText DropWithoutGbkForm(const QString& text, int caret) {
+  FilteredText out;
+  out.caret = caret;
+  if (TryToGbk(text)) {
+    out.text = text;
+    return out;
+  }
+  out.text.reserve(text.size());
+  for (qsizetype i = 0; i < text.size();) {
+    // A character beyond the basic plane is two code units and goes as one.
+    const qsizetype n =
+        text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate() ? 2 : 1;
+    const QStringView character = QStringView(text).mid(i, n);
+    if (TryToGbk(character.toString())) {
+      out.text += character;
+    } else {
+      for (qsizetype k = i; k < i + n; ++k)
+        if (k < caret) --out.caret;
+    }
+    i += n;
   }
   out.caret = qBound(0, out.caret, int(out.text.size()));
   return out;

@@ -115,4 +115,8 @@ struct FilteredText {
 // each character removed before it.
 FilteredText ApplyCharFilter(CharFilter filter, const QString& text, int caret);
 
+// The text without the characters that have no GBK form (the files cannot hold them); the
+// caret moves back by one position for each one removed before it.
+FilteredText DropWithoutGbkForm(const QString& text, int caret);
+
 }  // namespace ordal

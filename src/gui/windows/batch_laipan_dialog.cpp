@@ -352,6 +352,10 @@ void TDlgBatchLaiPan::textChanged(QLineEdit* edit, const char* field,
     text = f.text;
     caret = f.caret;
   }
+  // What the files cannot hold is refused as it comes.
+  const FilteredText encodable = DropWithoutGbkForm(text, caret);
+  text = encodable.text;
+  caret = encodable.caret;
   // A text box takes at most the byte width of its field.
   const int width = table_.Field(fieldIndex(field)).size;
   if (width > 0) {
@@ -553,7 +557,8 @@ bool TDlgBatchLaiPan::LeaveAmount() {
     setField("XTRXAMT", QString());
     return true;
   }
-  const std::optional<Currency> amount = Currency::TryParse(ToGbk(text));
+  const std::optional<GbkString> bytes = TryToGbk(text);
+  const std::optional<Currency> amount = bytes ? Currency::TryParse(*bytes) : std::nullopt;
   if (!amount) {
     message(QStringLiteral("'%1' is not a valid floating point value").arg(text), MsgKind::Error);
     QTimer::singleShot(0, editxTrxAmt, [this] { editxTrxAmt->setFocus(); });

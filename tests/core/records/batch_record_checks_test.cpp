@@ -256,6 +256,39 @@ TEST(CharFilter, RemovesRefusedCharactersAndMovesTheCaret) {
   }
 }
 
+TEST(DropWithoutGbkForm, RemovesWhatTheFilesCannotHold) {
+  const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two code units
+  const QString hangul = QString::fromUtf8("\xED\x95\x9C");
+  struct Case {
+    QString in;
+    int caret;
+    QString out;
+    int outCaret;
+  } cases[] = {
+      {QStringLiteral("张三 No.5"), 3, QStringLiteral("张三 No.5"), 3},
+      {QStringLiteral("张") + emoji + QStringLiteral("三"), 3, QStringLiteral("张三"), 1},
+      {QStringLiteral("a") + hangul + QStringLiteral("b"), 2, QStringLiteral("ab"), 1},
+      {emoji + QStringLiteral("ab"), 4, QStringLiteral("ab"), 2},
+      {QStringLiteral("ab") + emoji, 1, QStringLiteral("ab"), 1},  // removed after the caret
+      {QString(QChar(0xD800)) + QStringLiteral("x"), 2, QStringLiteral("x"), 1},  // lone half
+      {QString(), 0, QString(), 0},
+  };
+  for (const Case& c : cases) {
+    const FilteredText f = DropWithoutGbkForm(c.in, c.caret);
+    EXPECT_EQ(f.text, c.out) << c.in.toStdString();
+    EXPECT_EQ(f.caret, c.outCaret) << c.in.toStdString();
+  }
+}
+
+TEST_F(BatchChecks, AmountWithoutGbkFormIsNoNumber) {
+  BatchRecordEntries e = complete();
+  e.amount = QStringLiteral("1") + QString::fromUtf8("\xF0\x9F\x98\x80");
+  const auto failure = CheckBatchEntries(e);
+  ASSERT_TRUE(failure.has_value());
+  EXPECT_EQ(failure->check, 2);
+  EXPECT_EQ(failure->focus, BatchEntry::Amount);
+}
+
 class StoreEntries : public ::testing::Test {
  protected:
   void SetUp() override {
