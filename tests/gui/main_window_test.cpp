@@ -341,6 +341,38 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Information);
   }
 
+  void commandShortcutsWinOverAnEditBox() {
+    main_->miNewDaiFa->trigger();
+    TestDocument* doc = created_.last();
+    auto* edit = new QLineEdit(doc);
+    edit->setText(QStringLiteral("三月工资"));
+    edit->show();
+    main_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(main_.get()));
+    edit->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), edit);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(doc->adds, 1);
+    QVERIFY(!edit->hasSelectedText());
+    // A disabled command leaves the key to the edit box.
+    main_->actAdd->setEnabled(false);
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(doc->adds, 1);
+    QVERIFY(edit->hasSelectedText());
+    // In a dialog the edit box keeps its keys.
+    main_->actAdd->setEnabled(true);
+    QDialog dialog(main_.get());
+    auto* inDialog = new QLineEdit(QStringLiteral("abc"), &dialog);
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    dialog.activateWindow();
+    inDialog->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), inDialog);
+    QTest::keyClick(inDialog, Qt::Key_A, Qt::ControlModifier);
+    QCOMPARE(doc->adds, 1);
+    QVERIFY(inDialog->hasSelectedText());
+  }
+
   void openDocumentByExtensionAndKind() {
     QTemporaryDir dir;
     const QString btk = Path(dir, "员工.btk");

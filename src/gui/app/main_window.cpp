@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -121,6 +122,7 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   createToolBar();
   createStatusBar();
   UpdateActions();
+  qApp->installEventFilter(this);
 }
 
 TFormMain::~TFormMain() = default;
@@ -737,6 +739,21 @@ void TFormMain::openHandedOver() {
   }
   handOverTimer_.stop();
   while (!pendingHandOvers_.isEmpty()) OpenDocument(pendingHandOvers_.takeFirst(), kKindUndecided);
+}
+
+bool TFormMain::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::ShortcutOverride) return false;
+  auto* widget = qobject_cast<QWidget*>(watched);
+  if (widget == nullptr || widget->window() != this) return false;
+  const auto* key = static_cast<QKeyEvent*>(event);
+  const QKeySequence pressed(key->keyCombination());
+  for (const QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {
+      event->ignore();  // not the widget's: the command's shortcut runs
+      return true;
+    }
+  }
+  return false;
 }
 
 void TFormMain::closeEvent(QCloseEvent* event) {

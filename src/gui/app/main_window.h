@@ -112,6 +112,9 @@ class TFormMain : public QMainWindow {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  // The commands' shortcuts come before an edit box's own use of the same key (Ctrl+A is
+  // 添加..., not "select all"), in this window only: dialogs keep their keys.
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   using BoolOperation = bool (TFormChild::*)();
