@@ -1,0 +1,26 @@
+#include "porting/dbf_return.h"
+
+#include "porting/dbf_file.h"
+#include "records/file_kind.h"
+#include "records/record_table.h"
+
+namespace ordal {
+
+bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document) {
+  TDBFFileOpr opr;
+  opr.PrimaryTable = &succeeded;
+  opr.SecondaryTable = &failed;
+  opr.FileKind = kPayrollReturn;
+  if (!opr.SelectReadFile()) return false;
+  opr.Read();
+  if (opr.Status != kStatusOk) return false;
+  document.FileName = opr.FileName;
+  document.SecondFileName = opr.SecondFileName;
+  document.SuccTotal = opr.AmountTotal;
+  document.FailOriginalTotal = opr.OriginalTotal;
+  document.SucceededCount = succeeded.RecordCount();
+  document.FailedCount = failed.RecordCount();
+  return true;
+}
+
+}  // namespace ordal

@@ -1,0 +1,643 @@
+#include "porting/dbf_file.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datafiles/port_file_info.h"
+#include "porting/dbf_return.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/scripted_progress.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+// --- an independent dBase III writer, byte by byte -------------------------------------
+
+struct Field {
+  QByteArray name;
+  char type;
+  int width;
+  int decimals;
+};
+
+struct Table {
+  std::vector<Field> fields;
+  std::vector<std::vector<QByteArray>> records;  // GBK values
+  std::vector<bool> deleted;
+};
+
+const std::vector<Field> kLayout = {{"CO_NO", 'C', 8, 0},
+                                    {"CO_ACNO", 'C', 25, 0},
+                                    {"CO_FMAUNT", 'F', 13, 2},
+                                    {"CO_CKST", 'C', 1, 0}};
+
+void put16(QByteArray& out, int offset, int v) {
+  out[offset] = char(v & 0xFF);
+  out[offset + 1] = char((v >> 8) & 0xFF);
+}
+
+QByteArray dbfBytes(const Table& t) {
+  int recordLength = 1;
+  for (const Field& f : t.fields) recordLength += f.width;
+  const int headerLength = 32 + 32 * int(t.fields.size()) + 1;
+  QByteArray out(32, '\0');
+  out[0] = 3;
+  out[1] = 26;
+  out[2] = 12;
+  out[3] = 31;
+  qToLittleEndian<quint32>(quint32(t.records.size()), out.data() + 4);
+  put16(out, 8, headerLength);
+  put16(out, 10, recordLength);
+  out[29] = 0x4D;
+  for (const Field& f : t.fields) {
+    QByteArray d(32, '\0');
+    for (int i = 0; i < f.name.size(); ++i) d[i] = f.name[i];
+    d[11] = f.type;
+    d[16] = char(f.width);
+    d[17] = char(f.decimals);
+    out += d;
+  }
+  out += '\r';
+  for (size_t r = 0; r < t.records.size(); ++r) {
+    out += (r < t.deleted.size() && t.deleted[r]) ? '*' : ' ';
+    for (size_t i = 0; i < t.fields.size(); ++i) {
+      const Field& f = t.fields[i];
+      const QByteArray v = i < t.records[r].size() ? t.records[r][i] : QByteArray();
+      out += (f.type == 'N' || f.type == 'F') ? v.rightJustified(f.width, ' ', true)
+                                              : v.leftJustified(f.width, ' ', true);
+    }
+  }
+  out += '\x1A';
+  return out;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
+  return f.readAll();
+}
+
+// --- dbfread, the independent reader ---------------------------------------------------
+
+const char kDbfReadScript[] = R"(
+import json, sys, dbfread
+t = dbfread.DBF(sys.argv[1], encoding='gbk', char_decode_errors='strict')
+raw = dbfread.DBF(sys.argv[1], raw=True)
+h = t.header
+print(json.dumps({
+  'header': {'dbversion': h.dbversion, 'year': h.year, 'month': h.month, 'day': h.day,
+             'numrecords': h.numrecords, 'headerlen': h.headerlen, 'recordlen': h.recordlen,
+             'language_driver': h.language_driver},
+  'fields': [[f.name, f.type, f.length, f.decimal_count] for f in t.fields],
+  'records': [[r[f.name] for f in t.fields] for r in t],
+  'raw': [[r[f.name].hex() for f in t.fields] for r in raw],
+}, ensure_ascii=True))
+)";
+
+QJsonObject dbfread(const QString& path) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), u(kDbfReadScript), path});
+  const bool finished = python.waitForFinished(60000);
+  EXPECT_TRUE(finished) << "python3 did not finish";
+  EXPECT_EQ(python.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();
+  return QJsonDocument::fromJson(python.readAllStandardOutput()).object();
+}
+
+QJsonArray row(const QJsonObject& table, int r) {
+  return table[QStringLiteral("records")].toArray()[r].toArray();
+}
+
+QByteArray rawValue(const QJsonObject& table, int r, int field) {
+  return QByteArray::fromHex(
+      table[QStringLiteral("raw")].toArray()[r].toArray()[field].toString().toLatin1());
+}
+
+// --- the fixture -----------------------------------------------------------------------
+
+class DbfFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+    ASSERT_TRUE(dir.isValid());
+    DefineLaiPanTable(data);
+    DefineHuiPanTable(succeeded, true);
+    DefineHuiPanTable(failed, false);
+  }
+  void TearDown() override {
+    SetPortDialog({});
+    SetReturnExportDialog({});
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  void addData(const QByteArray& name, const QByteArray& account, const QByteArray& amount) {
+    data.Append();
+    data.SetAsText(data.FieldIndex("xEacNam"), name);
+    data.SetAsText(data.FieldIndex("xEacNbr"), account);
+    data.SetAsText(data.FieldIndex("xTrxAmt"), amount);
+    data.Post();
+  }
+
+  void readData(const QString& file) {
+    TDBFFileOpr opr;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &data;
+    opr.FileName = file;
+    opr.Read();
+    status = opr.Status;
+    failMessage = opr.FailMessage;
+    amountTotal = opr.AmountTotal;
+    nonDigit = opr.NonDigitAccountSeen;
+  }
+
+  uint8_t writeData(const QString& file) {
+    TDBFFileOpr opr;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &data;
+    opr.FileName = file;
+    opr.Write();
+    failMessage = opr.FailMessage;
+    return opr.Status;
+  }
+
+  QByteArray text(int row, const char* field) const {
+    return data.TextAt(row, data.FieldIndex(field));
+  }
+
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+  QTemporaryDir dir;
+  RecordTable data, succeeded, failed;
+  uint8_t status = kStatusOk;
+  QString failMessage;
+  Currency amountTotal;
+  bool nonDigit = false;
+};
+
+QString damaged(const QString& file) {
+  return u("文件 %1 不是有效的DBF文件，或文件已损坏.").arg(file);
+}
+
+// --- reading old-version data tables ---------------------------------------------------
+
+TEST_F(DbfFileTest, ReadsHandWrittenOldTableWithAccountConversions) {
+  const struct {
+    const char* account;
+    const char* stored;
+  } cases[] = {
+      {"1234567801", "12345678"},                   // currency suffix 01 dropped
+      {"1234567806", "12345678"},                   // and 06
+      {"1234567807", "1234567807"},                 // 07 is no suffix
+      {"123456789012345678", "1234567890123456"},   // 18 keep 16
+      {"6225-8801 2345/6789", "6225880123456789"},  // cleaned
+      {"12345678901234567", "12345678901234567"},   // 17 unchanged
+  };
+  Table t{kLayout, {}, {}};
+  for (const auto& c : cases) t.records.push_back({g("张三"), c.account, "1", ""});
+  writeFile(path("old.dbf"), dbfBytes(t));
+  readData(path("old.dbf"));
+  ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), int(std::size(cases)));
+  for (int i = 0; i < int(std::size(cases)); ++i)
+    EXPECT_EQ(text(i, "xEacNbr"), QByteArray(cases[i].stored)) << cases[i].account;
+  EXPECT_FALSE(nonDigit);
+}
+
+TEST_F(DbfFileTest, ReadsFixtureExactlySkippingDeletedRecords) {
+  readData(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+  ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 4);
+  EXPECT_EQ(text(0, "xEacNam"), g("张三"));
+  EXPECT_EQ(text(0, "xEacNbr"), "12345678");
+  EXPECT_EQ(text(0, "xTrxAmt"), "1234.56");
+  EXPECT_EQ(text(1, "xEacNbr"), "1234567890123456");
+  EXPECT_EQ(text(1, "xTrxAmt"), "0.01");  // rounded to two decimals, half away from zero
+  EXPECT_EQ(text(2, "xTrxAmt"), "12345678.91");
+  EXPECT_EQ(text(3, "xEacNam"), "Tom");
+  EXPECT_EQ(text(3, "xEacNbr"), "6225880123456789");
+  EXPECT_EQ(text(3, "xTrxAmt"), "-3.25");
+  EXPECT_EQ(amountTotal, Currency::FromRaw(123469102300));
+  EXPECT_EQ(progress.Title(), u("从DBF文件读取"));
+  EXPECT_EQ(progress.Caption(), QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+  EXPECT_EQ(progress.Maximum(), 5);
+}
+
+TEST_F(DbfFileTest, NonDigitAccountWarnsOnce) {
+  Table t{kLayout, {{"A", "62A5", "1", ""}, {"B", "62B5", "2", ""}}, {}};
+  writeFile(path("old.dbf"), dbfBytes(t));
+  readData(path("old.dbf"));
+  ASSERT_EQ(status, kStatusOk);
+  EXPECT_TRUE(nonDigit);
+  EXPECT_EQ(prompter.ShownTexts(), QStringList{u("账号字段有非数字字符，请检查标记为红色的记录.")});
+}
+
+TEST_F(DbfFileTest, MissingFieldOrBadAmountFailsAndKeepsTheDocument) {
+  addData("Old", "1", "5");
+  const std::vector<Field> noAmount = {{"co_no", 'C', 8, 0}, {"CO_ACNO", 'C', 25, 0}};
+  writeFile(path("noamount.dbf"), dbfBytes({noAmount, {{"A", "1"}}, {}}));
+  readData(path("noamount.dbf"));
+  EXPECT_EQ(status, kStatusFailed);
+  EXPECT_EQ(failMessage, u("DBF文件中没有字段 CO_FMAUNT"));
+  EXPECT_EQ(data.RecordCount(), 1);
+
+  writeFile(path("bad.dbf"),
+            dbfBytes({kLayout, {{"A", "1", "2", ""}, {"B", "1", "1.2.3", ""}}, {}}));
+  readData(path("bad.dbf"));
+  EXPECT_EQ(status, kStatusFailed);
+  QString expected;
+  try {
+    Currency::Parse("1.2.3");
+  } catch (const ConversionError& e) {
+    expected = e.message();
+  }
+  EXPECT_FALSE(expected.isEmpty());
+  EXPECT_EQ(failMessage, expected);
+  EXPECT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(text(0, "xEacNam"), "Old");
+}
+
+TEST_F(DbfFileTest, DamagedFilesAreRefusedBeforeAnyRecord) {
+  addData("Old", "1", "5");
+  const QDir errors(QStringLiteral(ORDAL_TEST_ERRORS_DIR "/dbf"));
+  const QStringList files = errors.entryList({QStringLiteral("*.dbf")}, QDir::Files);
+  ASSERT_GE(files.size(), 8);
+  for (const QString& name : files) {
+    const QString file = errors.filePath(name);
+    readData(file);
+    EXPECT_EQ(status, kStatusFailed) << name.toStdString();
+    EXPECT_EQ(failMessage, damaged(file)) << name.toStdString();
+    EXPECT_EQ(data.RecordCount(), 1) << name.toStdString();
+  }
+}
+
+TEST_F(DbfFileTest, DamagedReturnFileFailsTheWholeReturn) {
+  QDir(dir.path()).mkdir(QStringLiteral("ret"));
+  const QString folder = path(QStringLiteral("ret/"));
+  QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/STK1.dbf"), folder + "STK1.dbf");
+  QFile::copy(QStringLiteral(ORDAL_TEST_ERRORS_DIR "/dbf/records_beyond_file.dbf"),
+              folder + "STK2.dbf");
+  prompter.QueueFile(folder);
+  DbfReturnDocument document;
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_EQ(succeeded.RecordCount(), 0);
+  EXPECT_EQ(failed.RecordCount(), 0);
+  EXPECT_EQ(progress.Status(), damaged(folder + "STK2.dbf"));
+}
+
+TEST_F(DbfFileTest, MissingFileFailsWithTheSystemsReason) {
+  readData(path("none.dbf"));
+  EXPECT_EQ(status, kStatusFailed);
+  EXPECT_TRUE(failMessage.startsWith(u("无法打开文件 ") + path("none.dbf") + ": "))
+      << failMessage.toStdString();
+}
+
+TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
+  addData("Old", "1", "5");
+  Table t{kLayout, {}, {}};
+  for (int i = 0; i < 10; ++i) t.records.push_back({"N", "1", "1", ""});
+  writeFile(path("old.dbf"), dbfBytes(t));
+  progress.CancelAfterMessages(4);
+  readData(path("old.dbf"));
+  EXPECT_EQ(status, kStatusCancelled);
+  EXPECT_EQ(data.RecordCount(), 1);
+}
+
+TEST_F(DbfFileTest, BatchKindsHaveNoDbfForm) {
+  for (const uint8_t kind : {uint8_t(kBatchData), uint8_t(kBatchReturn)}) {
+    TDBFFileOpr reader;
+    reader.FileKind = kind;
+    reader.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
+    reader.Read();
+    EXPECT_EQ(reader.Status, kStatusFailed);
+    EXPECT_EQ(reader.FailMessage, u("该文件类型不支持从DBF文件读取."));
+    TDBFFileOpr writer;
+    writer.FileKind = kind;
+    writer.FileName = path("batch.dbf");
+    writer.Write();
+    EXPECT_EQ(writer.Status, kStatusFailed);
+    EXPECT_EQ(writer.FailMessage, u("该文件类型不支持写入DBF文件."));
+    EXPECT_FALSE(QFile::exists(path("batch.dbf")));
+  }
+}
+
+// --- writing, checked with dbfread ------------------------------------------------------
+
+TEST_F(DbfFileTest, WrittenTableHasTheLayoutDbfreadSees) {
+  addData(g("张三李四王五"), "123456789012", "1234.5");               // name cut; 12 -> last 8
+  addData(g("ab张三李四"), "801234567890123", "-0.01");               // 15 with 80 -> last 10
+  addData(g("abc张三李四"), "6225880123456789012", "9999999999.99");  // 19 unchanged
+  addData("Tom", "901234567890123", "0");                             // 15 without 80 unchanged
+  ASSERT_EQ(writeData(path("out.dbf")), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(progress.Title(), u("写入DBF文件"));
+
+  const QJsonObject t = dbfread(path("out.dbf"));
+  const QJsonObject h = t[QStringLiteral("header")].toObject();
+  const QDate today = QDate::currentDate();
+  EXPECT_EQ(h[QStringLiteral("dbversion")].toInt(), 3);
+  EXPECT_EQ(h[QStringLiteral("year")].toInt(), today.year() % 100);
+  EXPECT_EQ(h[QStringLiteral("month")].toInt(), today.month());
+  EXPECT_EQ(h[QStringLiteral("day")].toInt(), today.day());
+  EXPECT_EQ(h[QStringLiteral("numrecords")].toInt(), 4);
+  EXPECT_EQ(h[QStringLiteral("headerlen")].toInt(), 161);
+  EXPECT_EQ(h[QStringLiteral("recordlen")].toInt(), 48);
+  EXPECT_EQ(h[QStringLiteral("language_driver")].toInt(), 0x4D);
+  EXPECT_EQ(QJsonDocument(t[QStringLiteral("fields")].toArray()).toJson(QJsonDocument::Compact),
+            QByteArray(R"([["CO_NO","C",8,0],["CO_ACNO","C",25,0],["CO_FMAUNT","F",13,2],)"
+                       R"(["CO_CKST","C",1,0]])"));
+
+  const struct {
+    const char* name;
+    const char* account;
+    double amount;
+    const char* rawAmount;
+  } expected[] = {
+      {"张三李四", "56789012", 1234.5, "      1234.50"},
+      {"ab张三李", "4567890123", -0.01, "        -0.01"},
+      {"abc张三", "6225880123456789012", 9999999999.99, "9999999999.99"},
+      {"Tom", "901234567890123", 0, "         0.00"},
+  };
+  for (int r = 0; r < 4; ++r) {
+    const QJsonArray values = row(t, r);
+    EXPECT_EQ(values[0].toString(), u(expected[r].name));
+    EXPECT_EQ(values[1].toString(), u(expected[r].account));
+    EXPECT_DOUBLE_EQ(values[2].toDouble(), expected[r].amount);
+    EXPECT_EQ(values[3].toString(), QString());
+    EXPECT_EQ(rawValue(t, r, 2), QByteArray(expected[r].rawAmount));
+  }
+  // Cut at a character boundary: the blank fills the byte a split character would have taken.
+  EXPECT_EQ(rawValue(t, 2, 0), g("abc张三") + " ");
+
+  const QByteArray bytes = readBytes(path("out.dbf"));
+  ASSERT_EQ(bytes.size(), 161 + 4 * 48 + 1);
+  EXPECT_EQ(bytes[160], '\r');
+  EXPECT_EQ(bytes.back(), '\x1A');
+  EXPECT_EQ(uchar(bytes[29]), 0x4D);
+}
+
+TEST_F(DbfFileTest, EmptyDocumentWritesHeaderOnly) {
+  ASSERT_EQ(writeData(path("empty.dbf")), kStatusOk);
+  const QByteArray bytes = readBytes(path("empty.dbf"));
+  ASSERT_EQ(bytes.size(), 162);
+  EXPECT_EQ(bytes[0], 3);
+  EXPECT_EQ(qFromLittleEndian<quint32>(bytes.constData() + 4), 0u);
+  EXPECT_EQ(bytes[161], '\x1A');
+  const QJsonObject t = dbfread(path("empty.dbf"));
+  EXPECT_EQ(t[QStringLiteral("records")].toArray().size(), 0);
+  EXPECT_EQ(t[QStringLiteral("fields")].toArray().size(), 4);
+}
+
+TEST_F(DbfFileTest, RoundTripKeepsNamesAccountsAndExactAmounts) {
+  addData(g("张三"), "6225880123456789", "12345678.91");
+  addData(g("李四丰"), "12345678", "0.07");
+  addData("Smith", "1234567807", "-100");
+  ASSERT_EQ(writeData(path("trip.dbf")), kStatusOk);
+  RecordTable original;
+  DefineLaiPanTable(original);
+  for (int r = 0; r < data.RecordCount(); ++r) {
+    original.Append();
+    for (int f = 0; f < 3; ++f) original.SetAsText(f, data.TextAt(r, f));
+    original.Post();
+  }
+  data.Clear();
+  readData(path("trip.dbf"));
+  ASSERT_EQ(status, kStatusOk);
+  ASSERT_EQ(data.RecordCount(), 3);
+  for (int r = 0; r < 3; ++r)
+    for (int f = 0; f < 3; ++f) EXPECT_EQ(data.TextAt(r, f), original.TextAt(r, f)) << r << f;
+  EXPECT_EQ(amountTotal, Currency::FromRaw(123455789800));
+}
+
+TEST_F(DbfFileTest, CurrencyCodeWritesTheSuffixTheImportDrops) {
+  addData("A", "123456789012", "1");
+  addData("B", "6225880123456789", "1");
+  TDBFFileOpr writer;
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &data;
+  writer.FileName = path("suffix.dbf");
+  writer.CurrencyCode = "21";
+  writer.Write();
+  ASSERT_EQ(writer.Status, kStatusOk);
+  const QJsonObject t = dbfread(path("suffix.dbf"));
+  EXPECT_EQ(row(t, 0)[1].toString(), u("5678901202"));
+  EXPECT_EQ(row(t, 1)[1].toString(), u("622588012345678902"));
+  data.Clear();
+  readData(path("suffix.dbf"));
+  EXPECT_EQ(text(0, "xEacNbr"), "56789012");
+  EXPECT_EQ(text(1, "xEacNbr"), "6225880123456789");
+}
+
+TEST_F(DbfFileTest, FailedOrCancelledWriteLeavesTheOldFile) {
+  writeFile(path("keep.dbf"), "old contents");
+  addData("A", "1", "10000000000");  // eleven digits before the point: wider than F(13,2)
+  EXPECT_EQ(writeData(path("keep.dbf")), kStatusFailed);
+  EXPECT_TRUE(failMessage.contains("CO_FMAUNT")) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("keep.dbf")), "old contents");
+
+  data.Clear();
+  for (int i = 0; i < 5; ++i) addData("A", "1", "1");
+  progress.CancelAfterMessages(2);
+  EXPECT_EQ(writeData(path("keep.dbf")), kStatusCancelled);
+  EXPECT_EQ(readBytes(path("keep.dbf")), "old contents");
+
+  progress.CancelAfterMessages(-1);
+  EXPECT_EQ(writeData(path("no/such/folder/x.dbf")), kStatusFailed);
+  EXPECT_TRUE(failMessage.startsWith(u("无法写入文件 "))) << failMessage.toStdString();
+}
+
+// --- the bank's return pair --------------------------------------------------------------
+
+void addReturn(RecordTable& t, const QByteArray& name, const QByteArray& account,
+               const QByteArray& amount, const QByteArray& original) {
+  t.Append();
+  t.SetAsText(t.FieldIndex("zEacNam"), name);
+  t.SetAsText(t.FieldIndex("zEacNbr"), account);
+  t.SetAsText(t.FieldIndex("zTrxAmt"), amount);
+  if (t.FieldIndex("zCprAmt") >= 0) t.SetAsText(t.FieldIndex("zCprAmt"), original);
+  t.Post();
+}
+
+TEST_F(DbfFileTest, OpensTheBanksPairWithErrorTexts) {
+  prompter.QueueFile(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return"));
+  DbfReturnDocument document;
+  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document)) << progress.Status().toStdString();
+  const QString folder = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/");
+  EXPECT_EQ(document.FileName, folder + "STK1.dbf");
+  EXPECT_EQ(document.SecondFileName, folder + "STK2.dbf");
+  EXPECT_EQ(progress.Caption(), folder + "STK1.dbf  " + folder + "STK2.dbf");
+  EXPECT_EQ(progress.Maximum(), 5);
+  ASSERT_EQ(succeeded.RecordCount(), 2);
+  ASSERT_EQ(failed.RecordCount(), 3);
+  EXPECT_EQ(succeeded.TextAt(0, succeeded.FieldIndex("zEacNam")), g("张三"));
+  EXPECT_EQ(succeeded.TextAt(1, succeeded.FieldIndex("zTrxAmt")), "200");
+  const QByteArray errors[] = {g("B: 透支"), "Q", g("A: 账号不存在")};
+  const QByteArray originals[] = {"300.25", "50", "1.1"};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_EQ(failed.TextAt(r, failed.FieldIndex("zErrTxt")), errors[r]);
+    EXPECT_EQ(failed.TextAt(r, failed.FieldIndex("zCprAmt")), originals[r]);
+    EXPECT_TRUE(failed.IsNullAt(r, failed.FieldIndex("zTrxAmt")));
+  }
+  EXPECT_EQ(document.SuccTotal, Currency::FromRaw(3005000));
+  EXPECT_EQ(document.FailOriginalTotal, Currency::FromRaw(3513500));
+  EXPECT_EQ(document.SucceededCount, 2);
+  EXPECT_EQ(document.FailedCount, 3);
+}
+
+TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
+  // Only the failed records: a return with failed records only.
+  QDir(dir.path()).mkpath(QStringLiteral("only2"));
+  QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/STK2.dbf"), path("only2/stk2.DBF"));
+  prompter.QueueFile(path("only2"));
+  DbfReturnDocument document;
+  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_EQ(succeeded.RecordCount(), 0);
+  EXPECT_EQ(failed.RecordCount(), 3);
+  EXPECT_EQ(document.SecondFileName, path("only2/stk2.DBF"));
+
+  // Neither file: the folder message, nothing read.
+  QDir(dir.path()).mkpath(QStringLiteral("none"));
+  prompter.QueueFile(path("none"));
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
+  EXPECT_EQ(prompter.ShownMessages()[0].text,
+            u("目录 %1 下没有DBF格式的银行返回文件.").arg(path("none") + QDir::separator()));
+  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+
+  // A cancelled folder choice.
+  prompter.QueueFile(std::nullopt);
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_EQ(failed.RecordCount(), 3);
+}
+
+TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
+  addReturn(succeeded, g("张三"), "123456789012", "100.5", "");
+  addReturn(failed, g("王五"), "6225880100000003", "1", "300.25");
+  addReturn(failed, g("赵六"), "6225880100000004", "", "50");
+  SetReturnExportDialog([this](THuiPanExportFileInfo& info) {
+    EXPECT_EQ(info.Title, u("写入DBF文件"));
+    EXPECT_EQ(info.Extension, QStringLiteral(".dbf"));
+    EXPECT_TRUE(info.ExportSucc);
+    EXPECT_TRUE(info.ExportFail);
+    EXPECT_TRUE(info.ChooseTables);
+    EXPECT_EQ(info.FolderMode, 0);
+    info.Folder = dir.path() + QDir::separator();
+    info.SuccFileName = QStringLiteral("STK1.dbf");
+    info.FailFileName = QStringLiteral("STK2.dbf");
+    return true;
+  });
+  TDBFFileOpr writer;
+  writer.FileKind = kPayrollReturn;
+  writer.PrimaryTable = &succeeded;
+  writer.SecondaryTable = &failed;
+  writer.ChooseTables = true;
+  ASSERT_TRUE(writer.SelectWriteFile());
+  writer.Write();
+  ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
+  EXPECT_EQ(progress.Caption(), dir.path() + QDir::separator() + "STK1.dbf STK2.dbf");
+
+  const QJsonObject stk1 = dbfread(path("STK1.dbf"));
+  ASSERT_EQ(stk1[QStringLiteral("records")].toArray().size(), 1);
+  EXPECT_EQ(row(stk1, 0)[0].toString(), u("张三"));
+  EXPECT_EQ(row(stk1, 0)[1].toString(), u("56789012"));
+  EXPECT_DOUBLE_EQ(row(stk1, 0)[2].toDouble(), 100.5);
+  EXPECT_EQ(row(stk1, 0)[3].toString(), QString());
+  const QJsonObject stk2 = dbfread(path("STK2.dbf"));
+  ASSERT_EQ(stk2[QStringLiteral("records")].toArray().size(), 2);
+  EXPECT_EQ(rawValue(stk2, 0, 2), "       300.25");
+  EXPECT_EQ(rawValue(stk2, 1, 2), "        50.00");
+  EXPECT_EQ(row(stk2, 0)[3].toString(), u("E"));
+  EXPECT_EQ(row(stk2, 1)[3].toString(), u("E"));
+
+  // Read back as the bank's answer: the pair opens into a return document.
+  RecordTable backSucc, backFail;
+  DefineHuiPanTable(backSucc, true);
+  DefineHuiPanTable(backFail, false);
+  prompter.QueueFile(dir.path());
+  DbfReturnDocument document;
+  ASSERT_TRUE(OpenDbfReturn(backSucc, backFail, document));
+  EXPECT_EQ(backFail.TextAt(1, backFail.FieldIndex("zErrTxt")), g("E: 其他"));
+  EXPECT_EQ(document.FailOriginalTotal, Currency::FromRaw(3502500));
+}
+
+TEST_F(DbfFileTest, ReturnExportOfOneTable) {
+  addReturn(failed, "F", "1", "", "7");
+  SetReturnExportDialog([this](THuiPanExportFileInfo& info) {
+    info.Folder = dir.path() + QDir::separator();
+    info.ExportSucc = false;
+    info.FailFileName = QStringLiteral("fail.dbf");
+    return true;
+  });
+  TDBFFileOpr writer;
+  writer.FileKind = kPayrollReturn;
+  writer.PrimaryTable = &succeeded;
+  writer.SecondaryTable = &failed;
+  ASSERT_TRUE(writer.SelectWriteFile());
+  EXPECT_EQ(writer.PrimaryTable, nullptr);
+  writer.Write();
+  ASSERT_EQ(writer.Status, kStatusOk);
+  EXPECT_FALSE(QFile::exists(path("STK1.dbf")));
+  EXPECT_EQ(rawValue(dbfread(path("fail.dbf")), 0, 3), "E");
+}
+
+TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
+  addData("Old", "1", "5");
+  SetPortDialog([](TPortFileInfo& info) {
+    EXPECT_EQ(info.Title, u("读取DBF文件"));
+    EXPECT_EQ(info.Filter, u("DBF文件(*.dbf)|*.dbf"));
+    EXPECT_EQ(info.DefaultExt, QStringLiteral(".dbf"));
+    EXPECT_EQ(info.ForRead, 1);
+    EXPECT_EQ(info.Option, 0);
+    info.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
+    info.ClearData = true;
+    return true;
+  });
+  TDBFFileOpr reader;
+  reader.FileKind = kPayrollData;
+  reader.PrimaryTable = &data;
+  reader.RunningTotal = Currency::FromUnits(5);
+  ASSERT_TRUE(reader.SelectReadFile());
+  EXPECT_EQ(reader.RunningTotal, Currency());
+  EXPECT_EQ(data.RecordCount(), 0);
+  reader.Read();
+  EXPECT_EQ(reader.Status, kStatusOk);
+  EXPECT_EQ(data.RecordCount(), 4);
+}
+
+TEST_F(DbfFileTest, PythonDbfreadIsThere) {
+  QProcess python;
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QStringLiteral("import dbfread")});
+  ASSERT_TRUE(python.waitForFinished(60000));
+  EXPECT_EQ(python.exitCode(), 0) << "python3-dbfread is needed by these tests";
+}
+
+}  // namespace
+}  // namespace ordal
