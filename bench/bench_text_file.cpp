@@ -1,0 +1,146 @@
+// Exporting a million payroll records to a delimited text file and importing them again, with
+// the peak memory of the import next to that of the table alone.
+#include <QCoreApplication>
+#include <QFile>
+
+#include <benchmark/benchmark.h>
+#include <malloc.h>
+
+#include <fstream>
+#include <random>
+#include <string>
+
+#include "porting/text_file.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+
+namespace {
+
+using namespace ordal;
+
+constexpr int kRecords = 1000000;
+const char* const kFileName = "/tmp/ordal_bench_text.txt";
+
+long VmHwmKb() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line))
+    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
+  return -1;
+}
+
+void ResetPeak() {
+  malloc_trim(0);
+  std::ofstream("/proc/self/clear_refs") << "5";
+}
+
+void FillPayroll(RecordTable& table) {
+  static const char* const family[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "周", "吴",
+                                       "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "罗", "高"};
+  static const char* const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊",
+                                      "军", "洋", "勇", "艳",   "杰", "娟", "涛", "明", "超"};
+  QList<QByteArray> families, givens;
+  for (const char* f : family) families.append(ToGbk(QString::fromUtf8(f)));
+  for (const char* g : given) givens.append(ToGbk(QString::fromUtf8(g)));
+  const QByteArray salary = ToGbk(QStringLiteral("工资"));
+  const QByteArray bonus = ToGbk(QStringLiteral("年终奖金"));
+  const QByteArray bank = ToGbk(QStringLiteral("中国建设银行深圳分行"));
+  const QByteArray city = ToGbk(QStringLiteral("广东深圳"));
+  std::mt19937 rng(20261231);
+  DefineLaiPanTable(table);
+  for (int i = 0; i < kRecords; ++i) {
+    table.Append();
+    QByteArray name = families[int(rng() % families.size())] + givens[int(rng() % givens.size())];
+    if (rng() % 3 == 0) name += givens[int(rng() % givens.size())];
+    table.SetAsText(0, name);
+    table.SetAsText(1, "622588" + QByteArray::number(qulonglong(1000000000000ULL + rng())));
+    table.SetAsText(2, QByteArray::number(1000 + rng() % 30000) + "." +
+                           QByteArray::number(rng() % 100).rightJustified(2, '0'));
+    table.SetAsText(3, "R" + QByteArray::number(i).rightJustified(8, '0'));
+    table.SetAsText(4, rng() % 10 == 0 ? bonus : salary);
+    if (rng() % 8 == 0) {
+      table.SetAsText(5, bank);
+      table.SetAsText(6, city);
+    }
+    table.Post();
+  }
+}
+
+long g_tablePeakKb = 0;
+long g_importPeakKb = 0;
+
+void BM_ExportTextFile(benchmark::State& state) {
+  RecordTable table;
+  FillPayroll(table);
+  for (auto _ : state) {
+    TTextFileOpr writer;
+    writer.FileName = QString::fromLatin1(kFileName);
+    writer.FileKind = kPayrollData;
+    writer.PrimaryTable = &table;
+    writer.Separator = '\t';
+    writer.Write();
+    if (writer.Status != kStatusOk) state.SkipWithError(writer.FailMessage.toStdString().c_str());
+  }
+  state.counters["file_MB"] = double(QFile(QString::fromLatin1(kFileName)).size()) / 1048576.0;
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+// The memory a table of the million records takes by itself, for comparison.
+void BM_FillTableOnly(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetPeak();
+    state.ResumeTiming();
+    {
+      RecordTable table;
+      FillPayroll(table);
+      state.PauseTiming();
+      g_tablePeakKb = std::max(g_tablePeakKb, VmHwmKb());
+      state.ResumeTiming();
+    }
+  }
+  state.counters["peak_MB"] = double(g_tablePeakKb) / 1024.0;
+}
+
+void BM_ImportTextFile(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetPeak();
+    state.ResumeTiming();
+    {
+      RecordTable table;
+      DefineLaiPanTable(table);
+      TTextFileOpr reader;
+      reader.FileName = QString::fromLatin1(kFileName);
+      reader.FileKind = kPayrollData;
+      reader.PrimaryTable = &table;
+      reader.Separator = '\t';
+      reader.PrimaryFields().append("AccField=xEacNbr");
+      reader.PrimaryFields().append("AmtField=xTrxAmt");
+      reader.Read();
+      if (reader.Status != kStatusOk || table.RecordCount() != kRecords)
+        state.SkipWithError(reader.FailMessage.toStdString().c_str());
+      state.PauseTiming();
+      g_importPeakKb = std::max(g_importPeakKb, VmHwmKb());
+      state.ResumeTiming();
+    }
+  }
+  state.counters["peak_MB"] = double(g_importPeakKb) / 1024.0;
+  state.SetItemsProcessed(state.iterations() * kRecords);
+}
+
+BENCHMARK(BM_ExportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_FillTableOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_ImportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  QFile::remove(QString::fromLatin1(kFileName));
+  return 0;
+}
