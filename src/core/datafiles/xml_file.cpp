@@ -334,6 +334,18 @@ std::optional<Currency> amountOf(const QString& text) {
   return RoundAmount(Currency::Parse(bytes));
 }
 
+// Whether the XML declaration at the start names UTF-8. The files declare GB2312, but a
+// document that says UTF-8 would otherwise read as GBK without a single error.
+bool declaresUtf8(const QByteArray& bytes) {
+  const qsizetype end = bytes.indexOf("?>");
+  if (!bytes.startsWith("<?") || end < 0) return false;
+  const QByteArray declaration = bytes.left(end);
+  static const QRegularExpression encoding(
+      QStringLiteral(R"(\sencoding\s*=\s*["']\s*utf-?8\s*["'])"),
+      QRegularExpression::CaseInsensitiveOption);
+  return encoding.match(QString::fromLatin1(declaration)).hasMatch();
+}
+
 // A table an open fills, with the records it held before. They go only once the whole file
 // has been read, so that a failed or cancelled open leaves the table as it was.
 struct TableFill {
@@ -512,8 +524,9 @@ bool TXMLFileOpr::DoRead() {
     }
     // Decoded here: the files declare GB2312 but hold GBK characters, and a parser given
     // text leaves the declared encoding alone.
-    QString document = FromGbk(file.readAll());
+    const QByteArray bytes = file.readAll();
     file.close();
+    QString document = declaresUtf8(bytes) ? QString::fromUtf8(bytes) : FromGbk(bytes);
     // The standard reader takes "<?XML" for XML too; the parser knows the declaration only
     // in lower case.
     if (document.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive) && document.size() > 5 &&

@@ -371,6 +371,36 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
   Settings::Reset();
 }
 
+// A file that declares UTF-8 is read as UTF-8; any other declaration, or none, as GBK.
+TEST_F(XmlFileTest, DeclaredEncodingDecides) {
+  const char* body =
+      "<DaiFaLaiPanData><ItemLaipan><XEACNAM>张三</XEACNAM></ItemLaipan></DaiFaLaiPanData>";
+  struct Case {
+    const char* declaration;
+    bool utf8;
+  } cases[] = {
+      {"<?xml version=\"1.0\" encoding=\"UTF-8\"?>", true},
+      {"<?xml version='1.0' encoding='utf-8' standalone='yes'?>", true},
+      {"<?xml version=\"1.0\" encoding=\"GB2312\"?>", false},
+      {"<?xml version=\"1.0\"?>", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.declaration);
+    const QByteArray head(c.declaration);
+    const QString path =
+        writeBytes(QStringLiteral("enc.agf"), head + (c.utf8 ? QByteArray(body) : gbk(body)));
+    RecordTable table;
+    DefineLaiPanTable(table);
+    TXMLFileOpr opr;
+    opr.FileName = path;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &table;
+    opr.Read();
+    ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+    EXPECT_EQ(text(table, 0, "xEacNam"), gbk("张三"));
+  }
+}
+
 TEST_F(XmlFileTest, Failures) {
   struct Case {
     const char* name;
