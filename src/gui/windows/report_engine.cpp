@@ -11,6 +11,7 @@
 
 #include <cmath>
 #include <filesystem>
+#include <memory>
 #include <system_error>
 
 namespace ordal {
@@ -40,6 +41,24 @@ const QStringList& fontFamilies() {
 }
 
 }  // namespace
+
+// The few fonts of a report with their metrics on the device, made once per rendering.
+struct TBandReport::FontCache {
+  struct Entry {
+    QFont font;
+    QFontMetricsF metrics;
+  };
+  const Entry& Get(int pointSize, bool bold, QPaintDevice* device) {
+    for (const auto& [key, entry] : entries) {
+      if (key.first == pointSize && key.second == bold) return *entry;
+    }
+    const QFont font = ReportFont(pointSize, bold);
+    entries.emplace_back(std::make_pair(pointSize, bold),
+                         std::make_unique<Entry>(Entry{font, QFontMetricsF(font, device)}));
+    return *entries.back().second;
+  }
+  std::vector<std::pair<std::pair<int, bool>, std::unique_ptr<Entry>>> entries;
+};
 
 TBandReport::TBandReport() : pageLayout_(SheetLayout(210.0, 297.0, 5.08)) {}
 
@@ -111,8 +130,9 @@ QString TBandReport::elementText(const ReportElement& e, int page, int row,
   return {};
 }
 
-void TBandReport::paintBand(QPainter& painter, double scale, const ReportBand& band, int top,
-                            int page, int row, const QDateTime& when) const {
+void TBandReport::paintBand(QPainter& painter, FontCache& fonts, double scale,
+                            const ReportBand& band, int top, int page, int row,
+                            const QDateTime& when) const {
   const int width = bodyWidth();
   for (const ReportElement& e : band.elements) {
     const int w = e.width > 0 ? e.width : width - e.x;
@@ -126,12 +146,11 @@ void TBandReport::paintBand(QPainter& painter, double scale, const ReportBand& b
     }
     const QString text = elementText(e, page, row, when);
     if (text.isEmpty()) continue;
-    const QFont font = ReportFont(e.pointSize, e.bold);
-    painter.setFont(font);
+    const FontCache::Entry& font = fonts.Get(e.pointSize, e.bold, painter.device());
+    painter.setFont(font.font);
     painter.setPen(Qt::black);
-    const QFontMetricsF metrics(font, painter.device());
-    const QString shown = metrics.horizontalAdvance(text) > rect.width()
-                              ? metrics.elidedText(text, Qt::ElideRight, rect.width())
+    const QString shown = font.metrics.horizontalAdvance(text) > rect.width()
+                              ? font.metrics.elidedText(text, Qt::ElideRight, rect.width())
                               : text;
     painter.drawText(rect, int(e.alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
   }
@@ -145,6 +164,7 @@ bool TBandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) con
   device.setPageLayout(pageLayout_);
   QPainter painter;
   if (!painter.begin(&device)) return false;
+  FontCache fonts;
   const double scale = device.logicalDpiY() / kDpi;
   const std::vector<ReportPage> pages = Pages();
   const int footerTop = bodyHeight() - Band(BandKind::PageFooter).height;
@@ -154,7 +174,7 @@ bool TBandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) con
     const int number = int(i);
     int top = 0;
     auto paint = [&](BandKind kind, int row = -1) {
-      paintBand(painter, scale, Band(kind), top, number, row, when);
+      paintBand(painter, fonts, scale, Band(kind), top, number, row, when);
       top += Band(kind).height;
     };
     paint(BandKind::PageHeader);

@@ -100,8 +100,9 @@ class TBandReport {
   int bodyHeight() const;
   int bodyWidth() const;
   QString elementText(const ReportElement& e, int page, int row, const QDateTime& when) const;
-  void paintBand(QPainter& painter, double scale, const ReportBand& band, int top, int page,
-                 int row, const QDateTime& when) const;
+  struct FontCache;
+  void paintBand(QPainter& painter, FontCache& fonts, double scale, const ReportBand& band, int top,
+                 int page, int row, const QDateTime& when) const;
 
   std::array<ReportBand, 6> bands_;
   QPageLayout pageLayout_;
