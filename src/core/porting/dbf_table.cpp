@@ -222,6 +222,12 @@ DbfReader::DbfReader(const QString& fileName) : d(std::make_unique<Impl>()) {
   if (DBFGetFieldCount(d->handle) != int(d->header.fields.size()) ||
       DBFGetRecordCount(d->handle) != d->header.recordCount)
     throwDamaged(fileName);
+  for (int i = 0; i < int(d->header.fields.size()); ++i) {
+    char name[XBASE_FLDNAME_LEN_READ + 1] = {};
+    int width = 0, decimals = 0;
+    DBFGetFieldInfo(d->handle, i, name, &width, &decimals);
+    if (width != d->header.fields[size_t(i)].width) throwDamaged(fileName);
+  }
 }
 
 DbfReader::~DbfReader() = default;
