@@ -1,0 +1,102 @@
+#include "porting/excel_sheet.h"
+
+#include <QDate>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+
+namespace ordal {
+
+int32_t ExcelSheet::AddText(const QString& text) {
+  texts_.push_back(text);
+  return int32_t(texts_.size() - 1);
+}
+
+void ExcelSheet::AddCell(const ExcelCell& cell) {
+  if (!cells_.empty()) {
+    const ExcelCell& last = cells_.back();
+    if (cell.row < last.row || (cell.row == last.row && cell.column <= last.column))
+      sorted_ = false;
+  }
+  cells_.push_back(cell);
+}
+
+void ExcelSheet::Finish() {
+  if (sorted_) return;
+  // Stable, so that of two cells at one place the later one can win below.
+  std::stable_sort(cells_.begin(), cells_.end(), [](const ExcelCell& a, const ExcelCell& b) {
+    return a.row != b.row ? a.row < b.row : a.column < b.column;
+  });
+  std::vector<ExcelCell> unique;
+  unique.reserve(cells_.size());
+  for (const ExcelCell& c : cells_) {
+    if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column)
+      unique.back() = c;
+    else
+      unique.push_back(c);
+  }
+  cells_.swap(unique);
+  sorted_ = true;
+}
+
+const ExcelCell* ExcelSheet::Cell(int row, int column) const {
+  auto it =
+      std::lower_bound(cells_.begin(), cells_.end(), std::pair{row, column},
+                       [](const ExcelCell& c, const std::pair<int, int>& key) {
+                         return c.row != key.first ? c.row < key.first : c.column < key.second;
+                       });
+  if (it == cells_.end() || it->row != row || it->column != column) return nullptr;
+  return &*it;
+}
+
+std::optional<QString> ExcelSheet::CellText(int row, int column) const {
+  const ExcelCell* c = Cell(row, column);
+  if (!c) return std::nullopt;
+  switch (c->type) {
+    case ExcelCell::Type::Number:
+      return NumberText(c->number);
+    case ExcelCell::Type::Boolean:
+      return c->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+    case ExcelCell::Type::Text:
+    case ExcelCell::Type::Error:
+      if (c->textIndex >= 0 && c->textIndex < TextCount()) return texts_[size_t(c->textIndex)];
+      return QString();
+  }
+  return std::nullopt;
+}
+
+QString NumberText(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("#NUM!");
+  if (value == 0) return QStringLiteral("0");
+  // Fixed notation of the largest double takes 309 digits.
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+  if (result.ec != std::errc()) return QStringLiteral("#NUM!");
+  return QString::fromLatin1(buffer, int(result.ptr - buffer));
+}
+
+std::optional<double> DateTextToSerial(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral(
+      R"(^\s*(?:(\d{4})-(\d{2})-(\d{2}))?(?:[T ]?(\d{1,2}):(\d{2})(?::(\d{2})(?:\.(\d+))?)?)?\s*$)"));
+  const QRegularExpressionMatch m = pattern.match(text);
+  if (!m.hasMatch() || (m.captured(1).isEmpty() && m.captured(4).isEmpty())) return std::nullopt;
+  double serial = 0;
+  if (!m.captured(1).isEmpty()) {
+    const QDate date(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt());
+    if (!date.isValid()) return std::nullopt;
+    serial = double(QDate(1899, 12, 30).daysTo(date));
+  }
+  if (!m.captured(4).isEmpty()) {
+    const int h = m.captured(4).toInt(), mi = m.captured(5).toInt(), s = m.captured(6).toInt();
+    if (h > 23 || mi > 59 || s > 59) return std::nullopt;
+    double seconds = h * 3600.0 + mi * 60.0 + s;
+    if (!m.captured(7).isEmpty()) seconds += QStringLiteral("0.%1").arg(m.captured(7)).toDouble();
+    serial += seconds / 86400.0;
+  }
+  return serial;
+}
+
+}  // namespace ordal

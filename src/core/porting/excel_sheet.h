@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+namespace ordal {
+
+// Excel's own limits of a worksheet.
+constexpr int kExcelMaxRows = 1048576;
+constexpr int kExcelMaxColumns = 16384;
+
+// One cell value as a workbook holds it. Dates are numbers (serial days since 30 December
+// 1899), as Excel keeps them.
+struct ExcelCell {
+  enum class Type : uint8_t { Number, Text, Boolean, Error };
+  int32_t row = 0;  // 1-based
+  int32_t column = 0;
+  Type type = Type::Number;
+  double number = 0;       // Number; Boolean as 0 or 1
+  int32_t textIndex = -1;  // Text and Error: index into the sheet's texts
+};
+
+// The cells of one worksheet, sparse: only cells that hold a value are kept.
+class ExcelSheet {
+ public:
+  QString Name;
+
+  // Texts shared by the cells (a workbook's shared strings, then inline texts).
+  int32_t AddText(const QString& text);
+  void SetTexts(std::vector<QString> texts) { texts_ = std::move(texts); }
+  int32_t TextCount() const { return int32_t(texts_.size()); }
+
+  // A later cell at the same place replaces an earlier one.
+  void AddCell(const ExcelCell& cell);
+  // Sorts the cells for lookup; call once after the last AddCell.
+  void Finish();
+
+  // The value of a cell as text (nullopt for an empty cell): texts as they stand, numbers in
+  // their shortest exact decimal form, booleans as TRUE / FALSE, errors as Excel shows them.
+  std::optional<QString> CellText(int row, int column) const;
+  const ExcelCell* Cell(int row, int column) const;
+
+  // The last row that holds a value; 0 for a sheet without any.
+  int LastRow() const { return cells_.empty() ? 0 : cells_.back().row; }
+  int CellCount() const { return int(cells_.size()); }
+
+ private:
+  std::vector<ExcelCell> cells_;
+  std::vector<QString> texts_;
+  bool sorted_ = true;
+};
+
+// The shortest decimal text that reads back as the same double, in plain notation
+// (no exponent): 0.1 + 0.2 gives 0.30000000000000004, 1e16 gives 10000000000000000.
+QString NumberText(double value);
+
+// A text "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" (or with a blank between) or "HH:MM:SS" as an
+// Excel serial number; nullopt when it is none of these.
+std::optional<double> DateTextToSerial(const QString& text);
+
+}  // namespace ordal

@@ -1,0 +1,49 @@
+#include "porting/excel_workbook.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include "porting/excel_xls_reader.h"
+#include "porting/xlsx_reader.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+QString DamagedWorkbookMessage(const QString& fileName) {
+  return QStringLiteral("文件 %1 不是有效的Excel文件，或文件损坏.")
+      .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString WorkbookTooLargeMessage(const QString& fileName) {
+  return QStringLiteral("文件 %1 过大，无法读取.").arg(QDir::toNativeSeparators(fileName));
+}
+
+bool IsWorkbookOpenElsewhere(const QString& fileName) {
+  const QFileInfo info(fileName);
+  const QDir dir = info.absoluteDir();
+  const QString name = info.fileName();
+  return QFileInfo::exists(dir.filePath(QStringLiteral("~$") + name)) ||
+         QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#')));
+}
+
+ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw OrdalError(
+        QStringLiteral("文件 %1 不存在或无法打开.").arg(QDir::toNativeSeparators(fileName)));
+  if (file.size() > kMaxWorkbookBytes) throw OrdalError(WorkbookTooLargeMessage(fileName));
+  const QByteArray head = file.peek(8);
+  static const QByteArray kZipMagic("PK\x03\x04", 4);
+  static const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
+  if (head.startsWith(kCompoundMagic)) {
+    file.close();
+    return ReadXlsSheet(fileName, sheetName);
+  }
+  if (!head.startsWith(kZipMagic)) throw DamagedDataError(DamagedWorkbookMessage(fileName));
+  QByteArray bytes = file.readAll();
+  if (bytes.size() != file.size()) throw DamagedDataError(DamagedWorkbookMessage(fileName));
+  return ReadXlsxSheet(bytes, fileName, sheetName);
+}
+
+}  // namespace ordal

@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include "porting/excel_sheet.h"
+
+namespace ordal {
+
+// Sizes beyond which a workbook, or one part of it, is refused rather than read.
+constexpr qint64 kMaxWorkbookBytes = qint64(512) * 1024 * 1024;
+
+// The text of a workbook that cannot be read: not a workbook, damaged, or protected.
+QString DamagedWorkbookMessage(const QString& fileName);
+QString WorkbookTooLargeMessage(const QString& fileName);
+
+// Whether an office program holds the workbook open: its lock file stands beside it
+// ("~$" + name for Microsoft Office, ".~lock." + name + "#" for LibreOffice).
+bool IsWorkbookOpenElsewhere(const QString& fileName);
+
+// Reads the first worksheet of an .xlsx or .xls workbook (told apart by their content, not
+// by the name), or the worksheet of the given name. Throws OrdalError with the file's
+// message when it cannot be read.
+ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName = {});
+
+}  // namespace ordal

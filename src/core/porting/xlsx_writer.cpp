@@ -1,0 +1,128 @@
+#include "porting/xlsx_writer.h"
+
+#include <xlsxwriter.h>
+
+#include <QDir>
+#include <QFile>
+#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+QString writeFailure(const QString& fileName, const QString& reason) {
+  return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+}  // namespace
+
+XlsxWriter::XlsxWriter(const QString& fileName) : fileName_(fileName) {
+  // The library writes to a path of its own; it gets a scratch file, which Commit copies
+  // into place through QSaveFile.
+  QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/ordal_XXXXXX.xlsx"));
+  scratch.setAutoRemove(false);
+  if (!scratch.open()) throw OrdalError(writeFailure(fileName_, scratch.errorString()));
+  tempName_ = scratch.fileName();
+  scratch.close();
+  const QByteArray path = QFile::encodeName(tempName_);
+  lxw_workbook_options options{};
+  options.constant_memory = LXW_FALSE;
+  workbook_ = workbook_new_opt(path.constData(), &options);
+  if (!workbook_) {
+    QFile::remove(tempName_);
+    throw OrdalError(writeFailure(fileName_, QStringLiteral("内存不足")));
+  }
+}
+
+XlsxWriter::~XlsxWriter() {
+  if (workbook_) {
+    // Closing is the only way to free the library's workbook; its output is thrown away.
+    workbook_close(workbook_);
+  }
+  if (!tempName_.isEmpty()) QFile::remove(tempName_);
+}
+
+void XlsxWriter::SetCreated(std::time_t created) { created_ = created; }
+
+void XlsxWriter::check(int code) const {
+  if (code != LXW_NO_ERROR)
+    throw OrdalError(writeFailure(fileName_, QString::fromUtf8(lxw_strerror(lxw_error(code)))));
+}
+
+int XlsxWriter::AddSheet(const QString& name) {
+  const QByteArray utf8 = name.toUtf8();
+  lxw_worksheet* sheet =
+      workbook_add_worksheet(workbook_, utf8.isEmpty() ? nullptr : utf8.constData());
+  if (!sheet)
+    throw OrdalError(writeFailure(fileName_, QStringLiteral("工作表名称无效: %1").arg(name)));
+  sheets_.push_back(sheet);
+  return int(sheets_.size() - 1);
+}
+
+lxw_format* XlsxWriter::format(const Style& style) {
+  if (style == Style()) return nullptr;
+  auto it = formats_.find(style);
+  if (it != formats_.end()) return it->second;
+  lxw_format* f = workbook_add_format(workbook_);
+  if (!f) throw OrdalError(writeFailure(fileName_, QStringLiteral("内存不足")));
+  if (!style.numberFormat.isEmpty())
+    format_set_num_format(f, style.numberFormat.toUtf8().constData());
+  if (style.bold) format_set_bold(f);
+  if (style.bordered) format_set_border(f, LXW_BORDER_THIN);
+  formats_.emplace(style, f);
+  return f;
+}
+
+void XlsxWriter::SetColumn(int sheet, int column, double width, const Style& style) {
+  check(worksheet_set_column(sheets_.at(size_t(sheet)), lxw_col_t(column), lxw_col_t(column), width,
+                             format(style)));
+}
+
+void XlsxWriter::WriteText(int sheet, int row, int column, const QString& text,
+                           const Style& style) {
+  check(worksheet_write_string(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
+                               text.toUtf8().constData(), format(style)));
+}
+
+void XlsxWriter::WriteNumber(int sheet, int row, int column, double value, const Style& style) {
+  check(worksheet_write_number(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column), value,
+                               format(style)));
+}
+
+void XlsxWriter::WriteBlank(int sheet, int row, int column, const Style& style) {
+  check(worksheet_write_blank(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
+                              format(style)));
+}
+
+void XlsxWriter::Commit() {
+  if (created_ != 0) {
+    lxw_doc_properties properties{};
+    properties.created = created_;
+    check(workbook_set_properties(workbook_, &properties));
+  }
+  lxw_workbook* workbook = workbook_;
+  workbook_ = nullptr;
+  check(workbook_close(workbook));
+
+  QFile scratch(tempName_);
+  if (!scratch.open(QIODevice::ReadOnly))
+    throw OrdalError(writeFailure(fileName_, scratch.errorString()));
+  const QByteArray bytes = scratch.readAll();
+  scratch.close();
+  QSaveFile target(fileName_);
+  if (!target.open(QIODevice::WriteOnly))
+    throw OrdalError(writeFailure(fileName_, target.errorString()));
+  if (target.write(bytes) != bytes.size() || !target.commit())
+    throw OrdalError(writeFailure(fileName_, target.errorString()));
+}
+
+int DisplayWidthOf(const QString& text) {
+  if (const std::optional<GbkString> gbk = TryToGbk(text)) return int(gbk->size());
+  return int(text.size()) * 2;
+}
+
+}  // namespace ordal

@@ -1,0 +1,109 @@
+#pragma once
+
+#include <QByteArray>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "ui/progress.h"
+#include "ui/prompter.h"
+#include "ui/scripted_progress.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal::excel_test {
+
+// openpyxl, the independent reader and writer of workbooks, runs under the system's Python.
+// A missing interpreter or module fails the test that needs it.
+inline QByteArray RunPython(const QString& script, const QStringList& args = {}) {
+  QProcess process;
+  process.start(QStringLiteral("/usr/bin/python3"),
+                QStringList{QStringLiteral("-c"), script} + args);
+  const bool finished = process.waitForFinished(60000);
+  const QByteArray err = process.readAllStandardError();
+  EXPECT_TRUE(finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+      << "python3 failed: " << err.constData();
+  return process.readAllStandardOutput();
+}
+
+// Writes a workbook with openpyxl. `sheets` is a JSON array of {"name", "rows": [[...]],
+// "at": [row, col]} (at: where rows[0][0] goes, default [1, 1]); null leaves a cell empty.
+inline void WriteWorkbookWithOpenpyxl(const QString& path, const QJsonArray& sheets) {
+  static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+sheets = json.loads(sys.argv[2])
+wb = openpyxl.Workbook()
+wb.remove(wb.active)
+for s in sheets:
+    ws = wb.create_sheet(s.get("name", "Sheet1"))
+    r0, c0 = s.get("at", [1, 1])
+    for i, row in enumerate(s["rows"]):
+        for j, v in enumerate(row):
+            if v is not None:
+                ws.cell(row=r0 + i, column=c0 + j, value=v)
+wb.save(sys.argv[1])
+)");
+  RunPython(script,
+            {path, QString::fromUtf8(QJsonDocument(sheets).toJson(QJsonDocument::Compact))});
+}
+
+inline QJsonArray OneSheet(const QJsonArray& rows, int row = 1, int col = 1) {
+  return QJsonArray{QJsonObject{{"name", "Sheet1"}, {"rows", rows}, {"at", QJsonArray{row, col}}}};
+}
+
+// Reads a workbook with openpyxl: per sheet its name, the values of its rows (numbers as
+// numbers, texts as texts, empty as null), the number format and boldness of each cell.
+inline QJsonArray ReadWorkbookWithOpenpyxl(const QString& path) {
+  static const QString script = QStringLiteral(R"(
+import json, sys, openpyxl
+wb = openpyxl.load_workbook(sys.argv[1])
+out = []
+for ws in wb.worksheets:
+    rows, formats, bold, borders = [], [], [], []
+    for row in ws.iter_rows():
+        rows.append([c.value for c in row])
+        formats.append([c.number_format for c in row])
+        bold.append([bool(c.font.b) for c in row])
+        borders.append([c.border.left.style for c in row])
+    widths = {k: v.width for k, v in ws.column_dimensions.items()}
+    out.append({"name": ws.title, "rows": rows, "formats": formats, "bold": bold,
+                "borders": borders, "widths": widths})
+print(json.dumps(out, ensure_ascii=False))
+)");
+  const QByteArray json = RunPython(script, {path});
+  return QJsonDocument::fromJson(json).array();
+}
+
+// A scripted progress dialog and prompter, and a configuration folder of its own holding the
+// shipped settings, for one test.
+class ExcelTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    AppPaths::SetConfigDirOverride(dir.path());
+    Settings::Reset();
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
+                            dir.filePath(QStringLiteral("ordal.ini"))));
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+  }
+  void TearDown() override {
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+    AppPaths::SetConfigDirOverride(QString());
+    Settings::Reset();
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  QTemporaryDir dir;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+};
+
+}  // namespace ordal::excel_test

@@ -1,0 +1,433 @@
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+#include "datafiles/port_file_info.h"
+#include "excel_fixture.h"
+#include "porting/excel_file.h"
+#include "porting/excel_workbook.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+
+namespace ordal {
+namespace {
+
+using excel_test::ExcelTest;
+using excel_test::OneSheet;
+using excel_test::WriteWorkbookWithOpenpyxl;
+
+QJsonArray payrollHeader() {
+  return {"户名", "账号", "金额", "参考号", "交易摘要", "其他行账户开户行", "其他行账户开户地"};
+}
+
+QJsonArray payrollRows() {
+  return {payrollHeader(),
+          QJsonArray{"张三", "6225-0000 1111", 1234.5, "R1"},
+          QJsonArray{"李四", "62250002"},                         // no amount: filtered
+          QJsonArray{"王五", "62250003", 0},                      // zero: filtered
+          QJsonArray{"赵六，钱", 62250004, 0.30000000000000004},  // account and amount as numbers
+          QJsonArray{"A", "6225A", "1.005", QJsonValue(), "工资"}};  // amount as text
+}
+
+class ExcelImportTest : public ExcelTest {
+ protected:
+  void SetUp() override {
+    ExcelTest::SetUp();
+    DefineLaiPanTable(table);
+  }
+
+  // Reads `file` into `table` as a document of `kind` would.
+  TExcelFileOpr& read(const QString& file, int kind = kPayrollData, int startRow = 2,
+                      int startCol = 1) {
+    opr = std::make_unique<TExcelFileOpr>();
+    opr->FileName = file;
+    opr->FileKind = uint8_t(kind);
+    opr->PrimaryTable = &table;
+    opr->StartRow = startRow;
+    opr->StartCol = startCol;
+    if (kind == kBatchData) {
+      opr->PrimaryFields() << "AmtField=xTrxAmt";
+    } else {
+      opr->PrimaryFields() << "AccField=xEacNbr"
+                           << "AmtField=xTrxAmt";
+    }
+    opr->Read();
+    return *opr;
+  }
+
+  QByteArray text(int row, const char* field) const {
+    return table.TextAt(row, table.FieldIndex(field));
+  }
+
+  RecordTable table;
+  std::unique_ptr<TExcelFileOpr> opr;
+};
+
+TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
+  const QString file = path("pay.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
+  TExcelFileOpr& r = read(file);
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(FromGbk(text(0, "xEacNam")), QStringLiteral("张三"));
+  EXPECT_EQ(text(0, "xEacNbr"), "622500001111");
+  EXPECT_EQ(text(0, "xTrxAmt"), "1234.5");
+  EXPECT_EQ(text(0, "xCprAct"), "R1");
+  EXPECT_EQ(FromGbk(text(1, "xEacNam")), QStringLiteral("赵六.钱"));
+  EXPECT_EQ(text(1, "xEacNbr"), "62250004");
+  EXPECT_EQ(text(1, "xTrxAmt"), "0.3");
+  EXPECT_EQ(text(2, "xTrxAmt"), "1.01");
+  EXPECT_EQ(FromGbk(text(2, "xTrxTxt")), QStringLiteral("工资"));
+  EXPECT_TRUE(table.IsNullAt(2, table.FieldIndex("xCprAct")));
+  EXPECT_EQ(r.AmountTotal, Currency::Parse("1235.81"));
+  EXPECT_EQ(r.RecordTotal, 5);
+  EXPECT_EQ(progress.Title(), QStringLiteral("从Excel文件读取"));
+  EXPECT_EQ(progress.Caption(), file);
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList({QStringLiteral("导入成功，过滤掉 2 行无效数据."),
+                         QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.")}));
+}
+
+TEST_F(ExcelImportTest, ChosenRowAndColumn) {
+  const QString file = path("pay.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows(), 1, 3));
+  // Through the dialog: row 2, column 3, existing data cleared.
+  table.Append();
+  table.SetAsText(0, "old");
+  table.SetAsText(2, "5");
+  table.Post();
+  SetPortDialog([&](TPortFileInfo& info) {
+    EXPECT_EQ(info.Title, QStringLiteral("读取Excel文件"));
+    EXPECT_EQ(info.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
+    EXPECT_EQ(info.DefaultExt, QStringLiteral(".xls"));
+    EXPECT_EQ(info.ForRead, 1);
+    EXPECT_TRUE(IsRowColumnMode(info));
+    info.FileName = file;
+    info.StartRow = 2;
+    info.StartCol = 3;
+    info.ClearData = true;
+    return true;
+  });
+  TExcelFileOpr op;
+  op.FileKind = kPayrollData;
+  op.PrimaryTable = &table;
+  op.RunningTotal = Currency::Parse("5");
+  op.PrimaryFields() << "AccField=xEacNbr"
+                     << "AmtField=xTrxAmt";
+  const bool chosen = op.SelectReadFile();
+  SetPortDialog({});
+  ASSERT_TRUE(chosen);
+  EXPECT_EQ(op.StartCol, 3);
+  EXPECT_EQ(op.RunningTotal, Currency());
+  EXPECT_EQ(table.RecordCount(), 0);
+  op.Read();
+  ASSERT_EQ(op.Status, kStatusOk) << op.FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(text(0, "xEacNbr"), "622500001111");
+  EXPECT_EQ(op.AmountTotal, Currency::Parse("1235.81"));
+}
+
+TEST_F(ExcelImportTest, ConstructionDefaults) {
+  TExcelFileOpr op;
+  EXPECT_EQ(op.StartRow, 2);
+  EXPECT_EQ(op.StartCol, 1);
+  EXPECT_EQ(op.FileKind, kKindUndecided);
+}
+
+TEST_F(ExcelImportTest, RowErrorsNameTheRecordAndRollBack) {
+  struct Case {
+    QJsonArray row;
+    QString message;
+  };
+  const Case cases[] = {
+      {QJsonArray{"\U0001F600张", "1", 1},
+       QStringLiteral("导入第2条数据时发生错误：户名: 文本中有GBK不能表示的字符: \U0001F600张")},
+      {QJsonArray{"B", "1", "abc"},
+       QStringLiteral("导入第2条数据时发生错误：'abc' is not a valid floating point value")},
+  };
+  for (const Case& c : cases) {
+    const QString file = path("bad.xlsx");
+    QFile::remove(file);
+    WriteWorkbookWithOpenpyxl(file, OneSheet({payrollHeader(), QJsonArray{"A", "1", 2}, c.row}));
+    table.Clear();
+    table.Append();
+    table.SetAsText(0, "kept");
+    table.SetAsText(2, "1");
+    table.Post();
+    TExcelFileOpr& r = read(file);
+    EXPECT_EQ(r.Status, kStatusFailed);
+    EXPECT_EQ(r.FailMessage, c.message);
+    EXPECT_EQ(table.RecordCount(), 1);
+    EXPECT_EQ(text(0, "xEacNam"), "kept");
+  }
+}
+
+TEST_F(ExcelImportTest, WorkbookOpenElsewhereIsRefused) {
+  const QString file = path("book.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
+  for (const QString& lock : {QStringLiteral("~$book.xlsx"), QStringLiteral(".~lock.book.xlsx#")}) {
+    QFile f(path(lock));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    TExcelFileOpr& r = read(file);
+    EXPECT_EQ(r.Status, kStatusFailed);
+    EXPECT_EQ(progress.Status(), QStringLiteral("该文件已经打开，请先关闭."));
+    EXPECT_EQ(table.RecordCount(), 0);
+    QFile::remove(path(lock));
+  }
+  EXPECT_EQ(read(file).Status, kStatusOk);
+}
+
+TEST_F(ExcelImportTest, OtherKindsAreRefused) {
+  const QString file = path("book.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
+  for (int kind : {int(kPayrollReturn), int(kBatchReturn), int(kKindUndecided)}) {
+    TExcelFileOpr& r = read(file, kind);
+    EXPECT_EQ(r.Status, kStatusFailed);
+    EXPECT_EQ(r.FailMessage, QStringLiteral("该文件类型不支持从Excel文件读取."));
+  }
+}
+
+TEST_F(ExcelImportTest, CancelLeavesTheTable) {
+  const QString file = path("pay.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
+  progress.CancelAfterMessages(2);
+  TExcelFileOpr& r = read(file);
+  EXPECT_EQ(r.Status, kStatusCancelled);
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+// Damaged or foreign files are refused with the workbook's message and change nothing.
+TEST_F(ExcelImportTest, DamagedWorkbooksAreRefused) {
+  const QString good = path("good.xlsx");
+  WriteWorkbookWithOpenpyxl(good, OneSheet(payrollRows()));
+  QFile goodFile(good);
+  ASSERT_TRUE(goodFile.open(QIODevice::ReadOnly));
+  const QByteArray bytes = goodFile.readAll();
+  goodFile.close();
+
+  QByteArray flipped = bytes;
+  // Inside the compressed data of an early part: the checksum or the inflater objects.
+  for (int i = 200; i < 260; ++i) flipped[i] = char(flipped[i] ^ 0x5A);
+  const QByteArray compound =
+      QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x');
+  const QList<QPair<QString, QByteArray>> made = {
+      {"truncated.xlsx", bytes.left(bytes.size() / 2)},
+      {"flipped.xlsx", flipped},
+      {"empty.xlsx", QByteArray()},
+      {"compound.xls", compound},
+  };
+  QStringList files;
+  for (const auto& [name, content] : made) {
+    QFile f(path(name));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(content);
+    f.close();
+    files << path(name);
+  }
+  for (const QString& name :
+       QDir(QStringLiteral(ORDAL_TEST_ERRORS_DIR "/excel"))
+           .entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files))
+    files << QStringLiteral(ORDAL_TEST_ERRORS_DIR "/excel/") + name;
+  ASSERT_GE(files.size(), 8);
+  for (const QString& file : files) {
+    table.Clear();
+    TExcelFileOpr& r = read(file);
+    EXPECT_EQ(r.Status, kStatusFailed) << file.toStdString();
+    EXPECT_EQ(r.FailMessage, DamagedWorkbookMessage(file)) << file.toStdString();
+    EXPECT_EQ(table.RecordCount(), 0);
+  }
+}
+
+// ---- batch account opening ----
+
+QJsonArray batchHeader() {
+  RecordTable layout;
+  DefineBatchLaiPanTable(layout);
+  QJsonArray header;
+  for (int i = 0; i < 23; ++i) header.append(layout.Field(i).title);
+  return header;
+}
+
+// A complete row of someone who is no tax resident elsewhere.
+QJsonArray batchRow(const QString& id = QStringLiteral("11010119900307123X"),
+                    const QString& gender = QStringLiteral("M")) {
+  QJsonArray row{"CHN",        "P01",         id,  "张三",   gender,   "zs@example.com",
+                 QJsonValue(), "13800000000", "1", 20200101, 20300101, "N"};
+  while (row.size() < 23) row.append(QJsonValue());
+  return row;
+}
+
+// The same person as a tax resident of the United States, every dependent item given.
+QJsonArray residentRow() {
+  QJsonArray row = batchRow();
+  const QJsonValue tail[] = {"Y",   "USA", "123456", "USA", 19900307,  "ZHANG",
+                             "SAN", "USA", "NY",     "NYC", "5th Ave", QJsonValue()};
+  for (int i = 0; i < 12; ++i) row[11 + i] = tail[i];
+  return row;
+}
+
+class ExcelBatchImportTest : public ExcelImportTest {
+ protected:
+  void SetUp() override {
+    ExcelTest::SetUp();
+    DefineBatchLaiPanTable(table);
+  }
+  TExcelFileOpr& readBatch(const QJsonArray& rows) {
+    const QString file = path("batch.xlsx");
+    QFile::remove(file);
+    WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
+    return read(file, kBatchData);
+  }
+};
+
+TEST_F(ExcelBatchImportTest, TemplateSheetImports) {
+  QJsonArray header = batchHeader();
+  header[0] = "证件国别";  // without its asterisk
+  QJsonArray row = batchRow();
+  row[12] = QJsonValue();
+  QJsonArray resident = residentRow();
+  resident[12] = "美国";
+  resident[13] = QJsonValue();
+  resident[22] = "1";
+  TExcelFileOpr& r = readBatch({header, row, resident});
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(text(0, "XCTFIDC"), "11010119900307123X");
+  EXPECT_EQ(text(0, "XISUDAT"), "20200101");
+  EXPECT_EQ(text(0, "XOTCFLG"), "N");
+  EXPECT_TRUE(table.IsNullAt(0, table.FieldIndex("XTRXAMT")));
+  EXPECT_EQ(text(1, "XFTCCNR"), "USA");
+  EXPECT_EQ(text(1, "XBTHDAT"), "19900307");
+  EXPECT_EQ(text(1, "XNIDRSN"), "1");
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << prompter.ShownTexts().join('\n').toStdString();
+}
+
+TEST_F(ExcelBatchImportTest, ShortLayoutSheet) {
+  // The template without the tax resident column, ending at 出生日期.
+  QJsonArray header = batchHeader();
+  header.removeAt(11);
+  while (header.size() > 15) header.removeLast();
+  QJsonArray row = batchRow();
+  row.removeAt(11);
+  row[11] = "美国";
+  while (row.size() > 15) row.removeLast();
+  row[14] = 19900307;
+  TExcelFileOpr& r = readBatch({header, row});
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(text(0, "XOTCFLG"), "");
+  EXPECT_EQ(text(0, "XFTCCNR"), "USA");
+  EXPECT_EQ(text(0, "XBTHDAT"), "19900307");
+  EXPECT_EQ(text(0, "XLSTNAM"), "");
+}
+
+TEST_F(ExcelBatchImportTest, HeaderMismatchImportsNothing) {
+  QJsonArray header = batchHeader();
+  header[14] = QJsonValue();
+  TExcelFileOpr& r = readBatch({header, batchRow()});
+  EXPECT_EQ(r.Status, kStatusFailed);
+  EXPECT_EQ(table.RecordCount(), 0);
+  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
+  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+  EXPECT_EQ(prompter.ShownTexts()[0],
+            QStringLiteral("导入文件的格式与指定模板格式不一致，请通过\"下载导入文件模板\"栏位下载"
+                           "最新的导入文件格式进行编辑。"));
+}
+
+TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
+  struct Case {
+    const char* what;
+    std::function<void(QJsonArray&)> change;
+    QString message;  // empty: the row imports
+  };
+  const Case cases[] = {
+      {"resident without birth date",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[15] = QJsonValue();
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"是\"时须填写出生日期；请同时检查"
+                      "所有带*号的必填项是否已填写。")},
+      {"non-resident with a city", [](QJsonArray& r) { r[20] = "NY"; },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"否\"时无须填写地址：城市。")},
+      {"non-resident with a province", [](QJsonArray& r) { r[19] = "CA"; }, QString()},
+      {"flag written Y:是",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "Y:是";
+       },
+       QString()},
+      {"resident without number or reason",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[13] = QJsonValue();
+       },
+       QStringLiteral("第3行\"纳税人识别号\"为空时须填写未取得纳税人识别号的原因；请同时检查所有带*"
+                      "号的必填项是否已填写。")},
+      {"resident with number and reason",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[22] = "1";
+       },
+       QStringLiteral("第3行\"纳税人识别号\"已填写时，无须填写未取得纳税人识别号的原因。")},
+      {"expiry date 0", [](QJsonArray& r) { r[10] = 0; },
+       QStringLiteral(
+           "第3行的必填项'证件到期日期*'为空，请补充，并检查所有带*号的必填项是否已填写。")},
+      {"missing mobile", [](QJsonArray& r) { r[7] = "  "; },
+       QStringLiteral("第3行的必填项'手机号码*'为空，请补充，并检查所有带*号的必填项是否已填写。")},
+      {"placeholder e-mail", [](QJsonArray& r) { r[5] = "TEST@test.com"; },
+       QStringLiteral("第3行\"电子邮件地址\"内容非法，请修正。")},
+  };
+  for (const Case& c : cases) {
+    QJsonArray row = batchRow();
+    c.change(row);
+    table.Clear();
+    table.Append();
+    table.SetAsText(0, "CHN");
+    table.Post();
+    prompter.Clear();
+    TExcelFileOpr& r = readBatch({batchHeader(), batchRow(), row});
+    if (c.message.isEmpty()) {
+      EXPECT_EQ(r.Status, kStatusOk) << c.what << ": " << r.FailMessage.toStdString();
+      EXPECT_EQ(table.RecordCount(), 3) << c.what;
+      continue;
+    }
+    EXPECT_EQ(r.Status, kStatusFailed) << c.what;
+    EXPECT_EQ(table.RecordCount(), 1) << c.what;  // the record from before stays
+    ASSERT_EQ(prompter.ShownMessages().size(), 1u) << c.what;
+    EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error) << c.what;
+    EXPECT_EQ(prompter.ShownTexts()[0], c.message) << c.what;
+  }
+}
+
+TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
+  QJsonArray header = batchHeader();
+  header[0] = "证件国别";
+  TExcelFileOpr& r = readBatch({header, batchRow(), QJsonArray{}, batchRow()});
+  EXPECT_EQ(r.Status, kStatusFailed);
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral(
+                "第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。")));
+}
+
+TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
+  TExcelFileOpr& r = readBatch({batchHeader(), batchRow(QStringLiteral("11010119900307123X"), "F"),
+                                batchRow(QStringLiteral("110101900307121"), "M"),
+                                batchRow(QStringLiteral("1101019003"), "M"),
+                                batchRow(QStringLiteral("110101199003071240"), "f")});
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 4);
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList({QStringLiteral("第2行身份证号码与客户性别不符！"),
+                         QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")}));
+  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Information);
+}
+
+}  // namespace
+}  // namespace ordal

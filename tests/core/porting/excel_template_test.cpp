@@ -1,0 +1,77 @@
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+#include "excel_fixture.h"
+#include "porting/excel_file.h"
+#include "porting/excel_template.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+
+namespace ordal {
+namespace {
+
+using excel_test::ExcelTest;
+using excel_test::ReadWorkbookWithOpenpyxl;
+
+QString shippedTemplate() {
+  return QStringLiteral(ORDAL_SOURCE_DIR "/data/") + BatchTemplateFileName();
+}
+
+QByteArray contentOf(const QString& file) {
+  QFile f(file);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class ExcelTemplateTest : public ExcelTest {};
+
+// The shipped template is what our generator writes. ORDAL_WRITE_TEMPLATE=<file> writes it
+// there instead of a scratch file (that is how data/批量开户导入模板.xlsx is made).
+TEST_F(ExcelTemplateTest, ShippedFileIsTheGeneratorsOutput) {
+  const QString target = qEnvironmentVariableIsSet("ORDAL_WRITE_TEMPLATE")
+                             ? qEnvironmentVariable("ORDAL_WRITE_TEMPLATE")
+                             : path(BatchTemplateFileName());
+  WriteBatchTemplate(target);
+  const QByteArray once = contentOf(target);
+  WriteBatchTemplate(path("again.xlsx"));
+  EXPECT_EQ(contentOf(path("again.xlsx")), once);
+  EXPECT_EQ(contentOf(shippedTemplate()), once);
+}
+
+TEST_F(ExcelTemplateTest, HeadersAndFormats) {
+  const QJsonArray book = ReadWorkbookWithOpenpyxl(shippedTemplate());
+  ASSERT_EQ(book.size(), 1);
+  const QJsonObject sheet = book[0].toObject();
+  const QJsonArray rows = sheet["rows"].toArray();
+  ASSERT_EQ(rows.size(), 1);
+  RecordTable layout;
+  DefineBatchLaiPanTable(layout);
+  const QJsonArray header = rows[0].toArray();
+  ASSERT_EQ(header.size(), 23);
+  for (int k = 0; k < 23; ++k) {
+    EXPECT_EQ(header[k].toString(), layout.Field(k).title) << k;
+    EXPECT_TRUE(sheet["bold"].toArray()[0].toArray()[k].toBool()) << k;
+  }
+  EXPECT_EQ(header[0].toString(), QStringLiteral("证件国别*"));
+  EXPECT_EQ(header[22].toString(), QStringLiteral("未取得纳税人识别号的原因"));
+}
+
+// The template passes the import's layout check: an empty template imports nothing, and
+// rows typed into it import.
+TEST_F(ExcelTemplateTest, ImportsAsAFullLayoutSheet) {
+  RecordTable table;
+  DefineBatchLaiPanTable(table);
+  TExcelFileOpr op;
+  op.FileName = shippedTemplate();
+  op.FileKind = kBatchData;
+  op.PrimaryTable = &table;
+  op.Read();
+  EXPECT_EQ(op.Status, kStatusOk) << op.FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 0);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+}  // namespace
+}  // namespace ordal
