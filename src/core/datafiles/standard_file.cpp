@@ -183,7 +183,9 @@ void TStandardFileOpr::Reader::ReadTables() {
     if (!closed) throwInvalid();
     (t == 0 ? op_.PrimaryFields() : op_.SecondaryFields()).append(names[size_t(t)]);
   }
-  if (line < lines.size() && lines[line] != "?") {
+  // Values the caller held before never pass for the file's own.
+  if (line < lines.size() && lines[line] != "?") op_.HeaderValues();
+  if (op_.HasHeaderValues()) {
     ordal::HeaderValues& header = op_.HeaderValues();
     header.Clear();
     while (line < lines.size() && lines[line] != "?") header.AddLine(lines[line++]);

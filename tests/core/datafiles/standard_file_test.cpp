@@ -455,6 +455,14 @@ TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
   EXPECT_EQ(table.AsInteger(table.FieldIndex("XVALDAT")), 20300115);
   EXPECT_EQ(table.AsText(table.FieldIndex("XCLTNAM")), g("约翰·史密斯"));
   EXPECT_FALSE(op->HasHeaderValues());
+
+  // Header values held before the read are cleared by a file without any.
+  RecordTable again;
+  DefineBatchLaiPanTable(again);
+  op = read(path("b.btk"), kBatchData, &again, nullptr,
+            [](TStandardFileOpr& o) { o.HeaderValues().AddLine("Old=1"); });
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_TRUE(op->HeaderValues().IsEmpty());
 }
 
 // A payroll return: two succeeded records, three failed ones.
