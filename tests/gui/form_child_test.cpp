@@ -14,7 +14,7 @@ using ordal::testing::TestDocument;
 
 namespace {
 
-SearchCondition Cond(int field, CompareOp op, const QString& value) {
+SearchCondition Cond(const char* field, CompareOp op, const QString& value) {
   return SearchCondition{field, op, value};
 }
 
@@ -113,8 +113,8 @@ class FormChildTest : public QObject {
 
   void findWrapsAroundToTheFirstMatch() {
     // 户名='张三' and 账号='111': rows 0 and 4.
-    const SearchConditions wanted = {Cond(0, CompareOp::Equal, "张三"),
-                                     Cond(1, CompareOp::Equal, "111")};
+    const SearchConditions wanted = {Cond("xEacNam", CompareOp::Equal, "张三"),
+                                     Cond("xEacNbr", CompareOp::Equal, "111")};
     int shown = 0;
     TFormChild::ReplaceSearchDialog([&](RecordTable&, SearchConditions& conditions) {
       ++shown;
@@ -139,7 +139,7 @@ class FormChildTest : public QObject {
 
   void findWithoutMatchTellsAndStays() {
     TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
-      conditions = {Cond(0, CompareOp::Equal, "王五")};
+      conditions = {Cond("xEacNam", CompareOp::Equal, "王五")};
       return true;
     });
     doc_->Table().MoveTo(2);
@@ -151,7 +151,7 @@ class FormChildTest : public QObject {
 
   void findComparesAndTakesQuotesLiterally() {
     TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
-      conditions = {Cond(0, CompareOp::Equal, "O'Brien")};
+      conditions = {Cond("xEacNam", CompareOp::Equal, "O'Brien")};
       return true;
     });
     doc_->DoSearch();
@@ -159,12 +159,50 @@ class FormChildTest : public QObject {
     QCOMPARE(doc_->LastFilter, QStringLiteral("xEacNam='O'Brien'"));
 
     TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
-      conditions = {Cond(2, CompareOp::GreaterEqual, "30"), Cond(0, CompareOp::NotEqual, "李四")};
+      conditions = {Cond("xTrxAmt", CompareOp::GreaterEqual, "30"),
+                    Cond("xEacNam", CompareOp::NotEqual, "李四")};
       return true;
     });
     doc_->Table().MoveTo(0);
     doc_->DoSearch();
     QCOMPARE(doc_->Table().CurrentRow(), 4);  // 40 is the only amount >= 30 not 李四's
+  }
+
+  void findNextFollowsTheFieldsByNameOnTheOtherTable() {
+    // A window with two tables of different layouts searches the one in front.
+    RecordTable failed;
+    failed.AddField(FieldDef{"zErrTxt", FieldType::Text, 30, QStringLiteral("错误信息"), 10, {}});
+    failed.AddField(FieldDef{"xEacNam", FieldType::Text, 30, QStringLiteral("户名"), 10, {}});
+    failed.Open();
+    const QList<QPair<QString, QString>> rows = {{"李四", "王五"}, {"账号错", "李四"}};
+    for (const auto& [error, name] : rows) {
+      failed.Append();
+      failed.SetAsText(0, ToGbk(error));
+      failed.SetAsText(1, ToGbk(name));
+      failed.Post();
+    }
+    failed.First();
+    TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
+      conditions = {Cond("xEacNam", CompareOp::Equal, "李四")};
+      return true;
+    });
+    doc_->DoSearch();
+    QCOMPARE(doc_->Table().CurrentRow(), 1);
+    doc_->OtherTable = &failed;
+    doc_->DoSearchNext();
+    QCOMPARE(failed.CurrentRow(), 1);  // 户名 李四, not the 错误信息 that reads 李四
+    QVERIFY(prompter_->ShownMessages().empty());
+    // A field the table lacks matches nothing.
+    doc_->OtherTable = nullptr;
+    TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
+      conditions = {Cond("xEacNbr", CompareOp::Equal, "222")};
+      return true;
+    });
+    doc_->DoSearch();
+    doc_->OtherTable = &failed;
+    doc_->DoSearchNext();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有找到相关记录.")});
+    QCOMPARE(failed.CurrentRow(), 1);
   }
 
   void findNextBeforeAnySearchDoesNothing() {
@@ -177,7 +215,7 @@ class FormChildTest : public QObject {
 
   void cancelledFindKeepsThePreviousSearch() {
     TFormChild::ReplaceSearchDialog([](RecordTable&, SearchConditions& conditions) {
-      conditions = {Cond(1, CompareOp::Equal, "222")};
+      conditions = {Cond("xEacNbr", CompareOp::Equal, "222")};
       return true;
     });
     doc_->DoSearch();

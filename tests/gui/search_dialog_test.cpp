@@ -63,8 +63,8 @@ class SearchDialogTest : public QObject {
   void cleanup() { SetPrompter(nullptr); }
 
   void opensWithFieldsAndStoredConditions() {
-    const SearchConditions stored = {{0, CompareOp::Equal, QStringLiteral("张三")},
-                                     {2, CompareOp::GreaterEqual, QStringLiteral("100")}};
+    const SearchConditions stored = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")},
+                                     {"xTrxAmt", CompareOp::GreaterEqual, QStringLiteral("100")}};
     TDlgSearch dlg(table_, stored);
     QCOMPARE(dlg.Heading(), QStringLiteral("查找定位"));
     QCOMPARE(entries(dlg.lstFields),
@@ -77,6 +77,17 @@ class SearchDialogTest : public QObject {
     QCOMPARE(ops, QStringList({"=", "<>", ">", "<", ">=", "<="}));
     QCOMPARE(dlg.btnAdd->toolTip(), QStringLiteral("增加查询条件"));
     QCOMPARE(dlg.btnRemove->toolTip(), QStringLiteral("减少查询条件"));
+  }
+
+  void conditionsOnFieldsTheTableLacksAreLeftOut() {
+    // Made on the other page of a return window: 错误信息 is no field of this table.
+    const SearchConditions stored = {{"zErrTxt", CompareOp::Equal, QStringLiteral("户名错")},
+                                     {"XEACNAM", CompareOp::Equal, QStringLiteral("张三")}};
+    TDlgSearch dlg(table_, stored);
+    QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("户名='张三'")}));
+    dlg.accept();
+    QCOMPARE(dlg.Conditions(),
+             (SearchConditions{{"xEacNam", CompareOp::Equal, QStringLiteral("张三")}}));
   }
 
   void exactlyOneOperatorIsDown() {
@@ -98,8 +109,8 @@ class SearchDialogTest : public QObject {
              QStringList({QStringLiteral("户名<>'乙'"), QStringLiteral("金额>'1'")}));
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
-    const SearchConditions expected = {{0, CompareOp::NotEqual, QStringLiteral("乙")},
-                                       {2, CompareOp::Greater, QStringLiteral("1")}};
+    const SearchConditions expected = {{"xEacNam", CompareOp::NotEqual, QStringLiteral("乙")},
+                                       {"xTrxAmt", CompareOp::Greater, QStringLiteral("1")}};
     QCOMPARE(dlg.Conditions(), expected);
   }
 
@@ -153,7 +164,7 @@ class SearchDialogTest : public QObject {
   }
 
   void cancelKeepsThePreviousConditions() {
-    SearchConditions conditions = {{0, CompareOp::Equal, QStringLiteral("张三")}};
+    SearchConditions conditions = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")}};
     const SearchConditions before = conditions;
     whenShown<TDlgSearch>([](TDlgSearch& dlg) {
       addCondition(dlg, 2, Gt, QStringLiteral("5"));
@@ -164,14 +175,14 @@ class SearchDialogTest : public QObject {
   }
 
   void okRewritesTheConditionsInListOrder() {
-    SearchConditions conditions = {{0, CompareOp::Equal, QStringLiteral("张三")}};
+    SearchConditions conditions = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")}};
     whenShown<TDlgSearch>([](TDlgSearch& dlg) {
       addCondition(dlg, 2, Lt, QStringLiteral("5"));
       dlg.accept();
     });
     QVERIFY(ShowSearchDialog(table_, conditions));
-    const SearchConditions expected = {{0, CompareOp::Equal, QStringLiteral("张三")},
-                                       {2, CompareOp::Less, QStringLiteral("5")}};
+    const SearchConditions expected = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")},
+                                       {"xTrxAmt", CompareOp::Less, QStringLiteral("5")}};
     QCOMPARE(conditions, expected);
   }
 

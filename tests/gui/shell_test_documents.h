@@ -21,7 +21,10 @@ class TestDocument : public TFormChild {
     return sort_ == DocumentWindow::Unknown ? TFormChild::GetKindText()
                                             : QStringLiteral("测试%1").arg(int(sort_));
   }
-  RecordTable* GetDataSet() override { return table_.IsOpen() ? &table_ : nullptr; }
+  RecordTable* GetDataSet() override {
+    if (OtherTable != nullptr) return OtherTable;
+    return table_.IsOpen() ? &table_ : nullptr;
+  }
   int GetRecordCount() override { return table_.IsOpen() ? table_.RecordCount() : 0; }
 
   bool DoOpen(const QString& fileName) override {
@@ -70,7 +73,8 @@ class TestDocument : public TFormChild {
   bool saveResult = true;
   int saves = 0;
   int adds = 0;
-  QString failure;  // DoAdd throws it
+  QString failure;                    // DoAdd throws it
+  RecordTable* OtherTable = nullptr;  // in front instead of the own table (a second page)
 
  private:
   DocumentWindow sort_;

@@ -40,7 +40,7 @@ QString SearchCondition::Line() const {
   return OperatorText(op) + QLatin1Char('\'') + value + QLatin1Char('\'');
 }
 
-std::optional<SearchCondition> ParseConditionLine(int field, const QString& line) {
+std::optional<SearchCondition> ParseConditionLine(const QByteArray& field, const QString& line) {
   for (const auto& [op, opText] : kOperators) {
     const QLatin1String prefix(opText);
     if (!line.startsWith(prefix)) continue;
@@ -55,8 +55,9 @@ std::optional<SearchCondition> ParseConditionLine(int field, const QString& line
 }
 
 void PutCondition(SearchConditions& conditions, const SearchCondition& condition) {
-  auto it = std::find_if(conditions.begin(), conditions.end(),
-                         [&](const SearchCondition& c) { return c.field == condition.field; });
+  auto it = std::find_if(conditions.begin(), conditions.end(), [&](const SearchCondition& c) {
+    return EqualsIgnoreCase(c.field, condition.field);
+  });
   if (it != conditions.end()) {
     *it = condition;
   } else {
@@ -64,13 +65,11 @@ void PutCondition(SearchConditions& conditions, const SearchCondition& condition
   }
 }
 
-QString FilterText(const RecordTable& table, const SearchConditions& conditions) {
+QString FilterText(const SearchConditions& conditions) {
   QString text;
   bool first = true;
   for (const SearchCondition& c : conditions) {
-    const QString name = (c.field >= 0 && c.field < table.FieldCount())
-                             ? QString::fromLatin1(table.Field(c.field).name)
-                             : QString();
+    const QString name = QString::fromLatin1(c.field);
     if (first) {
       text += name + c.Line();
       first = false;
@@ -81,12 +80,17 @@ QString FilterText(const RecordTable& table, const SearchConditions& conditions)
   return text;
 }
 
-std::vector<Condition> ToTableConditions(const SearchConditions& conditions) {
+std::optional<std::vector<Condition>> ToTableConditions(const RecordTable& table,
+                                                        const SearchConditions& conditions) {
   std::vector<Condition> result;
   result.reserve(conditions.size());
+  bool complete = true;
   for (const SearchCondition& c : conditions) {
-    result.push_back(Condition{c.field, c.op, ToGbk(c.value)});
+    const int field = table.FieldIndex(c.field);
+    if (field < 0) complete = false;
+    result.push_back(Condition{field, c.op, ToGbk(c.value)});  // every value is checked
   }
+  if (!complete) return std::nullopt;
   return result;
 }
 

@@ -9,10 +9,12 @@
 
 namespace ordal {
 
-// One condition of the find dialog: a field of the table, a comparison and the value as the
-// person typed it (any character, a single quote included).
+// One condition of the find dialog: a field of the table by name, a comparison and the value
+// as the person typed it (any character, a single quote included). By name, because a window
+// with two tables of different layouts searches whichever is in front with the same
+// conditions.
 struct SearchCondition {
-  int field = -1;
+  QByteArray field;
   CompareOp op = CompareOp::Equal;
   QString value;
 
@@ -32,17 +34,20 @@ std::optional<CompareOp> OperatorFromText(QStringView text);
 // Reads a line back: the operator, then everything between the quote after it and the
 // closing quote at the end, taken literally (a quote inside the value stays part of it).
 // nullopt when the line has no operator or is not quoted.
-std::optional<SearchCondition> ParseConditionLine(int field, const QString& line);
+std::optional<SearchCondition> ParseConditionLine(const QByteArray& field, const QString& line);
 
-// Replaces the field's condition in place, or appends it when the field has none.
+// Replaces the field's condition in place, or appends it when the field has none (names
+// compared without regard to case).
 void PutCondition(SearchConditions& conditions, const SearchCondition& condition);
 
 // The filter text kept for display: the first condition's field name and line, then
 // "And (" name line ")" for each further one: A='1'And (B>'2')And (C<>'3').
-QString FilterText(const RecordTable& table, const SearchConditions& conditions);
+QString FilterText(const SearchConditions& conditions);
 
-// The conditions as the table searches them, values in GBK. Throws ConversionError when a
-// value has no GBK form.
-std::vector<Condition> ToTableConditions(const SearchConditions& conditions);
+// The conditions as `table` searches them, values in GBK; nullopt when the table has no field
+// of one of them (no record of it can match). Throws ConversionError when a value has no GBK
+// form.
+std::optional<std::vector<Condition>> ToTableConditions(const RecordTable& table,
+                                                        const SearchConditions& conditions);
 
 }  // namespace ordal

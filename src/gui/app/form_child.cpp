@@ -92,15 +92,16 @@ void TFormChild::DoSearch() {
   const bool chosen = searchDialog() ? searchDialog()(*table, SearchConditions)
                                      : ShowSearchDialog(*table, SearchConditions);
   if (!chosen) return;
-  LastFilter = FilterText(*table, SearchConditions);
   try {
-    lastConditions_ = ToTableConditions(SearchConditions);
+    ToTableConditions(*table, SearchConditions);  // a value without GBK form stops here
   } catch (const OrdalError& e) {
     LastFilter.clear();
     lastConditions_.clear();
     CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
     return;
   }
+  LastFilter = FilterText(SearchConditions);
+  lastConditions_ = SearchConditions;
   findNext(*table);
 }
 
@@ -113,8 +114,11 @@ void TFormChild::DoSearchNext() {
 void TFormChild::findNext(RecordTable& table) {
   int row = -1;
   try {
-    row = table.Find(lastConditions_, table.CurrentRow() + 1);
-    if (row < 0) row = table.Find(lastConditions_, 0);
+    // On a table without one of the fields (the other page of a return window) nothing matches.
+    if (const auto conditions = ToTableConditions(table, lastConditions_)) {
+      row = table.Find(*conditions, table.CurrentRow() + 1);
+      if (row < 0) row = table.Find(*conditions, 0);
+    }
   } catch (const OrdalError& e) {
     // A value that does not fit its field (letters for an amount) matches nothing.
     CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);

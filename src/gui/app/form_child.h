@@ -127,7 +127,7 @@ class TFormChild : public QWidget {
   void watchSubWindow();
 
   QString title_;
-  std::vector<Condition> lastConditions_;
+  ordal::SearchConditions lastConditions_;  // those LastFilter shows
   QMdiSubWindow* watched_ = nullptr;
 };
 

@@ -21,7 +21,13 @@ constexpr CompareOp kOperators[] = {CompareOp::Equal,        CompareOp::NotEqual
 
 TDlgSearch::TDlgSearch(const RecordTable& table, const SearchConditions& conditions,
                        QWidget* parent)
-    : TDlgBase(parent), table_(table), working_(conditions) {
+    : TDlgBase(parent), table_(table) {
+  // Conditions on fields this table lacks (made on the other page of a return window) are
+  // not shown; 确定 leaves them out, 取消 keeps them.
+  for (const SearchCondition& c : conditions) {
+    const int field = table.FieldIndex(c.field);
+    if (field >= 0) working_.push_back(SearchCondition{table.Field(field).name, c.op, c.value});
+  }
   setObjectName(QStringLiteral("DlgSearch"));
   SetHeading(QStringLiteral("查找定位"));
 
@@ -98,10 +104,8 @@ CompareOp TDlgSearch::SelectedOperator() const {
 }
 
 QString TDlgSearch::entryText(const SearchCondition& condition) const {
-  const QString label = condition.field >= 0 && condition.field < table_.FieldCount()
-                            ? table_.Field(condition.field).title
-                            : QString();
-  return label + condition.Line();
+  const int field = table_.FieldIndex(condition.field);
+  return (field >= 0 ? table_.Field(field).title : QString()) + condition.Line();
 }
 
 void TDlgSearch::showConditions() {
@@ -115,7 +119,8 @@ void TDlgSearch::showConditions() {
 void TDlgSearch::addCondition() {
   const QListWidgetItem* item = lstFields->currentItem();
   if (item == nullptr || !item->isSelected()) return;
-  const SearchCondition condition{lstFields->row(item), SelectedOperator(), EditValue->text()};
+  const SearchCondition condition{table_.Field(lstFields->row(item)).name, SelectedOperator(),
+                                  EditValue->text()};
   PutCondition(working_, condition);
   showConditions();
   for (size_t i = 0; i < working_.size(); ++i)

@@ -30,41 +30,48 @@ TEST_F(SearchConditionsTest, LinesAndTheirOperators) {
       {CompareOp::Greater, "2", ">'2'"},       {CompareOp::Less, "", "<''"},
       {CompareOp::GreaterEqual, "a", ">='a'"}, {CompareOp::LessEqual, "O'B", "<='O'B'"}};
   for (const Case& c : cases) {
-    const SearchCondition condition{1, c.op, QString::fromUtf8(c.value)};
+    const SearchCondition condition{"B", c.op, QString::fromUtf8(c.value)};
     EXPECT_EQ(condition.Line(), QString::fromUtf8(c.line));
     // Read back, the value keeps its quotes literally.
-    EXPECT_EQ(ParseConditionLine(1, condition.Line()), condition) << c.line;
+    EXPECT_EQ(ParseConditionLine("B", condition.Line()), condition) << c.line;
   }
-  EXPECT_FALSE(ParseConditionLine(0, QStringLiteral("'x'")).has_value());
-  EXPECT_FALSE(ParseConditionLine(0, QStringLiteral("=x")).has_value());
-  EXPECT_FALSE(ParseConditionLine(0, QStringLiteral("='")).has_value());
+  EXPECT_FALSE(ParseConditionLine("A", QStringLiteral("'x'")).has_value());
+  EXPECT_FALSE(ParseConditionLine("A", QStringLiteral("=x")).has_value());
+  EXPECT_FALSE(ParseConditionLine("A", QStringLiteral("='")).has_value());
 }
 
 TEST_F(SearchConditionsTest, FilterTextJoinsTheConditions) {
-  const SearchConditions three = {{0, CompareOp::Equal, QStringLiteral("1")},
-                                  {1, CompareOp::Greater, QStringLiteral("2")},
-                                  {2, CompareOp::NotEqual, QStringLiteral("3")}};
-  EXPECT_EQ(FilterText(table, three), QStringLiteral("A='1'And (B>'2')And (C<>'3')"));
-  EXPECT_EQ(FilterText(table, {}), QString());
+  const SearchConditions three = {{"A", CompareOp::Equal, QStringLiteral("1")},
+                                  {"B", CompareOp::Greater, QStringLiteral("2")},
+                                  {"C", CompareOp::NotEqual, QStringLiteral("3")}};
+  EXPECT_EQ(FilterText(three), QStringLiteral("A='1'And (B>'2')And (C<>'3')"));
+  EXPECT_EQ(FilterText({}), QString());
 }
 
 TEST_F(SearchConditionsTest, PutReplacesAFieldsConditionInPlace) {
   SearchConditions list;
-  PutCondition(list, {0, CompareOp::Equal, QStringLiteral("a")});
-  PutCondition(list, {2, CompareOp::Equal, QStringLiteral("c")});
-  PutCondition(list, {0, CompareOp::Less, QStringLiteral("z")});
+  PutCondition(list, {"A", CompareOp::Equal, QStringLiteral("a")});
+  PutCondition(list, {"C", CompareOp::Equal, QStringLiteral("c")});
+  PutCondition(list, {"a", CompareOp::Less, QStringLiteral("z")});
   ASSERT_EQ(list.size(), 2u);
-  EXPECT_EQ(list[0], (SearchCondition{0, CompareOp::Less, QStringLiteral("z")}));
-  EXPECT_EQ(list[1].field, 2);
+  EXPECT_EQ(list[0], (SearchCondition{"a", CompareOp::Less, QStringLiteral("z")}));
+  EXPECT_EQ(list[1].field, QByteArray("C"));
 }
 
-TEST_F(SearchConditionsTest, TableConditionsCarryGbkValues) {
+TEST_F(SearchConditionsTest, TableConditionsCarryGbkValuesAndFindTheirFieldsByName) {
   const auto conditions = ToTableConditions(
-      {{0, CompareOp::Equal, QStringLiteral("张'三")}, {1, CompareOp::Less, "5"}});
-  ASSERT_EQ(conditions.size(), 2u);
-  EXPECT_EQ(conditions[0].value, QByteArray("\xD5\xC5'\xC8\xFD"));
-  EXPECT_EQ(conditions[1].op, CompareOp::Less);
-  EXPECT_THROW(ToTableConditions({{0, CompareOp::Equal, QStringLiteral("\U0001F600")}}),
+      table, {{"c", CompareOp::Equal, QStringLiteral("张'三")}, {"B", CompareOp::Less, "5"}});
+  ASSERT_TRUE(conditions.has_value());
+  ASSERT_EQ(conditions->size(), 2u);
+  EXPECT_EQ((*conditions)[0].field, 2);
+  EXPECT_EQ((*conditions)[0].value, QByteArray("\xD5\xC5'\xC8\xFD"));
+  EXPECT_EQ((*conditions)[1].field, 1);
+  EXPECT_EQ((*conditions)[1].op, CompareOp::Less);
+  // A table without one of the fields cannot match them.
+  EXPECT_FALSE(
+      ToTableConditions(table, {{"A", CompareOp::Equal, "1"}, {"zErrTxt", CompareOp::Equal, "x"}})
+          .has_value());
+  EXPECT_THROW(ToTableConditions(table, {{"A", CompareOp::Equal, QStringLiteral("\U0001F600")}}),
                ConversionError);
 }
 
