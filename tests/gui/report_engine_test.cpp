@@ -205,23 +205,32 @@ class ReportEngineTest : public QObject {
     QVERIFY(!QFile::exists(missing));
   }
 
-  // The preview shows the report's pages and closes without printing.
+  // The preview shows the report's pages, lays them out again on the sheet the user turns,
+  // and closes without printing.
   void preview() {
     RecordTable table;
     fillNumbered(table, kSpecs[2], 100);
     TReportHuiPan_Fail report(ReportHeader{u("预览"), {}, {}, {}, {}, {}, {}, {}, {}}, table);
     const int expected = int(report.Engine().Pages().size());
     int shown = -1;
+    int turned = -1;
     QString caption;
     QTimer::singleShot(0, [&] {
       auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
       if (!dialog) return;
       caption = dialog->windowTitle();
-      if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) shown = widget->pageCount();
+      if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) {
+        shown = widget->pageCount();
+        // Turned on the preview, the sheet is taller: the same records take fewer pages.
+        widget->setLandscapeOrientation();
+        widget->updatePreview();
+        turned = widget->pageCount();
+      }
       dialog->reject();
     });
     report.Preview(nullptr);
     QCOMPARE(shown, expected);
+    QVERIFY2(turned > 0 && turned < shown, qPrintable(QString::number(turned)));
     QCOMPARE(caption, u("预览"));
   }
 };

@@ -23,6 +23,14 @@ constexpr double kMmPerInch = 25.4;
 
 int mmToPixels(double mm) { return int(std::floor(mm / kMmPerInch * kDpi + 1e-9)); }
 
+int bodyHeight(const QPageLayout& layout) {
+  return mmToPixels(layout.paintRect(QPageLayout::Millimeter).height());
+}
+
+int bodyWidth(const QPageLayout& layout) {
+  return mmToPixels(layout.paintRect(QPageLayout::Millimeter).width());
+}
+
 // Arial where the system has it (with a Chinese face for what Arial lacks); on systems
 // without it the Chinese face prints everything, so the PDF embeds one font that holds both.
 const QStringList& fontFamilies() {
@@ -78,15 +86,9 @@ QFont TBandReport::ReportFont(int pointSize, bool bold) {
   return font;
 }
 
-int TBandReport::bodyHeight() const {
-  return mmToPixels(pageLayout_.paintRect(QPageLayout::Millimeter).height());
-}
+std::vector<ReportPage> TBandReport::Pages() const { return pagesFor(pageLayout_); }
 
-int TBandReport::bodyWidth() const {
-  return mmToPixels(pageLayout_.paintRect(QPageLayout::Millimeter).width());
-}
-
-std::vector<ReportPage> TBandReport::Pages() const {
+std::vector<ReportPage> TBandReport::pagesFor(const QPageLayout& layout) const {
   ReportBandHeights h;
   h.pageHeader = Band(BandKind::PageHeader).height;
   h.title = Band(BandKind::Title).height;
@@ -94,7 +96,7 @@ std::vector<ReportPage> TBandReport::Pages() const {
   h.detail = Band(BandKind::Detail).height;
   h.summary = Band(BandKind::Summary).height;
   h.pageFooter = Band(BandKind::PageFooter).height;
-  return PaginateReport(bodyHeight(), h, table_ ? table_->RecordCount() : 0);
+  return PaginateReport(bodyHeight(layout), h, table_ ? table_->RecordCount() : 0);
 }
 
 QString TBandReport::elementText(const ReportElement& e, int page, int row,
@@ -130,10 +132,9 @@ QString TBandReport::elementText(const ReportElement& e, int page, int row,
   return {};
 }
 
-void TBandReport::paintBand(QPainter& painter, FontCache& fonts, double scale,
+void TBandReport::paintBand(QPainter& painter, FontCache& fonts, double scale, int width,
                             const ReportBand& band, int top, int page, int row,
                             const QDateTime& when) const {
-  const int width = bodyWidth();
   for (const ReportElement& e : band.elements) {
     const int w = e.width > 0 ? e.width : width - e.x;
     const QRectF rect(e.x * scale, (top + e.y) * scale, w * scale, e.height * scale);
@@ -157,24 +158,27 @@ void TBandReport::paintBand(QPainter& painter, FontCache& fonts, double scale,
 }
 
 bool TBandReport::Render(QPagedPaintDevice& device) const {
+  device.setPageLayout(pageLayout_);
   return renderAt(device, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime());
 }
 
 bool TBandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) const {
-  device.setPageLayout(pageLayout_);
+  // The device's own layout: in the preview the user may have chosen another sheet.
+  const QPageLayout layout = device.pageLayout();
   QPainter painter;
   if (!painter.begin(&device)) return false;
   FontCache fonts;
   const double scale = device.logicalDpiY() / kDpi;
-  const std::vector<ReportPage> pages = Pages();
-  const int footerTop = bodyHeight() - Band(BandKind::PageFooter).height;
+  const std::vector<ReportPage> pages = pagesFor(layout);
+  const int width = bodyWidth(layout);
+  const int footerTop = bodyHeight(layout) - Band(BandKind::PageFooter).height;
   for (size_t i = 0; i < pages.size(); ++i) {
     const ReportPage& page = pages[i];
     if (i > 0) device.newPage();
     const int number = int(i);
     int top = 0;
     auto paint = [&](BandKind kind, int row = -1) {
-      paintBand(painter, fonts, scale, Band(kind), top, number, row, when);
+      paintBand(painter, fonts, scale, width, Band(kind), top, number, row, when);
       top += Band(kind).height;
     };
     paint(BandKind::PageHeader);
@@ -203,6 +207,7 @@ bool TBandReport::PrintToPdf(const QString& fileName, QString* error) const {
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(temp.fileName());
+    printer.setPageLayout(pageLayout_);
     printer.setDocName(documentName_);
     printer.setCreator(QStringLiteral("ordal"));
     if (!renderAt(printer, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime()) ||

@@ -92,17 +92,17 @@ class TBandReport {
   // Prints the report to a PDF file, written beside the target and renamed over it, so a
   // failure leaves an existing file as it was. False with the reason when it fails.
   bool PrintToPdf(const QString& fileName, QString* error = nullptr) const;
-  // The modal print preview, from which the user prints.
+  // The modal print preview, from which the user prints; it opens on the report's sheet and
+  // lays the pages out again on any other the user picks there.
   void Preview(QWidget* parent) const;
 
  private:
   bool renderAt(QPagedPaintDevice& device, const QDateTime& when) const;
-  int bodyHeight() const;
-  int bodyWidth() const;
+  std::vector<ReportPage> pagesFor(const QPageLayout& layout) const;
   QString elementText(const ReportElement& e, int page, int row, const QDateTime& when) const;
   struct FontCache;
-  void paintBand(QPainter& painter, FontCache& fonts, double scale, const ReportBand& band, int top,
-                 int page, int row, const QDateTime& when) const;
+  void paintBand(QPainter& painter, FontCache& fonts, double scale, int width,
+                 const ReportBand& band, int top, int page, int row, const QDateTime& when) const;
 
   std::array<ReportBand, 6> bands_;
   QPageLayout pageLayout_;
