@@ -24,7 +24,20 @@ GbkString ToGbk(const QString& text) {
 
 QString FromGbk(const GbkString& bytes) {
   QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-  return decoder.decode(bytes);
+  QString text = decoder.decode(bytes);
+  // A lead byte the text ends on is dropped by the decoder without a mark: it must show.
+  if (decoder.hasError() && !text.endsWith(QChar::ReplacementCharacter)) {
+    bool incomplete = false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+      if (!IsGbkLeadByte(static_cast<unsigned char>(bytes[i]))) continue;
+      if (i + 1 < bytes.size())
+        ++i;
+      else
+        incomplete = true;
+    }
+    if (incomplete) text += QChar::ReplacementCharacter;
+  }
+  return text;
 }
 
 GbkString CutToWidth(const GbkString& text, int maxBytes) {

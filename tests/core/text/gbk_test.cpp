@@ -20,13 +20,27 @@ TEST(Gbk, UnencodableCharacterIsAnErrorNotAQuestionMark) {
   EXPECT_THROW(ToGbk(QString::fromUtf8("张😀")), ConversionError);
 }
 
+TEST(Gbk, UndecodableBytesShowAsReplacementCharacters) {
+  const QChar bad = QChar::ReplacementCharacter;
+  struct Case {
+    QByteArray bytes;
+    QString text;
+  } cases[] = {
+      {"ab\xA1", QStringLiteral("ab") + bad},  // a lead byte at the end
+      {"\xA1", QString(bad)},
+      {"\x81\x20", QString(bad) + u' '},  // a lead byte before a byte that cannot follow it
+      {"\xD6\xD0", QString::fromUtf8("中")},
+  };
+  for (const Case& c : cases) EXPECT_EQ(FromGbk(c.bytes), c.text) << c.bytes.toHex().constData();
+}
+
 TEST(Gbk, CutNeverSplitsATwoByteCharacter) {
   const GbkString s = ToGbk(QString::fromUtf8("a中文b"));  // 61 D6D0 CEC4 62
   struct Case {
     int width;
     const char* expect;
-  } cases[] = {{0, ""}, {1, "a"}, {2, "a"}, {3, "a中"}, {4, "a中"}, {5, "a中文"}, {6, "a中文b"},
-               {60, "a中文b"}};
+  } cases[] = {{0, ""},    {1, "a"},     {2, "a"},      {3, "a中"},
+               {4, "a中"}, {5, "a中文"}, {6, "a中文b"}, {60, "a中文b"}};
   for (const Case& c : cases)
     EXPECT_EQ(FromGbk(CutToWidth(s, c.width)), QString::fromUtf8(c.expect)) << c.width;
 }
