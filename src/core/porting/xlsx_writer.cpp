@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryFile>
 
@@ -16,6 +17,16 @@ namespace {
 
 QString writeFailure(const QString& fileName, const QString& reason) {
   return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+}
+
+// The format escapes characters as _xHHHH_; a text that holds such a sequence literally
+// gets its underscore escaped, or a reader would decode it.
+QString escapeLiteralEscapes(const QString& text) {
+  static const QRegularExpression pattern(QStringLiteral("_(?=x[0-9A-Fa-f]{4}_)"));
+  if (!text.contains(QLatin1String("_x"))) return text;
+  QString out = text;
+  out.replace(pattern, QStringLiteral("_x005F_"));
+  return out;
 }
 
 }  // namespace
@@ -85,7 +96,7 @@ void XlsxWriter::SetColumn(int sheet, int column, double width, const Style& sty
 void XlsxWriter::WriteText(int sheet, int row, int column, const QString& text,
                            const Style& style) {
   check(worksheet_write_string(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
-                               text.toUtf8().constData(), format(style)));
+                               escapeLiteralEscapes(text).toUtf8().constData(), format(style)));
 }
 
 void XlsxWriter::WriteNumber(int sheet, int row, int column, double value, const Style& style) {

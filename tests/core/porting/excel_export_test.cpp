@@ -213,6 +213,11 @@ TEST_F(ExcelExportTest, RoundTrip) {
   DefineLaiPanTable(table);
   addRecord(table,
             {{"xEacNam", "张三"}, {"xEacNbr", "00123"}, {"xTrxAmt", "0.07"}, {"xEacBnk", "某行"}});
+  // Characters XML cannot carry travel escaped, and a literal escape stays literal.
+  addRecord(table, {{"xEacNam", "王五"},
+                    {"xEacNbr", "7"},
+                    {"xTrxAmt", "1"},
+                    {"xEacBnk", QStringLiteral("a\x01b\tc_x0041_")}});
   addRecord(table, {{"xEacNam", "李四"}, {"xEacNbr", "456"}, {"xTrxAmt", "-12345678.9"}});
   const QString file = path("trip.xlsx");
   ASSERT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);
@@ -226,11 +231,12 @@ TEST_F(ExcelExportTest, RoundTrip) {
                          << "AmtField=xTrxAmt";
   reader.Read();
   ASSERT_EQ(reader.Status, kStatusOk) << reader.FailMessage.toStdString();
-  ASSERT_EQ(back.RecordCount(), 2);
-  for (int r = 0; r < 2; ++r)
+  ASSERT_EQ(back.RecordCount(), 3);
+  for (int r = 0; r < 3; ++r)
     for (int f = 0; f < table.FieldCount(); ++f)
       EXPECT_EQ(back.TextAt(r, f), table.TextAt(r, f)) << r << " " << f;
-  EXPECT_EQ(reader.AmountTotal, Currency::Parse("-12345678.83"));
+  EXPECT_EQ(reader.AmountTotal, Currency::Parse("-12345677.83"));
+  ReadWorkbookWithOpenpyxl(file);  // and openpyxl opens it
 }
 
 }  // namespace

@@ -32,6 +32,16 @@ inline QByteArray RunPython(const QString& script, const QStringList& args = {})
   return process.readAllStandardOutput();
 }
 
+// Writes a BIFF8 workbook (.xls) with our hand-written generator: one sheet of `rows`.
+inline void WriteXlsWorkbook(const QString& path, const QString& sheetName,
+                             const QJsonArray& rows) {
+  QFile script(QStringLiteral(ORDAL_TEST_DATA_DIR "/excel/biff8_workbook.py"));
+  ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+  const QJsonObject spec{{"name", sheetName}, {"rows", rows}};
+  RunPython(QString::fromUtf8(script.readAll()),
+            {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+}
+
 // Writes a workbook with openpyxl. `sheets` is a JSON array of {"name", "rows": [[...]],
 // "at": [row, col]} (at: where rows[0][0] goes, default [1, 1]); null leaves a cell empty.
 inline void WriteWorkbookWithOpenpyxl(const QString& path, const QJsonArray& sheets) {

@@ -91,6 +91,29 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
                          QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.")}));
 }
 
+// The older binary workbooks, and workbooks whose name does not tell their format.
+TEST_F(ExcelImportTest, XlsWorkbooksAndMisnamedFiles) {
+  const QString xls = path("pay.xls");
+  excel_test::WriteXlsWorkbook(xls, QStringLiteral("工资"), payrollRows());
+  const QString xlsxNamedXls = path("really_xlsx.xls");
+  WriteWorkbookWithOpenpyxl(xlsxNamedXls, OneSheet(payrollRows()));
+  const QString xlsNamedXlsx = path("really_xls.xlsx");
+  ASSERT_TRUE(QFile::copy(xls, xlsNamedXlsx));
+  for (const QString& file : {xls, xlsxNamedXls, xlsNamedXlsx}) {
+    table.Clear();
+    prompter.Clear();
+    TExcelFileOpr& r = read(file);
+    ASSERT_EQ(r.Status, kStatusOk) << file.toStdString() << ": " << r.FailMessage.toStdString();
+    ASSERT_EQ(table.RecordCount(), 3) << file.toStdString();
+    EXPECT_EQ(FromGbk(text(0, "xEacNam")), QStringLiteral("张三"));
+    EXPECT_EQ(text(0, "xEacNbr"), "622500001111");
+    EXPECT_EQ(text(1, "xEacNbr"), "62250004");
+    EXPECT_EQ(text(1, "xTrxAmt"), "0.3");
+    EXPECT_EQ(r.AmountTotal, Currency::Parse("1235.81"));
+    EXPECT_EQ(prompter.ShownTexts().value(0), QStringLiteral("导入成功，过滤掉 2 行无效数据."));
+  }
+}
+
 TEST_F(ExcelImportTest, ChosenRowAndColumn) {
   const QString file = path("pay.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows(), 1, 3));
