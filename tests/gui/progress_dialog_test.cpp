@@ -5,6 +5,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include "app/progress_dialog.h"
 #include "text/ordal_error.h"
@@ -85,7 +86,8 @@ class ProgressDialogTest : public QObject {
     bool visibleDuringWork = false;
     bool doneDuringWork = true;
     QVERIFY(dlg.Run([&] {
-      visibleDuringWork = dlg.isVisible();
+      visibleDuringWork =
+          dlg.isVisible() && dlg.windowHandle() != nullptr && dlg.windowHandle()->isExposed();
       doneDuringWork = dlg.WorkDone();
       dlg.SetTitle(QStringLiteral("从文件读取"));
       return true;

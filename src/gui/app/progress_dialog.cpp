@@ -7,6 +7,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ordal {
 
@@ -14,6 +15,8 @@ namespace {
 constexpr int kStatusBoxWidth = 380;
 constexpr int kRefreshMs = 40;
 constexpr int kMessagesMs = 5;
+constexpr int kExposePollMs = 10;
+constexpr int kExposeWaitMs = 1000;
 }  // namespace
 
 TDlgProgress::TDlgProgress(QWidget* parent) : TDlgBase(parent) {
@@ -112,6 +115,18 @@ void TDlgProgress::showEvent(QShowEvent* event) {
   // A cancel pressed before the work starts still counts.
   workDone_ = false;
   cancelled_ = false;
+  startWhenExposed(0);
+}
+
+void TDlgProgress::startWhenExposed(int waitedMs) {
+  // The work blocks painting until its first look at pending messages, so it waits until
+  // the window system shows the dialog (a short while at most), then paints it once.
+  const QWindow* window = windowHandle();
+  if (window != nullptr && !window->isExposed() && waitedMs < kExposeWaitMs) {
+    QTimer::singleShot(kExposePollMs, this,
+                       [this, waitedMs] { startWhenExposed(waitedMs + kExposePollMs); });
+    return;
+  }
   QTimer::singleShot(0, this, [this] { runWork(); });
 }
 
@@ -127,6 +142,7 @@ void TDlgProgress::runWork() {
   maximum_ = 0;
   position_ = 0;
   refreshCount();
+  QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);  // layout and paint
   repaint();
   sinceMessages_.invalidate();
   running_ = true;

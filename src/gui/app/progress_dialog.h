@@ -44,6 +44,7 @@ class TDlgProgress : public TDlgBase, public Progress {
   void closeEvent(QCloseEvent* event) override;
 
  private:
+  void startWhenExposed(int waitedMs);
   void runWork();
   void refreshCount();
   void showFailureLayout();
