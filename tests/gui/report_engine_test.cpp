@@ -9,6 +9,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <functional>
+
 #include "records/code_tables.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
@@ -232,6 +234,56 @@ class ReportEngineTest : public QObject {
     QCOMPARE(shown, expected);
     QVERIFY2(turned > 0 && turned < shown, qPrintable(QString::number(turned)));
     QCOMPARE(caption, u("预览"));
+  }
+
+  // The print operations the windows call each open the preview of their report, named
+  // after the title.
+  void printOperations() {
+    RecordTable laiPan, huiPanSucc, huiPanFail, batch, batchSucc, batchFail;
+    fillNumbered(laiPan, kSpecs[0], 2);
+    fillNumbered(huiPanSucc, kSpecs[1], 2);
+    fillNumbered(huiPanFail, kSpecs[2], 2);
+    fillNumbered(batch, kSpecs[3], 2);
+    fillNumbered(batchSucc, kSpecs[4], 2);
+    fillNumbered(batchFail, kSpecs[5], 2);
+    const QString cnv = u("CNV001"), nam = u("说明"), rmk = u("摘要"), ym = u("2026/12"),
+                  ccy = u("10 : 人民币"), bth = u("B01"), brn = u("网点"), dat = u("2026/12/31");
+    const std::vector<std::pair<QString, std::function<void()>>> operations = {
+        {u("代发数据文件"),
+         [&] { PrintLaiPanReport(nullptr, u("代发数据文件"), cnv, nam, laiPan, rmk, ym, ccy); }},
+        {u("返回(成功)"),
+         [&] {
+           PrintHuiPanSuccReport(nullptr, u("返回(成功)"), cnv, nam, huiPanSucc, rmk, ym, ccy);
+         }},
+        {u("返回(失败)"),
+         [&] {
+           PrintHuiPanFailReport(nullptr, u("返回(失败)"), cnv, nam, huiPanFail, rmk, ym, ccy);
+         }},
+        {u("批量开户数据文件"),
+         [&] { PrintBatchLaiPanReport(nullptr, u("批量开户数据文件"), batch); }},
+        {u("批量(成功)"),
+         [&] {
+           PrintBatchHuiPanSuccReport(nullptr, u("批量(成功)"), cnv, bth, batchSucc, brn, dat);
+         }},
+        {u("批量(失败)"),
+         [&] {
+           PrintBatchHuiPanFailReport(nullptr, u("批量(失败)"), cnv, bth, batchFail, brn, dat);
+         }},
+    };
+    for (const auto& [title, operation] : operations) {
+      QString caption;
+      int pages = -1;
+      QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QPrintPreviewDialog*>(QApplication::activeModalWidget());
+        if (!dialog) return;
+        caption = dialog->windowTitle();
+        if (auto* widget = dialog->findChild<QPrintPreviewWidget*>()) pages = widget->pageCount();
+        dialog->reject();
+      });
+      operation();
+      QCOMPARE(caption, title);
+      QCOMPARE(pages, 1);
+    }
   }
 };
 
