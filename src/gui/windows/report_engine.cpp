@@ -132,15 +132,16 @@ QString TBandReport::elementText(const ReportElement& e, int page, int row,
   return {};
 }
 
-void TBandReport::paintBand(QPainter& painter, FontCache& fonts, double scale, int width,
+void TBandReport::paintBand(QPainter& painter, FontCache& fonts, QPointF scale, int width,
                             const ReportBand& band, int top, int page, int row,
                             const QDateTime& when) const {
   for (const ReportElement& e : band.elements) {
     const int w = e.width > 0 ? e.width : width - e.x;
-    const QRectF rect(e.x * scale, (top + e.y) * scale, w * scale, e.height * scale);
+    const QRectF rect(e.x * scale.x(), (top + e.y) * scale.y(), w * scale.x(),
+                      e.height * scale.y());
     if (e.kind == ElementKind::Line) {
       QPen pen(Qt::black);
-      pen.setWidthF(scale);
+      pen.setWidthF(scale.y());
       painter.setPen(pen);
       painter.drawLine(QPointF(rect.left(), rect.top()), QPointF(rect.right(), rect.top()));
       continue;
@@ -168,7 +169,8 @@ bool TBandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) con
   QPainter painter;
   if (!painter.begin(&device)) return false;
   FontCache fonts;
-  const double scale = device.logicalDpiY() / kDpi;
+  // Printers may resolve differently across and down the sheet.
+  const QPointF scale(device.logicalDpiX() / kDpi, device.logicalDpiY() / kDpi);
   const std::vector<ReportPage> pages = pagesFor(layout);
   const int width = bodyWidth(layout);
   const int footerTop = bodyHeight(layout) - Band(BandKind::PageFooter).height;

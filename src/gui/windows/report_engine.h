@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QFont>
 #include <QPageLayout>
+#include <QPointF>
 #include <QString>
 
 #include <array>
@@ -101,7 +102,7 @@ class TBandReport {
   std::vector<ReportPage> pagesFor(const QPageLayout& layout) const;
   QString elementText(const ReportElement& e, int page, int row, const QDateTime& when) const;
   struct FontCache;
-  void paintBand(QPainter& painter, FontCache& fonts, double scale, int width,
+  void paintBand(QPainter& painter, FontCache& fonts, QPointF scale, int width,
                  const ReportBand& band, int top, int page, int row, const QDateTime& when) const;
 
   std::array<ReportBand, 6> bands_;
