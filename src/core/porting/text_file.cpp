@@ -216,7 +216,7 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
   // One line: true when it became a record, false when it was left out.
   const auto takeLine = [&](QByteArrayView rawLine) -> bool {
     const QByteArrayView line = TrimRecordLine(rawLine, separator);
-    if (line.isEmpty()) return false;
+    if (HoldsNoValue(line, separator)) return false;
     // A line of GBK text splits at character boundaries into values of GBK text; only a line
     // that is not needs each value looked at, to name the column.
     const bool lineIsGbk = IsGbkText(line);
@@ -234,31 +234,34 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
       if (!lineIsGbk && !IsGbkText(value)) {
         throw ConversionError(QStringLiteral("“%1”不是GBK编码的文字.").arg(column.DisplayName));
       }
-      if (column.FieldIndex == nameField)
+      if (column.FieldIndex == nameField) {
         table->SetAsText(column.FieldIndex, NormaliseName(value.toByteArray(), kind));
-      else
+      } else if (column.FieldIndex == accountField) {
+        // Cleaned before it is stored: an account written with hyphens may be longer than
+        // the field that holds its digits.
+        const GbkString account = CleanAccount(value.toByteArray());
+        if (!account.isEmpty()) table->SetAsText(column.FieldIndex, account);
+      } else {
         table->SetAsText(column.FieldIndex, value.toByteArray());
+      }
+      // A value cut to nothing by its width is no value, as the export will write it.
+      const FieldDef& def = table->Field(column.FieldIndex);
+      if (def.type == FieldType::Text && value.size() > def.size &&
+          table->AsText(column.FieldIndex).isEmpty())
+        table->SetNull(column.FieldIndex);
     }
     Currency amount;
     if (amountField >= 0) {
-      amount = table->AsCurrency(amountField);
+      // Zero as it would be stored: 0.004 makes a record of 0.00 just as 0 does.
+      amount = RoundAmount(table->AsCurrency(amountField));
       if (zeroAmountFilter && amount.IsNegligible()) {
         table->Cancel();
         return false;
       }
-      if (!table->IsNull(amountField)) {
-        amount = RoundAmount(amount);
-        table->SetAsCurrency(amountField, amount);
-      }
+      if (!table->IsNull(amountField)) table->SetAsCurrency(amountField, amount);
     }
-    if (accountField >= 0 && !table->IsNull(accountField)) {
-      const GbkString account = CleanAccount(table->AsText(accountField));
-      if (account.isEmpty())
-        table->SetNull(accountField);
-      else
-        table->SetAsText(accountField, account);
-      if (checkAccounts && !IsAllDigits(account)) NonDigitAccountSeen = true;
-    }
+    if (checkAccounts && accountField >= 0 && !IsAllDigits(table->AsText(accountField)))
+      NonDigitAccountSeen = true;
     const Currency total = CheckedSum(AmountTotal, amount);
     table->Post();
     AmountTotal = total;

@@ -82,10 +82,19 @@ bool HasLineBreak(QByteArrayView text) {
 }
 
 QByteArrayView TrimRecordLine(QByteArrayView line, char separator) {
+  const auto trimmed = [separator](char c) {
+    return static_cast<unsigned char>(c) <= 32 && c != separator;
+  };
   qsizetype b = 0, e = line.size();
-  while (e > b && static_cast<unsigned char>(line[e - 1]) <= 32) --e;
-  while (b < e && static_cast<unsigned char>(line[b]) <= 32 && line[b] != separator) ++b;
+  while (e > b && trimmed(line[e - 1])) --e;
+  while (b < e && trimmed(line[b])) ++b;
   return line.sliced(b, e - b);
+}
+
+bool HoldsNoValue(QByteArrayView line, char separator) {
+  for (const char c : line)
+    if (static_cast<unsigned char>(c) > 32 && c != separator) return false;
+  return true;
 }
 
 bool IsBlank(QByteArrayView text) {

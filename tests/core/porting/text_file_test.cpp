@@ -349,6 +349,29 @@ TEST_F(TextFileTest, EmptyAndZeroAmountLinesAreFilteredFromPayrollOnly) {
   }
 }
 
+TEST_F(TextFileTest, AmountThatRoundsToZeroIsFilteredLikeZero) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  const auto op =
+      import(put("in.txt", g("甲,1,0.004,\r\n乙,2,-0.0049,\r\n丙,3,0.005,\r\n丁,4,,\r\n")),
+             kPayrollData, table, ',');
+  ASSERT_EQ(op->Status, kStatusOk);
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.TextAt(0, 2), "0.01");
+  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 3 行无效数据.")));
+}
+
+// A line of separators alone carries no record, whatever the kind.
+TEST_F(TextFileTest, LineOfSeparatorsOnlyIsAnEmptyLine) {
+  RecordTable table;
+  DefineBatchLaiPanTable(table);
+  const auto op =
+      import(put("in.txt", g(",,,,\r\n156,101,X,张三,\r\n , ,\r\n")), kBatchData, table, ',');
+  ASSERT_EQ(op->Status, kStatusOk);
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 2 行无效数据.")));
+}
+
 TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
   RecordTable table;
   DefineLaiPanTable(table);
@@ -382,12 +405,20 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
        g("张三,12-34 56/78\\9,1,"),
        ',',
        {g("张三"), "123456789", "1", "", "", "", ""}},
+      {"account longer than its field until cleaned",
+       g("张三,6222-0000-1111-2222-3333-4444-5555-666,1,"),
+       ',',
+       {g("张三"), "6222000011112222333344445555666", "1", "", "", "", ""}},
       {"names normalised", g("张。三，四,1,1,"), ',', {g("张.三.四"), "1", "1", "", "", "", ""}},
       {"blanks around the line", g("  张三,1,2,  "), ',', {g("张三"), "1", "2", "", "", "", ""}},
       {"bar in a character",
        QByteArray("\x95|\x95|x|1|3|"),
        '|',
        {QByteArray("\x95|\x95|x"), "1", "3", "", "", "", ""}},
+      {"blanks of a value before empty values",
+       g("张三\t1\t5\tR1 \t\t\t\t"),
+       '\t',
+       {g("张三"), "1", "5", "R1 ", "", "", ""}},
       // An empty first value keeps its place: the leading separator is not trimmed away.
       {"empty first value",
        QByteArray("\t12345678\t100\t"),

@@ -1,0 +1,112 @@
+// The text operator on arbitrary bytes, imported as payroll and as batch data with the
+// separator the first byte picks. Whatever it takes in must come back unchanged through an
+// export and a second import.
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cstdint>
+#include <cstdlib>
+
+#include "porting/text_file.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "ui/progress.h"
+#include "ui/prompter.h"
+
+namespace {
+
+using namespace ordal;
+
+class QuietProgress : public Progress {
+ public:
+  void SetTitle(const QString&) override {}
+  void SetCaption(const QString&) override {}
+  void SetStatus(const QString&) override {}
+  void SetTotal(int) override {}
+  void Step() override {}
+  void ProcessMessages() override {}
+  bool Cancelled() const override { return false; }
+  bool Run(const Work& work) override { return RunWorkGuarded(*this, work); }
+};
+
+class QuietPrompter : public Prompter {
+ public:
+  MsgResult MsgBox(const QString&, MsgKind, MsgButtons) override { return MsgResult::Ok; }
+  void ShowMessage(const QString&) override {}
+  std::optional<QString> AskOpenFile(const QString&) override { return std::nullopt; }
+  std::optional<QString> AskSaveFile(const QString&, const QString&) override {
+    return std::nullopt;
+  }
+  std::optional<QString> AskFolder(const QString&) override { return std::nullopt; }
+};
+
+struct World {
+  QTemporaryDir dir;
+  QString in, out;
+  QuietProgress progress;
+  QuietPrompter prompter;
+};
+
+World* world = nullptr;
+
+bool importInto(RecordTable& table, int kind, char separator, const QString& file) {
+  DefineTableForKind(table, kind, true);
+  TTextFileOpr op;
+  op.FileName = file;
+  op.FileKind = uint8_t(kind);
+  op.PrimaryTable = &table;
+  op.Separator = separator;
+  if (kind != kBatchData) op.PrimaryFields().append("AccField=xEacNbr");
+  op.PrimaryFields().append("AmtField=xTrxAmt");
+  op.Read();
+  return op.Status == kStatusOk;
+}
+
+bool sameRecords(const RecordTable& a, const RecordTable& b) {
+  if (a.RecordCount() != b.RecordCount()) return false;
+  for (int r = 0; r < a.RecordCount(); ++r)
+    for (int f = 0; f < a.FieldCount(); ++f)
+      if (a.IsNullAt(r, f) != b.IsNullAt(r, f) || a.TextAt(r, f) != b.TextAt(r, f)) return false;
+  return true;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  static QCoreApplication app(*argc, *argv);
+  world = new World;
+  world->in = world->dir.filePath("in.txt");
+  world->out = world->dir.filePath("out.txt");
+  SetProgressDialog(&world->progress);
+  SetPrompter(&world->prompter);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size == 0) return 0;
+  static const char separators[] = {'\t', ',', ';', '|'};
+  const char separator = separators[data[0] % 4];
+  {
+    QFile file(world->in);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return 0;
+    file.write(reinterpret_cast<const char*>(data + 1), qint64(size - 1));
+  }
+  for (const int kind : {int(kPayrollData), int(kBatchData)}) {
+    RecordTable first;
+    if (!importInto(first, kind, separator, world->in)) continue;
+    TTextFileOpr writer;
+    writer.FileName = world->out;
+    writer.FileKind = uint8_t(kind);
+    writer.PrimaryTable = &first;
+    writer.Separator = separator;
+    writer.Write();
+    // Nothing an import keeps can refuse the export: its values hold no separator, no line
+    // break and nothing but GBK, and the payroll import keeps no empty amount.
+    if (writer.Status != kStatusOk) std::abort();
+    RecordTable second;
+    if (!importInto(second, kind, separator, world->out) || !sameRecords(first, second))
+      std::abort();
+  }
+  return 0;
+}
