@@ -679,20 +679,34 @@ class BatchDialogTest : public QObject {
     }
   }
 
+  // An occupation code damaged in the file is no category's: both boxes stay empty.
+  void modifyWithADamagedOccupationCode() {
+    addStored(*table_, "\x81\x20", "10");
+    Dialog d(*table_, BatchDialogMode::Modify);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
+    QCOMPARE(d.cbVctCat->currentIndex(), -1);
+    QCOMPARE(d.cbxVctCod->count(), 0);
+    QCOMPARE(table_->State(), TableState::Edit);
+    d.reject();
+    QCOMPARE(text(*table_, 0, "XVCTCOD"), QByteArray("\x81\x20"));
+  }
+
   // A category whose sub-table is missing offers itself as the only occupation.
   void categoryWithoutSubTable() {
     QTemporaryDir other;
     QVERIFY(other.isValid());
     QFile ini(other.filePath(QStringLiteral("Param.ini")));
     QVERIFY(ini.open(QIODevice::WriteOnly));
-    ini.write(ToGbk(QStringLiteral("[CIVCTCOD]\n1=干部\n9=其他\n[CIVCTCOD_1]\n1-01=局长\n")));
+    // The last category's code is a damaged byte, which has no text.
+    ini.write(ToGbk(QStringLiteral("[CIVCTCOD]\n1=干部\n9=其他\n")) +
+              "Z\x81 Z=" + ToGbk(QStringLiteral("坏\n[CIVCTCOD_1]\n1-01=局长\n")));
     ini.close();
     QVERIFY(QFile::copy(dir_.filePath(QStringLiteral("ordal.ini")),
                         other.filePath(QStringLiteral("ordal.ini"))));
     useConfig(other.path());
     {
       Dialog d(*table_, BatchDialogMode::Add);
-      QCOMPARE(d.cbVctCat->count(), 2);
+      QCOMPARE(d.cbVctCat->count(), 3);
       QCOMPARE(d.cbxCnrCod->count(), 0);  // a missing section: an empty list
       pick(d.cbVctCat, QStringLiteral("9"));
       QCOMPARE(d.cbxVctCod->count(), 1);
@@ -704,6 +718,13 @@ class BatchDialogTest : public QObject {
       d.cbVctCat->setCurrentIndex(-1);
       QCOMPARE(d.cbxVctCod->count(), 0);
       QCOMPARE(table_->AsText(table_->FieldIndex("XVCTCOD")), QByteArray());
+      // The damaged category offers itself, and its code cannot be stored: said, not fatal.
+      d.cbVctCat->setCurrentIndex(2);
+      QCOMPARE(d.cbxVctCod->count(), 1);
+      QCOMPARE(d.cbxVctCod->currentText(), d.cbVctCat->currentText());
+      QCOMPARE(table_->AsText(table_->FieldIndex("XVCTCOD")), QByteArray());
+      QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+      QCOMPARE(prompter_->ShownMessages().front().kind, MsgKind::Error);
       d.reject();
     }
     useConfig(dir_.path());

@@ -450,10 +450,13 @@ void TDlgBatchLaiPan::prepareModify() {
 }
 
 void TDlgBatchLaiPan::selectOccupationOf(const QString& code) {
-  const GbkString gbkCode = ToGbk(code);
+  const std::optional<GbkString> gbkCode = TryToGbk(code);
   for (int i = 0; i < cbVctCat->count() && !code.isEmpty(); ++i) {
     const QString category = CodeOfItem(cbVctCat->itemText(i));
-    if (category != code && !HasCode("CIVCTCOD_" + ToGbk(category), gbkCode)) continue;
+    const std::optional<GbkString> gbkCategory = TryToGbk(category);
+    if (category != code &&
+        !(gbkCategory && gbkCode && HasCode("CIVCTCOD_" + *gbkCategory, *gbkCode)))
+      continue;
     cbVctCat->setCurrentIndex(i);  // lists the category's occupations
     QStringList items;
     for (int j = 0; j < cbxVctCod->count(); ++j) items << cbxVctCod->itemText(j);
@@ -474,7 +477,9 @@ void TDlgBatchLaiPan::categoryChanged() {
   setItems(cbxVctCod, {});
   if (!loading_) setField("XVCTCOD", QString());
   if (cbVctCat->currentIndex() < 0) return;
-  QStringList items = FillCodeBox("CIVCTCOD_" + ToGbk(codeOfBox(cbVctCat)));
+  // A code damaged in Param.ini has no GBK form, and so no sub-table either.
+  const std::optional<GbkString> category = TryToGbk(codeOfBox(cbVctCat));
+  QStringList items = category ? FillCodeBox("CIVCTCOD_" + *category) : QStringList();
   if (items.isEmpty()) items << cbVctCat->currentText();
   setItems(cbxVctCod, items);
   if (!loading_) cbxVctCod->setCurrentIndex(0);  // stored at once through the binding
