@@ -31,7 +31,7 @@ QString u(const char* text) { return QString::fromUtf8(text); }
 // The name of record i: unique, so that each record can be found once in the text.
 QString nameOf(int i) { return u("客户") + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')); }
 
-struct KindSpec {
+struct ReportCase {
   ReportKind kind;
   int fileKind;
   bool firstTable;
@@ -39,7 +39,7 @@ struct KindSpec {
   const char* amountField;  // nullptr when the report has no total
 };
 
-const KindSpec kSpecs[] = {
+const ReportCase kReports[] = {
     {ReportKind::LaiPan, kPayrollData, true, "xEacNam", "xTrxAmt"},
     {ReportKind::HuiPanSucc, kPayrollReturn, true, "zEacNam", "zTrxAmt"},
     {ReportKind::HuiPanFail, kPayrollReturn, false, "zEacNam", "zTrxAmt"},
@@ -72,10 +72,10 @@ std::unique_ptr<TLayoutReport> makeReport(ReportKind kind, const RecordTable& ta
 }
 
 // Records 1..count with amounts 1.01, 2.02, ...
-void fillNumbered(RecordTable& table, const KindSpec& spec, int count) {
-  DefineTableForKind(table, spec.fileKind, spec.firstTable);
-  const int name = table.FieldIndex(spec.nameField);
-  const int amount = spec.amountField ? table.FieldIndex(spec.amountField) : -1;
+void fillNumbered(RecordTable& table, const ReportCase& rc, int count) {
+  DefineTableForKind(table, rc.fileKind, rc.firstTable);
+  const int name = table.FieldIndex(rc.nameField);
+  const int amount = rc.amountField ? table.FieldIndex(rc.amountField) : -1;
   for (int i = 1; i <= count; ++i) {
     table.Append();
     table.SetAsText(name, ToGbk(nameOf(i)));
@@ -92,8 +92,8 @@ class ReportEngineTest : public QObject {
  private slots:
   void longTables_data() {
     QTest::addColumn<int>("kind");
-    for (const KindSpec& spec : kSpecs)
-      QTest::addRow("%d %s", int(spec.kind), spec.nameField) << int(spec.kind);
+    for (const ReportCase& rc : kReports)
+      QTest::addRow("%d %s", int(rc.kind), rc.nameField) << int(rc.kind);
   }
 
   // Long tables of every report run over several pages: each record prints exactly once, in
@@ -101,11 +101,11 @@ class ReportEngineTest : public QObject {
   // follow the last record, and every page carries its number at the foot.
   void longTables() {
     QFETCH(int, kind);
-    const KindSpec& spec = kSpecs[kind];
+    const ReportCase& rc = kReports[kind];
     const int count = 130;
     RecordTable table;
-    fillNumbered(table, spec, count);
-    std::unique_ptr<TLayoutReport> report = makeReport(spec.kind, table);
+    fillNumbered(table, rc, count);
+    std::unique_ptr<TLayoutReport> report = makeReport(rc.kind, table);
     const std::vector<ReportPage> layoutPages = report->Engine().Pages();
     QVERIFY(layoutPages.size() >= 3);
     QTemporaryDir dir;
@@ -132,7 +132,7 @@ class ReportEngineTest : public QObject {
     for (const QString& page : pages) QVERIFY(!page.contains(nameOf(count + 1)));
     const QString last = pages.last();
     QVERIFY(HasLine(last, {ReportCountCaption(), QString::number(count)}));
-    if (spec.amountField) {
+    if (rc.amountField) {
       // 1.01 * (1 + 2 + ... + 130) = 1.01 * 8515
       QVERIFY(HasLine(last, {ReportTotalCaption(), u("8,600.15")}));
     }
@@ -140,9 +140,9 @@ class ReportEngineTest : public QObject {
 
   // The report keeps a copy in the order the window shows: later changes do not reach it.
   void printsASnapshotInTheShownOrder() {
-    const KindSpec& spec = kSpecs[0];
+    const ReportCase& rc = kReports[0];
     RecordTable table;
-    fillNumbered(table, spec, 3);
+    fillNumbered(table, rc, 3);
     table.SetIndex({"MyIndex", {{table.FieldIndex("xEacNam"), true}}});
     TReportLaiPan report(LaiPanReportHeader(u("标题"), u("CNV001"), u("说明"), u("摘要"),
                                             u("2026/12"), u("10 : 人民币")),
@@ -185,7 +185,7 @@ class ReportEngineTest : public QObject {
   // reason and leaves nothing behind.
   void pdfFile() {
     RecordTable table;
-    fillNumbered(table, kSpecs[0], 2);
+    fillNumbered(table, kReports[0], 2);
     TReportLaiPan report(ReportHeader{}, table);
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("out.pdf"));
@@ -211,7 +211,7 @@ class ReportEngineTest : public QObject {
   // and closes without printing.
   void preview() {
     RecordTable table;
-    fillNumbered(table, kSpecs[2], 100);
+    fillNumbered(table, kReports[2], 100);
     TReportHuiPan_Fail report(ReportHeader{u("预览"), {}, {}, {}, {}, {}, {}, {}, {}}, table);
     const int expected = int(report.Engine().Pages().size());
     int shown = -1;
@@ -240,12 +240,12 @@ class ReportEngineTest : public QObject {
   // after the title.
   void printOperations() {
     RecordTable laiPan, huiPanSucc, huiPanFail, batch, batchSucc, batchFail;
-    fillNumbered(laiPan, kSpecs[0], 2);
-    fillNumbered(huiPanSucc, kSpecs[1], 2);
-    fillNumbered(huiPanFail, kSpecs[2], 2);
-    fillNumbered(batch, kSpecs[3], 2);
-    fillNumbered(batchSucc, kSpecs[4], 2);
-    fillNumbered(batchFail, kSpecs[5], 2);
+    fillNumbered(laiPan, kReports[0], 2);
+    fillNumbered(huiPanSucc, kReports[1], 2);
+    fillNumbered(huiPanFail, kReports[2], 2);
+    fillNumbered(batch, kReports[3], 2);
+    fillNumbered(batchSucc, kReports[4], 2);
+    fillNumbered(batchFail, kReports[5], 2);
     const QString cnv = u("CNV001"), nam = u("说明"), rmk = u("摘要"), ym = u("2026/12"),
                   ccy = u("10 : 人民币"), bth = u("B01"), brn = u("网点"), dat = u("2026/12/31");
     const std::vector<std::pair<QString, std::function<void()>>> operations = {

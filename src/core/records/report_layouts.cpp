@@ -145,7 +145,7 @@ int toPixels(double mm) { return int(std::floor(mm / kMmPerInch * kDpi + 1e-9));
 
 }  // namespace
 
-PaperSpec PaperOf(ReportPaper paper) {
+PaperSheet PaperOf(ReportPaper paper) {
   switch (paper) {
     case ReportPaper::A4:
       return {210.0, 297.0, 5.08};
@@ -156,12 +156,12 @@ PaperSpec PaperOf(ReportPaper paper) {
 }
 
 int PaperBodyWidth(ReportPaper paper) {
-  const PaperSpec p = PaperOf(paper);
+  const PaperSheet p = PaperOf(paper);
   return toPixels(p.widthMm - 2 * p.marginMm);
 }
 
 int PaperBodyHeight(ReportPaper paper) {
-  const PaperSpec p = PaperOf(paper);
+  const PaperSheet p = PaperOf(paper);
   return toPixels(p.heightMm - 2 * p.marginMm);
 }
 

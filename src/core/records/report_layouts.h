@@ -27,12 +27,12 @@ enum class ReportPaper {
   Continuous15x11  // 381 mm wide, 279.4 mm long (continuous stationery), portrait
 };
 
-struct PaperSpec {
+struct PaperSheet {
   double widthMm = 0;
   double heightMm = 0;
   double marginMm = 0;  // on every side
 };
-PaperSpec PaperOf(ReportPaper paper);
+PaperSheet PaperOf(ReportPaper paper);
 
 // The printable area of a sheet in whole pixels at 96 dpi (what is inside the margins).
 int PaperBodyWidth(ReportPaper paper);

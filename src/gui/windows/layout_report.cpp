@@ -39,7 +39,7 @@ TLayoutReport::TLayoutReport(ReportKind kind, const ReportHeader& header, const 
     }
   }
   copyRecords(source);
-  const PaperSpec paper = PaperOf(layout_.paper);
+  const PaperSheet paper = PaperOf(layout_.paper);
   report_.SetPageLayout(TBandReport::SheetLayout(paper.widthMm, paper.heightMm, paper.marginMm));
   report_.SetDocumentName(header_.title);
   report_.SetDataSet(&table_);
