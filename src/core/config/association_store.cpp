@@ -50,15 +50,24 @@ FileAssociation::States FileAssociation::Load(const AssociationRegistry& registr
 bool FileAssociation::Apply(AssociationRegistry& registry, const States& loaded,
                             const States& wanted, const QString& programPath) {
   bool changed = false;
-  for (int i = 0; i < kAssociationCount; ++i) {
-    const AssociationKind& kind = AssociationKinds()[size_t(i)];
-    if (wanted[size_t(i)] && !loaded[size_t(i)]) {
-      Associate(registry, kind, programPath);
-      changed = true;
-    } else if (!wanted[size_t(i)] && loaded[size_t(i)]) {
-      Remove(registry, kind.extension);
-      changed = true;
+  bool attempted = false;  // a refused write may come after others for the same extension
+  try {
+    for (int i = 0; i < kAssociationCount; ++i) {
+      const AssociationKind& kind = AssociationKinds()[size_t(i)];
+      if (wanted[size_t(i)] && !loaded[size_t(i)]) {
+        attempted = true;
+        Associate(registry, kind, programPath);
+        changed = true;
+      } else if (!wanted[size_t(i)] && loaded[size_t(i)]) {
+        attempted = true;
+        Remove(registry, kind.extension);
+        changed = true;
+      }
     }
+  } catch (const OrdalError&) {
+    // The changes made before the refusal stay; the desktop must still hear of them.
+    if (attempted) registry.NotifyChanged();
+    throw;
   }
   if (changed) registry.NotifyChanged();
   return changed;

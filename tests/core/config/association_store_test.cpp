@@ -151,6 +151,8 @@ TEST(AssociationApply, RefusedWriteThrowsAndKeepsEarlierChanges) {
   EXPECT_THROW(FileAssociation::Apply(reg, {}, all, kProgram), OrdalError);
   EXPECT_TRUE(FileAssociation::IsAssociated(reg, QStringLiteral(".agf")));
   EXPECT_FALSE(FileAssociation::IsAssociated(reg, QStringLiteral(".agk")));
+  // What was written is told to the desktop all the same.
+  EXPECT_EQ(reg.Notifications(), 1);
 }
 
 // --- the XDG files ---
