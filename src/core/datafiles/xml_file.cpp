@@ -55,6 +55,16 @@ struct ItemRule {
   bool failedImport = false;  // import of a failed item: original amount before amount
 };
 
+// A value without the XML white space around it: an indented document must not put line
+// breaks into names, accounts or the lines of a file's header.
+QString trimmedValue(const QString& text) {
+  auto blank = [](QChar c) { return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n'; };
+  qsizetype b = 0, e = text.size();
+  while (b < e && blank(text[b])) ++b;
+  while (e > b && blank(text[e - 1])) --e;
+  return text.mid(b, e - b);
+}
+
 // The direct children of an element, by name; the first of a name counts.
 class Children {
  public:
@@ -135,9 +145,9 @@ class ItemWalker {
       } else if (token == QXmlStreamReader::EndElement) {
         if (valueDepth == depth) {
           if (itemRule >= 0)
-            values.Add(valueName, valueText);
+            values.Add(valueName, trimmedValue(valueText));
           else
-            header_.Add(valueName, valueText);
+            header_.Add(valueName, trimmedValue(valueText));
           valueDepth = 0;
         } else if (itemRule >= 0 && depth == itemDepth) {
           const int rule = itemRule;

@@ -371,6 +371,33 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
   Settings::Reset();
 }
 
+// An indented document: the white space around a value is not part of it.
+TEST_F(XmlFileTest, IndentationAroundValuesIsNotKept) {
+  const QString path = write(QStringLiteral("indented.agf"),
+                             "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n"
+                             "<DaiFaLaiPanData version=\"1\">\n"
+                             "  <XPAYRMK>\n    三月 工资\n  </XPAYRMK>\n"
+                             "  <ItemLaipan>\n"
+                             "    <XEACNAM>\r\n\t张三\r\n    </XEACNAM>\n"
+                             "    <XEACNBR> 6225 </XEACNBR>\n"
+                             "    <XTRXAMT>\n 1.5 \n</XTRXAMT>\n"
+                             "  </ItemLaipan>\n"
+                             "</DaiFaLaiPanData>\n");
+  RecordTable table;
+  DefineLaiPanTable(table);
+  TXMLFileOpr opr;
+  opr.FileName = path;
+  opr.FileKind = kPayrollData;
+  opr.PrimaryTable = &table;
+  opr.Read();
+  ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+  EXPECT_EQ(text(table, 0, "xEacNam"), gbk("张三"));
+  EXPECT_EQ(text(table, 0, "xEacNbr"), "6225");
+  EXPECT_EQ(text(table, 0, "xTrxAmt"), "1.5");
+  EXPECT_FALSE(opr.NonDigitAccountSeen);
+  EXPECT_EQ(opr.HeaderValues().Value("PayRmk"), gbk("三月 工资"));
+}
+
 // A file that declares UTF-8 is read as UTF-8; any other declaration, or none, as GBK.
 TEST_F(XmlFileTest, DeclaredEncodingDecides) {
   const char* body =
