@@ -217,7 +217,8 @@ TEST_F(ExcelExportTest, RoundTrip) {
   addRecord(table, {{"xEacNam", "王五"},
                     {"xEacNbr", "7"},
                     {"xTrxAmt", "1"},
-                    {"xEacBnk", QStringLiteral("a\x01b\tc_x0041_")}});
+                    {"xEacBnk", QStringLiteral("a\x01"
+                                               "b\tc_x0041_")}});
   addRecord(table, {{"xEacNam", "李四"}, {"xEacNbr", "456"}, {"xTrxAmt", "-12345678.9"}});
   const QString file = path("trip.xlsx");
   ASSERT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);

@@ -238,7 +238,17 @@ TEST_F(ExcelImportTest, DamagedWorkbooksAreRefused) {
   for (int i = 200; i < 260; ++i) flipped[i] = char(flipped[i] ^ 0x5A);
   const QByteArray compound =
       QByteArray("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8) + QByteArray(600, 'x');
+  const QString xls = path("good.xls");
+  excel_test::WriteXlsWorkbook(xls, QStringLiteral("S"), payrollRows());
+  QFile xlsFile(xls);
+  ASSERT_TRUE(xlsFile.open(QIODevice::ReadOnly));
+  const QByteArray xlsBytes = xlsFile.readAll();
+  xlsFile.close();
+  QByteArray badSector = xlsBytes;
+  badSector[0x30] = char(0x7F);  // the directory's sector lies beyond the file
   const QList<QPair<QString, QByteArray>> made = {
+      {"truncated.xls", xlsBytes.left(1000)},
+      {"bad_directory.xls", badSector},
       {"truncated.xlsx", bytes.left(bytes.size() / 2)},
       {"flipped.xlsx", flipped},
       {"empty.xlsx", QByteArray()},
@@ -256,7 +266,7 @@ TEST_F(ExcelImportTest, DamagedWorkbooksAreRefused) {
        QDir(QStringLiteral(ORDAL_TEST_ERRORS_DIR "/excel"))
            .entryList({QStringLiteral("*.xlsx"), QStringLiteral("*.xls")}, QDir::Files))
     files << QStringLiteral(ORDAL_TEST_ERRORS_DIR "/excel/") + name;
-  ASSERT_GE(files.size(), 8);
+  ASSERT_GE(files.size(), 16);
   for (const QString& file : files) {
     table.Clear();
     TExcelFileOpr& r = read(file);
