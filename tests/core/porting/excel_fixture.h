@@ -37,9 +37,9 @@ inline void WriteXlsWorkbook(const QString& path, const QString& sheetName,
                              const QJsonArray& rows) {
   QFile script(QStringLiteral(ORDAL_TEST_DATA_DIR "/excel/biff8_workbook.py"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-  const QJsonObject spec{{"name", sheetName}, {"rows", rows}};
+  const QJsonObject sheet{{"name", sheetName}, {"rows", rows}};
   RunPython(QString::fromUtf8(script.readAll()),
-            {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+            {path, QString::fromUtf8(QJsonDocument(sheet).toJson(QJsonDocument::Compact))});
 }
 
 // Writes a workbook with openpyxl. `sheets` is a JSON array of {"name", "rows": [[...]],

@@ -90,6 +90,6 @@ def compound_file(stream):
 
 
 if __name__ == '__main__':
-    spec = json.loads(sys.argv[2])
+    sheet = json.loads(sys.argv[2])
     with open(sys.argv[1], 'wb') as out:
-        out.write(compound_file(workbook_stream(spec.get('name', 'Sheet1'), spec['rows'])))
+        out.write(compound_file(workbook_stream(sheet.get("name", "Sheet1"), sheet["rows"])))
