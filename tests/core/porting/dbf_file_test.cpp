@@ -436,6 +436,28 @@ TEST_F(DbfFileTest, RoundTripKeepsNamesAccountsAndExactAmounts) {
   EXPECT_EQ(amountTotal, Currency::FromRaw(123455789800));
 }
 
+// The component is handed the file itself, never a name it would rebuild: a Chinese folder
+// and an extension in capitals work, and a ".cpg" beside the table is left alone.
+TEST_F(DbfFileTest, FileNamesAreTakenAsTheyStand) {
+  ASSERT_TRUE(QDir(dir.path()).mkpath(u("数据")));
+  const QString file = path(u("数据/工资.DBF"));
+  writeFile(path(u("数据/工资.cpg")), "keep");
+  addData(g("张三"), "1", "1.5");
+  ASSERT_EQ(writeData(file), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path(u("数据/工资.cpg"))), "keep");
+  EXPECT_FALSE(QFile::exists(path(u("数据/工资.dbf"))));
+  data.Clear();
+  readData(file);
+  ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(text(0, "xEacNam"), g("张三"));
+  // A table under another extension is read as what it is.
+  ASSERT_TRUE(QFile::copy(file, path("table.txt")));
+  data.Clear();
+  readData(path("table.txt"));
+  ASSERT_EQ(status, kStatusOk);
+  EXPECT_EQ(data.RecordCount(), 1);
+}
+
 TEST_F(DbfFileTest, CurrencyCodeWritesTheSuffixTheImportDrops) {
   addData("A", "123456789012", "1");
   addData("B", "6225880123456789", "1");
