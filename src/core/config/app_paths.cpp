@@ -33,7 +33,7 @@ bool holdsConfig(const QString& dir) {
          QFileInfo::exists(dir + QStringLiteral("/Config.dat"));
 }
 
-const char* const kSeededFiles[] = {"Param.ini", "ordal.ini"};
+const char* const kSeededFiles[] = {"Param.ini", "ordal.ini", "批量开户导入模板.xlsx"};
 
 QString resolve() {
   if (!overrideDir().isEmpty()) return overrideDir();
@@ -46,8 +46,8 @@ QString resolve() {
   QDir().mkpath(user);
   const QString shipped = AppPaths::ShippedDataDir();
   for (const char* name : kSeededFiles) {
-    const QString target = user + QLatin1Char('/') + QLatin1String(name);
-    const QString source = shipped + QLatin1Char('/') + QLatin1String(name);
+    const QString target = user + QLatin1Char('/') + QString::fromUtf8(name);
+    const QString source = shipped + QLatin1Char('/') + QString::fromUtf8(name);
     if (!QFileInfo::exists(target) && QFileInfo::exists(source)) QFile::copy(source, target);
   }
   return user;
