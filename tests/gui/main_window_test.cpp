@@ -291,6 +291,24 @@ class MainWindowTest : public QObject {
     QVERIFY(main_->actSave->isEnabled());
   }
 
+  void aRuleFollowingAWithheldCommandSeesItDisabled() {
+    // 导出到文本文件 goes with 从Excel文件导入 or 导出到旧版DBF文件: on a return window only the
+    // latter could enable it, and it is withheld.
+    DocumentRegistry::WithholdCommands({QStringLiteral("miToDBF")});
+    main_->AddDocument(new TestDocument(DocumentWindow::HuiPan, true));
+    main_->UpdateActions();
+    QVERIFY(!main_->miToDBF->isEnabled());
+    QVERIFY(!main_->miToText->isEnabled());
+    // A withheld record command stays off when only the document state is recomputed.
+    DocumentRegistry::WithholdCommands({QStringLiteral("actAdd")});
+    main_->AddDocument(new TestDocument(DocumentWindow::LaiPan, true));
+    main_->UpdateActions();
+    main_->UpdateDocumentState();
+    QVERIFY(main_->actSave->isEnabled());
+    QVERIFY(!main_->actAdd->isEnabled());
+    QVERIFY(!main_->actModify->isEnabled());  // follows 添加...
+  }
+
   void switchingAndClosingWindowsRecomputesTheCommands() {
     auto* payroll = new TestDocument(DocumentWindow::LaiPan);
     auto* ret = new TestDocument(DocumentWindow::HuiPan);

@@ -414,6 +414,11 @@ void TFormMain::runOperation(BoolOperation operation) {
   if (changed) UpdateDocumentState();
 }
 
+void TFormMain::enable(QAction* action, bool on) {
+  // A withheld command stays off, and the rules that follow another command see it so.
+  action->setEnabled(on && !DocumentRegistry::IsWithheld(action->objectName()));
+}
+
 void TFormMain::UpdateActions() {
   TFormChild* active = ActiveChild();
   const DocumentWindow sort = active != nullptr ? active->WindowClass() : DocumentWindow::Unknown;
@@ -422,37 +427,34 @@ void TFormMain::UpdateActions() {
   const bool batchLaiPan = sort == DocumentWindow::BatchLaiPan;
   const bool anyOpen = !area_->subWindowList().isEmpty();
 
-  actSave->setEnabled(laiPan || batchLaiPan);
-  actClose->setEnabled(anyOpen);
-  actCloseAll->setEnabled(anyOpen);
+  enable(actSave, laiPan || batchLaiPan);
+  enable(actClose, anyOpen);
+  enable(actCloseAll, anyOpen);
   panels_[0]->setText(actClose->isEnabled() && active != nullptr ? active->GetKindText()
                                                                  : QString());
-  miPrint->setEnabled(actClose->isEnabled());
+  enable(miPrint, actClose->isEnabled());
   UpdateDocumentState();
-  actSearch->setEnabled(actClose->isEnabled());
-  miSearchNext->setEnabled(actClose->isEnabled());
-  actIndex->setEnabled(actClose->isEnabled());
-  miExcelTo->setEnabled(laiPan || batchLaiPan);
-  miTextTo->setEnabled(laiPan || batchLaiPan);
-  actDownPlate->setEnabled(batchLaiPan);
-  miDbfTo->setEnabled(laiPan);
-  miHuiPanTo->setEnabled(laiPan);
-  miBatchTo->setEnabled(laiPan);
-  miToExcel->setEnabled(active != nullptr);
-  miToDBF->setEnabled(laiPan || huiPan);
-  miToText->setEnabled(miExcelTo->isEnabled() || miToDBF->isEnabled());
-  miShenZhen->menuAction()->setEnabled(laiPan || huiPan);
-  for (QAction* a : {miKovraTo, miKovraDelTo, miKovraDBFTo, miSZYDTo, miSKTXTo}) {
-    a->setEnabled(laiPan);
-  }
-  for (QAction* a : {miToKovra, miToKovraDel, miToKovraDBF, miToSZYD, miToSKTX}) {
-    a->setEnabled(huiPan);
-  }
-  miCascade->setEnabled(actClose->isEnabled());
-  miTile->menuAction()->setEnabled(actClose->isEnabled());
-  miHoriTile->setEnabled(actClose->isEnabled());
-  miV->setEnabled(actClose->isEnabled());
-  for (QAction* a : findChildren<QAction*>()) {
+  enable(actSearch, actClose->isEnabled());
+  enable(miSearchNext, actClose->isEnabled());
+  enable(actIndex, actClose->isEnabled());
+  enable(miExcelTo, laiPan || batchLaiPan);
+  enable(miTextTo, laiPan || batchLaiPan);
+  enable(actDownPlate, batchLaiPan);
+  enable(miDbfTo, laiPan);
+  enable(miHuiPanTo, laiPan);
+  enable(miBatchTo, laiPan);
+  enable(miToExcel, active != nullptr);
+  enable(miToDBF, laiPan || huiPan);
+  enable(miToText, miExcelTo->isEnabled() || miToDBF->isEnabled());
+  for (QAction* a : {miKovraTo, miKovraDelTo, miKovraDBFTo, miSZYDTo, miSKTXTo}) enable(a, laiPan);
+  for (QAction* a : {miToKovra, miToKovraDel, miToKovraDBF, miToSZYD, miToSKTX}) enable(a, huiPan);
+  enable(miShenZhen->menuAction(), laiPan || huiPan);
+  enable(miCascade, actClose->isEnabled());
+  enable(miTile->menuAction(), actClose->isEnabled());
+  enable(miHoriTile, actClose->isEnabled());
+  enable(miV, actClose->isEnabled());
+  // The commands no rule governs (打开其他, the tools...) may be withheld too.
+  for (QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (!a->objectName().isEmpty() && DocumentRegistry::IsWithheld(a->objectName()))
       a->setEnabled(false);
   }
@@ -478,10 +480,10 @@ void TFormMain::updateCaption() {
 
 void TFormMain::UpdateDocumentState() {
   TFormChild* active = ActiveChild();
-  actAdd->setEnabled(actSave->isEnabled());
-  actModify->setEnabled(actAdd->isEnabled() && active != nullptr && active->HasData());
-  actDelete->setEnabled(actModify->isEnabled());
-  actClear->setEnabled(actModify->isEnabled());
+  enable(actAdd, actSave->isEnabled());
+  enable(actModify, actAdd->isEnabled() && active != nullptr && active->HasData());
+  enable(actDelete, actModify->isEnabled());
+  enable(actClear, actModify->isEnabled());
   if (area_->subWindowList().isEmpty() || active == nullptr) {
     panels_[1]->clear();
     panels_[2]->clear();

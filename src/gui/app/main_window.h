@@ -128,6 +128,7 @@ class TFormMain : public QMainWindow {
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
+  void enable(QAction* action, bool on);
   void runOperation(BoolOperation operation);
 
   void newDocument(int kind);
