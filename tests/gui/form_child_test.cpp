@@ -111,6 +111,20 @@ class FormChildTest : public QObject {
     }
   }
 
+  void aSaveFailingWithAnyErrorKeepsTheWindow() {
+    doc_->IsModified = true;
+    doc_->saveThrows = true;
+    prompter_->QueueAnswer(MsgResult::Yes);
+    QPointer<TestDocument> doc = doc_;
+    doc_->SubWindow()->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!doc.isNull());
+    QCOMPARE(prompter_->ShownTexts(), (QStringList{QStringLiteral("是否保存对 代发1 的修改？"),
+                                                   QStringLiteral("未知错误.")}));
+    QCOMPARE(prompter_->ShownMessages()[1].kind, MsgKind::Error);
+    doc_->saveThrows = false;
+  }
+
   void findWrapsAroundToTheFirstMatch() {
     // 户名='张三' and 账号='111': rows 0 and 4.
     const SearchConditions wanted = {Cond("xEacNam", CompareOp::Equal, "张三"),

@@ -4,6 +4,8 @@
 
 #include <QStringList>
 
+#include <stdexcept>
+
 #include "app/form_child.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
@@ -36,6 +38,7 @@ class TestDocument : public TFormChild {
   }
   bool DoSave() override {
     ++saves;
+    if (saveThrows) throw std::runtime_error("disk");
     if (saveResult) {
       IsModified = false;
       IsNewFile = false;
@@ -71,6 +74,7 @@ class TestDocument : public TFormChild {
   QStringList* openLog = nullptr;  // outlives a window that refuses its file
   bool acceptOpen = true;
   bool saveResult = true;
+  bool saveThrows = false;  // DoSave fails with an error that is no OrdalError
   int saves = 0;
   int adds = 0;
   QString failure;                    // DoAdd throws it

@@ -3,6 +3,8 @@
 #include <QCloseEvent>
 #include <QMdiSubWindow>
 
+#include <exception>
+
 #include "app/app_font.h"
 #include "app/application_title.h"
 #include "app/enter_to_next.h"
@@ -179,7 +181,11 @@ bool TFormChild::CloseQuery() {
         return DoSave();
       } catch (const OrdalError& e) {
         // A save that fails keeps the window, and its data, open.
-        CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
+        CurrentPrompter().MsgBox(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message(),
+                                 MsgKind::Error, MsgButtons::Ok);
+        return false;
+      } catch (const std::exception&) {
+        CurrentPrompter().MsgBox(QStringLiteral("未知错误."), MsgKind::Error, MsgButtons::Ok);
         return false;
       }
     case MsgResult::No:
