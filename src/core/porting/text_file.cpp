@@ -59,12 +59,9 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
   return {};
 }
 
-// A byte-order mark of UTF-8 or UTF-16. None of them can start GBK text, and read as GBK
-// they would turn the first name into other characters without a word.
-bool startsWithUnicodeMark(QByteArrayView bytes) {
-  return bytes.startsWith("\xEF\xBB\xBF") || bytes.startsWith("\xFF\xFE") ||
-         bytes.startsWith("\xFE\xFF");
-}
+// The byte-order mark of UTF-8. Read as GBK it would turn the first name into other
+// characters without a word; UTF-16 needs no such test, as it is never GBK text.
+bool startsWithUtf8Mark(QByteArrayView bytes) { return bytes.startsWith("\xEF\xBB\xBF"); }
 
 QByteArray readWholeFile(const QString& fileName) {
   QFile file(fileName);
@@ -205,7 +202,7 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
 
   AmountTotal = Currency();
   const QByteArray content = readWholeFile(FileName);
-  if (startsWithUnicodeMark(content))
+  if (startsWithUtf8Mark(content))
     throw OrdalError(QStringLiteral("该文件不是GBK编码的文本文件，请另存为ANSI(GBK)编码后再导入."));
   const int64_t lineCount = TextLines::Count(content);
   if (lineCount > std::numeric_limits<int32_t>::max())
@@ -223,6 +220,7 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
     table->Append();
     QByteArrayView rest = line;
     bool more = true;
+    int stored = 0;
     for (const TFieldInfo& column : columns) {
       if (column.FieldIndex == -1) continue;  // written as nothing, so nothing to take
       if (!more) break;
@@ -230,25 +228,37 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
       const QByteArrayView value = at < 0 ? rest : rest.first(at);
       rest = at < 0 ? QByteArrayView() : rest.sliced(at + 1);
       more = !IsBlank(rest);
-      if (column.FieldIndex < 0 || value.isEmpty()) continue;
+      // A value of blanks alone is no value: the line's end would lose it on the way back.
+      if (column.FieldIndex < 0 || IsBlank(value)) continue;
       if (!lineIsGbk && !IsGbkText(value)) {
         throw ConversionError(QStringLiteral("“%1”不是GBK编码的文字.").arg(column.DisplayName));
       }
+      ++stored;
       if (column.FieldIndex == nameField) {
         table->SetAsText(column.FieldIndex, NormaliseName(value.toByteArray(), kind));
       } else if (column.FieldIndex == accountField) {
         // Cleaned before it is stored: an account written with hyphens may be longer than
         // the field that holds its digits.
         const GbkString account = CleanAccount(value.toByteArray());
-        if (!account.isEmpty()) table->SetAsText(column.FieldIndex, account);
+        if (account.isEmpty())
+          --stored;
+        else
+          table->SetAsText(column.FieldIndex, account);
       } else {
         table->SetAsText(column.FieldIndex, value.toByteArray());
       }
-      // A value cut to nothing by its width is no value, as the export will write it.
+      // Nor is one that its width cuts down to nothing or to blanks.
       const FieldDef& def = table->Field(column.FieldIndex);
       if (def.type == FieldType::Text && value.size() > def.size &&
-          table->AsText(column.FieldIndex).isEmpty())
+          IsBlank(table->AsText(column.FieldIndex))) {
         table->SetNull(column.FieldIndex);
+        --stored;
+      }
+    }
+    // Nothing left to hold: an empty line in all but form.
+    if (stored == 0) {
+      table->Cancel();
+      return false;
     }
     Currency amount;
     if (amountField >= 0) {

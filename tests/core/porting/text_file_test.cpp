@@ -361,15 +361,16 @@ TEST_F(TextFileTest, AmountThatRoundsToZeroIsFilteredLikeZero) {
   EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 3 行无效数据.")));
 }
 
-// A line of separators alone carries no record, whatever the kind.
+// A line of separators alone carries no record, whatever the kind; nor does one whose values
+// all vanish (工资 does not fit the one byte of 客户性别).
 TEST_F(TextFileTest, LineOfSeparatorsOnlyIsAnEmptyLine) {
   RecordTable table;
   DefineBatchLaiPanTable(table);
-  const auto op =
-      import(put("in.txt", g(",,,,\r\n156,101,X,张三,\r\n , ,\r\n")), kBatchData, table, ',');
+  const auto op = import(put("in.txt", g(",,,,\r\n156,101,X,张三,\r\n , ,\r\n,,,,工资,\r\n")),
+                         kBatchData, table, ',');
   ASSERT_EQ(op->Status, kStatusOk);
   EXPECT_EQ(table.RecordCount(), 1);
-  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 2 行无效数据.")));
+  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 3 行无效数据.")));
 }
 
 TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
@@ -415,6 +416,7 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
        QByteArray("\x95|\x95|x|1|3|"),
        '|',
        {QByteArray("\x95|\x95|x"), "1", "3", "", "", "", ""}},
+      {"values of blanks alone", g("张三, ,5,\t,"), ',', {g("张三"), "", "5", "", "", "", ""}},
       {"blanks of a value before empty values",
        g("张三\t1\t5\tR1 \t\t\t\t"),
        '\t',
@@ -482,6 +484,8 @@ TEST_F(TextFileTest, ImportFailuresNameTheLine) {
        u("导入第 1 行发生错误: '%1' is not a valid floating point value").arg(u("金额"))},
       {errorFile("utf8_mark.txt"), kPayrollData,
        u("该文件不是GBK编码的文本文件，请另存为ANSI(GBK)编码后再导入.")},
+      {errorFile("utf16_mark.txt"), kPayrollData,
+       u("导入第 1 行发生错误: “户名”不是GBK编码的文字.")},
       {dataFile("payroll_five_lines.txt"), kPayrollReturn, u("该文件类型不支持从Text文件读取.")},
       {dataFile("payroll_five_lines.txt"), kBatchReturn, u("该文件类型不支持从Text文件读取.")},
   };
