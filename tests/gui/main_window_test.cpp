@@ -488,8 +488,10 @@ class MainWindowTest : public QObject {
     created_[1]->SetTitle(QStringLiteral("批量开户1"));
     emit main_->miWindow->aboutToShow();
     QStringList listed;
+    bool pastSeparator = false;
     for (QAction* a : main_->miWindow->actions()) {
-      if (a->isCheckable()) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+      if (pastSeparator) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+      pastSeparator = pastSeparator || a->isSeparator();
     }
     QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));
     QCOMPARE(main_->windowTitle(), QStringLiteral("代发代扣 - [批量开户1]"));

@@ -707,8 +707,9 @@ void TFormMain::fillWindowMenu() {
     text.replace(QLatin1Char('&'), QStringLiteral("&&"));
     auto* item =
         miWindow->addAction(number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(text) : text);
-    item->setCheckable(true);
-    item->setChecked(sub == area_->currentSubWindow());
+    // Only the active window carries a mark, as in the platform's own window list.
+    item->setCheckable(sub == area_->currentSubWindow());
+    item->setChecked(item->isCheckable());
     connect(item, &QAction::triggered, this, [this, sub] { area_->setActiveSubWindow(sub); });
     windowListActions_.append(item);
   }
