@@ -233,27 +233,21 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
       if (!lineIsGbk && !IsGbkText(value)) {
         throw ConversionError(QStringLiteral("“%1”不是GBK编码的文字.").arg(column.DisplayName));
       }
-      ++stored;
-      if (column.FieldIndex == nameField) {
-        table->SetAsText(column.FieldIndex, NormaliseName(value.toByteArray(), kind));
-      } else if (column.FieldIndex == accountField) {
-        // Cleaned before it is stored: an account written with hyphens may be longer than
-        // the field that holds its digits.
-        const GbkString account = CleanAccount(value.toByteArray());
-        if (account.isEmpty())
-          --stored;
-        else
-          table->SetAsText(column.FieldIndex, account);
-      } else {
-        table->SetAsText(column.FieldIndex, value.toByteArray());
-      }
+      QByteArray text = value.toByteArray();
+      if (column.FieldIndex == nameField)
+        text = NormaliseName(text, kind);
+      else if (column.FieldIndex == accountField)
+        text = CleanAccount(text);  // before it is stored: with its hyphens it may not fit
+      if (text.isEmpty()) continue;
+      table->SetAsText(column.FieldIndex, text);
       // Nor is one that its width cuts down to nothing or to blanks.
       const FieldDef& def = table->Field(column.FieldIndex);
-      if (def.type == FieldType::Text && value.size() > def.size &&
+      if (def.type == FieldType::Text && text.size() > def.size &&
           IsBlank(table->AsText(column.FieldIndex))) {
         table->SetNull(column.FieldIndex);
-        --stored;
+        continue;
       }
+      ++stored;
     }
     // Nothing left to hold: an empty line in all but form.
     if (stored == 0) {
