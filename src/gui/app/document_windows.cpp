@@ -32,7 +32,7 @@ void RegisterDocumentWindows() {
   // The Excel, DBF, text and regional-format operators and the printed reports are not part
   // of the program yet: their commands stay disabled rather than doing nothing.
   DocumentRegistry::WithholdCommands(
-      {QStringLiteral("miPrint"), QStringLiteral("miDBFLaiPan"), QStringLiteral("miDBFHuiPan"),
+      {QStringLiteral("miDBFLaiPan"), QStringLiteral("miDBFHuiPan"),
        QStringLiteral("miExcelTo"), QStringLiteral("miDbfTo"), QStringLiteral("miTextTo"),
        QStringLiteral("miToExcel"), QStringLiteral("miToDBF"), QStringLiteral("miToText"),
        QStringLiteral("miKovraTo"), QStringLiteral("miKovraDelTo"), QStringLiteral("miKovraDBFTo"),

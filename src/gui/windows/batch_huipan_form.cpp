@@ -12,7 +12,9 @@
 #include "records/header_values.h"
 #include "records/layouts.h"
 #include "text/gbk.h"
+#include "windows/batch_huipan_report.h"
 #include "windows/batch_laipan_dialog.h"
+#include "windows/masked_text.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -87,6 +89,19 @@ bool TFormBatchHuiPan::DoOpen(const QString& fileName) {
   if (!TReturnPagesForm::DoOpen(fileName)) return false;
   SuccGrid()->setFocus();
   return true;
+}
+
+void TFormBatchHuiPan::DoPrint() {
+  const QString date = ShownMaskedText(EditOpnDat);
+  if (IsSuccPageActive()) {
+    PrintBatchHuiPanSuccReport(this, GetKindText() + QStringLiteral("(成功)"),
+                               cbCnvNbr->currentText(), EditBthNbr->text(), SuccTable(),
+                               EditOpnBrn->text(), date);
+  } else {
+    PrintBatchHuiPanFailReport(this, GetKindText() + QStringLiteral("(失败)"),
+                               cbCnvNbr->currentText(), EditBthNbr->text(), FailTable(),
+                               EditOpnBrn->text(), date);
+  }
 }
 
 void TFormBatchHuiPan::Opened(TStandardFileOpr& op) { fillHeader(op.HeaderValues()); }

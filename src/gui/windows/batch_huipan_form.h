@@ -20,6 +20,7 @@ class TFormBatchHuiPan : public TReturnPagesForm {
   DocumentWindow WindowClass() const override { return DocumentWindow::BatchHuiPan; }
   QString GetKindText() override;
   QString GetSummaryText() override;
+  void DoPrint() override;
   bool DoOpen(const QString& fileName) override;
 
   QLineEdit* EditBthNbr = nullptr;

@@ -10,6 +10,7 @@
 #include "records/save_file_name.h"
 #include "ui/prompter.h"
 #include "windows/batch_laipan_dialog.h"
+#include "windows/batch_laipan_report.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -126,6 +127,8 @@ bool TFormBatchLaiPan::DoOpen(const QString& fileName) {
   table_.First();
   return true;
 }
+
+void TFormBatchLaiPan::DoPrint() { PrintBatchLaiPanReport(this, GetKindText(), table_); }
 
 bool TFormBatchLaiPan::DoSave() {
   if (!IsNewFile && !IsModified && LoadedVersion >= TStandardFileOpr::ProgramFileVersion())

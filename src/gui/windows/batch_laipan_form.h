@@ -37,6 +37,7 @@ class TFormBatchLaiPan : public TFormChild {
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
+  void DoPrint() override;
 
   RecordTable& Table() { return table_; }
   TWenroDBGrid* Grid() const { return grid_; }

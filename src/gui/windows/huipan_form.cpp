@@ -12,6 +12,8 @@
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "text/gbk.h"
+#include "windows/huipan_report.h"
+#include "windows/masked_text.h"
 
 namespace ordal {
 
@@ -99,6 +101,19 @@ QString TFormHuiPan::GetSummaryText() {
   return QStringLiteral("总笔数: %1  成功金额: %2  原始金额: %3")
       .arg(fail_.RecordCount())
       .arg(FailTransactedTotal.ToDisplay(), FailOriginalTotal.ToDisplay());
+}
+
+void TFormHuiPan::DoPrint() {
+  const QString period = ShownMaskedText(EditYear);
+  if (IsSuccPageActive()) {
+    PrintHuiPanSuccReport(this, GetKindText() + QStringLiteral("(成功)"), cbCnvNbr->currentText(),
+                          EditCnvNam->text(), SuccTable(), EditPayRmk->text(), period,
+                          cbCcyNbr->currentText());
+  } else {
+    PrintHuiPanFailReport(this, GetKindText() + QStringLiteral("(失败)"), cbCnvNbr->currentText(),
+                          EditCnvNam->text(), FailTable(), EditPayRmk->text(), period,
+                          cbCcyNbr->currentText());
+  }
 }
 
 void TFormHuiPan::Opened(TStandardFileOpr& op) {

@@ -25,6 +25,7 @@ class TFormHuiPan : public TReturnPagesForm {
   DocumentWindow WindowClass() const override { return DocumentWindow::HuiPan; }
   QString GetKindText() override;
   QString GetSummaryText() override;
+  void DoPrint() override;
 
   QComboBox* cbCcyNbr = nullptr;
   QLineEdit* EditYear = nullptr;

@@ -22,7 +22,9 @@
 #include "text/ordal_error.h"
 #include "ui/prompter.h"
 #include "windows/laipan_dialog.h"
+#include "windows/laipan_report.h"
 #include "windows/laipan_save_dialog.h"
+#include "windows/masked_text.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -518,6 +520,11 @@ bool TFormLaiPan::importReturn(int kind) {
 bool TFormLaiPan::DoImportReturn() { return importReturn(kPayrollReturn); }
 
 bool TFormLaiPan::DoImportBatch() { return importReturn(kBatchReturn); }
+
+void TFormLaiPan::DoPrint() {
+  PrintLaiPanReport(this, GetKindText(), cbCnvNbr->currentText(), EditCnvNam->text(), table_,
+                    EditPayRmk->text(), ShownMaskedText(EditYear), cbCcyNbr->currentText());
+}
 
 void TFormLaiPan::RefreshAgreements() {
   LoadingScope loading(IsLoading);

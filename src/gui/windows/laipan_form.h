@@ -50,6 +50,7 @@ class TFormLaiPan : public TFormChild {
   bool DoImportReturn() override;
   bool DoImportBatch() override;
   void RefreshAgreements() override;
+  void DoPrint() override;
 
   // The header check before a save: the first failure in an error box, the focus on its
   // control; false then.
