@@ -238,7 +238,7 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
         text = NormaliseName(text, kind);
       else if (column.FieldIndex == accountField)
         text = CleanAccount(text);  // before it is stored: with its hyphens it may not fit
-      if (text.isEmpty()) continue;
+      if (IsBlank(text)) continue;
       table->SetAsText(column.FieldIndex, text);
       // Nor is one that its width cuts down to nothing or to blanks.
       const FieldDef& def = table->Field(column.FieldIndex);

@@ -416,6 +416,7 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
        QByteArray("\x95|\x95|x|1|3|"),
        '|',
        {QByteArray("\x95|\x95|x"), "1", "3", "", "", "", ""}},
+      {"account of signs alone", g("张三,\x10-/ /,5,"), ',', {g("张三"), "", "5", "", "", "", ""}},
       {"values of blanks alone", g("张三, ,5,\t,"), ',', {g("张三"), "", "5", "", "", "", ""}},
       {"blanks of a value before empty values",
        g("张三\t1\t5\tR1 \t\t\t\t"),
