@@ -557,11 +557,13 @@ TEST_F(TextFileTest, FailedClearingImportRestoresOrderAndIndex) {
   addRecord(table, {"乙", "2", "2"});
   const IndexDef index{"MyIndex", {IndexKey{1, true}}};
   table.SetIndex(index);
+  table.MoveTo(1);
   const QList<QByteArrayList> shown = rowsOf(table);
   const auto op = import(put("in.txt", g("新,5,x,\r\n")), kPayrollData, table, ',',
                          [](TTextFileOpr& o) { o.ClearData = true; });
   ASSERT_EQ(op->Status, kStatusFailed);
   EXPECT_EQ(rowsOf(table), shown);
+  EXPECT_EQ(table.CurrentRow(), 1);
   ASSERT_TRUE(table.CurrentIndex().has_value());
   EXPECT_EQ(table.CurrentIndex()->name, index.name);
   table.ClearIndex();
