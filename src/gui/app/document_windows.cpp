@@ -19,6 +19,18 @@ void RegisterDocumentWindows() {
   DocumentRegistry::RegisterWindow(4, [] { return new TFormBatchHuiPan; });
   DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::Agreements, RunBaseInfoDialog);
   InstallPortDialogs();
+  DocumentRegistry::RegisterForeignOpen(
+      DocumentRegistry::ForeignOpen::OldDbfData, [] { return new TFormLaiPan; },
+      [](TFormChild& child) {
+        auto* window = qobject_cast<TFormLaiPan*>(&child);
+        return window != nullptr && window->OpenOldDBF();
+      });
+  DocumentRegistry::RegisterForeignOpen(
+      DocumentRegistry::ForeignOpen::BankDbfReturn, [] { return new TFormHuiPan; },
+      [](TFormChild& child) {
+        auto* window = qobject_cast<TFormHuiPan*>(&child);
+        return window != nullptr && window->OpenOldDBFReturn();
+      });
   DocumentRegistry::RegisterTool(DocumentRegistry::ToolCommand::FileAssociation,
                                  [](QWidget* owner) {
                                    ShowFileAssociationDialog(owner);
@@ -29,13 +41,10 @@ void RegisterDocumentWindows() {
                                    RunBatchHuiPanOrderTool(owner);
                                    return false;
                                  });
-  // The Excel, DBF, text and regional-format operators and the printed reports are not part
-  // of the program yet: their commands stay disabled rather than doing nothing.
+  // The regional-format operators are not part of the program yet: their commands stay
+  // disabled rather than doing nothing.
   DocumentRegistry::WithholdCommands(
-      {QStringLiteral("miDBFLaiPan"), QStringLiteral("miDBFHuiPan"),
-       QStringLiteral("miExcelTo"), QStringLiteral("miDbfTo"), QStringLiteral("miTextTo"),
-       QStringLiteral("miToExcel"), QStringLiteral("miToDBF"), QStringLiteral("miToText"),
-       QStringLiteral("miKovraTo"), QStringLiteral("miKovraDelTo"), QStringLiteral("miKovraDBFTo"),
+      {QStringLiteral("miKovraTo"), QStringLiteral("miKovraDelTo"), QStringLiteral("miKovraDBFTo"),
        QStringLiteral("miSZYDTo"), QStringLiteral("miSKTXTo"), QStringLiteral("miToKovra"),
        QStringLiteral("miToKovraDel"), QStringLiteral("miToKovraDBF"), QStringLiteral("miToSZYD"),
        QStringLiteral("miToSKTX")});

@@ -11,6 +11,7 @@
 #include "ui/prompter.h"
 #include "windows/batch_laipan_dialog.h"
 #include "windows/batch_laipan_report.h"
+#include "windows/port_commands.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -103,6 +104,14 @@ bool TFormBatchLaiPan::DoClear() {
   NotifyDocumentState();
   return true;
 }
+
+bool TFormBatchLaiPan::DoImportExcel() { return ImportExcelInto(*this, table_, kBatchData); }
+
+bool TFormBatchLaiPan::DoImportText() { return ImportTextInto(*this, table_, kBatchData); }
+
+bool TFormBatchLaiPan::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, kBatchData); }
+
+bool TFormBatchLaiPan::DoExportText() { return ExportTextFrom(&table_, nullptr, kBatchData); }
 
 // The batch window has no check of its records.
 bool TFormBatchLaiPan::DoCheck() { return false; }

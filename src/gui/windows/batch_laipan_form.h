@@ -37,6 +37,10 @@ class TFormBatchLaiPan : public TFormChild {
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
+  bool DoImportExcel() override;
+  bool DoImportText() override;
+  bool DoExportExcel() override;
+  bool DoExportText() override;
   void DoPrint() override;
 
   RecordTable& Table() { return table_; }

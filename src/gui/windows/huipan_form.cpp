@@ -8,12 +8,14 @@
 #include <QVBoxLayout>
 
 #include "datafiles/standard_file.h"
+#include "porting/dbf_return.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "text/gbk.h"
 #include "windows/huipan_report.h"
 #include "windows/masked_text.h"
+#include "windows/port_commands.h"
 
 namespace ordal {
 
@@ -114,6 +116,39 @@ void TFormHuiPan::DoPrint() {
                           EditCnvNam->text(), FailTable(), EditPayRmk->text(), period,
                           cbCcyNbr->currentText());
   }
+}
+
+bool TFormHuiPan::DoExportOldDBF() { return ExportOldDbfFrom(&succ_, &fail_, kPayrollReturn); }
+
+bool TFormHuiPan::DoExportText() { return ExportTextFrom(&succ_, &fail_, kPayrollReturn); }
+
+bool TFormHuiPan::OpenOldDBFReturn() {
+  DbfReturnDocument document;
+  {
+    ControlsDisabledScope quietSucc(&succ_);
+    ControlsDisabledScope quietFail(&fail_);
+    if (!OpenDbfReturn(succ_, fail_, document)) return false;
+    // The pair carries no transacted amount for the failed records: it is 0, as the page's
+    // total says, and the text export, which needs a number there, can write them.
+    const int transacted = fail_.FieldIndex("zTrxAmt");
+    for (fail_.First(); !fail_.Eof(); fail_.Next()) {
+      if (!fail_.IsNull(transacted)) continue;
+      fail_.Edit();
+      fail_.SetAsCurrency(transacted, Currency());
+      fail_.Post();
+    }
+  }
+  // An opened return, not a new document; the header stays empty, the pair has none.
+  IsNewFile = false;
+  SuccTotal = document.SuccTotal;
+  FailTransactedTotal = Currency();
+  FailOriginalTotal = document.FailOriginalTotal;
+  TotalAmount = SuccTotal;
+  succ_.First();
+  fail_.First();
+  SetTitle(QStringLiteral("DBF格式银行返回文件"));
+  ShowPage(kSuccPage);
+  return true;
 }
 
 void TFormHuiPan::Opened(TStandardFileOpr& op) {

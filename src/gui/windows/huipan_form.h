@@ -25,6 +25,11 @@ class TFormHuiPan : public TReturnPagesForm {
   DocumentWindow WindowClass() const override { return DocumentWindow::HuiPan; }
   QString GetKindText() override;
   QString GetSummaryText() override;
+  bool DoExportOldDBF() override;
+  bool DoExportText() override;
+  // 打开其他 › DBF格式银行返回文件: the bank's DBF pair into this fresh window; false when
+  // cancelled or failed.
+  bool OpenOldDBFReturn();
   void DoPrint() override;
 
   QComboBox* cbCcyNbr = nullptr;

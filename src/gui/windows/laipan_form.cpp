@@ -13,6 +13,7 @@
 
 #include "datafiles/return_import.h"
 #include "datafiles/standard_file.h"
+#include "porting/dbf_file.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
@@ -25,6 +26,7 @@
 #include "windows/laipan_report.h"
 #include "windows/laipan_save_dialog.h"
 #include "windows/masked_text.h"
+#include "windows/port_commands.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -520,6 +522,40 @@ bool TFormLaiPan::importReturn(int kind) {
 bool TFormLaiPan::DoImportReturn() { return importReturn(kPayrollReturn); }
 
 bool TFormLaiPan::DoImportBatch() { return importReturn(kBatchReturn); }
+
+bool TFormLaiPan::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind); }
+
+bool TFormLaiPan::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind); }
+
+bool TFormLaiPan::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind); }
+
+bool TFormLaiPan::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind); }
+
+bool TFormLaiPan::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind); }
+
+bool TFormLaiPan::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind); }
+
+bool TFormLaiPan::OpenOldDBF() {
+  LaiPanKind = kPayrollData;
+  TDBFFileOpr op;
+  op.PrimaryTable = &table_;
+  op.FileKind = kPayrollData;
+  if (!op.SelectReadFile()) return false;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Read();
+  }
+  if (op.Status != kStatusOk) return false;
+  TotalAmount = op.AmountTotal;
+  SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
+  // The agreement has to be chosen before the first save: the list is offered as in any
+  // new payroll window.
+  RefreshAgreements();
+  lblHint->setText(SmsHint(LaiPanKind));
+  refreshPreview();
+  table_.First();
+  return true;
+}
 
 void TFormLaiPan::DoPrint() {
   PrintLaiPanReport(this, GetKindText(), cbCnvNbr->currentText(), EditCnvNam->text(), table_,

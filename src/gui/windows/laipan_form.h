@@ -34,6 +34,9 @@ class TFormLaiPan : public TFormChild {
 
   // The caption with its running number, the kind's texts, the agreement list.
   void InitKindTexts();
+  // 打开其他 › DBF格式代发代扣数据文件: reads a DBF data table of the older version into this
+  // fresh window, which stays a new payroll document; false when cancelled or failed.
+  bool OpenOldDBF();
 
   DocumentWindow WindowClass() const override { return DocumentWindow::LaiPan; }
   bool HasData() override;
@@ -49,6 +52,12 @@ class TFormLaiPan : public TFormChild {
   bool DoSave() override;
   bool DoImportReturn() override;
   bool DoImportBatch() override;
+  bool DoImportExcel() override;
+  bool DoImportOldDBF() override;
+  bool DoImportText() override;
+  bool DoExportExcel() override;
+  bool DoExportOldDBF() override;
+  bool DoExportText() override;
   void RefreshAgreements() override;
   void DoPrint() override;
 

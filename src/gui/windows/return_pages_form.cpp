@@ -10,6 +10,7 @@
 #include "registry/agreement_registry.h"
 #include "text/ordal_error.h"
 #include "ui/prompter.h"
+#include "windows/port_commands.h"
 #include "windows/record_grid.h"
 
 namespace ordal {
@@ -132,6 +133,8 @@ void TReturnPagesForm::ShowAgreement(const GbkString& number) {
   EditCnvNam->setText(FromGbk(description));
   EditCnvNam->setCursorPosition(0);
 }
+
+bool TReturnPagesForm::DoExportExcel() { return ExportExcelFrom(&succ_, &fail_, kind_); }
 
 bool TReturnPagesForm::DoSort() {
   if (!TFormChild::DoSort()) return false;

@@ -1,0 +1,130 @@
+#include "windows/port_commands.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "app/form_child.h"
+#include "porting/dbf_file.h"
+#include "porting/excel_file.h"
+#include "porting/text_file.h"
+#include "records/file_kind.h"
+#include "records/record_table.h"
+
+namespace ordal {
+
+namespace {
+
+ExternalOpener& externalOpener() {
+  static ExternalOpener opener;
+  return opener;
+}
+
+void openExternally(const QString& fileName) {
+  if (externalOpener()) {
+    externalOpener()(fileName);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void takeTotal(TFormChild& window, const Currency& total) {
+  window.TotalAmount = total;
+  window.IsModified = true;
+  window.NotifyDocumentState();
+}
+
+void nameFields(TFileOpr& op, uint8_t kind) {
+  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
+  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
+}
+
+// Excel and DBF empty the table as soon as "清空现有数据" is chosen: the window takes the
+// cleared state then, so that its total agrees with its records even when the read fails.
+// Records of no amount count too, so the count is compared as well as the total.
+template <class Opr>
+bool importClearingFirst(TFormChild& window, RecordTable& table, Opr& op) {
+  op.PrimaryTable = &table;
+  op.RunningTotal = window.TotalAmount;
+  const int countBefore = table.RecordCount();
+  if (!op.SelectReadFile()) return false;
+  if (op.RunningTotal != window.TotalAmount || table.RecordCount() != countBefore)
+    takeTotal(window, op.RunningTotal);
+  {
+    ControlsDisabledScope quiet(&table);
+    op.Read();
+  }
+  if (op.Status != kStatusOk) return false;
+  takeTotal(window, op.RunningTotal + op.AmountTotal);
+  return true;
+}
+
+bool writeWith(TFileOpr& op) {
+  if (!op.SelectWriteFile()) return false;
+  op.Write();
+  return op.Status == kStatusOk;
+}
+
+}  // namespace
+
+void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move(opener); }
+
+bool ImportExcelInto(TFormChild& window, RecordTable& table, uint8_t kind) {
+  TExcelFileOpr op;
+  op.FileKind = kind;
+  nameFields(op, kind);
+  return importClearingFirst(window, table, op);
+}
+
+bool ImportOldDbfInto(TFormChild& window, RecordTable& table, uint8_t kind) {
+  TDBFFileOpr op;
+  op.FileKind = kind;
+  return importClearingFirst(window, table, op);
+}
+
+// The text operator replaces the records only once the read has succeeded, so a failed
+// import leaves the window as it was, records and total alike.
+bool ImportTextInto(TFormChild& window, RecordTable& table, uint8_t kind) {
+  TTextFileOpr op;
+  op.PrimaryTable = &table;
+  op.FileKind = kind;
+  op.RunningTotal = window.TotalAmount;
+  nameFields(op, kind);
+  if (!op.SelectReadFile()) return false;
+  {
+    ControlsDisabledScope quiet(&table);
+    op.Read();
+  }
+  if (op.Status != kStatusOk) return false;
+  takeTotal(window, op.RunningTotal + op.AmountTotal);
+  return true;
+}
+
+bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  TExcelFileOpr op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  if (!writeWith(op)) return false;
+  if (op.OpenAfterExport) openExternally(op.FileName);
+  return true;
+}
+
+bool ExportOldDbfFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  TDBFFileOpr op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  op.ChooseTables = kind == kPayrollReturn;
+  return writeWith(op);
+}
+
+bool ExportTextFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  TTextFileOpr op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  op.ChooseTables = kind == kPayrollReturn;
+  return writeWith(op);
+}
+
+}  // namespace ordal

@@ -1,0 +1,296 @@
+// The import and export commands of the payroll and batch account-opening windows over the
+// Excel, old DBF and text operators, driven through the windows: records, totals and the
+// modified mark after each, and the files they write read back.
+
+#include <QComboBox>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+#include "datafiles/port_file_info.h"
+#include "laipan_test_support.h"
+#include "records/currency.h"
+#include "ui/prompter.h"
+#include "ui/scripted_prompter.h"
+#include "windows/batch_laipan_form.h"
+#include "windows/laipan_form.h"
+#include "windows/port_commands.h"
+#include "wire_port_support.h"
+
+using namespace ordal;
+using namespace ordal::testing;
+
+namespace {
+
+const QList<QByteArray> kPayrollFields = {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct",
+                                          "xTrxTxt", "xEacBnk", "xEacCty"};
+
+QJsonArray payrollSheet() {
+  return {QJsonArray{"户名", "账号", "金额", "参考号", "交易摘要", "其他行账户开户行",
+                     "其他行账户开户地"},
+          QJsonArray{"张三", "6225 0000-1111", 1234.5, "R1", "工资"},
+          QJsonArray{"李四", "62250002", 0},  // no amount: left out
+          QJsonArray{"王五", 62250003, 0.25, QJsonValue(), QJsonValue(), "建行", "深圳"}};
+}
+
+const QStringList kSheetRecords = {QStringLiteral("张三|622500001111|1234.5|R1|工资||"),
+                                   QStringLiteral("王五|62250003|0.25|||建行|深圳")};
+
+}  // namespace
+
+class WirePortDataTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    config_ = std::make_unique<ConfigFolder>();
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    SetPrompter(prompter_.get());
+    opened_.clear();
+    ReplaceExternalOpener([this](const QString& file) { opened_.append(file); });
+  }
+
+  void cleanup() {
+    SetPortDialog({});
+    SetReturnExportDialog({});
+    ReplaceExternalOpener({});
+    SetPrompter(nullptr);
+    prompter_.reset();
+    config_.reset();
+  }
+
+  void excelImportAddsToTheRecordsAndTheTotal() {
+    const QString book = config_->Path(QStringLiteral("pay.xlsx"));
+    WriteWorkbook(book, payrollSheet());
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(book);
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
+    QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+    QVERIFY(w->IsModified);
+    QVERIFY(prompter_->ShownTexts().contains(QStringLiteral("导入成功，过滤掉 1 行无效数据.")));
+
+    // A second import appends; with 清空现有数据 it replaces.
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(w->GetRecordCount(), 4);
+    QCOMPARE(w->TotalAmount, Currency::Parse("2469.5"));
+    AnswerPortDialog(book, true);
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
+    QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+    QCOMPARE(w->GetSummaryText(), QStringLiteral("总笔数: 2  合计金额: 1,234.75"));
+
+    // Cancelled: nothing changes.
+    SetPortDialog([](TPortFileInfo&) { return false; });
+    QVERIFY(!w->DoImportExcel());
+    QCOMPARE(w->GetRecordCount(), 2);
+  }
+
+  // The table is emptied when the clearing is chosen; the window's total follows it even
+  // when the read then fails, and the failed read appends nothing.
+  void clearedBeforeAFailingReadKeepsTotalAndRecordsInStep() {
+    const QString book = config_->Path(QStringLiteral("pay.xlsx"));
+    WriteWorkbook(book, payrollSheet());
+    const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
+    QVERIFY(WriteBytes(damaged, QByteArray("PK\x03\x04 not a workbook", 22)));
+    for (const bool clear : {false, true}) {
+      std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(1));
+      AnswerPortDialog(book);
+      QVERIFY(w->DoImportExcel());
+      w->IsModified = false;
+      AnswerPortDialog(damaged, clear);
+      QVERIFY(!w->DoImportExcel());
+      QCOMPARE(w->GetRecordCount(), clear ? 0 : 2);
+      QCOMPARE(w->TotalAmount, clear ? Currency() : Currency::Parse("1234.75"));
+      QCOMPARE(w->IsModified, clear);
+    }
+  }
+
+  void excelExportReadsBackAndReimports() {
+    const QString book = config_->Path(QStringLiteral("pay.xlsx"));
+    WriteWorkbook(book, payrollSheet());
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(book);
+    QVERIFY(w->DoImportExcel());
+
+    const QString out = config_->Path(QStringLiteral("out.xlsx"));
+    AnswerPortDialog(out);
+    prompter_->QueueAnswer(MsgResult::No);  // 导出成功，是否打开Excel查看？
+    QVERIFY(w->DoExportExcel());
+    QVERIFY(opened_.isEmpty());
+    const QJsonArray sheets = ReadWorkbook(out);
+    QCOMPARE(sheets.size(), 1);
+    const QJsonArray rows = sheets[0].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].toArray()[0].toString(), QStringLiteral("张三"));
+    QCOMPARE(rows[1].toArray()[1].toString(), QStringLiteral("622500001111"));
+    QCOMPARE(rows[1].toArray()[2].toDouble(), 1234.5);
+    QCOMPARE(rows[2].toArray()[6].toString(), QStringLiteral("深圳"));
+
+    std::unique_ptr<TFormLaiPan> back(NewLaiPanWindow(0));
+    AnswerPortDialog(out);
+    QVERIFY(back->DoImportExcel());
+    QCOMPARE(Records(back->Table(), kPayrollFields), kSheetRecords);
+    QCOMPARE(back->TotalAmount, w->TotalAmount);
+
+    // 是 hands the workbook to the system's handler.
+    AnswerPortDialog(out);
+    prompter_->QueueAnswer(MsgResult::Yes);
+    QVERIFY(w->DoExportExcel());
+    QCOMPARE(opened_, QStringList{out});
+    // An export changes nothing in the window.
+    QCOMPARE(w->GetRecordCount(), 2);
+  }
+
+  void oldDbfImportAndExportRoundTrip() {
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    QVERIFY(w->DoImportOldDBF());
+    const QList<QByteArray> fields = {"xEacNam", "xEacNbr", "xTrxAmt"};
+    const QStringList read = Records(w->Table(), fields);
+    QCOMPARE(read.size(), 4);
+    QCOMPARE(read[0], QStringLiteral("张三|12345678|1234.56"));
+    QCOMPARE(read[3], QStringLiteral("Tom|6225880123456789|-3.25"));
+    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469102300));
+    QVERIFY(w->IsModified);
+
+    const QString out = config_->Path(QStringLiteral("out.dbf"));
+    AnswerPortDialog(out);
+    QVERIFY(w->DoExportOldDBF());
+    QVERIFY(QFile::exists(out));
+
+    // Into a window that already holds records: appended, total added; then replaced.
+    std::unique_ptr<TFormLaiPan> back(NewLaiPanWindow(1));
+    AnswerPortDialog(out);
+    QVERIFY(back->DoImportOldDBF());
+    QVERIFY(back->DoImportOldDBF());
+    QCOMPARE(back->GetRecordCount(), 8);
+    QCOMPARE(back->TotalAmount, w->TotalAmount + w->TotalAmount);
+    AnswerPortDialog(out, true);
+    QVERIFY(back->DoImportOldDBF());
+    QCOMPARE(Records(back->Table(), fields), read);
+    QCOMPARE(back->TotalAmount, w->TotalAmount);
+
+    // A file that is not a DBF table: refused; a clearing chosen with it stays done.
+    const QString bad = config_->Path(QStringLiteral("bad.dbf"));
+    QVERIFY(WriteBytes(bad, QByteArray("not a table")));
+    back->IsModified = false;
+    AnswerPortDialog(bad, true);
+    QVERIFY(!back->DoImportOldDBF());
+    QCOMPARE(back->GetRecordCount(), 0);
+    QCOMPARE(back->TotalAmount, Currency());
+    QVERIFY(back->IsModified);
+  }
+
+  void oldDbfOpensIntoANewPayrollWindow() {
+    AddAgreement(kAgreementPayroll, QStringLiteral("A001"), QStringLiteral("工资"), "");
+    auto w = std::make_unique<TFormLaiPan>();
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    QVERIFY(w->OpenOldDBF());
+    QCOMPARE(w->Title(),
+             QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    QCOMPARE(w->GetRecordCount(), 4);
+    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469102300));
+    QCOMPARE(w->LaiPanKind, uint8_t(0));
+    QVERIFY(w->IsNewFile);
+    // The agreement can be picked for the first save.
+    QCOMPARE(w->cbCnvNbr->count(), 1);
+    QCOMPARE(w->cbCnvNbr->currentText(), QString());
+
+    auto cancelled = std::make_unique<TFormLaiPan>();
+    SetPortDialog([](TPortFileInfo&) { return false; });
+    QVERIFY(!cancelled->OpenOldDBF());
+    QCOMPARE(cancelled->GetRecordCount(), 0);
+  }
+
+  void textImportAndExportRoundTrip_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<char>("separator");
+    QTest::newRow("payroll tab") << 0 << '\t';
+    QTest::newRow("withholding comma") << 1 << ',';
+    QTest::newRow("payroll bar") << 0 << '|';
+  }
+
+  void textImportAndExportRoundTrip() {
+    QFETCH(int, kind);
+    QFETCH(char, separator);
+    const QString s = QString(QLatin1Char(separator));
+    QString lines = QStringLiteral("甲_1_10.56_R1_奖金___\r\n乙_2_20.00_R2_工资_建行_深圳_\r\n");
+    lines.replace(QLatin1Char('_'), s);
+    const QString in = config_->Path(QStringLiteral("in.txt"));
+    QVERIFY(WriteBytes(in, ToGbk(lines)));
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(kind));
+    AnswerPortDialog(in, false, separator);
+    QVERIFY(w->DoImportText());
+    QCOMPARE(Records(w->Table(), kPayrollFields),
+             QStringList({QStringLiteral("甲|1|10.56|R1|奖金||"),
+                          QStringLiteral("乙|2|20|R2|工资|建行|深圳")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("30.56"));
+    QVERIFY(w->IsModified);
+
+    const QString out = config_->Path(QStringLiteral("out.txt"));
+    AnswerPortDialog(out, false, separator);
+    QVERIFY(w->DoExportText());
+    QCOMPARE(FileBytes(out), ToGbk(lines));
+  }
+
+  // The text operator replaces the records only once its read succeeded: a failing import
+  // with 清空现有数据 leaves records and total as they were.
+  void failingTextImportWithClearingKeepsTheRecords() {
+    const QString in = config_->Path(QStringLiteral("in.txt"));
+    QVERIFY(WriteBytes(in, ToGbk(QStringLiteral("甲\t1\t10.56\t\t\t\t\t\r\n"))));
+    const QString bad = config_->Path(QStringLiteral("bad.txt"));
+    QVERIFY(WriteBytes(bad, ToGbk(QStringLiteral("乙\t2\t不是金额\t\t\t\t\t\r\n"))));
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(in);
+    QVERIFY(w->DoImportText());
+    w->IsModified = false;
+    AnswerPortDialog(bad, true);
+    QVERIFY(!w->DoImportText());
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("甲|10.56")});
+    QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
+    QVERIFY(!w->IsModified);
+    // The same with a good file replaces them.
+    AnswerPortDialog(in, true);
+    QVERIFY(w->DoImportText());
+    QCOMPARE(w->GetRecordCount(), 1);
+    QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
+  }
+
+  void batchWindowTextAndExcel() {
+    std::unique_ptr<TFormBatchLaiPan> w(NewBatchLaiPanWindow());
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/text/batch_two.txt"), false, ',');
+    QVERIFY(w->DoImportText());
+    QCOMPARE(w->GetRecordCount(), 2);
+    QCOMPARE(w->TotalAmount, Currency::Parse("1234.5"));
+    QVERIFY(w->IsModified);
+    const QList<QByteArray> fields = {"XCTFIDC", "XCLTNAM", "XTRXAMT", "XNIDRSN"};
+    const QStringList imported = Records(w->Table(), fields);
+
+    const QString out = config_->Path(QStringLiteral("batch.txt"));
+    AnswerPortDialog(out, false, ';');
+    QVERIFY(w->DoExportText());
+    std::unique_ptr<TFormBatchLaiPan> back(NewBatchLaiPanWindow());
+    AnswerPortDialog(out, false, ';');
+    QVERIFY(back->DoImportText());
+    QCOMPARE(Records(back->Table(), fields), imported);
+    QCOMPARE(back->TotalAmount, w->TotalAmount);
+
+    const QString book = config_->Path(QStringLiteral("batch.xlsx"));
+    AnswerPortDialog(book);
+    prompter_->QueueAnswer(MsgResult::No);
+    QVERIFY(w->DoExportExcel());
+    const QJsonArray rows = ReadWorkbook(book)[0].toObject()["rows"].toArray();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows[1].toArray()[6].toDouble(), 1234.5);
+  }
+
+ private:
+  std::unique_ptr<ConfigFolder> config_;
+  std::unique_ptr<ScriptedPrompter> prompter_;
+  QStringList opened_;
+};
+
+QTEST_MAIN(WirePortDataTest)
+#include "wire_port_data_test.moc"

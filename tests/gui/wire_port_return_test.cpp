@@ -1,0 +1,232 @@
+// The foreign formats through the main window as the program registers its windows: 打开其他
+// for the older DBF data table and the bank's DBF return pair, the exports of the return
+// windows, and which import and export commands each window enables.
+
+#include <QDir>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+#include <set>
+
+#include "app/document_registry.h"
+#include "app/main_window.h"
+#include "datafiles/port_file_info.h"
+#include "laipan_test_support.h"
+#include "records/currency.h"
+#include "ui/prompter.h"
+#include "ui/scripted_prompter.h"
+#include "windows/batch_huipan_form.h"
+#include "windows/huipan_form.h"
+#include "windows/laipan_form.h"
+#include "windows/port_commands.h"
+#include "wire_port_support.h"
+
+using namespace ordal;
+using namespace ordal::testing;
+
+namespace {
+
+const char* const kPortCommands[] = {
+    "miExcelTo",   "miDbfTo",     "miTextTo",     "miToExcel",    "miToDBF",      "miToText",
+    "miDBFLaiPan", "miDBFHuiPan", "miKovraTo",    "miKovraDelTo", "miKovraDBFTo", "miSZYDTo",
+    "miSKTXTo",    "miToKovra",   "miToKovraDel", "miToKovraDBF", "miToSZYD",     "miToSKTX"};
+
+const QString kReturnFolder = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return");
+
+const QList<QByteArray> kSuccFields = {"zEacNam", "zEacNbr", "zTrxAmt"};
+const QList<QByteArray> kFailFields = {"zEacNam", "zEacNbr", "zCprAmt", "zErrTxt"};
+
+}  // namespace
+
+class WirePortReturnTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    config_ = std::make_unique<ConfigFolder>();
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    SetPrompter(prompter_.get());
+    DocumentRegistry::Clear();
+    RegisterDocumentWindows();
+    ReplaceExternalOpener([](const QString&) {});
+    main_ = std::make_unique<TFormMain>();
+    main_->resize(900, 600);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  }
+
+  void cleanup() {
+    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    main_.reset();
+    DocumentRegistry::Clear();
+    SetPortDialog({});
+    SetReturnExportDialog({});
+    ReplaceExternalOpener({});
+    SetPrompter(nullptr);
+    prompter_.reset();
+    config_.reset();
+  }
+
+  void enablingFollowsTheActiveWindow_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QStringList>("enabled");
+    const QStringList opens = {"miDBFLaiPan", "miDBFHuiPan"};
+    QTest::newRow("none") << -1 << opens;
+    QTest::newRow("payroll") << 0 << opens + QStringList{"miExcelTo", "miDbfTo", "miTextTo",
+                                                         "miToExcel", "miToDBF", "miToText"};
+    QTest::newRow("withholding") << 1 << opens + QStringList{"miExcelTo", "miDbfTo", "miTextTo",
+                                                             "miToExcel", "miToDBF", "miToText"};
+    QTest::newRow("return") << 2 << opens + QStringList{"miToExcel", "miToDBF", "miToText"};
+    QTest::newRow("batch") << 3
+                           << opens + QStringList{"miExcelTo", "miTextTo", "miToExcel", "miToText"};
+    QTest::newRow("batch return") << 4 << opens + QStringList{"miToExcel"};
+  }
+
+  void enablingFollowsTheActiveWindow() {
+    QFETCH(int, kind);
+    QFETCH(QStringList, enabled);
+    if (kind >= 0) main_->AddDocument(DocumentRegistry::Window(kind)());
+    std::set<QString> seen;
+    for (const char* name : kPortCommands) {
+      QAction* action = main_->findChild<QAction*>(QLatin1String(name));
+      QVERIFY2(action != nullptr, name);
+      if (action->isEnabled()) seen.insert(QLatin1String(name));
+    }
+    QCOMPARE(seen, std::set<QString>(enabled.begin(), enabled.end()));
+    QVERIFY(main_->miOpenOther->menuAction()->isEnabled());
+    QVERIFY(!main_->miShenZhen->menuAction()->isEnabled());
+  }
+
+  void oldDbfDataOpensThroughTheMenu() {
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    main_->miDBFLaiPan->trigger();
+    auto* w = qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->GetRecordCount(), 4);
+    QCOMPARE(w->Title(),
+             QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 4  合计金额: 12,346,910.23"));
+    QVERIFY(main_->actSave->isEnabled());
+
+    // Cancelled: the window made for it is dropped.
+    SetPortDialog([](TPortFileInfo&) { return false; });
+    main_->miDBFLaiPan->trigger();
+    QCOMPARE(main_->Children().size(), 1);
+  }
+
+  void bankDbfPairOpensThroughTheMenu() {
+    TFormHuiPan* w = openPair(kReturnFolder);
+    QVERIFY(w != nullptr);
+    QCOMPARE(w->Title(), QStringLiteral("DBF格式银行返回文件"));
+    QVERIFY(w->IsSuccPageActive());
+    QCOMPARE(w->SuccTable().RecordCount(), 2);
+    QCOMPARE(w->FailTable().RecordCount(), 3);
+    QCOMPARE(w->SuccTotal, Currency::FromRaw(3005000));
+    QCOMPARE(w->FailOriginalTotal, Currency::FromRaw(3513500));
+    QCOMPARE(w->FailTransactedTotal, Currency());
+    QCOMPARE(w->TotalAmount, w->SuccTotal);
+    QCOMPARE(w->SuccTable().CurrentRow(), 0);
+    QCOMPARE(w->FailTable().CurrentRow(), 0);
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 2  合计金额: 300.50"));
+    w->ShowPage(1);
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 3  成功金额: 0.00  原始金额: 351.35"));
+    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsNewFile);
+
+    // A folder without the pair: said, and no window stays.
+    QTemporaryDir empty;
+    prompter_->QueueFile(empty.path());
+    main_->miDBFHuiPan->trigger();
+    QCOMPARE(main_->Children().size(), 1);
+    QVERIFY(prompter_->ShownTexts().last().startsWith(QStringLiteral("目录 ")));
+  }
+
+  void returnWindowExportsRoundTrip() {
+    TFormHuiPan* w = openPair(kReturnFolder);
+    QVERIFY(w != nullptr);
+    const QStringList succ = Records(w->SuccTable(), kSuccFields);
+    const QStringList fail = Records(w->FailTable(), kFailFields);
+
+    // DBF: the pair again, the person choosing which tables.
+    QTemporaryDir out;
+    const QString folder = out.path() + QLatin1Char('/');
+    bool chooseTables = false;
+    SetReturnExportDialog([&](THuiPanExportFileInfo& info) {
+      chooseTables = info.ChooseTables;
+      info.Folder = folder;
+      info.SuccFileName = QStringLiteral("STK1.dbf");
+      info.FailFileName = QStringLiteral("STK2.dbf");
+      return true;
+    });
+    QVERIFY(w->DoExportOldDBF());
+    QVERIFY(chooseTables);
+    TFormHuiPan* back = openPair(out.path());
+    QVERIFY(back != nullptr);
+    QCOMPARE(Records(back->SuccTable(), kSuccFields), succ);
+    QCOMPARE(Records(back->FailTable(), {"zEacNam", "zEacNbr", "zCprAmt"}),
+             Records(w->FailTable(), {"zEacNam", "zEacNbr", "zCprAmt"}));
+    QCOMPARE(back->FailOriginalTotal, w->FailOriginalTotal);
+
+    // Text: two files, one line a record; only the failed records when so chosen.
+    AnswerReturnExport(folder, QStringLiteral("succ.txt"), QStringLiteral("fail.txt"));
+    QVERIFY(w->DoExportText());
+    QCOMPARE(FileBytes(folder + QStringLiteral("succ.txt")).count("\r\n"), 2);
+    // The pair has no transacted amount for the failed records: 0.00 in its column.
+    const QList<QByteArray> failLines = FileBytes(folder + QStringLiteral("fail.txt")).split('\n');
+    QCOMPARE(failLines.size(), 4);
+    QCOMPARE(failLines[0].split('\t')[2], QByteArray("0.00"));
+    QCOMPARE(failLines[0].split('\t')[3], QByteArray("300.25"));
+    AnswerReturnExport(folder, QString(), QStringLiteral("only_fail.txt"));
+    QVERIFY(w->DoExportText());
+    QVERIFY(QFile::exists(folder + QStringLiteral("only_fail.txt")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral(".txt")));
+
+    // Excel: a sheet for each page.
+    const QString book = folder + QStringLiteral("return.xlsx");
+    AnswerPortDialog(book);
+    prompter_->QueueAnswer(MsgResult::No);
+    QVERIFY(w->DoExportExcel());
+    const QJsonArray sheets = ReadWorkbook(book);
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()["name"].toString(), QStringLiteral("成功"));
+    QCOMPARE(sheets[1].toObject()["name"].toString(), QStringLiteral("失败"));
+    QCOMPARE(sheets[0].toObject()["rows"].toArray().size(), 3);
+    QCOMPARE(sheets[1].toObject()["rows"].toArray().size(), 4);
+    QCOMPARE(sheets[1].toObject()["rows"].toArray()[1].toArray()[0].toString(),
+             FromGbk(w->FailTable().TextAt(0, w->FailTable().FieldIndex("zEacNam"))));
+    QCOMPARE(Records(w->FailTable(), kFailFields), fail);  // exports change nothing
+  }
+
+  void batchReturnWindowExportsToExcel() {
+    main_->OpenDocument(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch_return.bth"), 4);
+    auto* w = qobject_cast<TFormBatchHuiPan*>(main_->ActiveChild());
+    QVERIFY(w != nullptr);
+    QTemporaryDir out;
+    const QString book = out.filePath(QStringLiteral("batch_return.xlsx"));
+    AnswerPortDialog(book);
+    prompter_->QueueAnswer(MsgResult::No);
+    QVERIFY(w->DoExportExcel());
+    const QJsonArray sheets = ReadWorkbook(book);
+    QCOMPARE(sheets.size(), 2);
+    QCOMPARE(sheets[0].toObject()["rows"].toArray().size(), w->SuccTable().RecordCount() + 1);
+    QCOMPARE(sheets[1].toObject()["rows"].toArray().size(), w->FailTable().RecordCount() + 1);
+  }
+
+ private:
+  TFormHuiPan* openPair(const QString& folder) {
+    const int before = int(main_->Children().size());
+    prompter_->QueueFile(folder);
+    main_->miDBFHuiPan->trigger();
+    if (main_->Children().size() != before + 1) return nullptr;
+    return qobject_cast<TFormHuiPan*>(main_->ActiveChild());
+  }
+
+  std::unique_ptr<ConfigFolder> config_;
+  std::unique_ptr<ScriptedPrompter> prompter_;
+  std::unique_ptr<TFormMain> main_;
+};
+
+QTEST_MAIN(WirePortReturnTest)
+#include "wire_port_return_test.moc"
