@@ -284,6 +284,22 @@ class WirePortDataTest : public QObject {
     const QJsonArray rows = ReadWorkbook(book)[0].toObject()["rows"].toArray();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[1].toArray()[6].toDouble(), 1234.5);
+
+    // A sheet laid out as the import template: its amounts go into the window's total.
+    QJsonArray header;
+    for (int i = 0; i < w->Table().FieldCount(); ++i) header.append(w->Table().Field(i).title);
+    QJsonArray person{"CHN",    "P01",         "11010119900307123X",
+                      "张三",   "M",           "zs@example.com",
+                      12.5,     "13800000000", "1",
+                      20200101, 20300101,      "N"};
+    while (person.size() < header.size()) person.append(QJsonValue());
+    const QString sheet = config_->Path(QStringLiteral("batch_in.xlsx"));
+    WriteWorkbook(sheet, {header, person});
+    AnswerPortDialog(sheet);
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(w->GetRecordCount(), 3);
+    QCOMPARE(Records(w->Table(), fields).last(), QStringLiteral("11010119900307123X|张三|12.5|"));
+    QCOMPARE(w->TotalAmount, Currency::Parse("1247"));
   }
 
  private:

@@ -114,6 +114,13 @@ class WirePortReturnTest : public QObject {
     SetPortDialog([](TPortFileInfo&) { return false; });
     main_->miDBFLaiPan->trigger();
     QCOMPARE(main_->Children().size(), 1);
+
+    // The import commands reach the window, and the status bar follows.
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    main_->miDbfTo->trigger();
+    QCOMPARE(w->GetRecordCount(), 8);
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 8  合计金额: 24,693,820.46"));
+    QVERIFY(w->IsModified);
   }
 
   void bankDbfPairOpensThroughTheMenu() {
