@@ -1,0 +1,769 @@
+#include "porting/kovra_file.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+#include <algorithm>
+#include <limits>
+#include <optional>
+
+#include "datafiles/port_file_info.h"
+#include "porting/dbf_file.h"
+#include "porting/dbf_table.h"
+#include "porting/kovra_dbf.h"
+#include "porting/kovra_line.h"
+#include "porting/text_lines.h"
+#include "records/code_tables.h"
+#include "records/record_table.h"
+#include "records/round_amount.h"
+#include "records/value_checks.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/progress.h"
+#include "ui/prompter.h"
+
+namespace ordal {
+
+namespace {
+
+constexpr int kSummaryLength = 91;
+constexpr int kDetailLength = 46;
+constexpr int64_t kCloseEnough = 10;  // 0.001 in ten-thousandths
+
+const QByteArray kBankTypes = QByteArrayLiteral("KOVRABBKTYP");
+const QByteArray kErrorCodes = QByteArrayLiteral("KOVRAERRCODE");
+const QByteArray kOwnBank = QByteArrayLiteral("09");
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+[[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
+
+void cancelPending(RecordTable* table) {
+  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
+    table->Cancel();
+}
+
+QByteArray trimTrailingBlanks(QByteArray text) {
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == ' ') --end;
+  text.truncate(end);
+  return text;
+}
+
+// A fixed-width record: a short line reads as blanks.
+QByteArray fixedRecord(QByteArrayView line, int length) {
+  QByteArray record = line.first(std::min<qsizetype>(line.size(), length)).toByteArray();
+  if (record.size() < length) record.append(QByteArray(length - record.size(), ' '));
+  return record;
+}
+
+// A count of records: digits with an optional plus sign, blanks around allowed.
+std::optional<int64_t> wholeNumber(const QByteArray& text) {
+  QByteArray t = text.trimmed();
+  if (t.startsWith('+')) t.remove(0, 1);
+  if (t.isEmpty() || t.size() > 18) return std::nullopt;
+  for (char c : t)
+    if (c < '0' || c > '9') return std::nullopt;
+  return t.toLongLong();
+}
+
+int progressTotal(int64_t count) {
+  return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+QByteArray readWholeFile(const QString& fileName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly)) raise(u("无法打开文件 %1.").arg(fileName));
+  QByteArray bytes = file.readAll();
+  if (file.error() != QFileDevice::NoError) raise(u("无法打开文件 %1.").arg(fileName));
+  return bytes;
+}
+
+QByteArray firstLine(const QString& fileName) {
+  const QByteArray bytes = readWholeFile(fileName);
+  TextLines lines(bytes);
+  if (lines.AtEnd()) raise(u("汇总文件空."));
+  return lines.Next().toByteArray();
+}
+
+void writeWholeFile(const QString& fileName, const QByteArray& bytes) {
+  QSaveFile file(fileName);
+  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    raise(u("无法写入文件 %1: %2").arg(fileName, file.errorString()));
+}
+
+// The copy replaces an existing file in one step.
+void copyOnto(const QString& source, const QString& target, const char* failure) {
+  QFile in(source);
+  QSaveFile out(target);
+  bool ok = in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = ok ? in.readAll() : QByteArray();
+  ok = ok && in.error() == QFileDevice::NoError && out.open(QIODevice::WriteOnly) &&
+       out.write(bytes) == bytes.size() && out.commit();
+  if (!ok) raise(u(failure).arg(target));
+}
+
+QString tooFewValues(const QString& fileName, int line, int needed) {
+  return u("文件 %1 第%2行的字段数少于%3个.").arg(fileName).arg(line).arg(needed);
+}
+
+void requireValues(const QList<QByteArray>& values, const QString& fileName, int line, int needed) {
+  if (values.size() < needed) raise(tooFewValues(fileName, line, needed));
+}
+
+void checkKind(uint8_t kind, const QByteArray& value, const QByteArray& payroll,
+               const QByteArray& withholding, bool withValue) {
+  const QString shown = withValue ? u("(%1).").arg(FromGbk(value)) : u(".");
+  if (kind == kPayrollData && value != payroll) raise(u("该文件不是Kovra代发来盘文件") + shown);
+  if (kind == kWithholdingData && value != withholding)
+    raise(u("该文件不是Kovra代扣来盘文件") + shown);
+}
+
+void checkTotals(Currency summary, Currency details) {
+  const int64_t gap = summary.raw() - details.raw();
+  if (gap > kCloseEnough || gap < -kCloseEnough)
+    raise(u("汇总文件中金额(%1)与明细文件中总金额(%2)不符.")
+              .arg(FormatThousands2(summary), FormatThousands2(details)));
+}
+
+int requiredField(const RecordTable& table, const char* name) {
+  const int field = table.FieldIndex(name);
+  if (field < 0) raise(u("未知错误."));
+  return field;
+}
+
+QByteArray zeroPadded(const QByteArray& text, int width) {
+  if (text.size() > width) raise(u("值 %1 超出字段宽度 %2.").arg(FromGbk(text)).arg(width));
+  return text.rightJustified(width, '0');
+}
+
+QByteArray todayText(const char* format) {
+  return QDate::currentDate().toString(QString::fromLatin1(format)).toLatin1();
+}
+
+QString folderOf(const QString& name) {
+  QString folder = QDir::fromNativeSeparators(name);
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+// Whether a record of a return table answers the source record.
+bool fits(const KovraReturnCursor& c, int row, const QByteArray* name, const QByteArray& account,
+          Currency amount, const char* amountField, bool regardUsed) {
+  if (!c.Table || row < 0 || row >= c.Count()) return false;
+  if (regardUsed && c.Used[size_t(row)]) return false;
+  const RecordTable& t = *c.Table;
+  if (name && t.TextAt(row, t.FieldIndex("zEacNam")) != *name) return false;
+  if (!t.TextAt(row, t.FieldIndex("zEacNbr")).endsWith(account)) return false;
+  const int64_t gap = t.CurrencyAt(row, t.FieldIndex(amountField)).raw() - amount.raw();
+  return gap < kCloseEnough && gap > -kCloseEnough;
+}
+
+int findFit(const KovraReturnCursor& c, const QByteArray* name, const QByteArray& account,
+            Currency amount, const char* amountField) {
+  for (int row = 0; row < c.Count(); ++row)
+    if (fits(c, row, name, account, amount, amountField, true)) return row;
+  return -1;
+}
+
+Currency amountAt(const KovraReturnCursor& c, const char* field) {
+  return c.Table->CurrencyAt(c.Row, c.Table->FieldIndex(field));
+}
+
+QByteArray letterAt(const KovraReturnCursor& c) {
+  return TKovraTextFileOpr::ErrorLetter(c.Table->TextAt(c.Row, c.Table->FieldIndex("zErrTxt")));
+}
+
+// The running answer: succeeded count and sum.
+struct AnswerTally {
+  int64_t Count = 0;
+  Currency Sum;
+  void Add(Currency amount) {
+    ++Count;
+    Sum = CheckedSum(Sum, amount);
+  }
+};
+
+}  // namespace
+
+// --- return cursors ----------------------------------------------------------------------
+
+KovraReturnCursor::KovraReturnCursor(RecordTable* table) : Table(table) { Restart(); }
+
+int KovraReturnCursor::Count() const { return Table ? Table->RecordCount() : 0; }
+
+void KovraReturnCursor::Restart() {
+  Row = 0;
+  Used.assign(size_t(Count()), false);
+}
+
+KovraMatch TKovraTextFileOpr::MatchReturnRecord(KovraReturnCursor& succeeded,
+                                                KovraReturnCursor& failed, const QByteArray& name,
+                                                const QByteArray& account, Currency amount) {
+  if (fits(succeeded, succeeded.Row, &name, account, amount, "zTrxAmt", true)) {
+    succeeded.Used[size_t(succeeded.Row)] = true;
+    return KovraMatch::Succeeded;
+  }
+  if (fits(failed, failed.Row, &name, account, amount, "zCprAmt", true)) {
+    failed.Used[size_t(failed.Row)] = true;
+    return KovraMatch::Failed;
+  }
+  int row = findFit(succeeded, &name, account, amount, "zTrxAmt");
+  if (row >= 0) {
+    succeeded.Row = row;
+    succeeded.Used[size_t(row)] = true;
+    return KovraMatch::Succeeded;
+  }
+  row = findFit(failed, &name, account, amount, "zCprAmt");
+  if (row >= 0) {
+    failed.Row = row;
+    failed.Used[size_t(row)] = true;
+    return KovraMatch::Failed;
+  }
+  return KovraMatch::None;
+}
+
+bool TKovraTextFileOpr::FindReturnRecord(KovraReturnCursor& table, const QByteArray& amountField,
+                                         const QByteArray& account, Currency amount) {
+  const int row = findFit(table, nullptr, account, amount, amountField.constData());
+  if (row < 0) return false;
+  table.Row = row;
+  table.Used[size_t(row)] = true;
+  return true;
+}
+
+QByteArray TKovraTextFileOpr::ErrorLetter(const QByteArray& errorText) {
+  const qsizetype start = std::max<qsizetype>(errorText.size() - 7, 1) - 1;
+  const QByteArray key = errorText.mid(start, 7);
+  const GbkString value = CodeText(kErrorCodes, key);
+  // The status is one byte in every form; a value that does not begin with one has none.
+  if (value.isEmpty() || uchar(value[0]) <= ' ' || uchar(value[0]) >= 0x80)
+    return QByteArrayLiteral("O");
+  return value.left(1);
+}
+
+QString TKovraTextFileOpr::AnswerSummaryName(const QString& sourceSummary) {
+  const qsizetype at = std::max<qsizetype>(sourceSummary.size() - 4, 0);
+  return sourceSummary.left(at) + QStringLiteral("_H") + sourceSummary.mid(at);
+}
+
+QString TKovraTextFileOpr::DetailNameOf(const QString& summary) {
+  const QFileInfo info(summary);
+  const QString suffix = info.suffix();
+  const QString base = suffix.isEmpty() && !summary.endsWith(QLatin1Char('.'))
+                           ? summary
+                           : summary.left(summary.size() - suffix.size() - 1);
+  return base + QStringLiteral(".dat");
+}
+
+QString TKovraTextFileOpr::pairFile(const QString& name) const {
+  const QString folder = folderOf(FileName);
+  const QString found = TDBFFileOpr::FindInFolder(folder, name);
+  return found.isEmpty() ? folder + name : found;
+}
+
+// --- dialogs -----------------------------------------------------------------------------
+
+bool TKovraTextFileOpr::SelectReadFile() {
+  TPortFileInfo info;
+  info.Title = u("读取Kovra文件");
+  info.ForRead = 1;
+  info.Option = kPortFolderMode;
+  switch (KovraForm) {
+    case kKovraFixed:
+      info.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
+      info.DefaultExt = QStringLiteral(".ttl");
+      break;
+    case kKovraVariable:
+      info.Filter = u("Kovra变长汇总文件(*.txt)|*.txt");
+      info.DefaultExt = QStringLiteral(".txt");
+      break;
+    default:
+      info.Filter = u("DBF文件(*.dbf)|*.dbf");
+      info.DefaultExt = QStringLiteral(".dbf");
+      break;
+  }
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  // The document's records go only when the import has succeeded (DoRead replaces them).
+  RunningTotal = Currency();
+  return true;
+}
+
+bool TKovraTextFileOpr::SelectWriteFile() {
+  TPortFileInfo info;
+  info.Title = u("选择原始Kovra来盘文件");
+  info.ForRead = 0;
+  info.Option = kPortFolderMode;
+  switch (KovraForm) {
+    case kKovraFixed:
+      info.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
+      info.DefaultExt = QStringLiteral(".ttl");
+      break;
+    case kKovraVariable:
+      info.Filter = u("Kovra变长汇总文件(*.txt)|*.txt");
+      info.DefaultExt = QStringLiteral(".txt");
+      break;
+    default:
+      info.Filter = u("KovraDBF汇总文件(*.dbf)|*.dbf");
+      info.DefaultExt = QStringLiteral(".dbf");
+      break;
+  }
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  RunningTotal = Currency();
+  return true;
+}
+
+// --- the frame ---------------------------------------------------------------------------
+
+bool TKovraTextFileOpr::DoRead() {
+  ProgressDlg->SetCaption(FileName);
+  bool result = false;
+  try {
+    switch (KovraForm) {
+      case kKovraFixed:
+        result = ReadFixed();
+        break;
+      case kKovraVariable:
+        result = ReadVariable();
+        break;
+      case kKovraDbf:
+        result = ReadDBF();
+        break;
+      default:
+        result = false;
+        break;
+    }
+  } catch (const OrdalError& e) {
+    cancelPending(PrimaryTable);
+    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
+    result = false;
+  } catch (...) {
+    cancelPending(PrimaryTable);
+    Fail(u("未知错误."));
+    result = false;
+  }
+  if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  if (!result && Status == kStatusOk) Status = kStatusFailed;
+  return result && Status == kStatusOk;
+}
+
+bool TKovraTextFileOpr::DoWrite() {
+  ProgressDlg->SetCaption(FileName);
+  bool result = false;
+  try {
+    switch (KovraForm) {
+      case kKovraFixed:
+        result = AnswerFixed();
+        break;
+      case kKovraVariable:
+        result = AnswerVariable();
+        break;
+      case kKovraDbf:
+        result = AnswerDBF();
+        break;
+      default:
+        result = false;
+        break;
+    }
+  } catch (const OrdalError& e) {
+    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
+    result = false;
+  } catch (...) {
+    Fail(u("未知错误."));
+    result = false;
+  }
+  if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  if (!result && Status == kStatusOk) Status = kStatusFailed;
+  return result && Status == kStatusOk;
+}
+
+// --- summaries ---------------------------------------------------------------------------
+
+KovraFixedSummary TKovraTextFileOpr::ReadFixedSummary(const QString& fileName) const {
+  KovraFixedSummary summary;
+  summary.Record = fixedRecord(firstLine(fileName), kSummaryLength);
+  checkKind(FileKind, summary.Record.mid(11, 1), "0", "1", false);
+  const QByteArray count = summary.Record.mid(23, 8);
+  const std::optional<int64_t> n = wholeNumber(count);
+  if (!n) raise(u("文件中的总户数字段非法: ") + FromGbk(count));
+  summary.Count = *n;
+  const QByteArray amount = summary.Record.mid(31, 14);
+  const std::optional<Currency> a = Currency::TryParse(amount);
+  if (!a) raise(u("文件中的总金额字段非法: ") + FromGbk(amount));
+  summary.Amount = *a;
+  return summary;
+}
+
+KovraVariableSummary TKovraTextFileOpr::ReadVariableSummary(const QString& fileName) const {
+  KovraVariableSummary summary;
+  summary.Values = SplitKovraLine(firstLine(fileName));
+  requireValues(summary.Values, fileName, 1, 8);
+  checkKind(FileKind, summary.Values[4], "ACR", "ADR", true);
+  const std::optional<int64_t> n = wholeNumber(summary.Values[6]);
+  if (!n) raise(u("文件中的总笔数字段非法: %1").arg(FromGbk(summary.Values[6])));
+  summary.Count = *n;
+  const std::optional<Currency> a = Currency::TryParse(summary.Values[7]);
+  if (!a) raise(u("文件中的总金额字段非法: %1").arg(FromGbk(summary.Values[7])));
+  summary.Amount = *a;
+  return summary;
+}
+
+void TKovraTextFileOpr::ReadDBFSummary(DbfReader& table, int64_t& count, Currency& amount) const {
+  if (table.RecordCount() == 0) raise(u("汇总文件空."));
+  TDBFFileOpr::CheckDBFFields(
+      table, {"DWDM", "BZ", "SFBZ", "ZHS", "ZJE", "SYHRQ", "YHKHS", "YHKJE", "YHKRQ"});
+  table.First();
+  checkKind(FileKind, table.FieldText("SFBZ"), "0", "1", true);
+  const QByteArray countText = table.FieldText("ZHS");
+  const std::optional<int64_t> n = wholeNumber(countText);
+  if (!n) raise(u("文件中的总户数字段非法: %1").arg(FromGbk(countText)));
+  count = *n;
+  const QByteArray amountText = table.FieldText("ZJE");
+  const std::optional<Currency> a = Currency::TryParse(amountText);
+  if (!a) raise(u("文件中的总金额字段非法: %1").arg(FromGbk(amountText)));
+  amount = *a;
+}
+
+// --- imports -----------------------------------------------------------------------------
+
+TKovraTextFileOpr::Payee TKovraTextFileOpr::payeeOf(const QByteArray& name,
+                                                    const QByteArray& bankType,
+                                                    const QByteArray& account,
+                                                    const QByteArray& amount) {
+  Payee payee{name, bankType, account, RoundAmount(Currency::Parse(amount))};
+  AmountTotal = CheckedSum(AmountTotal, payee.Amount);
+  return payee;
+}
+
+// The records replace the document's only once the whole pair has been read.
+void TKovraTextFileOpr::storePayees(const std::vector<Payee>& payees) {
+  if (!PrimaryTable) raise(u("未知错误."));
+  RecordTable& table = *PrimaryTable;
+  const int name = requiredField(table, "xEacNam");
+  const int account = requiredField(table, "xEacNbr");
+  const int amount = requiredField(table, "xTrxAmt");
+  const int bank = requiredField(table, "xEacBnk");
+  const int city = requiredField(table, "xEacCty");
+  const bool checkAccounts = ChecksAccounts();
+  const QByteArray shenzhen = ToGbk(u("深圳"));
+  table.Clear();
+  for (const Payee& p : payees) {
+    table.Append();
+    table.SetAsText(name, p.Name);
+    table.SetAsText(account, p.Account);
+    table.SetAsCurrency(amount, p.Amount);
+    if (p.BankType != kOwnBank) {
+      table.SetAsText(bank, CodeText(kBankTypes, p.BankType));
+      table.SetAsText(city, shenzhen);
+    }
+    table.Post();
+    if (checkAccounts && !IsAllDigits(table.AsText(account))) NonDigitAccountSeen = true;
+  }
+}
+
+bool TKovraTextFileOpr::ReadFixed() {
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  const KovraFixedSummary summary = ReadFixedSummary(FileName);
+  const QString detail = DetailNameOf(FileName);
+  if (!QFileInfo::exists(detail)) raise(u("明细文件 %1 不存在.").arg(detail));
+  AmountTotal = Currency();
+  std::vector<Payee> payees;
+  if (summary.Count > 0) {
+    ProgressDlg->SetTitle(u("读取明细文件"));
+    ProgressDlg->SetTotal(progressTotal(summary.Count));
+    const QByteArray bytes = readWholeFile(detail);
+    TextLines lines(bytes);
+    for (int n = 1; !lines.AtEnd(); ++n) {
+      const QByteArray record = fixedRecord(lines.Next(), kDetailLength);
+      if (CancelRequested()) return false;
+      if (record[45] != 'X')
+        raise(u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(record.mid(45, 1)));
+      payees.push_back(payeeOf(trimTrailingBlanks(record.mid(0, 10)), record.mid(10, 2),
+                               trimTrailingBlanks(record.mid(12, 21)), record.mid(33, 12)));
+      ProgressDlg->Step();
+    }
+    checkTotals(summary.Amount, AmountTotal);
+  }
+  storePayees(payees);
+  if (summary.Count > 0) {
+    ordal::HeaderValues& header = HeaderValues();
+    const QByteArray& r = summary.Record;
+    header.SetValue("CnvNbr", r.mid(5, 5));
+    header.SetValue("CcyNbr", r[10] == '0' ? "10" : "21");
+    header.SetValue("Year", r.mid(67, 4));
+    header.SetValue("Month", r.mid(71, 2));
+  }
+  return true;
+}
+
+bool TKovraTextFileOpr::ReadVariable() {
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  const QString headName = pairFile(QStringLiteral("Head.txt"));
+  const KovraVariableSummary summary = ReadVariableSummary(headName);
+  requireValues(summary.Values, headName, 1, 11);
+  ordal::HeaderValues& header = HeaderValues();
+  ordal::HeaderValues kept;
+  for (const QByteArray& line : header.Lines())
+    if (ordal::HeaderValues::NameOf(line) != "CnvNbr") kept.AddLine(line);
+  header = kept;
+  header.SetValue("CcyNbr", "10");
+  header.SetValue("Year", summary.Values[10].mid(0, 4));
+  header.SetValue("Month", summary.Values[10].mid(5, 2));
+  AmountTotal = Currency();
+  std::vector<Payee> payees;
+  if (summary.Count > 0) {
+    ProgressDlg->SetTitle(u("读取明细文件"));
+    ProgressDlg->SetTotal(progressTotal(summary.Count));
+    const QString dataName = pairFile(QStringLiteral("Data.txt"));
+    const QByteArray bytes = readWholeFile(dataName);
+    TextLines lines(bytes);
+    for (int n = 1; !lines.AtEnd(); ++n) {
+      const QByteArrayView line = lines.Next();
+      if (CancelRequested()) return false;
+      if (IsBlank(line)) continue;
+      const QList<QByteArray> values = SplitKovraLine(line);
+      if (values.size() < 2) continue;
+      requireValues(values, dataName, n, 4);
+      payees.push_back(payeeOf(values[0], values[1], values[2], values[3]));
+      ProgressDlg->Step();
+    }
+    checkTotals(summary.Amount, AmountTotal);
+  }
+  storePayees(payees);
+  return true;
+}
+
+bool TKovraTextFileOpr::ReadDBF() {
+  AmountTotal = Currency();
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  const QString headName = pairFile(QStringLiteral("Head.dbf"));
+  if (!QFileInfo::exists(headName)) raise(u("无法打开文件 %1.").arg(headName));
+  int64_t count = 0;
+  Currency amount;
+  QByteArray agreement, date;
+  {
+    DbfReader head(headName);
+    ReadDBFSummary(head, count, amount);
+    agreement = head.FieldText("DWDM");
+    date = head.FieldText("SYHRQ");
+  }
+  ProgressDlg->SetTitle(u("读取明细文件"));
+  ProgressDlg->SetTotal(progressTotal(count));
+  const QString dataName = pairFile(QStringLiteral("Data.dbf"));
+  if (!QFileInfo::exists(dataName)) raise(u("无法打开文件 %1.").arg(dataName));
+  DbfReader data(dataName);
+  TDBFFileOpr::CheckDBFFields(data, {"HTH", "HB", "ZH", "JE"});
+  const int name = data.FieldIndex("HTH"), bank = data.FieldIndex("HB");
+  const int account = data.FieldIndex("ZH"), value = data.FieldIndex("JE");
+  std::vector<Payee> payees;
+  for (data.First(); !data.Eof(); data.Next()) {
+    if (CancelRequested()) return false;
+    if (data.IsDeleted()) continue;
+    payees.push_back(payeeOf(data.FieldText(name), data.FieldText(bank), data.FieldText(account),
+                             data.FieldText(value)));
+    ProgressDlg->Step();
+  }
+  storePayees(payees);
+  ordal::HeaderValues& header = HeaderValues();
+  header.SetValue("CnvNbr", agreement);
+  header.SetValue("CcyNbr", "10");
+  header.SetValue("Year", date.mid(0, 4));
+  header.SetValue("Month", date.mid(4, 2));
+  return true;
+}
+
+// --- answers -----------------------------------------------------------------------------
+
+bool TKovraTextFileOpr::AnswerFixed() {
+  ProgressDlg->SetTitle(u("创建回盘文件"));
+  const QString sourceDetail = DetailNameOf(FileName);
+  if (!QFileInfo::exists(sourceDetail)) raise(u("来盘明细文件 %1 不存在.").arg(sourceDetail));
+  const QString answerSummary = AnswerSummaryName(FileName);
+  copyOnto(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
+  const QString answerDetail = DetailNameOf(answerSummary);
+  copyOnto(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
+
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  KovraFixedSummary summary = ReadFixedSummary(answerSummary);
+  if (summary.Count == 0) return true;
+
+  ProgressDlg->SetTitle(u("写入明细文件"));
+  ProgressDlg->SetTotal(progressTotal(summary.Count));
+  KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
+  AnswerTally tally;
+  const QByteArray source = readWholeFile(sourceDetail);
+  QByteArray out;
+  TextLines lines(source);
+  while (!lines.AtEnd()) {
+    QByteArray record = fixedRecord(lines.Next(), kDetailLength);
+    if (CancelRequested()) return false;
+    const QByteArray account = trimTrailingBlanks(record.mid(12, 21));
+    const Currency amount = RoundAmount(Currency::Parse(record.mid(33, 12)));
+    const QByteArray name = trimTrailingBlanks(record.mid(0, 10));
+    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
+      case KovraMatch::None:
+        raise(
+            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
+      case KovraMatch::Succeeded:
+        record[45] = 'Y';
+        tally.Add(amountAt(succeeded, "zTrxAmt"));
+        ++succeeded.Row;
+        break;
+      case KovraMatch::Failed:
+        record[45] = letterAt(failed)[0];
+        ++failed.Row;
+        break;
+    }
+    out += record;
+    out += "\r\n";
+    ProgressDlg->Step();
+  }
+  writeWholeFile(answerDetail, out);
+
+  ProgressDlg->SetTitle(u("写入汇总文件"));
+  QByteArray& r = summary.Record;
+  r.replace(45, 8, zeroPadded(QByteArray::number(tally.Count), 8));
+  r.replace(53, 14, zeroPadded(tally.Sum.ToText(), 14));
+  r.replace(83, 8, todayText("yyyyMMdd"));
+  writeWholeFile(answerSummary, r);
+  return true;
+}
+
+bool TKovraTextFileOpr::AnswerVariable() {
+  ProgressDlg->SetTitle(u("创建回盘文件"));
+  const QString folder = folderOf(FileName);
+  const QString sourceData = pairFile(QStringLiteral("Data.txt"));
+  const QString answerHead = folder + QStringLiteral("Head_H.txt");
+  const QString answerData = folder + QStringLiteral("Data_H.txt");
+  copyOnto(pairFile(QStringLiteral("Head.txt")), answerHead, "无法创建回盘汇总文件 %1.");
+  copyOnto(sourceData, answerData, "无法创建回盘明细文件 %1.");
+
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  const KovraVariableSummary summary = ReadVariableSummary(answerHead);
+  if (summary.Count == 0) return true;
+
+  ProgressDlg->SetTitle(u("写入明细文件"));
+  ProgressDlg->SetTotal(progressTotal(summary.Count));
+  KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
+  AnswerTally tally;
+  const QByteArray source = readWholeFile(sourceData);
+  QList<QByteArray> outLines;
+  TextLines lines(source);
+  for (int n = 1; !lines.AtEnd(); ++n) {
+    const QByteArrayView line = lines.Next();
+    if (CancelRequested()) return false;
+    // A blank line holds no record: the import skipped it, the answer keeps it.
+    if (IsBlank(line)) {
+      outLines.append(line.toByteArray());
+      continue;
+    }
+    QList<QByteArray> values = SplitKovraLine(line);
+    requireValues(values, sourceData, n, 6);
+    const QByteArray account = values[2];
+    const Currency amount = RoundAmount(Currency::Parse(values[3]));
+    const QByteArray name = values[0];
+    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
+      case KovraMatch::None:
+        raise(
+            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
+      case KovraMatch::Succeeded:
+        values[5] = "Y";
+        values[4] = values[3];
+        tally.Add(amountAt(succeeded, "zTrxAmt"));
+        ++succeeded.Row;
+        break;
+      case KovraMatch::Failed:
+        values[4] = "0";
+        values[5] = letterAt(failed);
+        ++failed.Row;
+        break;
+    }
+    outLines.append(JoinKovraLine(values));
+    ProgressDlg->Step();
+  }
+  writeWholeFile(answerData, outLines.join("\r\n"));
+
+  ProgressDlg->SetTitle(u("写入汇总文件"));
+  QList<QByteArray> head = SplitKovraLine(firstLine(answerHead));
+  requireValues(head, answerHead, 1, 12);
+  head[8] = QByteArray::number(tally.Count);
+  head[9] = tally.Sum.ToText();
+  head[11] = todayText("yyyy-MM-dd");
+  writeWholeFile(answerHead, JoinKovraLine(head) + "\r\n");
+  return true;
+}
+
+bool TKovraTextFileOpr::AnswerDBF() {
+  ProgressDlg->SetTitle(u("创建回盘文件"));
+  const QString folder = folderOf(FileName);
+  const QString answerHead = folder + QStringLiteral("Head_H.dbf");
+  const QString answerData = folder + QStringLiteral("Data_H.dbf");
+  copyOnto(pairFile(QStringLiteral("Head.dbf")), answerHead, "无法创建回盘汇总文件 %1.");
+  copyOnto(pairFile(QStringLiteral("Data.dbf")), answerData, "无法创建回盘明细文件 %1.");
+
+  ProgressDlg->SetTitle(u("读取汇总文件"));
+  int64_t count = 0;
+  Currency total;
+  {
+    DbfReader head(answerHead);
+    ReadDBFSummary(head, count, total);
+  }
+
+  ProgressDlg->SetTitle(u("写入明细文件"));
+  ProgressDlg->SetTotal(progressTotal(count));
+  DbfTableEditor data(answerData);
+  for (const char* field : {"ZH", "JE", "KKBZ"})
+    if (data.FieldIndex(field) < 0) raise(u("DBF文件中没有字段 ") + QString::fromLatin1(field));
+  const int accountField = data.FieldIndex("ZH"), amountField = data.FieldIndex("JE");
+  const int flagField = data.FieldIndex("KKBZ");
+  KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
+  AnswerTally tally;
+  for (int record = 0; record < data.RecordCount(); ++record) {
+    if (CancelRequested()) return false;
+    if (data.IsDeleted(record)) continue;
+    const QByteArray account = data.FieldText(record, accountField);
+    const Currency amount = RoundAmount(Currency::Parse(data.FieldText(record, amountField)));
+    QByteArray flag;
+    if (fits(succeeded, succeeded.Row, nullptr, account, amount, "zTrxAmt", false)) {
+      succeeded.Used[size_t(succeeded.Row)] = true;
+      flag = "Y";
+      tally.Add(amountAt(succeeded, "zTrxAmt"));
+      ++succeeded.Row;
+    } else if (fits(failed, failed.Row, nullptr, account, amount, "zCprAmt", false)) {
+      failed.Used[size_t(failed.Row)] = true;
+      flag = letterAt(failed);
+      ++failed.Row;
+    } else {
+      const int was = succeeded.Row;
+      if (FindReturnRecord(succeeded, "zTrxAmt", account, amount)) {
+        flag = "Y";
+        tally.Add(amountAt(succeeded, "zTrxAmt"));
+        succeeded.Row = was;
+      } else if (FindReturnRecord(failed, "zCprAmt", account, amount)) {
+        flag = letterAt(failed);
+      } else {
+        CurrentPrompter().ShowMessage(
+            QStringLiteral("%1 %2 %3").arg(record + 1).arg(succeeded.Count()).arg(failed.Count()));
+        raise(u("回盘文件中找不到账号: ") + FromGbk(account));
+      }
+    }
+    data.SetFieldText(record, flagField, flag);
+    ProgressDlg->Step();
+  }
+  data.Save();
+
+  ProgressDlg->SetTitle(u("写入汇总文件"));
+  DbfTableEditor head(answerHead);
+  head.SetFieldText(0, head.FieldIndex("YHKHS"), QByteArray::number(tally.Count));
+  head.SetFieldText(0, head.FieldIndex("YHKJE"), tally.Sum.ToText());
+  head.SetFieldText(0, head.FieldIndex("YHKRQ"), todayText("yyyyMMdd"));
+  head.Save();
+  return true;
+}
+
+}  // namespace ordal

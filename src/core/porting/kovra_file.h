@@ -1,0 +1,95 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <vector>
+
+#include "datafiles/file_opr.h"
+#include "records/currency.h"
+
+namespace ordal {
+
+class DbfReader;
+class RecordTable;
+
+// The forms of a Kovra pair.
+enum : uint8_t { kKovraFixed = 0, kKovraVariable = 1, kKovraDbf = 2 };
+
+// One return table during an answer: the record it is on and which records are used.
+struct KovraReturnCursor {
+  explicit KovraReturnCursor(RecordTable* table = nullptr);
+  RecordTable* Table;
+  std::vector<bool> Used;
+  int Row = 0;
+  int Count() const;
+  bool OnRecord() const { return Row >= 0 && Row < Count(); }
+  void Restart();  // first record, no record used
+};
+
+enum class KovraMatch { None, Succeeded, Failed };
+
+// The fixed-width summary record and what it announces.
+struct KovraFixedSummary {
+  QByteArray Record;  // exactly 91 bytes; a short line reads as blanks
+  int64_t Count = 0;
+  Currency Amount;
+};
+
+struct KovraVariableSummary {
+  QList<QByteArray> Values;
+  int64_t Count = 0;
+  Currency Amount;
+};
+
+// The Kovra summary and detail pairs of Shenzhen: imported into payroll and withholding
+// documents, and answered from a return document into "_H" copies of the source pair.
+class TKovraTextFileOpr : public TFileOpr {
+ public:
+  uint8_t KovraForm = kKovraFixed;
+  Currency RunningTotal;
+
+  bool DoRead() override;
+  bool DoWrite() override;
+  bool SelectReadFile() override;
+  bool SelectWriteFile() override;
+
+  // The workers; each raises OrdalError on failure and returns false when cancelled.
+  bool ReadFixed();
+  bool ReadVariable();
+  bool ReadDBF();
+  bool AnswerFixed();
+  bool AnswerVariable();
+  bool AnswerDBF();
+
+  KovraFixedSummary ReadFixedSummary(const QString& fileName) const;
+  KovraVariableSummary ReadVariableSummary(const QString& fileName) const;
+  // The table stays on its first record.
+  void ReadDBFSummary(DbfReader& table, int64_t& count, Currency& amount) const;
+
+  static KovraMatch MatchReturnRecord(KovraReturnCursor& succeeded, KovraReturnCursor& failed,
+                                      const QByteArray& name, const QByteArray& account,
+                                      Currency amount);
+  static bool FindReturnRecord(KovraReturnCursor& table, const QByteArray& amountField,
+                               const QByteArray& account, Currency amount);
+  // The one-letter status of a failed return record from its error text.
+  static QByteArray ErrorLetter(const QByteArray& errorText);
+
+  // The answer's names: PAY.ttl gives PAY_H.ttl.
+  static QString AnswerSummaryName(const QString& sourceSummary);
+  static QString DetailNameOf(const QString& summary);  // extension ".dat"
+
+ private:
+  struct Payee {
+    QByteArray Name, BankType, Account;
+    Currency Amount;
+  };
+  void storePayees(const std::vector<Payee>& payees);
+  Payee payeeOf(const QByteArray& name, const QByteArray& bankType, const QByteArray& account,
+                const QByteArray& amount);
+  QString pairFile(const QString& name) const;
+};
+
+}  // namespace ordal
