@@ -1,0 +1,595 @@
+#include "porting/kovra_file.h"
+
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datafiles/port_file_info.h"
+#include "porting/dbf_table.h"
+#include "porting/kovra_dbf.h"
+#include "porting/kovra_line.h"
+#include "records/code_tables.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/scripted_progress.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+QByteArray readBytes(const QString& path) {
+  QFile f(path);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+  QFile f(path);
+  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+  ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A fixed-width summary record, built field by field.
+QByteArray summaryRecord(const QByteArray& type, const QByteArray& count, const QByteArray& amount,
+                         const QByteArray& currency = "0") {
+  QByteArray r = "00000" + QByteArray("54321") + currency + type + QByteArray(11, ' ') +
+                 count.rightJustified(8, '0') + amount.rightJustified(14, '0') +
+                 QByteArray(8, '0') + QByteArray(14, '0') + "20090315" + QByteArray(16, ' ');
+  EXPECT_EQ(r.size(), 91);
+  return r;
+}
+
+QByteArray detailRecord(const QByteArray& name, const QByteArray& bank, const QByteArray& account,
+                        const QByteArray& amount, char flag = 'X') {
+  QByteArray r = name.leftJustified(10, ' ') + bank + account.leftJustified(21, ' ') +
+                 amount.rightJustified(12, ' ') + flag;
+  EXPECT_EQ(r.size(), 46);
+  return r;
+}
+
+struct Payee {
+  const char* name;
+  const char* account;
+  const char* amount;
+};
+
+class KovraFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
+    ASSERT_TRUE(dir.isValid());
+    DefineLaiPanTable(data);
+    DefineHuiPanTable(succeeded, true);
+    DefineHuiPanTable(failed, false);
+  }
+  void TearDown() override {
+    SetPortDialog({});
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+    ResetCodeTables();
+  }
+
+  QString path(const QString& name) const { return dir.filePath(name); }
+  QString folder() const { return dir.path() + QLatin1Char('/'); }
+
+  // A fixed pair PAY.ttl / PAY.dat in the temporary folder.
+  QString fixedPair(const QByteArray& summary, const QList<QByteArray>& details) {
+    writeBytes(path("PAY.ttl"), summary + "\r\n");
+    writeBytes(path("PAY.dat"), details.join("\r\n") + "\r\n");
+    return path("PAY.ttl");
+  }
+
+  uint8_t import(uint8_t form, const QString& fileName, uint8_t kind = kPayrollData) {
+    TKovraTextFileOpr opr;
+    opr.KovraForm = form;
+    opr.FileKind = kind;
+    opr.PrimaryTable = &data;
+    opr.FileName = fileName;
+    opr.Read();
+    failMessage = opr.FailMessage;
+    amountTotal = opr.AmountTotal;
+    header = opr.HeaderValues();
+    return opr.Status;
+  }
+
+  uint8_t answer(uint8_t form, const QString& fileName) {
+    TKovraTextFileOpr opr;
+    opr.KovraForm = form;
+    opr.FileKind = kPayrollReturn;
+    opr.PrimaryTable = &succeeded;
+    opr.SecondaryTable = &failed;
+    opr.FileName = fileName;
+    opr.Write();
+    failMessage = opr.FailMessage;
+    return opr.Status;
+  }
+
+  void addSucceeded(const QByteArray& name, const QByteArray& account, const QByteArray& amount) {
+    succeeded.Append();
+    succeeded.SetAsText(succeeded.FieldIndex("zEacNam"), name);
+    succeeded.SetAsText(succeeded.FieldIndex("zEacNbr"), account);
+    succeeded.SetAsCurrency(succeeded.FieldIndex("zTrxAmt"), Currency::Parse(amount));
+    succeeded.Post();
+  }
+  void addFailed(const QByteArray& name, const QByteArray& account, const QByteArray& amount,
+                 const QByteArray& error) {
+    failed.Append();
+    failed.SetAsText(failed.FieldIndex("zEacNam"), name);
+    failed.SetAsText(failed.FieldIndex("zEacNbr"), account);
+    failed.SetAsCurrency(failed.FieldIndex("zTrxAmt"), Currency());
+    failed.SetAsCurrency(failed.FieldIndex("zCprAmt"), Currency::Parse(amount));
+    failed.SetAsText(failed.FieldIndex("zErrTxt"), error);
+    failed.Post();
+  }
+
+  QByteArray text(int row, const char* field) const {
+    return data.TextAt(row, data.FieldIndex(field));
+  }
+  void addData(const QByteArray& name) {
+    data.Append();
+    data.SetAsText(data.FieldIndex("xEacNam"), name);
+    data.Post();
+  }
+
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+  QTemporaryDir dir;
+  RecordTable data, succeeded, failed;
+  QString failMessage;
+  Currency amountTotal;
+  ordal::HeaderValues header;
+};
+
+// --- imports -----------------------------------------------------------------------------
+
+TEST_F(KovraFileTest, FixedImportFillsRecordsAndHeader) {
+  addData("old");
+  ASSERT_EQ(import(kKovraFixed, QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/PAY.ttl")), kStatusOk)
+      << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 3);
+  EXPECT_EQ(text(0, "xEacNam"), g("张三"));
+  EXPECT_EQ(text(0, "xEacNbr"), "6222000011112222");
+  EXPECT_EQ(data.CurrencyAt(1, data.FieldIndex("xTrxAmt")), Currency::Parse("200.25"));
+  // Bank type 09 is the bank itself; 05 a payee bank of the code table, in Shenzhen.
+  EXPECT_TRUE(text(0, "xEacBnk").isEmpty());
+  EXPECT_TRUE(text(0, "xEacCty").isEmpty());
+  EXPECT_EQ(text(1, "xEacBnk"), g("交通银行"));
+  EXPECT_EQ(text(1, "xEacCty"), g("深圳"));
+  EXPECT_EQ(amountTotal, Currency::Parse("1234.50"));
+  EXPECT_EQ(header.Value("CnvNbr"), "12345");
+  EXPECT_EQ(header.Value("CcyNbr"), "10");
+  EXPECT_EQ(header.Value("Year"), "2009");
+  EXPECT_EQ(header.Value("Month"), "03");
+  EXPECT_EQ(progress.Title(), u("读取明细文件"));
+}
+
+TEST_F(KovraFileTest, FixedImportChecksTheKindAndTheCurrency) {
+  const QString file =
+      fixedPair(summaryRecord("0", "1", "5", "1"), {detailRecord("A", "09", "1", "5")});
+  EXPECT_EQ(import(kKovraFixed, file, kWithholdingData), kStatusFailed);
+  EXPECT_EQ(failMessage, u("该文件不是Kovra代扣来盘文件."));
+  ASSERT_EQ(import(kKovraFixed, file, kPayrollData), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(header.Value("CcyNbr"), "21");
+  const QString other =
+      fixedPair(summaryRecord("1", "1", "5"), {detailRecord("A", "09", "1", "5")});
+  EXPECT_EQ(import(kKovraFixed, other, kPayrollData), kStatusFailed);
+  EXPECT_EQ(failMessage, u("该文件不是Kovra代发来盘文件."));
+  EXPECT_EQ(import(kKovraFixed, other, kWithholdingData), kStatusOk);
+}
+
+TEST_F(KovraFileTest, FixedImportComparesTheTotals) {
+  struct Case {
+    const char* summary;
+    uint8_t status;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"100.01", kStatusFailed, "汇总文件中金额(100.01)与明细文件中总金额(100.00)不符."},
+      {"100.0005", kStatusOk, ""},
+      {"99.9995", kStatusOk, ""},
+      {"1000100.00", kStatusFailed, "汇总文件中金额(1,000,100.00)与明细文件中总金额(100.00)不符."},
+  };
+  for (const Case& c : cases) {
+    const QString file =
+        fixedPair(summaryRecord("0", "2", c.summary),
+                  {detailRecord("A", "09", "1", "60.00"), detailRecord("B", "09", "2", "40.00")});
+    EXPECT_EQ(import(kKovraFixed, file), c.status) << c.summary;
+    EXPECT_EQ(failMessage, u(c.message)) << c.summary;
+  }
+}
+
+TEST_F(KovraFileTest, DamagedFixedPairsAreRefusedAndChangeNothing) {
+  struct Case {
+    const char* file;
+    const char* message;
+  };
+  const QString e = QStringLiteral(ORDAL_TEST_ERRORS_DIR "/kovra/");
+  const Case cases[] = {
+      {"empty.ttl", "汇总文件空."},
+      {"badcount.ttl", "文件中的总户数字段非法: 00A00003"},
+      {"badamount.ttl", "文件中的总金额字段非法: 000001234.5.00"},
+      {"flag.ttl", "明细文件第3行\"扣款标志\"字段错误: N"},
+      // A summary line cut short reads as blanks: the amount is what is left of it.
+      {"short.ttl", "汇总文件中金额(12.00)与明细文件中总金额(0.00)不符."},
+  };
+  for (const Case& c : cases) {
+    data.Clear();
+    addData("keep");
+    EXPECT_EQ(import(kKovraFixed, e + QString::fromLatin1(c.file)), kStatusFailed) << c.file;
+    EXPECT_EQ(failMessage, u(c.message)) << c.file;
+    ASSERT_EQ(data.RecordCount(), 1) << c.file;
+    EXPECT_EQ(text(0, "xEacNam"), "keep");
+  }
+  EXPECT_EQ(import(kKovraFixed, e + "nodetail.ttl"), kStatusFailed);
+  EXPECT_EQ(failMessage, u("明细文件 %1 不存在.").arg(e + "nodetail.dat"));
+}
+
+TEST_F(KovraFileTest, ABadAmountInADetailIsRefused) {
+  const QString file =
+      fixedPair(summaryRecord("0", "1", "5"), {detailRecord("A", "09", "1", "5x")});
+  EXPECT_EQ(import(kKovraFixed, file), kStatusFailed);
+  EXPECT_FALSE(failMessage.isEmpty());
+  EXPECT_EQ(data.RecordCount(), 0);
+}
+
+TEST_F(KovraFileTest, ACountOfZeroEmptiesTheDocument) {
+  addData("old");
+  const QString file = fixedPair(summaryRecord("0", "0", "0"), {});
+  ASSERT_EQ(import(kKovraFixed, file), kStatusOk);
+  EXPECT_EQ(data.RecordCount(), 0);
+  EXPECT_FALSE(header.Has("CnvNbr"));
+}
+
+TEST_F(KovraFileTest, CancelledImportLeavesTheDocument) {
+  addData("old");
+  progress.CancelAfterMessages(1);
+  EXPECT_EQ(import(kKovraFixed, QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/PAY.ttl")),
+            kStatusCancelled);
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(text(0, "xEacNam"), "old");
+}
+
+TEST_F(KovraFileTest, VariableImportSplitsAtBlanksAndSkipsEmptyLines) {
+  ASSERT_EQ(import(kKovraVariable, QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/var/")), kStatusOk)
+      << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 3);
+  EXPECT_EQ(text(1, "xEacBnk"), g("交通银行"));
+  EXPECT_EQ(text(2, "xEacNbr"), "6222000033334444");
+  EXPECT_FALSE(header.Has("CnvNbr"));
+  EXPECT_EQ(header.Value("CcyNbr"), "10");
+  EXPECT_EQ(header.Value("Year"), "2009");
+  EXPECT_EQ(header.Value("Month"), "03");
+
+  // A blank in the name moves the values on: the second half of the name becomes the bank
+  // type and the bank type the account.
+  writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|1|123|0|0|2009-03-15|");
+  writeBytes(path("Data.txt"), g("张 三|09|123|10|0|X"));
+  ASSERT_EQ(import(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(text(0, "xEacNam"), g("张"));
+  EXPECT_EQ(text(0, "xEacNbr"), "09");
+  EXPECT_EQ(data.CurrencyAt(0, data.FieldIndex("xTrxAmt")), Currency::FromUnits(123));
+  writeBytes(path("Data.txt"), g("\"张 三\"|09|123|10|0|X"));
+  EXPECT_EQ(import(kKovraVariable, folder()), kStatusFailed);
+  writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|1|10|0|0|2009-03-15|");
+  ASSERT_EQ(import(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(text(0, "xEacNam"), g("张 三"));
+  EXPECT_EQ(text(0, "xEacNbr"), "123");
+}
+
+TEST_F(KovraFileTest, VariableSummaryIsChecked) {
+  struct Case {
+    const char* head;
+    uint8_t kind;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"", kPayrollData, "汇总文件空."},
+      {"0|1|2|3|ADR|5|1|10|0|0|2009-03-15|", kPayrollData, "该文件不是Kovra代发来盘文件(ADR)."},
+      {"0|1|2|3|ACR|5|1|10|0|0|2009-03-15|", kWithholdingData, "该文件不是Kovra代扣来盘文件(ACR)."},
+      {"0|1|2|3|ACR|5|x1|10|0|0|2009-03-15|", kPayrollData, "文件中的总笔数字段非法: x1"},
+      {"0|1|2|3|ACR|5|1|1O|0|0|2009-03-15|", kPayrollData, "文件中的总金额字段非法: 1O"},
+  };
+  writeBytes(path("Data.txt"), "A|09|1|10|0|X");
+  for (const Case& c : cases) {
+    writeBytes(path("Head.txt"), c.head);
+    EXPECT_EQ(import(kKovraVariable, folder(), c.kind), kStatusFailed) << c.head;
+    EXPECT_EQ(failMessage, u(c.message)) << c.head;
+  }
+  writeBytes(path("Head.txt"), "0|1|2|3|ACR|5");
+  EXPECT_EQ(import(kKovraVariable, folder()), kStatusFailed);
+  EXPECT_TRUE(failMessage.contains(u("字段数少于8个"))) << failMessage.toStdString();
+}
+
+// --- DBF pairs ---------------------------------------------------------------------------
+
+void writeHeadDbf(const QString& file, const QByteArray& type, const QByteArray& count,
+                  const QByteArray& amount) {
+  DbfWriter w(file, {{"DWDM", 'C', 10, 0},
+                     {"BZ", 'C', 2, 0},
+                     {"SFBZ", 'C', 1, 0},
+                     {"ZHS", 'N', 8, 0},
+                     {"ZJE", 'N', 14, 2},
+                     {"SYHRQ", 'C', 8, 0},
+                     {"YHKHS", 'N', 8, 0},
+                     {"YHKJE", 'N', 14, 2},
+                     {"YHKRQ", 'C', 8, 0}});
+  w.SetField("DWDM", "88888");
+  w.SetField("SFBZ", type);
+  w.SetField("ZHS", count);
+  w.SetField("ZJE", amount);
+  w.SetField("SYHRQ", "20091105");
+  w.Append();
+  w.Commit();
+}
+
+void writeDataDbf(const QString& file, const std::vector<Payee>& payees) {
+  DbfWriter w(file, {{"HTH", 'C', 20, 0},
+                     {"HB", 'C', 2, 0},
+                     {"ZH", 'C', 21, 0},
+                     {"JE", 'N', 12, 2},
+                     {"KKBZ", 'C', 1, 0}});
+  for (const Payee& p : payees) {
+    w.SetField("HTH", g(p.name));
+    w.SetField("HB", "05");
+    w.SetField("ZH", p.account);
+    w.SetField("JE", p.amount);
+    w.SetField("KKBZ", "X");
+    w.Append();
+  }
+  w.Commit();
+}
+
+TEST_F(KovraFileTest, DbfImportTakesTheHeaderFromTheSummaryTable) {
+  writeHeadDbf(path("Head.dbf"), "1", "2", "30.00");
+  writeDataDbf(path("Data.dbf"), {{"甲", "111", "10.00"}, {"乙", "222", "5.00"}});
+  ASSERT_EQ(import(kKovraDbf, folder(), kWithholdingData), kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 2);
+  EXPECT_EQ(text(1, "xEacNam"), g("乙"));
+  EXPECT_EQ(text(1, "xEacBnk"), g("交通银行"));
+  EXPECT_EQ(amountTotal, Currency::Parse("15"));  // the DBF form compares no totals
+  EXPECT_EQ(header.Value("CnvNbr"), "88888");
+  EXPECT_EQ(header.Value("Year"), "2009");
+  EXPECT_EQ(header.Value("Month"), "11");
+
+  EXPECT_EQ(import(kKovraDbf, folder(), kPayrollData), kStatusFailed);
+  EXPECT_EQ(failMessage, u("该文件不是Kovra代发来盘文件(1)."));
+  writeHeadDbf(path("Head.dbf"), "1", "2x", "30.00");
+  EXPECT_EQ(import(kKovraDbf, folder(), kWithholdingData), kStatusFailed);
+  EXPECT_EQ(failMessage, u("文件中的总户数字段非法: 2x"));
+}
+
+TEST_F(KovraFileTest, DamagedDbfPairsAreRefused) {
+  EXPECT_EQ(import(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("无法打开文件 %1.").arg(path("Head.dbf")));
+  DbfWriter w(path("Head.dbf"), {{"DWDM", 'C', 10, 0}});
+  w.SetField("DWDM", "1");
+  w.Append();
+  w.Commit();
+  EXPECT_EQ(import(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("DBF文件中没有字段 BZ"));
+  writeHeadDbf(path("Head.dbf"), "0", "2", "30.00");
+  QByteArray bytes = readBytes(path("Head.dbf"));
+  writeBytes(path("Head.dbf"), bytes.left(bytes.size() - 20));
+  EXPECT_EQ(import(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("文件 %1 不是有效的DBF文件，或文件已损坏.").arg(path("Head.dbf")));
+}
+
+// --- matching ----------------------------------------------------------------------------
+
+TEST_F(KovraFileTest, ErrorLetterLooksUpTheCodeBeforeTheLastCharacter) {
+  struct Case {
+    const char* text;
+    const char* letter;
+  };
+  const Case cases[] = {
+      {"余额不足(E000003)", "C"},
+      {"(E000014)", "N"},
+      {"(E999999)", "O"},
+      {"E000001", "A"},  // shorter than eight: from the first character
+      {"", "O"},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(TKovraTextFileOpr::ErrorLetter(g(c.text)), c.letter) << c.text;
+}
+
+TEST_F(KovraFileTest, MatchFindsRecordsInAnyOrderAndUsesEachOnce) {
+  addFailed("B", "2", "20", "(E000001)");
+  addSucceeded("A", "99991", "10");
+  addSucceeded("A", "1", "10");
+  KovraReturnCursor s(&succeeded), f(&failed);
+  // The current records first, then a search from the start.
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
+            KovraMatch::Succeeded);
+  EXPECT_EQ(s.Row, 0);  // 99991 ends with 1
+  ++s.Row;
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10.0009")),
+            KovraMatch::Succeeded);
+  EXPECT_EQ(s.Row, 1);
+  ++s.Row;
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
+            KovraMatch::None);
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20.001")),
+            KovraMatch::None);
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "b", "2", Currency::Parse("20")),
+            KovraMatch::None);
+  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20")),
+            KovraMatch::Failed);
+  EXPECT_EQ(f.Row, 0);
+}
+
+// --- answers -----------------------------------------------------------------------------
+
+TEST_F(KovraFileTest, FixedAnswerOfAnImportedPair) {
+  const QString source = fixedPair(summaryRecord("0", "4", "1244.50"),
+                                   {detailRecord(g("张三"), "09", "1001", "1000.00"),
+                                    detailRecord(g("李四"), "05", "1002", "10.00"),
+                                    detailRecord(g("王五"), "09", "1003", "200.25"),
+                                    detailRecord(g("王五"), "09", "1003", "34.25")});
+  ASSERT_EQ(import(kKovraFixed, source), kStatusOk) << failMessage.toStdString();
+  const QByteArray sourceSummary = readBytes(path("PAY.ttl"));
+  const QByteArray sourceDetail = readBytes(path("PAY.dat"));
+  // The bank lists the failed record first and an account with a prefix.
+  addFailed(g("李四"), "1002", "10.00", g("户名与账号不符(E000002)"));
+  addSucceeded(g("王五"), "99991003", "34.25");
+  addSucceeded(g("张三"), "1001", "1000.00");
+  addSucceeded(g("王五"), "1003", "200.25");
+  ASSERT_EQ(answer(kKovraFixed, source), kStatusOk) << failMessage.toStdString();
+
+  const QByteArray detail = readBytes(path("PAY_H.dat"));
+  const QList<QByteArray> lines = detail.split('\n');
+  ASSERT_EQ(lines.size(), 5);
+  EXPECT_EQ(lines[0], detailRecord(g("张三"), "09", "1001", "1000.00", 'Y') + "\r");
+  EXPECT_EQ(lines[1], detailRecord(g("李四"), "05", "1002", "10.00", 'B') + "\r");
+  EXPECT_EQ(lines[2].at(45), 'Y');
+  EXPECT_EQ(lines[3].at(45), 'Y');
+  EXPECT_TRUE(lines[4].isEmpty());
+
+  const QByteArray summary = readBytes(path("PAY_H.ttl"));
+  ASSERT_EQ(summary.size(), 91);
+  EXPECT_EQ(summary.left(45), sourceSummary.left(45));
+  EXPECT_EQ(summary.mid(45, 8), "00000003");
+  EXPECT_EQ(summary.mid(53, 14), "000000001234.5");
+  EXPECT_EQ(summary.mid(67, 16), sourceSummary.mid(67, 16));
+  EXPECT_EQ(summary.mid(83, 8), QDate::currentDate().toString("yyyyMMdd").toLatin1());
+  EXPECT_EQ(readBytes(path("PAY.ttl")), sourceSummary);
+  EXPECT_EQ(readBytes(path("PAY.dat")), sourceDetail);
+}
+
+TEST_F(KovraFileTest, FixedAnswerRefusesARecordTheBankDoesNotList) {
+  const QString source =
+      fixedPair(summaryRecord("0", "1", "7.5"), {detailRecord(g("张三"), "09", "1001", "7.5")});
+  addSucceeded(g("张三"), "1001", "7.6");
+  EXPECT_EQ(answer(kKovraFixed, source), kStatusFailed);
+  EXPECT_EQ(failMessage, u("回盘文件中找不到1001[张三] 7.50"));
+  EXPECT_EQ(answer(kKovraFixed, path("NONE.ttl")), kStatusFailed);
+  EXPECT_EQ(failMessage, u("来盘明细文件 %1 不存在.").arg(path("NONE.dat")));
+}
+
+TEST_F(KovraFileTest, CancelledAnswerLeavesTheSourceAndAPlainCopy) {
+  const QString source =
+      fixedPair(summaryRecord("0", "2", "3"),
+                {detailRecord("A", "09", "1", "1"), detailRecord("B", "09", "2", "2")});
+  addSucceeded("A", "1", "1");
+  addSucceeded("B", "2", "2");
+  const QByteArray detail = readBytes(path("PAY.dat"));
+  progress.CancelAfterMessages(1);
+  EXPECT_EQ(answer(kKovraFixed, source), kStatusCancelled);
+  EXPECT_EQ(readBytes(path("PAY.dat")), detail);
+  EXPECT_EQ(readBytes(path("PAY_H.dat")), detail);
+}
+
+TEST_F(KovraFileTest, VariableAnswerWritesAmountsStatusesAndTheSummary) {
+  writeBytes(path("Head.txt"), g("0001|深圳|12345|X|ACR|Y|3|60.5|0|0|2009-03-15||备注") + "\r\n");
+  writeBytes(path("Data.txt"), g("张三|09|1001|10.50|0|X|\"a b\"\r\n李四|05|1002|20|0|X\r\n"
+                                 "张三|09|1001|30|0|X"));
+  ASSERT_EQ(import(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  addFailed(g("李四"), "1002", "20", g("(E000003)"));
+  addSucceeded(g("张三"), "1001", "30");
+  addSucceeded(g("张三"), "1001", "10.5");
+  ASSERT_EQ(answer(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("Data_H.txt")),
+            g("张三|09|1001|10.50|10.50|Y|\"a b\"\r\n李四|05|1002|20|0|C\r\n张三|09|1001|30|30|Y"));
+  EXPECT_EQ(readBytes(path("Head_H.txt")),
+            g("0001|深圳|12345|X|ACR|Y|3|60.5|2|40.5|2009-03-15|") +
+                QDate::currentDate().toString("yyyy-MM-dd").toLatin1() + g("|备注\r\n"));
+
+  writeBytes(path("Data.txt"), "A|09|1001|10");
+  EXPECT_EQ(answer(kKovraVariable, folder()), kStatusFailed);
+  EXPECT_TRUE(failMessage.contains(u("字段数少于6个"))) << failMessage.toStdString();
+}
+
+TEST_F(KovraFileTest, DbfAnswerUpdatesTheCopies) {
+  writeHeadDbf(path("Head.dbf"), "0", "3", "35.00");
+  writeDataDbf(path("Data.dbf"),
+               {{"甲", "111", "10.00"}, {"乙", "222", "5.00"}, {"丙", "333", "20.00"}});
+  const QByteArray sourceData = readBytes(path("Data.dbf"));
+  addFailed(g("乙"), "222", "5", g("(E000004)"));
+  addSucceeded(g("丙"), "8333", "20");
+  addSucceeded(g("甲"), "111", "10");
+  ASSERT_EQ(answer(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("Data.dbf")), sourceData);
+  {
+    DbfReader data(path("Data_H.dbf"));
+    QByteArray flags;
+    for (data.First(); !data.Eof(); data.Next()) flags += data.FieldText("KKBZ");
+    EXPECT_EQ(flags, "YDY");
+    DbfReader head(path("Head_H.dbf"));
+    head.First();
+    EXPECT_EQ(head.FieldText("YHKHS"), "2");
+    EXPECT_EQ(head.FieldText("YHKJE"), "30");
+    EXPECT_EQ(head.FieldText("YHKRQ"), QDate::currentDate().toString("yyyyMMdd").toLatin1());
+    EXPECT_EQ(head.FieldText("DWDM"), "88888");
+  }
+  succeeded.Clear();
+  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 111"));
+  ASSERT_FALSE(prompter.ShownMessages().empty());
+  EXPECT_EQ(prompter.ShownMessages().back().text, u("1 0 1"));
+}
+
+TEST_F(KovraFileTest, TableEditorRefusesWhatDoesNotFit) {
+  writeDataDbf(path("Data.dbf"), {{"甲", "111", "10.00"}});
+  DbfTableEditor editor(path("Data.dbf"));
+  EXPECT_THROW(editor.SetFieldText(0, editor.FieldIndex("KKBZ"), "YY"), OrdalError);
+  EXPECT_THROW(editor.SetFieldText(1, editor.FieldIndex("KKBZ"), "Y"), OrdalError);
+  editor.SetFieldText(0, editor.FieldIndex("JE"), "7.5");
+  editor.Save();
+  DbfReader check(path("Data.dbf"));
+  check.First();
+  EXPECT_EQ(check.FieldText("JE"), "7.5");
+  EXPECT_EQ(check.FieldText("KKBZ"), "X");
+}
+
+TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
+  struct Case {
+    uint8_t form;
+    bool read;
+    const char* title;
+    const char* filter;
+  };
+  const Case cases[] = {
+      {kKovraFixed, true, "读取Kovra文件", "Kovra汇总文件(*.ttl)|*.ttl"},
+      {kKovraVariable, true, "读取Kovra文件", "Kovra变长汇总文件(*.txt)|*.txt"},
+      {kKovraDbf, true, "读取Kovra文件", "DBF文件(*.dbf)|*.dbf"},
+      {kKovraDbf, false, "选择原始Kovra来盘文件", "KovraDBF汇总文件(*.dbf)|*.dbf"},
+  };
+  for (const Case& c : cases) {
+    TPortFileInfo seen;
+    SetPortDialog([&seen](TPortFileInfo& info) {
+      seen = info;
+      info.FileName = QStringLiteral("/chosen/");
+      return true;
+    });
+    TKovraTextFileOpr opr;
+    opr.KovraForm = c.form;
+    opr.PrimaryTable = &data;
+    opr.RunningTotal = Currency::FromUnits(5);
+    ASSERT_TRUE(c.read ? opr.SelectReadFile() : opr.SelectWriteFile());
+    EXPECT_EQ(seen.Title, u(c.title));
+    EXPECT_EQ(seen.Filter, u(c.filter));
+    EXPECT_EQ(seen.Option, kPortFolderMode);
+    EXPECT_EQ(seen.ForRead, c.read ? 1 : 0);
+    EXPECT_EQ(opr.FileName, QStringLiteral("/chosen/"));
+    EXPECT_EQ(opr.RunningTotal, Currency());
+  }
+}
+
+TEST(KovraNamesTest, AnswerAndDetailNames) {
+  EXPECT_EQ(TKovraTextFileOpr::AnswerSummaryName("/d/PAY.ttl"), "/d/PAY_H.ttl");
+  EXPECT_EQ(TKovraTextFileOpr::DetailNameOf("/d/PAY_H.ttl"), "/d/PAY_H.dat");
+  EXPECT_EQ(TKovraTextFileOpr::DetailNameOf("/d/a.b/PAY"), "/d/a.b/PAY.dat");
+}
+
+}  // namespace
+}  // namespace ordal
