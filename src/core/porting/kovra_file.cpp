@@ -30,7 +30,6 @@ namespace ordal {
 namespace {
 
 constexpr int kSummaryLength = 91;
-constexpr int kDetailLength = 46;
 constexpr int64_t kCloseEnough = 10;  // 0.001 in ten-thousandths
 
 const QByteArray kBankTypes = QByteArrayLiteral("KOVRABBKTYP");
@@ -387,7 +386,10 @@ bool TKovraTextFileOpr::DoWrite() {
 KovraFixedSummary TKovraTextFileOpr::ReadFixedSummary(const QString& fileName) const {
   KovraFixedSummary summary;
   summary.Record = fixedRecord(firstLine(fileName), kSummaryLength);
-  checkKind(FileKind, summary.Record.mid(11, 1), "0", "1", false);
+  if (!mobile_)
+    checkKind(FileKind, summary.Record.mid(11, 1), "0", "1", false);
+  else if (FileKind == kWithholdingData && summary.Record[11] != '1')
+    raise(u("该文件不是深圳移动代扣来盘文件."));
   const QByteArray count = summary.Record.mid(23, 8);
   const std::optional<int64_t> n = wholeNumber(count);
   if (!n) raise(u("文件中的总户数字段非法: ") + FromGbk(count));
@@ -449,6 +451,7 @@ void TKovraTextFileOpr::storePayees(const std::vector<Payee>& payees) {
   const int amount = requiredField(table, "xTrxAmt");
   const int bank = requiredField(table, "xEacBnk");
   const int city = requiredField(table, "xEacCty");
+  const int text = mobile_ ? requiredField(table, "xTrxTxt") : -1;
   const bool checkAccounts = ChecksAccounts();
   const QByteArray shenzhen = ToGbk(u("深圳"));
   table.Clear();
@@ -457,6 +460,7 @@ void TKovraTextFileOpr::storePayees(const std::vector<Payee>& payees) {
     table.SetAsText(name, p.Name);
     table.SetAsText(account, p.Account);
     table.SetAsCurrency(amount, p.Amount);
+    if (text >= 0) table.SetAsText(text, p.Name);
     if (p.BankType != kOwnBank) {
       table.SetAsText(bank, CodeText(kBankTypes, p.BankType));
       table.SetAsText(city, shenzhen);
@@ -479,12 +483,14 @@ bool TKovraTextFileOpr::ReadFixed() {
     const QByteArray bytes = readWholeFile(detail);
     TextLines lines(bytes);
     for (int n = 1; !lines.AtEnd(); ++n) {
-      const QByteArray record = fixedRecord(lines.Next(), kDetailLength);
+      const KovraDetailLayout& at = detailLayout_;
+      const QByteArray record = fixedRecord(lines.Next(), at.Length);
       if (CancelRequested()) return false;
-      if (record[45] != 'X')
-        raise(u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(record.mid(45, 1)));
-      payees.push_back(payeeOf(trimTrailingBlanks(record.mid(0, 10)), record.mid(10, 2),
-                               trimTrailingBlanks(record.mid(12, 21)), record.mid(33, 12)));
+      if (record[at.FlagAt] != 'X')
+        raise(u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(record.mid(at.FlagAt, 1)));
+      payees.push_back(
+          payeeOf(trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
+                  trimTrailingBlanks(record.mid(at.AccountAt, 21)), record.mid(at.AmountAt, 12)));
       ProgressDlg->Step();
     }
     checkTotals(summary.Amount, AmountTotal);
@@ -600,22 +606,23 @@ bool TKovraTextFileOpr::AnswerFixed() {
   QByteArray out;
   TextLines lines(source);
   while (!lines.AtEnd()) {
-    QByteArray record = fixedRecord(lines.Next(), kDetailLength);
+    const KovraDetailLayout& at = detailLayout_;
+    QByteArray record = fixedRecord(lines.Next(), at.Length);
     if (CancelRequested()) return false;
-    const QByteArray account = trimTrailingBlanks(record.mid(12, 21));
-    const Currency amount = RoundAmount(Currency::Parse(record.mid(33, 12)));
-    const QByteArray name = trimTrailingBlanks(record.mid(0, 10));
+    const QByteArray account = trimTrailingBlanks(record.mid(at.AccountAt, 21));
+    const Currency amount = RoundAmount(Currency::Parse(record.mid(at.AmountAt, 12)));
+    const QByteArray name = trimTrailingBlanks(record.mid(0, at.NameWidth));
     switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
       case KovraMatch::None:
         raise(
             u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
       case KovraMatch::Succeeded:
-        record[45] = 'Y';
+        record[at.FlagAt] = 'Y';
         tally.Add(amountAt(succeeded, "zTrxAmt"));
         ++succeeded.Row;
         break;
       case KovraMatch::Failed:
-        record[45] = letterAt(failed)[0];
+        record[at.FlagAt] = letterAt(failed)[0];
         ++failed.Row;
         break;
     }

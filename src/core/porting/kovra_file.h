@@ -38,6 +38,17 @@ struct KovraFixedSummary {
   Currency Amount;
 };
 
+// Where the fields of a fixed-width detail record stand.
+struct KovraDetailLayout {
+  int Length;
+  int NameWidth;
+  int BankAt;
+  int AccountAt;
+  int AmountAt;
+  int FlagAt;
+};
+inline constexpr KovraDetailLayout kKovraDetailLayout{46, 10, 10, 12, 33, 45};
+
 struct KovraVariableSummary {
   QList<QByteArray> Values;
   int64_t Count = 0;
@@ -80,6 +91,12 @@ class TKovraTextFileOpr : public TFileOpr {
   // The answer's names: PAY.ttl gives PAY_H.ttl.
   static QString AnswerSummaryName(const QString& sourceSummary);
   static QString DetailNameOf(const QString& summary);  // extension ".dat"
+
+ protected:
+  // The fixed-width pair's variants (the Shenzhen Mobile pair has its own detail layout, tests
+  // the type byte of withholding files only and takes the name as the record's text).
+  KovraDetailLayout detailLayout_ = kKovraDetailLayout;
+  bool mobile_ = false;
 
  private:
   struct Payee {

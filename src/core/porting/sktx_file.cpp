@@ -1,0 +1,242 @@
+#include "porting/sktx_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "datafiles/port_file_info.h"
+#include "porting/dbf_codes.h"
+#include "porting/dbf_file.h"
+#include "porting/dbf_table.h"
+#include "porting/kovra_file.h"
+#include "records/record_table.h"
+#include "records/round_amount.h"
+#include "records/value_checks.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "ui/progress.h"
+
+namespace ordal {
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+[[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
+
+void cancelPending(RecordTable* table) {
+  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
+    table->Cancel();
+}
+
+int requiredField(const RecordTable& table, const char* name) {
+  const int field = table.FieldIndex(name);
+  if (field < 0) raise(u("未知错误."));
+  return field;
+}
+
+std::vector<DbfFieldDef> answerLayout() {
+  return {{"CO_NO", 'C', 8, 0},
+          {"CO_ACNO", 'C', 25, 0},
+          {"CO_FMAUNT", 'F', 13, 2},
+          {"FEE_DATE", 'C', 8, 0},
+          {"CO_CKST", 'C', 1, 0}};
+}
+
+QString folderOfFile(const QString& fileName) {
+  QString folder = QDir::fromNativeSeparators(QFileInfo(fileName).path());
+  if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
+  return folder;
+}
+
+struct ShekouRecord {
+  QByteArray Name, Account, Reference;
+  Currency Amount;
+};
+
+}  // namespace
+
+bool TDBFFileOpr_SKTX::SelectReadFile() {
+  if (FileKind > kWithholdingData) return false;
+  TPortFileInfo info;
+  info.Title = u("读取DBF文件");
+  info.Filter = u("DBF文件(*.dbf)|*.dbf");
+  info.DefaultExt = QStringLiteral(".dbf");
+  info.ForRead = 1;
+  info.Option = 0;
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  clearData_ = info.ClearData;
+  // The records themselves go only once the import has succeeded.
+  if (clearData_) RunningTotal = Currency();
+  return true;
+}
+
+bool TDBFFileOpr_SKTX::SelectWriteFile() {
+  if (FileKind != kPayrollReturn) return false;
+  THuiPanExportFileInfo info;
+  info.Title = u("选择原始来盘DBF文件目录");
+  info.Extension = QStringLiteral(".dbf");
+  info.ExportSucc = PrimaryTable != nullptr;
+  info.ExportFail = SecondaryTable != nullptr;
+  info.ChooseTables = false;
+  info.FolderMode = kPortFolderMode;
+  if (!AskReturnExportFiles(info)) return false;
+  if (info.ExportSucc)
+    FileName = info.Folder + info.SuccFileName;
+  else
+    PrimaryTable = nullptr;
+  if (info.ExportFail)
+    SecondFileName = info.Folder + info.FailFileName;
+  else
+    SecondaryTable = nullptr;
+  return true;
+}
+
+bool TDBFFileOpr_SKTX::DoRead() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(u("从DBF文件读取"));
+  bool result = false;
+  try {
+    if (FileKind > kWithholdingData) raise(u("该文件类型不支持从DBF文件读取."));
+    result = ReadShekouDBF();
+  } catch (const OrdalError& e) {
+    cancelPending(PrimaryTable);
+    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
+  } catch (...) {
+    cancelPending(PrimaryTable);
+    Fail(u("未知错误."));
+  }
+  if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  if (!result && Status == kStatusOk) Status = kStatusFailed;
+  return result && Status == kStatusOk;
+}
+
+bool TDBFFileOpr_SKTX::DoWrite() {
+  ProgressDlg->SetCaption(FileName + QStringLiteral(" ") + QFileInfo(SecondFileName).fileName());
+  ProgressDlg->SetTitle(u("写入DBF文件"));
+  bool result = false;
+  try {
+    if (FileKind != kPayrollReturn) raise(u("该文件类型不支持写入DBF文件."));
+    result = WriteShekouAnswer();
+  } catch (const OrdalError& e) {
+    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
+  } catch (...) {
+    Fail(u("未知错误."));
+  }
+  if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  if (!result && Status == kStatusOk) Status = kStatusFailed;
+  return result && Status == kStatusOk;
+}
+
+bool TDBFFileOpr_SKTX::ReadShekouDBF() {
+  AmountTotal = Currency();
+  if (!PrimaryTable) raise(u("未知错误."));
+  RecordTable& table = *PrimaryTable;
+  const int nameField = requiredField(table, "xEacNam");
+  const int accountField = requiredField(table, "xEacNbr");
+  const int amountField = requiredField(table, "xTrxAmt");
+  const int referenceField = requiredField(table, "xCprAct");
+  DbfReader file(FileName);
+  TDBFFileOpr::CheckDBFFields(file, {"CO_NO", "CO_ACNO", "CO_FMAUNT", "FEE_DATE"});
+  const int name = file.FieldIndex("CO_NO"), account = file.FieldIndex("CO_ACNO");
+  const int amount = file.FieldIndex("CO_FMAUNT"), reference = file.FieldIndex("FEE_DATE");
+  RecordTotal = file.RecordCount();
+  ProgressDlg->SetTotal(RecordTotal);
+
+  // The whole table is read before the document changes.
+  std::vector<ShekouRecord> records;
+  Currency total;
+  for (file.First(); !file.Eof(); file.Next()) {
+    if (CancelRequested()) return false;
+    if (!file.IsDeleted()) {
+      ShekouRecord r{
+          file.FieldText(name), CleanAccount(OldDbfAccountToData(file.FieldText(account))),
+          file.FieldText(reference), RoundAmount(Currency::Parse(file.FieldText(amount)))};
+      total = CheckedSum(total, r.Amount);
+      records.push_back(std::move(r));
+    }
+    ProgressDlg->Step();
+  }
+
+  if (clearData_) table.Clear();
+  const bool checkAccounts = ChecksAccounts();
+  for (const ShekouRecord& r : records) {
+    table.Append();
+    table.SetAsText(nameField, r.Name);
+    table.SetAsText(accountField, r.Account);
+    table.SetAsCurrency(amountField, r.Amount);
+    table.SetAsText(referenceField, r.Reference);
+    table.Post();
+    if (checkAccounts && !IsAllDigits(table.AsText(accountField))) NonDigitAccountSeen = true;
+  }
+  AmountTotal = total;
+  return true;
+}
+
+bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
+  RecordTotal = (PrimaryTable ? PrimaryTable->RecordCount() : 0) +
+                (SecondaryTable ? SecondaryTable->RecordCount() : 0);
+  ProgressDlg->SetTotal(RecordTotal);
+
+  // Only the failed table may be written, and then only its name tells the folder.
+  const QString folder = folderOfFile(PrimaryTable ? FileName : SecondFileName);
+  const QString found = TDBFFileOpr::FindInFolder(folder, SourceFileName());
+  const QString sourceName = found.isEmpty() ? folder + SourceFileName() : found;
+  if (!QFileInfo::exists(sourceName)) raise(u("无法打开文件 %1.").arg(sourceName));
+  QList<QByteArray> accounts;
+  {
+    DbfReader source(sourceName);
+    TDBFFileOpr::CheckDBFFields(source, {"CO_ACNO"});
+    const int account = source.FieldIndex("CO_ACNO");
+    for (source.First(); !source.Eof(); source.Next())
+      if (!source.IsDeleted()) accounts.append(source.FieldText(account));
+  }
+
+  // Both tables are complete before either file is replaced.
+  std::vector<std::unique_ptr<DbfWriter>> writers;
+  const std::pair<RecordTable*, QString> targets[] = {{PrimaryTable, FileName},
+                                                      {SecondaryTable, SecondFileName}};
+  for (const auto& [table, fileName] : targets) {
+    if (!table) continue;
+    const bool succeeded = table == PrimaryTable;
+    auto writer = std::make_unique<DbfWriter>(fileName, answerLayout());
+    const int nameField = requiredField(*table, "zEacNam");
+    const int accountField = requiredField(*table, "zEacNbr");
+    const int referenceField = requiredField(*table, "zCprAct");
+    const int amountField = table->FieldIndex("zCprAmt") >= 0 ? table->FieldIndex("zCprAmt")
+                                                              : requiredField(*table, "zTrxAmt");
+    const int errorField = succeeded ? -1 : requiredField(*table, "zErrTxt");
+    for (int row = 0; row < table->RecordCount(); ++row) {
+      if (CancelRequested()) return false;
+      const QByteArray account = table->TextAt(row, accountField);
+      QByteArray written;
+      if (!accounts.isEmpty()) {
+        qsizetype at = 0;
+        while (at < accounts.size() && account != accounts[at] && !account.endsWith(accounts[at]))
+          ++at;
+        if (at == accounts.size()) raise(u("在回盘中无法找到%1.").arg(FromGbk(account)));
+        written = accounts.takeAt(at);
+      }
+      writer->SetField("CO_NO", CutToWidth(table->TextAt(row, nameField), 8));
+      writer->SetField("CO_ACNO", written);
+      if (!table->IsNullAt(row, amountField))
+        writer->SetField("CO_FMAUNT",
+                         RoundAmount(table->CurrencyAt(row, amountField)).ToFixed2().toLatin1());
+      writer->SetField("CO_CKST",
+                       succeeded ? QByteArray("Y")
+                                 : TKovraTextFileOpr::ErrorLetter(table->TextAt(row, errorField)));
+      writer->SetField("FEE_DATE", CutToWidth(table->TextAt(row, referenceField), 8));
+      writer->Append();
+      ProgressDlg->Step();
+    }
+    writers.push_back(std::move(writer));
+  }
+  for (auto& writer : writers) writer->Commit();
+  return true;
+}
+
+}  // namespace ordal
