@@ -334,7 +334,7 @@ bool TKovraTextFileOpr::DoRead() {
         result = ReadDBF();
         break;
       default:
-        result = false;
+        Fail(u("未知错误."));
         break;
     }
   } catch (const OrdalError& e) {
@@ -366,7 +366,7 @@ bool TKovraTextFileOpr::DoWrite() {
         result = AnswerDBF();
         break;
       default:
-        result = false;
+        Fail(u("未知错误."));
         break;
     }
   } catch (const OrdalError& e) {

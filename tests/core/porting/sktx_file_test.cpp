@@ -1,0 +1,215 @@
+#include "porting/sktx_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "datafiles/port_file_info.h"
+#include "porting/dbf_table.h"
+#include "records/code_tables.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+#include "ui/scripted_progress.h"
+#include "ui/scripted_prompter.h"
+
+namespace ordal {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+struct Row {
+  const char* name;
+  const char* account;
+  const char* amount;
+  const char* feeDate;
+};
+
+void writeShekou(const QString& file, const std::vector<Row>& rows, bool withFeeDate = true) {
+  std::vector<DbfFieldDef> fields = {
+      {"CO_NO", 'C', 8, 0}, {"CO_ACNO", 'C', 25, 0}, {"CO_FMAUNT", 'F', 13, 2}};
+  if (withFeeDate) fields.push_back({"FEE_DATE", 'C', 8, 0});
+  DbfWriter w(file, fields);
+  for (const Row& r : rows) {
+    w.SetField("CO_NO", g(r.name));
+    w.SetField("CO_ACNO", r.account);
+    w.SetField("CO_FMAUNT", r.amount);
+    if (withFeeDate) w.SetField("FEE_DATE", r.feeDate);
+    w.Append();
+  }
+  w.Commit();
+}
+
+class SktxFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
+    ASSERT_TRUE(dir.isValid());
+    DefineLaiPanTable(data);
+    DefineHuiPanTable(succeeded, true);
+    DefineHuiPanTable(failed, false);
+  }
+  void TearDown() override {
+    SetPortDialog({});
+    SetReturnExportDialog({});
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+    ResetCodeTables();
+  }
+  QString path(const QString& name) const { return dir.filePath(name); }
+
+  void addReturn(RecordTable& t, const QByteArray& name, const QByteArray& account,
+                 const char* amount, const QByteArray& reference, const QByteArray& error = {}) {
+    t.Append();
+    t.SetAsText(t.FieldIndex("zEacNam"), name);
+    t.SetAsText(t.FieldIndex("zEacNbr"), account);
+    t.SetAsCurrency(t.FieldIndex(&t == &failed ? "zCprAmt" : "zTrxAmt"), Currency::Parse(amount));
+    t.SetAsText(t.FieldIndex("zCprAct"), reference);
+    if (&t == &failed) t.SetAsText(t.FieldIndex("zErrTxt"), error);
+    t.Post();
+  }
+
+  uint8_t answer() {
+    TDBFFileOpr_SKTX opr;
+    opr.FileKind = kPayrollReturn;
+    opr.PrimaryTable = &succeeded;
+    opr.SecondaryTable = &failed;
+    opr.FileName = path("STK1.dbf");
+    opr.SecondFileName = path("STK2.dbf");
+    opr.Write();
+    failMessage = opr.FailMessage;
+    return opr.Status;
+  }
+
+  // Each record's fields joined by "/".
+  static QList<QByteArray> records(const QString& file) {
+    QList<QByteArray> out;
+    DbfReader r(file);
+    for (r.First(); !r.Eof(); r.Next()) {
+      QByteArray line;
+      for (const char* f : {"CO_NO", "CO_ACNO", "CO_FMAUNT", "FEE_DATE", "CO_CKST"})
+        line += r.FieldText(f) + "/";
+      out.append(line);
+    }
+    return out;
+  }
+
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+  QTemporaryDir dir;
+  RecordTable data, succeeded, failed;
+  QString failMessage;
+};
+
+TEST_F(SktxFileTest, ImportStoresTheFeeDateAsReference) {
+  writeShekou(path("in.dbf"),
+              {{"甲", "1234567802", "10.5", "200903"}, {"乙", "6222000011112222", "1", "200904"}});
+  TDBFFileOpr_SKTX opr;
+  opr.FileKind = kWithholdingData;
+  opr.PrimaryTable = &data;
+  opr.FileName = path("in.dbf");
+  opr.Read();
+  ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 2);
+  EXPECT_EQ(data.TextAt(0, data.FieldIndex("xEacNbr")), "12345678");
+  EXPECT_EQ(data.TextAt(0, data.FieldIndex("xCprAct")), "200903");
+  EXPECT_EQ(data.TextAt(1, data.FieldIndex("xEacNam")), g("乙"));
+  EXPECT_EQ(opr.AmountTotal, Currency::Parse("11.5"));
+}
+
+TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
+  writeShekou(path("old.dbf"), {{"甲", "1", "1", ""}}, false);
+  TDBFFileOpr_SKTX opr;
+  opr.FileKind = kPayrollData;
+  opr.PrimaryTable = &data;
+  opr.FileName = path("old.dbf");
+  opr.Read();
+  EXPECT_EQ(opr.Status, kStatusFailed);
+  EXPECT_EQ(opr.FailMessage, u("DBF文件中没有字段 FEE_DATE"));
+  EXPECT_EQ(data.RecordCount(), 0);
+  TDBFFileOpr_SKTX batch;
+  batch.FileKind = kBatchData;
+  batch.FileName = path("old.dbf");
+  EXPECT_FALSE(batch.SelectReadFile());
+  batch.Read();
+  EXPECT_EQ(batch.FailMessage, u("该文件类型不支持从DBF文件读取."));
+}
+
+TEST_F(SktxFileTest, AnswerWritesTheSourceAccounts) {
+  writeShekou(path("QUELM.DBF"),
+              {{"甲", "111", "10", "A1"}, {"乙", "222", "20", "A2"}, {"丙", "333", "30", "A3"}});
+  addReturn(succeeded, g("丙丙丙丙丙"), "88333", "30", "A3");
+  addReturn(succeeded, g("甲"), "111", "10", "A1");
+  addReturn(failed, g("乙"), "222", "20", "A2", g("(E000001)"));
+  ASSERT_EQ(answer(), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(records(path("STK1.dbf")),
+            (QList<QByteArray>{g("丙丙丙丙/333/30.00/A3/Y/"), g("甲/111/10.00/A1/Y/")}));
+  EXPECT_EQ(records(path("STK2.dbf")), (QList<QByteArray>{g("乙/222/20.00/A2/A/")}));
+  DbfReader layout(path("STK1.dbf"));
+  EXPECT_EQ(layout.Header().headerLength, 32 * 5 + 33);
+  EXPECT_EQ(layout.Header().recordLength, 56);
+}
+
+TEST_F(SktxFileTest, AccountsRunOutOrDoNotMatch) {
+  writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
+  addReturn(succeeded, "A", "111", "10", "");
+  addReturn(succeeded, "B", "999", "10", "");
+  ASSERT_EQ(answer(), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(records(path("STK1.dbf")), (QList<QByteArray>{"A/111/10.00//Y/", "B//10.00//Y/"}));
+
+  succeeded.Clear();
+  const QByteArray before = [this] {
+    QFile f(path("STK1.dbf"));
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+  }();
+  addReturn(succeeded, "B", "999", "10", "");
+  EXPECT_EQ(answer(), kStatusFailed);
+  EXPECT_EQ(failMessage, u("在回盘中无法找到999."));
+  QFile f(path("STK1.dbf"));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), before);
+}
+
+TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
+  writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
+  addReturn(failed, "A", "111", "10", "", "x");
+  TDBFFileOpr_SKTX opr;
+  opr.FileKind = kPayrollReturn;
+  opr.SecondaryTable = &failed;
+  opr.SecondFileName = path("STK2.dbf");
+  opr.Write();
+  ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+  EXPECT_EQ(records(path("STK2.dbf")), (QList<QByteArray>{"A/111/10.00//O/"}));
+  EXPECT_FALSE(QFile::exists(path("STK1.dbf")));
+}
+
+TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
+  THuiPanExportFileInfo seen;
+  SetReturnExportDialog([&seen](THuiPanExportFileInfo& info) {
+    seen = info;
+    info.Folder = QStringLiteral("/d/");
+    info.SuccFileName = QStringLiteral("STK1.dbf");
+    info.ExportSucc = true;
+    info.ExportFail = false;
+    return true;
+  });
+  TDBFFileOpr_SKTX opr;
+  opr.FileKind = kPayrollReturn;
+  opr.PrimaryTable = &succeeded;
+  opr.SecondaryTable = &failed;
+  ASSERT_TRUE(opr.SelectWriteFile());
+  EXPECT_EQ(seen.Title, u("选择原始来盘DBF文件目录"));
+  EXPECT_EQ(seen.FolderMode, kPortFolderMode);
+  EXPECT_TRUE(seen.ExportSucc && seen.ExportFail && !seen.ChooseTables);
+  EXPECT_EQ(opr.FileName, QStringLiteral("/d/STK1.dbf"));
+  EXPECT_EQ(opr.SecondaryTable, nullptr);
+}
+
+}  // namespace
+}  // namespace ordal
