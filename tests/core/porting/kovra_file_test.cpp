@@ -428,6 +428,25 @@ TEST_F(KovraFileTest, MatchFindsRecordsInAnyOrderAndUsesEachOnce) {
   EXPECT_EQ(f.Row, 0);
 }
 
+TEST_F(KovraFileTest, IdenticalSourceRecordsTakeDifferentBankRecords) {
+  addSucceeded("A", "1", "10");
+  addFailed("A", "1", "10", "(E000006)");
+  addSucceeded("A", "1", "10");
+  KovraReturnCursor s(&succeeded), f(&failed);
+  std::vector<KovraMatch> got;
+  std::vector<int> rows;
+  for (int i = 0; i < 4; ++i) {
+    const KovraMatch m =
+        TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::FromUnits(10));
+    got.push_back(m);
+    if (m == KovraMatch::Succeeded) rows.push_back(s.Row++);
+    if (m == KovraMatch::Failed) rows.push_back(100 + f.Row++);
+  }
+  EXPECT_EQ(got, (std::vector<KovraMatch>{KovraMatch::Succeeded, KovraMatch::Succeeded,
+                                          KovraMatch::Failed, KovraMatch::None}));
+  EXPECT_EQ(rows, (std::vector<int>{0, 1, 100}));
+}
+
 // --- answers -----------------------------------------------------------------------------
 
 TEST_F(KovraFileTest, FixedAnswerOfAnImportedPair) {
