@@ -73,12 +73,20 @@ class WirePortReturnTest : public QObject {
     QTest::addColumn<int>("kind");
     QTest::addColumn<QStringList>("enabled");
     const QStringList opens = {"miDBFLaiPan", "miDBFHuiPan"};
+    const QStringList shenzhenIn = {"miKovraTo", "miKovraDelTo", "miKovraDBFTo", "miSZYDTo",
+                                    "miSKTXTo"};
+    const QStringList shenzhenOut = {"miToKovra", "miToKovraDel", "miToKovraDBF", "miToSZYD",
+                                     "miToSKTX"};
     QTest::newRow("none") << -1 << opens;
-    QTest::newRow("payroll") << 0 << opens + QStringList{"miExcelTo", "miDbfTo", "miTextTo",
-                                                         "miToExcel", "miToDBF", "miToText"};
-    QTest::newRow("withholding") << 1 << opens + QStringList{"miExcelTo", "miDbfTo", "miTextTo",
-                                                             "miToExcel", "miToDBF", "miToText"};
-    QTest::newRow("return") << 2 << opens + QStringList{"miToExcel", "miToDBF", "miToText"};
+    QTest::newRow("payroll") << 0 << opens + shenzhenIn + QStringList{"miExcelTo", "miDbfTo",
+                                                                      "miTextTo",  "miToExcel",
+                                                                      "miToDBF",   "miToText"};
+    QTest::newRow("withholding") << 1 << opens + shenzhenIn + QStringList{"miExcelTo", "miDbfTo",
+                                                                          "miTextTo",  "miToExcel",
+                                                                          "miToDBF",   "miToText"};
+    QTest::newRow("return") << 2
+                            << opens + shenzhenOut +
+                                   QStringList{"miToExcel", "miToDBF", "miToText"};
     QTest::newRow("batch") << 3
                            << opens + QStringList{"miExcelTo", "miTextTo", "miToExcel", "miToText"};
     QTest::newRow("batch return") << 4 << opens + QStringList{"miToExcel"};
@@ -96,7 +104,7 @@ class WirePortReturnTest : public QObject {
     }
     QCOMPARE(seen, std::set<QString>(enabled.begin(), enabled.end()));
     QVERIFY(main_->miOpenOther->menuAction()->isEnabled());
-    QVERIFY(!main_->miShenZhen->menuAction()->isEnabled());
+    QCOMPARE(main_->miShenZhen->menuAction()->isEnabled(), kind >= 0 && kind <= 2);
   }
 
   void oldDbfDataOpensThroughTheMenu() {

@@ -41,13 +41,6 @@ void RegisterDocumentWindows() {
                                    RunBatchHuiPanOrderTool(owner);
                                    return false;
                                  });
-  // The regional-format operators are not part of the program yet: their commands stay
-  // disabled rather than doing nothing.
-  DocumentRegistry::WithholdCommands(
-      {QStringLiteral("miKovraTo"), QStringLiteral("miKovraDelTo"), QStringLiteral("miKovraDBFTo"),
-       QStringLiteral("miSZYDTo"), QStringLiteral("miSKTXTo"), QStringLiteral("miToKovra"),
-       QStringLiteral("miToKovraDel"), QStringLiteral("miToKovraDBF"), QStringLiteral("miToSZYD"),
-       QStringLiteral("miToSKTX")});
 }
 
 }  // namespace ordal

@@ -9,6 +9,7 @@
 
 #include "datafiles/standard_file.h"
 #include "porting/dbf_return.h"
+#include "porting/kovra_file.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
@@ -16,6 +17,7 @@
 #include "windows/huipan_report.h"
 #include "windows/masked_text.h"
 #include "windows/port_commands.h"
+#include "windows/shenzhen_commands.h"
 
 namespace ordal {
 
@@ -121,6 +123,16 @@ void TFormHuiPan::DoPrint() {
 bool TFormHuiPan::DoExportOldDBF() { return ExportOldDbfFrom(&succ_, &fail_, kPayrollReturn); }
 
 bool TFormHuiPan::DoExportText() { return ExportTextFrom(&succ_, &fail_, kPayrollReturn); }
+
+bool TFormHuiPan::DoExportKovra() { return ExportKovraFrom(&succ_, &fail_, kKovraFixed); }
+
+bool TFormHuiPan::DoExportKovraVar() { return ExportKovraFrom(&succ_, &fail_, kKovraVariable); }
+
+bool TFormHuiPan::DoExportKovraDBF() { return ExportKovraFrom(&succ_, &fail_, kKovraDbf); }
+
+bool TFormHuiPan::DoExportSZYD() { return ExportMobileFrom(&succ_, &fail_); }
+
+bool TFormHuiPan::DoExportSKTX() { return ExportShekouFrom(&succ_, &fail_); }
 
 bool TFormHuiPan::OpenOldDBFReturn() {
   DbfReturnDocument document;

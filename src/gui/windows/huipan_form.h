@@ -27,6 +27,11 @@ class TFormHuiPan : public TReturnPagesForm {
   QString GetSummaryText() override;
   bool DoExportOldDBF() override;
   bool DoExportText() override;
+  bool DoExportKovra() override;
+  bool DoExportKovraVar() override;
+  bool DoExportKovraDBF() override;
+  bool DoExportSZYD() override;
+  bool DoExportSKTX() override;
   // 打开其他 › DBF格式银行返回文件: the bank's DBF pair into this fresh window; false when
   // cancelled or failed.
   bool OpenOldDBFReturn();

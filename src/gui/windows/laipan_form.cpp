@@ -14,7 +14,9 @@
 #include "datafiles/return_import.h"
 #include "datafiles/standard_file.h"
 #include "porting/dbf_file.h"
+#include "porting/kovra_file.h"
 #include "records/file_kind.h"
+#include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "records/save_file_name.h"
@@ -28,6 +30,7 @@
 #include "windows/masked_text.h"
 #include "windows/port_commands.h"
 #include "windows/record_grid.h"
+#include "windows/shenzhen_commands.h"
 
 namespace ordal {
 
@@ -534,6 +537,37 @@ bool TFormLaiPan::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, Lai
 bool TFormLaiPan::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind); }
 
 bool TFormLaiPan::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind); }
+
+bool TFormLaiPan::DoImportKovra() { return importKovra(kKovraFixed); }
+
+bool TFormLaiPan::DoImportKovraVar() { return importKovra(kKovraVariable); }
+
+bool TFormLaiPan::DoImportKovraDBF() { return importKovra(kKovraDbf); }
+
+bool TFormLaiPan::DoImportSZYD() {
+  HeaderValues values;
+  if (!ImportMobileInto(*this, table_, LaiPanKind, values)) return false;
+  takeShenzhenHeader(values);
+  return true;
+}
+
+bool TFormLaiPan::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind); }
+
+bool TFormLaiPan::importKovra(uint8_t form) {
+  HeaderValues values;
+  if (!ImportKovraInto(*this, table_, LaiPanKind, form, values)) return false;
+  takeShenzhenHeader(values);
+  return true;
+}
+
+// Only what the pair announced: the variable form names no agreement, and an empty pair
+// announces nothing, so the document keeps its own.
+void TFormLaiPan::takeShenzhenHeader(const HeaderValues& values) {
+  if (values.Has("CnvNbr")) selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
+  if (values.Has("CcyNbr")) selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
+  if (values.Has("Year") || values.Has("Month"))
+    EditYear->setText(FromGbk(values.Value("Year") + values.Value("Month")));
+}
 
 bool TFormLaiPan::OpenOldDBF() {
   LaiPanKind = kPayrollData;

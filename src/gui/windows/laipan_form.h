@@ -15,6 +15,8 @@ class QValidator;
 
 namespace ordal {
 
+class HeaderValues;
+
 class TWenroDBGrid;
 
 // The document window of a payroll (kind 0, ".agf") or withholding (kind 1, ".agk") data
@@ -58,6 +60,11 @@ class TFormLaiPan : public TFormChild {
   bool DoExportExcel() override;
   bool DoExportOldDBF() override;
   bool DoExportText() override;
+  bool DoImportKovra() override;
+  bool DoImportKovraVar() override;
+  bool DoImportKovraDBF() override;
+  bool DoImportSZYD() override;
+  bool DoImportSKTX() override;
   void RefreshAgreements() override;
   void DoPrint() override;
 
@@ -94,6 +101,8 @@ class TFormLaiPan : public TFormChild {
   bool fillAgreements();
   bool runRecordDialog(int mode, bool counts);
   bool importReturn(int kind);
+  bool importKovra(uint8_t form);
+  void takeShenzhenHeader(const HeaderValues& values);
   QWidget* controlOf(LaiPanControl control);
 
   RecordTable table_;

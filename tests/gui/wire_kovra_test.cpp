@@ -1,0 +1,262 @@
+// The Shenzhen commands through the main window: a Kovra pair, a Shenzhen Mobile pair and a
+// Shekou table imported into a payroll window, and a Kovra answer written from a return
+// window beside its source pair.
+
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+
+#include <memory>
+
+#include "app/document_registry.h"
+#include "app/main_window.h"
+#include "datafiles/port_file_info.h"
+#include "laipan_test_support.h"
+#include "porting/dbf_table.h"
+#include "porting/kovra_file.h"
+#include "records/code_tables.h"
+#include "records/currency.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
+#include "return_window_test_support.h"
+#include "ui/prompter.h"
+#include "ui/scripted_prompter.h"
+#include "windows/huipan_form.h"
+#include "windows/laipan_form.h"
+#include "windows/port_commands.h"
+#include "wire_port_support.h"
+
+using namespace ordal;
+using namespace ordal::testing;
+
+namespace {
+
+const QList<QByteArray> kPayrollFields = {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt", "xCprAct"};
+
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+void addReturnRecord(RecordTable& table, const char* name, const QByteArray& account,
+                     const char* amountField, const char* amount, const QByteArray& error = {}) {
+  table.Append();
+  table.SetAsText(table.FieldIndex("zEacNam"), g(name));
+  table.SetAsText(table.FieldIndex("zEacNbr"), account);
+  table.SetAsCurrency(table.FieldIndex(amountField), Currency::Parse(amount));
+  if (!error.isEmpty()) table.SetAsText(table.FieldIndex("zErrTxt"), error);
+  table.Post();
+}
+
+}  // namespace
+
+class WireKovraTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void init() {
+    config_ = std::make_unique<ConfigFolder>();
+    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
+    prompter_ = std::make_unique<ScriptedPrompter>();
+    SetPrompter(prompter_.get());
+    DocumentRegistry::Clear();
+    RegisterDocumentWindows();
+    main_ = std::make_unique<TFormMain>();
+    main_->resize(900, 600);
+    main_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+  }
+
+  void cleanup() {
+    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    main_.reset();
+    DocumentRegistry::Clear();
+    SetPortDialog({});
+    SetReturnExportDialog({});
+    SetPrompter(nullptr);
+    prompter_.reset();
+    ResetCodeTables();
+    config_.reset();
+  }
+
+  void shenzhenMenuFollowsTheWindow_data() {
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<bool>("imports");
+    QTest::addColumn<bool>("exports");
+    QTest::newRow("payroll") << 0 << true << false;
+    QTest::newRow("withholding") << 1 << true << false;
+    QTest::newRow("return") << 2 << false << true;
+    QTest::newRow("batch") << 3 << false << false;
+  }
+
+  void shenzhenMenuFollowsTheWindow() {
+    QFETCH(int, kind);
+    QFETCH(bool, imports);
+    QFETCH(bool, exports);
+    main_->AddDocument(DocumentRegistry::Window(kind)());
+    QCOMPARE(main_->miShenZhen->menuAction()->isEnabled(), imports || exports);
+    for (QAction* a : {main_->miKovraTo, main_->miKovraDelTo, main_->miKovraDBFTo, main_->miSZYDTo,
+                       main_->miSKTXTo})
+      QCOMPARE(a->isEnabled(), imports);
+    for (QAction* a : {main_->miToKovra, main_->miToKovraDel, main_->miToKovraDBF, main_->miToSZYD,
+                       main_->miToSKTX})
+      QCOMPARE(a->isEnabled(), exports);
+  }
+
+  void kovraPairFillsRecordsTotalAndHeader() {
+    const QString ttl = copyKovraPair();
+    TFormLaiPan* w = payrollWindow();
+    // What the window held before is replaced.
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    main_->miDbfTo->trigger();
+    QCOMPARE(w->GetRecordCount(), 4);
+    w->IsModified = false;
+
+    AnswerPortDialog(ttl);
+    main_->miKovraTo->trigger();
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
+             (QStringList{QStringLiteral("张三|6222000011112222|1000"),
+                          QStringLiteral("李四|955880001|200.25"),
+                          QStringLiteral("王五|6222000033334444|34.25")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("1234.50"));
+    QVERIFY(w->IsModified);
+    QCOMPARE(w->cbCnvNbr->currentText(), QStringLiteral("12345"));
+    QVERIFY(w->cbCcyNbr->currentText().startsWith(QStringLiteral("10 : ")));
+    QCOMPARE(w->PeriodText(), QStringLiteral("200903"));
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 3  合计金额: 1,234.50"));
+
+    // A pair whose totals disagree is refused and leaves the window as it was.
+    QVERIFY(WriteBytes(config_->Path(QStringLiteral("PAY.dat")),
+                       FileBytes(config_->Path(QStringLiteral("PAY.dat"))).left(92)));
+    w->IsModified = false;
+    AnswerPortDialog(ttl);
+    main_->miKovraTo->trigger();
+    QCOMPARE(w->GetRecordCount(), 3);
+    QCOMPARE(w->TotalAmount, Currency::Parse("1234.50"));
+    QVERIFY(!w->IsModified);
+  }
+
+  void kovraAnswerWritesTheHCopies() {
+    const QString ttl = copyKovraPair();
+    const QByteArray sourceSummary = FileBytes(ttl);
+    const QByteArray sourceDetail = FileBytes(config_->Path(QStringLiteral("PAY.dat")));
+    RecordTable succ, fail;
+    DefineHuiPanTable(succ, true);
+    DefineHuiPanTable(fail, false);
+    addReturnRecord(succ, "张三", "6222000011112222", "zTrxAmt", "1000.00");
+    addReturnRecord(succ, "王五", "6222000033334444", "zTrxAmt", "34.25");
+    addReturnRecord(fail, "李四", "955880001", "zCprAmt", "200.25", "(E000005)");
+    const QString agh = config_->Path(QStringLiteral("answer.agh"));
+    QVERIFY(WriteReturnFile(agh, kPayrollReturn, succ, fail, "12345",
+                            {"CnvNbr=12345", "CcyNbr=10", "Date=200903"}));
+    main_->OpenDocument(agh, kKindUndecided);
+    QVERIFY(qobject_cast<TFormHuiPan*>(main_->ActiveChild()) != nullptr);
+    QVERIFY(main_->miToKovra->isEnabled());
+
+    AnswerPortDialog(ttl);
+    main_->miToKovra->trigger();
+    const QByteArray detail = FileBytes(config_->Path(QStringLiteral("PAY_H.dat")));
+    const QList<QByteArray> lines = detail.split('\n');
+    QVERIFY2(lines.size() >= 3, detail.constData());
+    QCOMPARE(lines[0].trimmed().right(1), QByteArray("Y"));
+    QCOMPARE(lines[1].trimmed().right(1), TKovraTextFileOpr::ErrorLetter("(E000005)").left(1));
+    QCOMPARE(lines[2].trimmed().right(1), QByteArray("Y"));
+    const QByteArray summary = FileBytes(config_->Path(QStringLiteral("PAY_H.ttl")));
+    QCOMPARE(summary.size(), 91);
+    // Two succeeded records of 1034.25 in all.
+    QCOMPARE(summary.mid(45, 22), QByteArray("00000002") + "00000001034.25");
+    // The source pair is left alone.
+    QCOMPARE(FileBytes(ttl), sourceSummary);
+    QCOMPARE(FileBytes(config_->Path(QStringLiteral("PAY.dat"))), sourceDetail);
+  }
+
+  void mobilePairImportsWithItsHeader() {
+    const QByteArray summary = "00000" + QByteArray("77777") + "0" + "0" + QByteArray(11, ' ') +
+                               QByteArray("00000002") + QByteArray("00000000030.50") +
+                               QByteArray(22, '0') + "20100228" + QByteArray(16, ' ');
+    QCOMPARE(summary.size(), 91);
+    const auto detail = [](const QByteArray& name, const QByteArray& account,
+                           const QByteArray& amount) {
+      return name.leftJustified(11, ' ') + "09" + account.leftJustified(21, ' ') +
+             amount.rightJustified(12, ' ') + 'X';
+    };
+    const QString ttl = config_->Path(QStringLiteral("M.ttl"));
+    QVERIFY(WriteBytes(ttl, summary + "\r\n"));
+    QVERIFY(WriteBytes(config_->Path(QStringLiteral("M.dat")),
+                       detail(g("中国移动"), "100200300", "10.5") + "\r\n" +
+                           detail(g("深圳分公司"), "400500", "20")));
+    TFormLaiPan* w = payrollWindow();
+    AnswerPortDialog(ttl);
+    main_->miSZYDTo->trigger();
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt"}),
+             (QStringList{QStringLiteral("中国移动|100200300|10.5|中国移动"),
+                          QStringLiteral("深圳分公司|400500|20|深圳分公司")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("30.50"));
+    QVERIFY(w->IsModified);
+    QCOMPARE(w->cbCnvNbr->currentText(), QStringLiteral("77777"));
+    QCOMPARE(w->PeriodText(), QStringLiteral("201002"));
+  }
+
+  void shekouTableAddsToTheRecords() {
+    const QString dbf = config_->Path(QStringLiteral("in.dbf"));
+    {
+      DbfWriter writer(dbf, {{"CO_NO", 'C', 8, 0},
+                             {"CO_ACNO", 'C', 25, 0},
+                             {"CO_FMAUNT", 'F', 13, 2},
+                             {"FEE_DATE", 'C', 8, 0}});
+      writer.SetField("CO_NO", g("甲"));
+      writer.SetField("CO_ACNO", "111");
+      writer.SetField("CO_FMAUNT", "10.25");
+      writer.SetField("FEE_DATE", "A1");
+      writer.Append();
+      writer.SetField("CO_NO", g("乙"));
+      writer.SetField("CO_ACNO", "222");
+      writer.SetField("CO_FMAUNT", "20");
+      writer.SetField("FEE_DATE", "A2");
+      writer.Append();
+      writer.Commit();
+    }
+    TFormLaiPan* w = payrollWindow();
+    const QString typed = w->cbCnvNbr->currentText();
+    AnswerPortDialog(dbf);
+    main_->miSKTXTo->trigger();
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
+             (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
+    QVERIFY(w->IsModified);
+    // A second import appends; with 清空现有数据 it replaces.
+    AnswerPortDialog(dbf);
+    main_->miSKTXTo->trigger();
+    QCOMPARE(w->GetRecordCount(), 4);
+    QCOMPARE(w->TotalAmount, Currency::Parse("60.50"));
+    AnswerPortDialog(dbf, true);
+    main_->miSKTXTo->trigger();
+    QCOMPARE(w->GetRecordCount(), 2);
+    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
+    // The tables carry no header: the window keeps its own.
+    QCOMPARE(w->cbCnvNbr->currentText(), typed);
+  }
+
+ private:
+  QString copyKovraPair() {
+    for (const char* name : {"PAY.ttl", "PAY.dat"}) {
+      const QString target = config_->Path(QLatin1String(name));
+      QFile::remove(target);
+      if (!QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/") + QLatin1String(name), target))
+        return {};
+      QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner);
+    }
+    return config_->Path(QStringLiteral("PAY.ttl"));
+  }
+
+  TFormLaiPan* payrollWindow() {
+    main_->AddDocument(DocumentRegistry::Window(0)());
+    return qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+  }
+
+  std::unique_ptr<ConfigFolder> config_;
+  std::unique_ptr<ScriptedPrompter> prompter_;
+  std::unique_ptr<TFormMain> main_;
+};
+
+QTEST_MAIN(WireKovraTest)
+#include "wire_kovra_test.moc"
