@@ -158,6 +158,18 @@ TEST_F(TextFileTest, ReturnExportWritesSucceededAndFailedFiles) {
             QDir::toNativeSeparators(dir.path()) + QDir::separator() + u("STK1.txt STK2.txt"));
 }
 
+TEST_F(TextFileTest, AmountsExportWithTwoDecimalsWhateverTheirSign) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  addRecord(table, {"甲", "1", "-0.5"});
+  addRecord(table, {"乙", "2", "1234567.89"});
+  addRecord(table, {"丙", "3", "-12"});
+  const auto op = exportTo(path("out.txt"), kPayrollData, &table, ',');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(contentOf(path("out.txt")),
+            g("甲,1,-0.50,,,,,\r\n乙,2,1234567.89,,,,,\r\n丙,3,-12.00,,,,,\r\n"));
+}
+
 TEST_F(TextFileTest, ReturnExportOfTheFailedRecordsOnlyWritesOneFile) {
   RecordTable fail;
   DefineHuiPanTable(fail, false);
@@ -452,6 +464,24 @@ TEST_F(TextFileTest, BatchImportNormalisesItsNameAndKeepsAmountsAsTheyCome) {
   EXPECT_TRUE(table.IsNullAt(1, 9));
   EXPECT_EQ(table.TextAt(1, 22), "2");
   EXPECT_EQ(op->AmountTotal, Currency::Parse("1234.5"));
+}
+
+// The batch window names only its amount field: its amounts are rounded and summed like the
+// payroll ones, but a zero amount is no reason to leave a person out.
+TEST_F(TextFileTest, BatchImportRoundsItsAmountsAndKeepsZeroAmounts) {
+  RecordTable table;
+  DefineBatchLaiPanTable(table);
+  const auto op = import(put("in.txt", g("156,101,A1,张三,1,,1.125,\r\n"
+                                         "156,101,A2,李四,2,,0,\r\n"
+                                         "156,101,A3,王五,1,,-0.005,\r\n")),
+                         kBatchData, table, ',');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(table.TextAt(0, 6), "1.13");
+  EXPECT_EQ(table.TextAt(1, 6), "0");
+  EXPECT_EQ(table.TextAt(2, 6), "-0.01");
+  EXPECT_EQ(op->AmountTotal, Currency::Parse("1.12"));
+  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(TextFileTest, ErrorInLineSevenKeepsOnlyTheEarlierRecords) {
