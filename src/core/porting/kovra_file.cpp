@@ -149,6 +149,16 @@ QString folderOf(const QString& name) {
   return folder;
 }
 
+// The detail file of a fixed-width summary; a pair copied from a case-blind system may carry
+// its extension in capitals. The expected name when neither exists.
+QString existingDetail(const QString& summary) {
+  const QString detail = TKovraTextFileOpr::DetailNameOf(summary);
+  if (QFileInfo::exists(detail)) return detail;
+  const QFileInfo info(detail);
+  const QString found = TDBFFileOpr::FindInFolder(folderOf(info.path()), info.fileName());
+  return found.isEmpty() ? detail : found;
+}
+
 // Whether a record of a return table answers the source record.
 bool fits(const KovraReturnCursor& c, int row, const QByteArray* name, const QByteArray& account,
           Currency amount, const char* amountField, bool regardUsed) {
@@ -473,7 +483,7 @@ void TKovraTextFileOpr::storePayees(const std::vector<Payee>& payees) {
 bool TKovraTextFileOpr::ReadFixed() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   const KovraFixedSummary summary = ReadFixedSummary(FileName);
-  const QString detail = DetailNameOf(FileName);
+  const QString detail = existingDetail(FileName);
   if (!QFileInfo::exists(detail)) raise(u("明细文件 %1 不存在.").arg(detail));
   AmountTotal = Currency();
   std::vector<Payee> payees;
@@ -587,7 +597,7 @@ bool TKovraTextFileOpr::ReadDBF() {
 
 bool TKovraTextFileOpr::AnswerFixed() {
   ProgressDlg->SetTitle(u("创建回盘文件"));
-  const QString sourceDetail = DetailNameOf(FileName);
+  const QString sourceDetail = existingDetail(FileName);
   if (!QFileInfo::exists(sourceDetail)) raise(u("来盘明细文件 %1 不存在.").arg(sourceDetail));
   const QString answerSummary = AnswerSummaryName(FileName);
   copyOnto(FileName, answerSummary, "无法创建回盘汇总文件 %1.");

@@ -403,6 +403,23 @@ TEST_F(DbfFileTest, WrittenTableHasTheLayoutDbfreadSees) {
   EXPECT_EQ(uchar(bytes[29]), 0x4D);
 }
 
+// Every byte of the written table against the hand-built one: header, descriptors with
+// their reserved bytes, terminator, records and the end-of-file mark.
+TEST_F(DbfFileTest, WrittenBytesAreExactlyTheFormats) {
+  addData(g("张三"), "123456789012", "1234.5");
+  addData("Tom", "6225880123456789012", "-0.01");
+  ASSERT_EQ(writeData(path("exact.dbf")), kStatusOk) << failMessage.toStdString();
+  Table t{kLayout,
+          {{g("张三"), "56789012", "1234.50", ""}, {"Tom", "6225880123456789012", "-0.01", ""}},
+          {}};
+  QByteArray expected = dbfBytes(t);
+  const QDate today = QDate::currentDate();
+  expected[1] = char(today.year() % 100);
+  expected[2] = char(today.month());
+  expected[3] = char(today.day());
+  EXPECT_EQ(readBytes(path("exact.dbf")).toHex(' '), expected.toHex(' '));
+}
+
 TEST_F(DbfFileTest, EmptyDocumentWritesHeaderOnly) {
   ASSERT_EQ(writeData(path("empty.dbf")), kStatusOk);
   const QByteArray bytes = readBytes(path("empty.dbf"));

@@ -235,6 +235,16 @@ TEST_F(KovraFileTest, DamagedFixedPairsAreRefusedAndChangeNothing) {
   EXPECT_EQ(failMessage, u("明细文件 %1 不存在.").arg(e + "nodetail.dat"));
 }
 
+TEST_F(KovraFileTest, ADetailFileWithItsExtensionInCapitalsIsFound) {
+  writeBytes(path("PAY.ttl"), summaryRecord("0", "1", "5") + "\r\n");
+  writeBytes(path("PAY.DAT"), detailRecord("A", "09", "1", "5") + "\r\n");
+  ASSERT_EQ(import(kKovraFixed, path("PAY.ttl")), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(data.RecordCount(), 1);
+  addSucceeded("A", "1", "5");
+  ASSERT_EQ(answer(kKovraFixed, path("PAY.ttl")), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("PAY_H.dat")), detailRecord("A", "09", "1", "5", 'Y') + "\r\n");
+}
+
 TEST_F(KovraFileTest, ABadAmountInADetailIsRefused) {
   const QString file =
       fixedPair(summaryRecord("0", "1", "5"), {detailRecord("A", "09", "1", "5x")});
