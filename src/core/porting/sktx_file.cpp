@@ -2,6 +2,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringList>
 
 #include <memory>
 #include <utility>
@@ -116,7 +117,13 @@ bool TDBFFileOpr_SKTX::DoRead() {
 }
 
 bool TDBFFileOpr_SKTX::DoWrite() {
-  ProgressDlg->SetCaption(FileName + QStringLiteral(" ") + QFileInfo(SecondFileName).fileName());
+  // The folder, then the names of the tables to write, one blank between them.
+  QStringList names;
+  if (PrimaryTable && !FileName.isEmpty()) names << QFileInfo(FileName).fileName();
+  if (SecondaryTable && !SecondFileName.isEmpty()) names << QFileInfo(SecondFileName).fileName();
+  const QString anyName = PrimaryTable && !FileName.isEmpty() ? FileName : SecondFileName;
+  ProgressDlg->SetCaption(QDir::toNativeSeparators(folderOfFile(anyName)) +
+                          names.join(QLatin1Char(' ')));
   ProgressDlg->SetTitle(u("写入DBF文件"));
   bool result = false;
   try {

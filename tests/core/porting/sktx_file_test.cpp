@@ -1,5 +1,6 @@
 #include "porting/sktx_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 
@@ -154,6 +155,8 @@ TEST_F(SktxFileTest, AnswerWritesTheSourceAccounts) {
   DbfReader layout(path("STK1.dbf"));
   EXPECT_EQ(layout.Header().headerLength, 32 * 5 + 33);
   EXPECT_EQ(layout.Header().recordLength, 56);
+  EXPECT_EQ(progress.Caption(), QDir::toNativeSeparators(dir.path() + "/") + "STK1.dbf STK2.dbf");
+  EXPECT_EQ(progress.Title(), u("写入DBF文件"));
 }
 
 TEST_F(SktxFileTest, AccountsRunOutOrDoNotMatch) {
@@ -187,6 +190,7 @@ TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
   ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
   EXPECT_EQ(records(path("STK2.dbf")), (QList<QByteArray>{"A/111/10.00//O/"}));
   EXPECT_FALSE(QFile::exists(path("STK1.dbf")));
+  EXPECT_EQ(progress.Caption(), QDir::toNativeSeparators(dir.path() + "/") + "STK2.dbf");
 }
 
 TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
