@@ -189,7 +189,11 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
         ++skipped;
         continue;
       }
-      std::optional<QString> value = sheet.CellText(r, StartCol + int(k) - skipped);
+      const int column = StartCol + int(k) - skipped;
+      const int field = map[k].FieldIndex;
+      const bool amount = field >= 0 && table.Field(field).type == FieldType::Currency;
+      std::optional<QString> value =
+          amount ? sheet.CellAmountText(r, column) : sheet.CellText(r, column);
       if (label == taxCountryLabel && value && TrimText(*value) == QStringLiteral("美国"))
         value = QStringLiteral("USA");
       if (value && !TrimText(*value).isEmpty()) {

@@ -67,6 +67,24 @@ std::optional<QString> ExcelSheet::CellText(int row, int column) const {
   return std::nullopt;
 }
 
+std::optional<QString> ExcelSheet::CellAmountText(int row, int column) const {
+  const ExcelCell* c = Cell(row, column);
+  if (c && c->type == ExcelCell::Type::Number) return AmountText(c->number);
+  return CellText(row, column);
+}
+
+QString AmountText(double value) {
+  if (!std::isfinite(value)) return QStringLiteral("#NUM!");
+  char buffer[400];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, 4);
+  if (result.ec != std::errc()) return QStringLiteral("#NUM!");
+  QString text = QString::fromLatin1(buffer, int(result.ptr - buffer));
+  while (text.endsWith(QLatin1Char('0'))) text.chop(1);
+  if (text.endsWith(QLatin1Char('.'))) text.chop(1);
+  return text == QLatin1String("-0") ? QStringLiteral("0") : text;
+}
+
 QString NumberText(double value) {
   if (!std::isfinite(value)) return QStringLiteral("#NUM!");
   if (value == 0) return QStringLiteral("0");

@@ -42,6 +42,9 @@ class ExcelSheet {
   // their shortest exact decimal form, booleans as TRUE / FALSE, errors as Excel shows them.
   std::optional<QString> CellText(int row, int column) const;
   const ExcelCell* Cell(int row, int column) const;
+  // The same for an amount: a number to the nearest ten-thousandth of its exact value
+  // (AmountText), so that no decimal form of it is rounded a second time.
+  std::optional<QString> CellAmountText(int row, int column) const;
 
   // The last row that holds a value; 0 for a sheet without any.
   int LastRow() const { return cells_.empty() ? 0 : cells_.back().row; }
@@ -56,6 +59,10 @@ class ExcelSheet {
 // The shortest decimal text that reads back as the same double, in plain notation
 // (no exponent): 0.1 + 0.2 gives 0.30000000000000004, 1e16 gives 10000000000000000.
 QString NumberText(double value);
+
+// A number rounded to four decimals, ties to even, as a currency value takes a double:
+// 0.01495 (0.0149499999...) gives 0.0149; trailing zeros are dropped.
+QString AmountText(double value);
 
 // A text "YYYY-MM-DD", "YYYY-MM-DDTHH:MM:SS" (or with a blank between) or "HH:MM:SS" as an
 // Excel serial number; nullopt when it is none of these.

@@ -2,6 +2,9 @@
 #include <QFile>
 #include <QJsonArray>
 
+#include <limits>
+#include <random>
+
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
@@ -10,6 +13,7 @@
 #include "porting/excel_workbook.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "records/round_amount.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -89,6 +93,45 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
   EXPECT_EQ(prompter.ShownTexts(),
             QStringList({QStringLiteral("导入成功，过滤掉 2 行无效数据."),
                          QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.")}));
+}
+
+// A number cell holds a double: it becomes an amount as the x87 unit turns a double into a
+// currency value (times 10000 in extended precision, rounded to nearest), then RoundAmount.
+// Its shortest decimal text can lie on a tie the double itself is not on: 0.01495 is
+// 0.0149499999..., so 0.01, not 0.02.
+TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
+  static_assert(std::numeric_limits<long double>::digits == 64, "the oracle needs the x87 format");
+  auto oracle = [](double d) {
+    volatile long double scaled = static_cast<long double>(d) * 10000.0L;
+    return RoundAmount(Currency::FromRaw(__builtin_llrintl(scaled)));
+  };
+  std::vector<double> values = {0.01495, 1234.28495,  -0.04495,    17.17495,        1.00495,
+                                0.12345, 12345.67895, 0.03125,     1.005,           2.675,
+                                1.055,   0.00615,     99999.99995, 1234567.8912345, 0.1 + 0.2};
+  std::mt19937_64 gen(20261231);
+  std::uniform_int_distribution<int64_t> dist(1, 99999999999);
+  for (int i = 0; i < 200; ++i) values.push_back(double(dist(gen)) / 100000.0);
+  QJsonArray rows{payrollHeader()};
+  for (double v : values) rows.append(QJsonArray{"A", "1", v});
+  const QString file = path("amounts.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
+  TExcelFileOpr& r = read(file);
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  std::vector<int> kept;
+  Currency total;
+  for (size_t i = 0; i < values.size(); ++i) {
+    const Currency expected = oracle(values[i]);
+    if (expected.raw() == 0) continue;
+    kept.push_back(int(i));
+    total += expected;
+  }
+  ASSERT_EQ(table.RecordCount(), int(kept.size()));
+  const int amount = table.FieldIndex("xTrxAmt");
+  for (int row = 0; row < int(kept.size()); ++row)
+    EXPECT_EQ(table.CurrencyAt(row, amount).ToText(),
+              oracle(values[size_t(kept[size_t(row)])]).ToText())
+        << QString::number(values[size_t(kept[size_t(row)])], 'g', 17).toStdString();
+  EXPECT_EQ(r.AmountTotal.ToText(), total.ToText());
 }
 
 // The older binary workbooks, and workbooks whose name does not tell their format.

@@ -37,16 +37,22 @@ TEST(ExcelNumberText, ShortestExactDecimal) {
       {20261231, "20261231"},
   };
   for (const Case& c : cases) EXPECT_EQ(NumberText(c.value), QString::fromLatin1(c.text)) << c.text;
-  // Amounts from cell numbers: the shortest form rounds to the ten-thousandth it means.
+}
+
+// Amounts from cell numbers: the exact value of the double to the nearest ten-thousandth,
+// ties to even; never its shortest text rounded a second time (-0.00015 is
+// -0.000149999..., so -0.0001, where the text "-0.00015" would give -0.0002).
+TEST(ExcelAmountText, NearestTenThousandthOfTheDouble) {
   struct Amount {
     double value;
     const char* amount;
   };
-  const Amount amounts[] = {{0.1 + 0.2, "0.3"},         {1.005, "1.005"},      {0.1 * 3, "0.3"},
-                            {1234567.89, "1234567.89"}, {-0.00015, "-0.0002"}, {2.675, "2.675"}};
+  const Amount amounts[] = {{0.1 + 0.2, "0.3"},    {1.005, "1.005"},    {1234567.89, "1234567.89"},
+                            {-0.00015, "-0.0001"}, {0.01495, "0.0149"}, {0.00025, "0.0003"},
+                            {0.03125, "0.0312"},   {0.09375, "0.0938"}, {-0.00001, "0"},
+                            {2.675, "2.675"},      {100, "100"},        {1e15, "1000000000000000"}};
   for (const Amount& a : amounts)
-    EXPECT_EQ(Currency::Parse(NumberText(a.value).toLatin1()), Currency::Parse(a.amount))
-        << a.amount;
+    EXPECT_EQ(AmountText(a.value), QString::fromLatin1(a.amount)) << a.amount;
 }
 
 TEST(ExcelCellReference, Parses) {
