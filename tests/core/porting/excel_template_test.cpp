@@ -54,8 +54,31 @@ TEST_F(ExcelTemplateTest, HeadersAndFormats) {
     EXPECT_EQ(header[k].toString(), layout.Field(k).title) << k;
     EXPECT_TRUE(sheet["bold"].toArray()[0].toArray()[k].toBool()) << k;
   }
-  EXPECT_EQ(header[0].toString(), QStringLiteral("证件国别*"));
-  EXPECT_EQ(header[22].toString(), QStringLiteral("未取得纳税人识别号的原因"));
+  // The bank's template, column by column.
+  const char* const labels[] = {"证件国别*",
+                                "证件类别*",
+                                "证件号码*",
+                                "客户姓名*",
+                                "客户性别*",
+                                "电子邮件地址",
+                                "交易金额",
+                                "手机号码*",
+                                "职业*",
+                                "证件签发日期",
+                                "证件到期日期*",
+                                "是否为其他国家（地区）税收居民*",
+                                "税收居民国（地区）",
+                                "纳税人识别号",
+                                "出生国家/地区",
+                                "出生日期",
+                                "英文/拼音-姓",
+                                "英文/拼音-名",
+                                "地址：国家",
+                                "地址：省",
+                                "地址：城市",
+                                "地址：详细地址",
+                                "未取得纳税人识别号的原因"};
+  for (int k = 0; k < 23; ++k) EXPECT_EQ(header[k].toString(), QString::fromUtf8(labels[k])) << k;
 }
 
 // The template passes the import's layout check: an empty template imports nothing, and
