@@ -276,10 +276,11 @@ QString TKovraTextFileOpr::pairFile(const QString& name) const {
 
 // --- dialogs -----------------------------------------------------------------------------
 
-bool TKovraTextFileOpr::SelectReadFile() {
+bool TKovraTextFileOpr::askSummaryFile(const QString& title, bool forRead,
+                                       const QString& dbfFilter) {
   TPortFileInfo info;
-  info.Title = u("读取Kovra文件");
-  info.ForRead = 1;
+  info.Title = title;
+  info.ForRead = forRead ? 1 : 0;
   info.Option = kPortFolderMode;
   switch (KovraForm) {
     case kKovraFixed:
@@ -291,7 +292,7 @@ bool TKovraTextFileOpr::SelectReadFile() {
       info.DefaultExt = QStringLiteral(".txt");
       break;
     default:
-      info.Filter = u("DBF文件(*.dbf)|*.dbf");
+      info.Filter = dbfFilter;
       info.DefaultExt = QStringLiteral(".dbf");
       break;
   }
@@ -302,29 +303,12 @@ bool TKovraTextFileOpr::SelectReadFile() {
   return true;
 }
 
+bool TKovraTextFileOpr::SelectReadFile() {
+  return askSummaryFile(u("读取Kovra文件"), true, u("DBF文件(*.dbf)|*.dbf"));
+}
+
 bool TKovraTextFileOpr::SelectWriteFile() {
-  TPortFileInfo info;
-  info.Title = u("选择原始Kovra来盘文件");
-  info.ForRead = 0;
-  info.Option = kPortFolderMode;
-  switch (KovraForm) {
-    case kKovraFixed:
-      info.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
-      info.DefaultExt = QStringLiteral(".ttl");
-      break;
-    case kKovraVariable:
-      info.Filter = u("Kovra变长汇总文件(*.txt)|*.txt");
-      info.DefaultExt = QStringLiteral(".txt");
-      break;
-    default:
-      info.Filter = u("KovraDBF汇总文件(*.dbf)|*.dbf");
-      info.DefaultExt = QStringLiteral(".dbf");
-      break;
-  }
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  RunningTotal = Currency();
-  return true;
+  return askSummaryFile(u("选择原始Kovra来盘文件"), false, u("KovraDBF汇总文件(*.dbf)|*.dbf"));
 }
 
 // --- the frame ---------------------------------------------------------------------------

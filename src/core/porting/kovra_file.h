@@ -99,6 +99,8 @@ class TKovraTextFileOpr : public TFileOpr {
   bool mobile_ = false;
 
  private:
+  // The summary-file dialog of the form in use; the DBF form's filter differs by direction.
+  bool askSummaryFile(const QString& title, bool forRead, const QString& dbfFilter);
   struct Payee {
     QByteArray Name, BankType, Account;
     Currency Amount;
