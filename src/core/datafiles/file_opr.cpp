@@ -13,13 +13,20 @@ namespace {
 
 int countOf(const RecordTable* table) { return table ? table->RecordCount() : -1; }
 
-// A pending insertion or edit must not survive a roll-back.
-void cancelPending(RecordTable* table) {
+}  // namespace
+
+void CancelPendingRecord(RecordTable* table) {
   if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
     table->Cancel();
 }
 
-}  // namespace
+QString FailureTextOf(const std::exception& e) {
+  const QString unknown = QStringLiteral("未知错误.");
+  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
+    return own->message().isEmpty() ? unknown : own->message();
+  const QString what = QString::fromLocal8Bit(e.what());
+  return what.isEmpty() ? unknown : what;
+}
 
 TFileOpr::TFileOpr() : ProgressDlg(&ProgressDialog()) {}
 
@@ -77,8 +84,8 @@ void TFileOpr::Read() {
   NonDigitAccountSeen = false;
   runWorker(true);
   if (Status != kStatusOk) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     TruncateTable(PrimaryTable, primaryCount);
     TruncateTable(SecondaryTable, secondaryCount);
   } else if (ChecksAccounts() && NonDigitAccountSeen) {

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <exception>
 #include <memory>
 #include <vector>
 
@@ -90,5 +91,10 @@ int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldIn
 void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
 // Keeps the first `count` records of the table (all go when count <= 0).
 void TruncateTable(RecordTable* table, int count);
+// Drops a pending insertion or edit: a failed read must not leave one behind.
+void CancelPendingRecord(RecordTable* table);
+// What a failure shows: the error's own text, "未知错误." when it carries none. A damaged
+// Config.dat met on the way keeps its own message.
+QString FailureTextOf(const std::exception& e);
 
 }  // namespace ordal

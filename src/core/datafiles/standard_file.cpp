@@ -55,19 +55,6 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 [[noreturn]] void throwInvalid() { throw DamagedDataError(text(kInvalidFile)); }
 
-// A damaged Config.dat met on the way keeps its own message: the data file is not to blame.
-QString messageOf(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
-    return own->message().isEmpty() ? text(kUnknownError) : own->message();
-  const QString what = QString::fromLocal8Bit(e.what());
-  return what.isEmpty() ? text(kUnknownError) : what;
-}
-
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 // The lines of the layout-and-header text: CR LF, a lone CR and a lone LF each end a line.
 QList<QByteArray> splitLines(const QByteArray& textBytes) {
   QList<QByteArray> lines;
@@ -473,12 +460,12 @@ bool TStandardFileOpr::DoRead() {
     reader.ReadTables();
     if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   } catch (const std::exception& e) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
-    Fail(messageOf(e));
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
+    Fail(FailureTextOf(e));
   } catch (...) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     Fail(text(kUnknownError));
   }
   return Status == kStatusOk;
@@ -560,7 +547,7 @@ bool TStandardFileOpr::DoWrite() {
       if (!replaceFile(temporary, FileName, error)) throw OrdalError(error);
     }
   } catch (const std::exception& e) {
-    Fail(messageOf(e));
+    Fail(FailureTextOf(e));
   } catch (...) {
     Fail(text(kUnknownError));
   }

@@ -375,11 +375,6 @@ void dropEarlierRecords(const TableFill& fill) {
   fill.table->First();
 }
 
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 QByteArray integerText(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return {};
@@ -653,12 +648,12 @@ bool TXMLFileOpr::DoRead() {
     }
     return true;
   } catch (const OrdalError& e) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     Fail(e.message().isEmpty() ? kUnknownError : e.message());
   } catch (const std::exception& e) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     const QString text = QString::fromLocal8Bit(e.what());
     Fail(text.isEmpty() ? kUnknownError : text);
   }

@@ -39,11 +39,6 @@ std::vector<DbfFieldDef> tableLayout() {
   return {{kName, 'C', 8, 0}, {kAccount, 'C', 25, 0}, {kAmount, 'F', 13, 2}, {kStatus, 'C', 1, 0}};
 }
 
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 // A field the receiving table must have; a table of another layout is a caller's error.
 int requiredField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
@@ -149,12 +144,12 @@ bool TDBFFileOpr::DoRead() {
       return false;
     }
   } catch (const OrdalError& e) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     Fail(e.message().isEmpty() ? text(kUnknownError) : e.message());
   } catch (...) {
-    cancelPending(PrimaryTable);
-    cancelPending(SecondaryTable);
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
     Fail(text(kUnknownError));
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;

@@ -29,18 +29,6 @@ QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
 QString excelFilter() { return QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"); }
 
-QString messageOf(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
-    return own->message().isEmpty() ? text(kUnknownError) : own->message();
-  const QString what = QString::fromLocal8Bit(e.what());
-  return what.isEmpty() ? text(kUnknownError) : what;
-}
-
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 // The field a "name=value" line of the fields list names; -1 when there is none.
 int namedField(const RecordTable& table, const QList<QByteArray>* lines, const QByteArray& name) {
   if (!lines) return -1;
@@ -123,16 +111,16 @@ bool TExcelFileOpr::DoRead() {
       return false;
     }
   } catch (const std::exception& e) {
-    cancelPending(PrimaryTable);
-    Fail(messageOf(e));
+    CancelPendingRecord(PrimaryTable);
+    Fail(FailureTextOf(e));
     return false;
   } catch (...) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(text(kUnknownError));
     return false;
   }
   if (ProgressDlg->Cancelled()) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Status = kStatusCancelled;
     return false;
   }
@@ -307,7 +295,7 @@ bool TExcelFileOpr::DoWrite() {
       return false;
     }
   } catch (const std::exception& e) {
-    Fail(messageOf(e));
+    Fail(FailureTextOf(e));
     return false;
   } catch (...) {
     Fail(text(kUnknownError));

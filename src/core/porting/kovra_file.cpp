@@ -40,11 +40,6 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 [[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
 
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 QByteArray trimTrailingBlanks(QByteArray text) {
   qsizetype end = text.size();
   while (end > 0 && text[end - 1] == ' ') --end;
@@ -332,11 +327,11 @@ bool TKovraTextFileOpr::DoRead() {
         break;
     }
   } catch (const OrdalError& e) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
     result = false;
   } catch (...) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(u("未知错误."));
     result = false;
   }

@@ -1,5 +1,7 @@
 #include "porting/records_set_aside.h"
 
+#include "datafiles/file_opr.h"
+
 namespace ordal {
 
 namespace {
@@ -29,15 +31,11 @@ void copyRecords(const RecordTable& from, RecordTable& to) {
   }
 }
 
-void cancelPending(RecordTable& table) {
-  if (table.State() == TableState::Insert || table.State() == TableState::Edit) table.Cancel();
-}
-
 }  // namespace
 
 void RecordsSetAside::Take(RecordTable& table) {
   ControlsDisabledScope quiet(&table);
-  cancelPending(table);
+  CancelPendingRecord(&table);
   table_ = &table;
   currentRow_ = table.CurrentRow();
   index_ = table.CurrentIndex();
@@ -55,7 +53,7 @@ void RecordsSetAside::Restore() {
   if (!table_) return;
   RecordTable& table = *table_;
   ControlsDisabledScope quiet(&table);
-  cancelPending(table);
+  CancelPendingRecord(&table);
   table.Clear();
   if (index_) table.ClearIndex();
   copyRecords(kept_, table);

@@ -28,11 +28,6 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 [[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
 
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 int requiredField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
   if (field < 0) raise(u("未知错误."));
@@ -105,10 +100,10 @@ bool TDBFFileOpr_SKTX::DoRead() {
     if (FileKind > kWithholdingData) raise(u("该文件类型不支持从DBF文件读取."));
     result = ReadShekouDBF();
   } catch (const OrdalError& e) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
   } catch (...) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(u("未知错误."));
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;

@@ -31,18 +31,6 @@ constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
-QString messageOf(const std::exception& e) {
-  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
-    return own->message().isEmpty() ? text(kUnknownError) : own->message();
-  const QString what = QString::fromLocal8Bit(e.what());
-  return what.isEmpty() ? text(kUnknownError) : what;
-}
-
-void cancelPending(RecordTable* table) {
-  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
-    table->Cancel();
-}
-
 // The columns written as a number with two decimals.
 bool isAmountColumn(const QString& title) {
   return title == QStringLiteral("金额") || title == QStringLiteral("成功金额") ||
@@ -170,10 +158,10 @@ bool TTextFileOpr::DoRead() {
     ReadLines(zeroAmountFilter, columns);
     if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   } catch (const std::exception& e) {
-    cancelPending(PrimaryTable);
-    Fail(messageOf(e));
+    CancelPendingRecord(PrimaryTable);
+    Fail(FailureTextOf(e));
   } catch (...) {
-    cancelPending(PrimaryTable);
+    CancelPendingRecord(PrimaryTable);
     Fail(text(kUnknownError));
   }
   if (Status != kStatusOk) earlier.Restore();
@@ -343,7 +331,7 @@ bool TTextFileOpr::DoWrite() {
     WriteTextFiles(tables, maps, names);
     if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   } catch (const std::exception& e) {
-    Fail(messageOf(e));
+    Fail(FailureTextOf(e));
   } catch (...) {
     Fail(text(kUnknownError));
   }
