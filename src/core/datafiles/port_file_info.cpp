@@ -1,5 +1,7 @@
 #include "datafiles/port_file_info.h"
 
+#include "datafiles/file_opr.h"
+
 #include <QDir>
 #include <QFileInfo>
 
@@ -245,6 +247,18 @@ bool AskReturnExportFiles(THuiPanExportFileInfo& info) {
   }
   info = answer;
   return true;
+}
+
+void ApplyReturnExportChoice(const THuiPanExportFileInfo& info, TFileOpr& opr,
+                             QString& secondFileName) {
+  if (info.ExportSucc)
+    opr.FileName = info.Folder + info.SuccFileName;
+  else
+    opr.PrimaryTable = nullptr;
+  if (info.ExportFail)
+    secondFileName = info.Folder + info.FailFileName;
+  else
+    opr.SecondaryTable = nullptr;
 }
 
 }  // namespace ordal

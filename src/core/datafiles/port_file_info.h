@@ -116,4 +116,11 @@ bool AskPortFile(TPortFileInfo& info);
 // path and returns false when it could not be replaced. The files are left alone.
 bool AskReturnExportFiles(THuiPanExportFileInfo& info);
 
+class TFileOpr;
+// Takes the return-export dialog's answer into an export operator: the succeeded records'
+// file into FileName, the failed records' into secondFileName, and no table for a part the
+// person left out.
+void ApplyReturnExportChoice(const THuiPanExportFileInfo& info, TFileOpr& opr,
+                             QString& secondFileName);
+
 }  // namespace ordal

@@ -109,14 +109,7 @@ bool TDBFFileOpr::SelectWriteFile() {
     info.ChooseTables = ChooseTables;
     info.FolderMode = 0;
     if (!AskReturnExportFiles(info)) return false;
-    if (info.ExportSucc)
-      FileName = info.Folder + info.SuccFileName;
-    else
-      PrimaryTable = nullptr;
-    if (info.ExportFail)
-      SecondFileName = info.Folder + info.FailFileName;
-    else
-      SecondaryTable = nullptr;
+    ApplyReturnExportChoice(info, *this, SecondFileName);
     return true;
   }
   TPortFileInfo info;

@@ -81,14 +81,7 @@ bool TDBFFileOpr_SKTX::SelectWriteFile() {
   info.ChooseTables = false;
   info.FolderMode = kPortFolderMode;
   if (!AskReturnExportFiles(info)) return false;
-  if (info.ExportSucc)
-    FileName = info.Folder + info.SuccFileName;
-  else
-    PrimaryTable = nullptr;
-  if (info.ExportFail)
-    SecondFileName = info.Folder + info.FailFileName;
-  else
-    SecondaryTable = nullptr;
+  ApplyReturnExportChoice(info, *this, SecondFileName);
   return true;
 }
 

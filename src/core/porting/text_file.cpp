@@ -114,14 +114,7 @@ bool TTextFileOpr::SelectWriteFile() {
     info.ChooseTables = ChooseTables;
     info.FolderMode = 0;
     if (!AskReturnExportFiles(info)) return false;
-    if (info.ExportSucc)
-      FileName = info.Folder + info.SuccFileName;
-    else
-      PrimaryTable = nullptr;
-    if (info.ExportFail)
-      SecondFileName = info.Folder + info.FailFileName;
-    else
-      SecondaryTable = nullptr;
+    ApplyReturnExportChoice(info, *this, SecondFileName);
     Separator = info.Separator;
     return true;
   }
