@@ -56,7 +56,10 @@ std::optional<QString> ExcelSheet::CellText(int row, int column) const {
   if (!c) return std::nullopt;
   switch (c->type) {
     case ExcelCell::Type::Number:
+    case ExcelCell::Type::Date:
       return NumberText(c->number);
+    case ExcelCell::Type::FormulaWithoutValue:
+      return QString();
     case ExcelCell::Type::Boolean:
       return c->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case ExcelCell::Type::Text:

@@ -13,9 +13,11 @@ constexpr int kExcelMaxRows = 1048576;
 constexpr int kExcelMaxColumns = 16384;
 
 // One cell value as a workbook holds it. Dates are numbers (serial days since 30 December
-// 1899), as Excel keeps them.
+// 1899), as Excel keeps them; a number cell shown in a date or time format is a Date.
+// A formula cell is the type of its cached result; one without a result is
+// FormulaWithoutValue.
 struct ExcelCell {
-  enum class Type : uint8_t { Number, Text, Boolean, Error };
+  enum class Type : uint8_t { Number, Text, Boolean, Error, Date, FormulaWithoutValue };
   int32_t row = 0;  // 1-based
   int32_t column = 0;
   Type type = Type::Number;
