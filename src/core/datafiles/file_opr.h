@@ -12,6 +12,7 @@
 #include "records/currency.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
+#include "ui/import_report.h"
 
 namespace ordal {
 
@@ -44,6 +45,15 @@ class TFileOpr {
   Progress* ProgressDlg;  // the shared progress dialog; not owned
   QString FailMessage;
   bool NonDigitAccountSeen = false;
+
+  // Imports read into PrimaryTable as a staging table (StagedImport): the reader appends only
+  // the rows it can take, puts every finding into Report and never asks a person; a value
+  // problem is a finding, not a failure. The caller shows or prints the report and stores
+  // the staged records, and only then is the document changed.
+  ImportReport Report;
+  // In, import: 清空现有数据 was chosen; the document's records go when the staged ones are
+  // stored, never before.
+  bool ClearExisting = false;
 
   QList<QByteArray>& PrimaryFields();
   QList<QByteArray>& SecondaryFields();
