@@ -129,6 +129,11 @@ const QList<QByteArray>& TaxResidencyFields() {
   return kFields;
 }
 
+const QList<QByteArray>& BatchDateFields() {
+  static const QList<QByteArray> kFields = {"XISUDAT", "XVALDAT", "XBTHDAT"};
+  return kFields;
+}
+
 int DateEntryValue(const QString& digits) {
   const QString t = TrimText(digits);
   bool ok = false;

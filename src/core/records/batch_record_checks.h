@@ -92,6 +92,9 @@ QString IdCardLengthMessage();
 // The eleven tax-residency fields that a record whose flag is not "Y" holds empty.
 const QList<QByteArray>& TaxResidencyFields();
 
+// The three date fields (XISUDAT, XVALDAT, XBTHDAT): whole numbers yyyymmdd, 0 for none.
+const QList<QByteArray>& BatchDateFields();
+
 // A date box's digits as the number its field stores: "00000000" and empty give 0.
 int DateEntryValue(const QString& digits);
 
