@@ -24,6 +24,7 @@
 #include "records/file_kind.h"
 #include "records/laipan_checks.h"
 #include "records/layouts.h"
+#include "records/value_checks.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "ui/scripted_progress.h"

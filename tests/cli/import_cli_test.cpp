@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "registry/agreement_registry.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -31,6 +34,21 @@ class ImportCliTest : public ::testing::Test {
                             dir.filePath(QStringLiteral("ordal.ini"))));
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
                             dir.filePath(QStringLiteral("Param.ini"))));
+    AppPaths::SetConfigDirOverride(dir.path());
+    Settings::Reset();
+    TCnvList& list = GetCnvList();
+    list.Loaded = false;
+    GetCnvList();
+    TCnvItem& item = GetCnvList().Add();
+    item.Kind = kAgreementPayroll;
+    item.Description = ToGbk(u("工资"));
+    item.SetCurrent("0755001", "K3y!");
+    GetCnvList().Save();
+  }
+  void TearDown() override {
+    GetCnvList().Clear();
+    AppPaths::SetConfigDirOverride(QString());
+    Settings::Reset();
   }
 
   Result cli(const QStringList& args) {
@@ -70,7 +88,17 @@ wb.save(sys.argv[1])
   QJsonArray dumpRecords(const QString& file) {
     const Result r = cli({QStringLiteral("dump"), file});
     EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    return QJsonDocument::fromJson(r.out).object()[QStringLiteral("records")].toArray();
+    const QJsonObject table =
+        QJsonDocument::fromJson(r.out).object()[QStringLiteral("tables")].toArray()[0].toObject();
+    const QJsonArray fields = table[QStringLiteral("fields")].toArray();
+    QJsonArray records;
+    for (const QJsonValue& row : table[QStringLiteral("records")].toArray()) {
+      QJsonObject record;
+      for (qsizetype f = 0; f < fields.size(); ++f)
+        record.insert(fields[f].toString(), row.toArray()[f]);
+      records.append(record);
+    }
+    return records;
   }
 
   static QJsonArray problemsAt(const QJsonObject& json, const QString& place) {
@@ -114,7 +142,7 @@ TEST_F(ImportCliTest, EveryProblemOfAWorkbookAtOnceAndNothingWritten) {
   EXPECT_EQ(severityAt("B3"), QStringLiteral("error"));
   EXPECT_EQ(severityAt("C4"), QStringLiteral("error"));
   EXPECT_EQ(severityAt("C5"), QStringLiteral("error"));
-  EXPECT_EQ(severityAt("C6"), QStringLiteral("warning"));
+  EXPECT_TRUE(problemsAt(json, QStringLiteral("C6")).isEmpty());  // read as it shows
   EXPECT_EQ(severityAt("B7"), QStringLiteral("left-out"));
   EXPECT_EQ(severityAt("C8"), QStringLiteral("warning"));
   const QJsonObject big = problemsAt(json, QStringLiteral("B3"))[0].toObject();
@@ -125,7 +153,8 @@ TEST_F(ImportCliTest, EveryProblemOfAWorkbookAtOnceAndNothingWritten) {
   // With --skip-bad the good rows are written, exactly as read.
   const Result skipped = cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
                               QStringLiteral("payroll"), QStringLiteral("-o"), target,
-                              QStringLiteral("--skip-bad"), QStringLiteral("--currency"),
+                              QStringLiteral("--skip-bad"), QStringLiteral("--agreement"),
+                              QStringLiteral("0755001"), QStringLiteral("--currency"),
                               QStringLiteral("10"), QStringLiteral("--period"),
                               QStringLiteral("202412")});
   ASSERT_EQ(skipped.exitCode, 0) << skipped.err.toStdString();
@@ -144,7 +173,8 @@ TEST_F(ImportCliTest, ExportWritesWhatImportReadsBack) {
     GTEST_SKIP() << "openpyxl is missing";
   const QString data = path("a.agf");
   ASSERT_EQ(cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
-                 QStringLiteral("payroll"), QStringLiteral("-o"), data})
+                 QStringLiteral("payroll"), QStringLiteral("-o"), data,
+                 QStringLiteral("--agreement"), QStringLiteral("0755001")})
                 .exitCode,
             0);
   for (const char* name : {"out.xlsx", "out.txt", "out.csv"}) {
@@ -154,7 +184,8 @@ TEST_F(ImportCliTest, ExportWritesWhatImportReadsBack) {
     const QString back = path("back.agf");
     QFile::remove(back);
     const Result i = cli({QStringLiteral("import"), out, QStringLiteral("--kind"),
-                          QStringLiteral("payroll"), QStringLiteral("-o"), back});
+                          QStringLiteral("payroll"), QStringLiteral("-o"), back,
+                          QStringLiteral("--agreement"), QStringLiteral("0755001")});
     ASSERT_EQ(i.exitCode, 0) << name << i.err.toStdString() << i.out.constData();
     EXPECT_EQ(i.json()["records"].toInt(), 2) << name;
     EXPECT_EQ(i.json()["amount"].toString(), QStringLiteral("107.50")) << name;

@@ -228,6 +228,7 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
     }
 
     bool rowOk = true;
+    bool leftOut = false;
     if (batch) {
       for (size_t k = 0; k < map.size(); ++k) {
         if (columnOf[k] == 0) continue;
@@ -246,19 +247,18 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
         continue;
       }
       converted[k] = rules.Convert(field, sources[k], placeOf(k), Report);
+      if (converted[k].leftOut) leftOut = true;
       if (!converted[k].ok) rowOk = false;
     }
-    // The amount the row pays, as it would be stored.
-    if (amtField >= 0 && rowOk) {
+    // The amount the row pays, as it would be stored: none is the format's filter.
+    if (takeRows && amtField >= 0 && rowOk) {
       for (size_t k = 0; k < map.size(); ++k) {
-        if (map[k].FieldIndex != amtField) continue;
-        if (takeRows && (converted[k].isNull || converted[k].amount.raw() == 0)) {
-          Report.AddLeftOut(placeOf(k), QStringLiteral("第%1行金额为空或为零，未导入.").arg(r));
-          return;
-        }
+        if (map[k].FieldIndex != amtField || !converted[k].isNull) continue;
+        Report.AddLeftOut(placeOf(k), QStringLiteral("第%1行金额为空，未导入.").arg(r));
+        return;
       }
     }
-    if (!rowOk) return;
+    if (!rowOk || leftOut) return;
 
     table.Append();
     Currency amount;
@@ -272,7 +272,10 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
         table.SetAsText(field, converted[k].text);
       }
     }
-    rules.CheckRecord(table, rowPlace, Report);
+    if (!rules.CheckRecord(table, rowPlace, Report)) {
+      table.Cancel();
+      return;
+    }
     if (accField >= 0 && ChecksAccounts() && !IsAllDigits(table.AsText(accField))) {
       for (size_t k = 0; k < map.size(); ++k) {
         if (map[k].FieldIndex != accField) continue;
