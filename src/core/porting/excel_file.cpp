@@ -207,8 +207,10 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
       const int column = columnOf[k] > 0 ? columnOf[k] : StartCol + int(k);
       return SourcePlace{ExcelCellName(r, column), r, TrimText(map[k].DisplayName), QString()};
     };
-    const SourcePlace rowPlace{QString::number(r), r, QString(), QString()};
+    const SourcePlace rowPlace{LinePlace(r), r, QString(), QString()};
 
+    bool rowOk = true;
+    bool leftOut = false;
     if (takeRows) {
       for (size_t k = 0; k < 3; ++k) {
         if (k < map.size() && values[k]) continue;
@@ -219,23 +221,20 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
         return;
       }
     } else {
-      bool any = false;
-      for (size_t k = 0; k < values.size() && !any; ++k) any = values[k].has_value();
-      if (!any) {
-        Report.AddLeftOut(rowPlace, QStringLiteral("第%1行为空行，未导入.").arg(r));
-        return;
-      }
-    }
-
-    bool rowOk = true;
-    bool leftOut = false;
-    if (batch) {
+      // The account-opening rules come first: a row left empty inside the sheet misses its
+      // required items, as the bank's template has it.
       for (size_t k = 0; k < map.size(); ++k) {
         if (columnOf[k] == 0) continue;
         if (std::optional<QString> v = batchRules.Check(r, int(k), values, skippedBefore(k))) {
           Report.AddError(placeOf(k), values[k].value_or(QString()), *v);
           rowOk = false;
         }
+      }
+      bool any = false;
+      for (size_t k = 0; k < values.size() && !any; ++k) any = values[k].has_value();
+      if (!any && rowOk) {
+        Report.AddLeftOut(rowPlace, QStringLiteral("第%1行为空行，未导入.").arg(r));
+        return;
       }
     }
     for (size_t k = 0; k < map.size(); ++k) {
@@ -275,14 +274,6 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
     if (!rules.CheckRecord(table, rowPlace, Report)) {
       table.Cancel();
       return;
-    }
-    if (accField >= 0 && ChecksAccounts() && !IsAllDigits(table.AsText(accField))) {
-      for (size_t k = 0; k < map.size(); ++k) {
-        if (map[k].FieldIndex != accField) continue;
-        const QString account = FromGbk(table.AsText(accField));
-        Report.AddWarning(placeOf(k), account, account,
-                          QStringLiteral("账号含有非数字字符，请核对."));
-      }
     }
     table.Post();
     AmountTotal = CheckedSum(AmountTotal, amount);

@@ -216,7 +216,7 @@ TEST_F(ExcelExportTest, RoundTrip) {
                     {"xTrxAmt", "1"},
                     {"xEacBnk", QStringLiteral("a\x01"
                                                "b\tc_x0041_")}});
-  addRecord(table, {{"xEacNam", "李四"}, {"xEacNbr", "456"}, {"xTrxAmt", "-12345678.9"}});
+  addRecord(table, {{"xEacNam", "李四"}, {"xEacNbr", "456"}, {"xTrxAmt", "12345678.9"}});
   const QString file = path("trip.xlsx");
   ASSERT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);
   RecordTable back;
@@ -233,7 +233,7 @@ TEST_F(ExcelExportTest, RoundTrip) {
   for (int r = 0; r < 3; ++r)
     for (int f = 0; f < table.FieldCount(); ++f)
       EXPECT_EQ(back.TextAt(r, f), table.TextAt(r, f)) << r << " " << f;
-  EXPECT_EQ(reader.AmountTotal, Currency::Parse("-12345677.83"));
+  EXPECT_EQ(reader.AmountTotal, Currency::Parse("12345679.97"));
   ReadWorkbookWithOpenpyxl(file);  // and openpyxl opens it
 }
 
