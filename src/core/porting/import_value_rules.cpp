@@ -228,11 +228,13 @@ std::optional<GbkString> gbkOf(const QString& text) {
   bool ascii = true;
   for (const QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
   if (ascii) return text.toLatin1();
-  thread_local QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-  encoder.resetState();
-  GbkString out = encoder.encode(text);
-  if (encoder.hasError()) {
-    encoder.resetState();
+  // One converter per thread: opening one costs more than converting a name. After an
+  // error it is replaced, since a cleared converter of the system library does not reopen.
+  thread_local std::optional<QStringEncoder> encoder;
+  if (!encoder) encoder.emplace("GBK", QStringConverter::Flag::Stateless);
+  GbkString out = encoder->encode(text);
+  if (encoder->hasError()) {
+    encoder.reset();
     return std::nullopt;
   }
   return out;

@@ -338,6 +338,20 @@ TEST(ImportValueRulesNoTables, CodesAreTakenAsWritten) {
   ResetCodeTables();
 }
 
+TEST(ImportValueRulesSequence, AValueWithoutGbkFormLeavesTheNextOneSound) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  const ImportValueRules rules(0, table);
+  ImportReport report;
+  const SourcePlace where{QStringLiteral("A2"), 2, QStringLiteral("户名"), {}};
+  EXPECT_FALSE(rules.Convert(0, SourceValue::OfText(QStringLiteral("王😀明")), where, report).ok);
+  const ConvertedValue next =
+      rules.Convert(0, SourceValue::OfText(QStringLiteral("张三")), where, report);
+  EXPECT_TRUE(next.ok);
+  EXPECT_EQ(next.text, ToGbk(QStringLiteral("张三")));
+  EXPECT_EQ(report.Problems().size(), 1u);
+}
+
 TEST(ImportValueRulesShown, ValuesAsMessagesQuoteThem) {
   EXPECT_EQ(SourceValue::OfDate(45323).Shown(), QStringLiteral("2024-02-01"));
   EXPECT_EQ(SourceValue::OfNumber(6222021001123456789.0).Shown(),
