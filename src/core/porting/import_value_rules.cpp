@@ -326,6 +326,8 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
     if (kind_ == 0 || kind_ == 1) {
       if (amount < Currency())
         return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
+      if (amount == Currency() && !zeroAmountLeftOut_)
+        return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
       if (amount == Currency()) {
         report.AddLeftOut(where,
                           quoted(c.column(), c.before()) +

@@ -56,6 +56,10 @@ class ImportValueRules {
   // names, types, sizes and titles.
   ImportValueRules(int fileKind, const RecordTable& table);
 
+  // Payroll and withholding: a zero amount is left out where the format filters such rows
+  // (workbooks, text files: the default), and an error where it does not (DBF, Kovra ...).
+  void SetZeroAmountLeftOut(bool leftOut) { zeroAmountLeftOut_ = leftOut; }
+
   // Converts the value for `field`; every finding goes to `report` at `where` (its column
   // names the value in the messages). By the field:
   // - texts: blanks normalised, no character without a GBK form, no value wider than the
@@ -85,6 +89,7 @@ class ImportValueRules {
   int kind_;
   const RecordTable& table_;
   std::shared_ptr<const FieldRules> rules_;
+  bool zeroAmountLeftOut_ = true;
 };
 
 // The single rules (NormaliseBlanks, FirstNonGbkCharacter, ReadAmountText, ReadDateText,

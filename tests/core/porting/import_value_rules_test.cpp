@@ -356,6 +356,24 @@ TEST(ImportValueRulesSequence, AValueWithoutGbkFormLeavesTheNextOneSound) {
   EXPECT_EQ(report.Problems().size(), 1u);
 }
 
+// Where the format has no filter for them, a zero amount is no payment: an error.
+TEST(ImportValueRulesZero, AnErrorWhereTheFormatDoesNotFilter) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  ImportValueRules rules(1, table);
+  rules.SetZeroAmountLeftOut(false);
+  ImportReport report;
+  const SourcePlace where{QStringLiteral("第3条记录"), 3, QStringLiteral("金额"), {}};
+  const ConvertedValue v =
+      rules.Convert(2, SourceValue::OfText(QStringLiteral("0.00")), where, report);
+  EXPECT_FALSE(v.ok);
+  EXPECT_FALSE(v.leftOut);
+  ASSERT_EQ(report.Problems().size(), 1u);
+  EXPECT_EQ(report.Problems()[0].severity, ProblemSeverity::Error);
+  EXPECT_EQ(report.Problems()[0].message, QStringLiteral("金额 \"0.00\" 不能导入：金额必须大于0."));
+  EXPECT_TRUE(rules.Convert(2, SourceValue::OfText(QStringLiteral("0.01")), where, report).ok);
+}
+
 TEST(ImportValueRulesShown, ValuesAsMessagesQuoteThem) {
   EXPECT_EQ(SourceValue::OfDate(45323).Shown(), QStringLiteral("2024-02-01"));
   EXPECT_EQ(SourceValue::OfNumber(6222021001123456789.0).Shown(),
