@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QStringEncoder>
 #include <QStringList>
 
 #include <cmath>
@@ -202,20 +203,42 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
 
 namespace {
 
+// What a finding names; worked out only when there is one.
 struct Context {
   const SourcePlace& where;
   ImportReport& report;
-  QString column;
-  QString before;  // the value as found
+  const FieldDef& def;
+  const SourceValue& value;
 
+  QString column() const { return columnOf(where, def); }
+  QString before() const { return value.Shown(); }
   ConvertedValue error(const QString& reason) const {
-    report.AddError(where, before, quoted(column, before) + QStringLiteral(" ") + reason);
+    const QString shown = before();
+    report.AddError(where, shown, quoted(column(), shown) + QStringLiteral(" ") + reason);
     return {};
   }
   void warn(const QString& after, const QString& reason) const {
-    report.AddWarning(where, before, after, quoted(column, before) + QStringLiteral("：") + reason);
+    const QString shown = before();
+    report.AddWarning(where, shown, after, quoted(column(), shown) + QStringLiteral("：") + reason);
   }
 };
+
+// GBK bytes of a text, nullopt when a character has none; ASCII without a converter.
+std::optional<GbkString> gbkOf(const QString& text) {
+  bool ascii = true;
+  for (const QChar ch : text) ascii = ascii && ch.unicode() < 0x80;
+  if (ascii) return text.toLatin1();
+  // One converter per thread: opening one costs more than converting a name. After an
+  // error it is replaced, since a cleared converter of the system library does not reopen.
+  thread_local std::optional<QStringEncoder> encoder;
+  if (!encoder) encoder.emplace("GBK", QStringConverter::Flag::Stateless);
+  GbkString out = encoder->encode(text);
+  if (encoder->hasError()) {
+    encoder.reset();
+    return std::nullopt;
+  }
+  return out;
+}
 
 ConvertedValue stored(const GbkString& text) {
   ConvertedValue v;
@@ -235,7 +258,7 @@ ConvertedValue nullValue() {
 // of a pick list ("CHN : 中国").
 std::optional<GbkString> codeOf(const CodeSet& set, const QString& text, bool* mismatch) {
   *mismatch = false;
-  const std::optional<GbkString> gbk = TryToGbk(text);
+  const std::optional<GbkString> gbk = gbkOf(text);
   if (gbk) {
     if (auto it = set.byUpperCode.find(UpperAscii(*gbk)); it != set.byUpperCode.end()) return *it;
   }
@@ -245,7 +268,7 @@ std::optional<GbkString> codeOf(const CodeSet& set, const QString& text, bool* m
   if (colon > 0) {
     const QString codePart = TrimText(text.left(colon));
     const QString namePart = NormaliseBlanks(text.mid(colon + 1));
-    const std::optional<GbkString> code = TryToGbk(codePart);
+    const std::optional<GbkString> code = gbkOf(codePart);
     auto it = code ? set.byUpperCode.find(UpperAscii(*code)) : set.byUpperCode.end();
     if (it != set.byUpperCode.end()) {
       if (namePart.isEmpty() || set.nameOf.value(*it) == namePart) return *it;
@@ -262,7 +285,7 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
   if (field < 0 || field >= table_.FieldCount()) return {};
   const FieldDef& def = table_.Field(field);
   const FieldRules::Field& rule = rules_->fields[size_t(field)];
-  const Context c{where, report, columnOf(where, def), value.Shown()};
+  const Context c{where, report, def, value};
 
   switch (value.kind) {
     case SourceValue::Kind::Empty:
@@ -303,9 +326,11 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
     if (kind_ == 0 || kind_ == 1) {
       if (amount < Currency())
         return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
+      if (amount == Currency() && !zeroAmountLeftOut_)
+        return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
       if (amount == Currency()) {
         report.AddLeftOut(where,
-                          quoted(c.column, c.before) +
+                          quoted(c.column(), c.before()) +
                               (reading.rounded ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
                                                : QStringLiteral(" 为0，该行不导入")));
         ConvertedValue v;
@@ -381,9 +406,9 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       changes << QStringLiteral("特殊空白字符（不间断空格、全角空格、制表符等）已换成普通空格");
   }
   if (text.isEmpty()) return nullValue();
-  if (const std::optional<QString> bad = FirstNonGbkCharacter(text))
-    return c.error(NonGbkMessage(*bad));
-  GbkString bytes = ToGbk(text);
+  std::optional<GbkString> gbk = gbkOf(text);
+  if (!gbk) return c.error(NonGbkMessage(FirstNonGbkCharacter(text).value_or(text)));
+  GbkString bytes = std::move(*gbk);
   bool digitsOnly = true;
 
   switch (rule.rule) {
@@ -419,7 +444,7 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
                  set.categories.contains(UpperAscii(TrimText(bytes)))) {
         return c.error(QStringLiteral("是职业大类，请填写该大类下的具体职业"));
       } else {
-        return c.error(QStringLiteral("不是%1的代码或名称").arg(c.column));
+        return c.error(QStringLiteral("不是%1的代码或名称").arg(c.column()));
       }
       // The clerk wrote the code or what the grid shows for it: nothing to tell.
       changes.clear();

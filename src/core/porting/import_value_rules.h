@@ -56,7 +56,22 @@ class ImportValueRules {
   // names, types, sizes and titles.
   ImportValueRules(int fileKind, const RecordTable& table);
 
-  // Converts the value for `field`; every finding goes to `report` at `where`.
+  // Payroll and withholding: a zero amount is left out where the format filters such rows
+  // (workbooks, text files: the default), and an error where it does not (DBF, Kovra ...).
+  void SetZeroAmountLeftOut(bool leftOut) { zeroAmountLeftOut_ = leftOut; }
+
+  // Converts the value for `field`; every finding goes to `report` at `where` (its column
+  // names the value in the messages). By the field:
+  // - texts: blanks normalised, no character without a GBK form, no value wider than the
+  //   field; a number cell gives its digits below 10^15 only; no date cell;
+  // - the name (xEacNam, XCLTNAM): NormaliseName of the kind; the account (xEacNbr, kinds 0
+  //   and 1): CleanAccount, and a warning when it is not all digits;
+  // - code fields of the batch kind: the code, the name the grid shows, or "code : name",
+  //   stored as the code (tables of Param.ini, read once here); anything else is an error;
+  // - amounts: as people write them, or a number cell to the ten-thousandth, rounded once to
+  //   two decimals; blank is null (the reader's row filter names it); in kinds 0 and 1 a
+  //   negative amount is an error and zero is left out;
+  // - the batch dates: a date cell or a real calendar date as yyyymmdd, "0" for no date.
   ConvertedValue Convert(int field, const SourceValue& value, const SourcePlace& where,
                          ImportReport& report) const;
 
@@ -68,12 +83,13 @@ class ImportValueRules {
   // the row cannot be taken.
   bool CheckRecord(RecordTable& table, const SourcePlace& rowPlace, ImportReport& report) const;
 
+ private:
   struct FieldRules;
 
- private:
   int kind_;
   const RecordTable& table_;
   std::shared_ptr<const FieldRules> rules_;
+  bool zeroAmountLeftOut_ = true;
 };
 
 // The single rules (NormaliseBlanks, FirstNonGbkCharacter, ReadAmountText, ReadDateText,

@@ -321,4 +321,13 @@ std::optional<QString> IntegerCellDigits(double number) {
 
 QString AmountNotPositiveMessage() { return QStringLiteral("金额必须大于0."); }
 
+QString NotAnAmountMessage(const QString& text) {
+  return QStringLiteral("\"%1\" 不是有效的金额.").arg(text);
+}
+
+QString RefusedCharactersMessage(const QStringList& characters) {
+  return QStringLiteral("输入的内容") + NonGbkMessage(characters.join(QStringLiteral("、"))) +
+         QStringLiteral("，文件不能保存，已拒绝输入.");
+}
+
 }  // namespace ordal

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -49,6 +50,9 @@ QString NormaliseBlanks(const QString& text);
 std::optional<QString> FirstNonGbkCharacter(const QString& text);
 // "包含GBK无法表示的字符 😀 (U+1F600)"
 QString NonGbkMessage(const QString& character);
+// What a record dialog says when it refuses such characters as they are typed or pasted;
+// each character as FirstNonGbkCharacter names it.
+QString RefusedCharactersMessage(const QStringList& characters);
 
 // An amount as people write it: "1,234.56", "￥1,200.00", "¥1200", full-width digits, a
 // leading minus. Rounded once, halves away from zero, from the decimal as written.
@@ -77,5 +81,7 @@ std::optional<QString> IntegerCellDigits(double number);
 
 // The message of an amount that is not positive in payroll and withholding.
 QString AmountNotPositiveMessage();
+// The message of an amount box whose text is no amount: "\"abc\" 不是有效的金额."
+QString NotAnAmountMessage(const QString& text);
 
 }  // namespace ordal

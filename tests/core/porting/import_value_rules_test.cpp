@@ -36,13 +36,17 @@ struct ValueCase {
   const char16_t* after;  // the finding's after (warnings)
 };
 
-class ImportValueRulesTest : public ::testing::TestWithParam<ValueCase> {
+// Cases on the shipped code tables.
+template <typename Case>
+class WithShippedTables : public ::testing::TestWithParam<Case> {
  protected:
   static void SetUpTestSuite() {
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
   }
   static void TearDownTestSuite() { ResetCodeTables(); }
 };
+
+class ImportValueRulesTest : public WithShippedTables<ValueCase> {};
 
 QString thirtyTwoHan() { return QString(32, QChar(u'汉')); }
 
@@ -338,6 +342,38 @@ TEST(ImportValueRulesNoTables, CodesAreTakenAsWritten) {
   ResetCodeTables();
 }
 
+TEST(ImportValueRulesSequence, AValueWithoutGbkFormLeavesTheNextOneSound) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  const ImportValueRules rules(0, table);
+  ImportReport report;
+  const SourcePlace where{QStringLiteral("A2"), 2, QStringLiteral("户名"), {}};
+  EXPECT_FALSE(rules.Convert(0, SourceValue::OfText(QStringLiteral("王😀明")), where, report).ok);
+  const ConvertedValue next =
+      rules.Convert(0, SourceValue::OfText(QStringLiteral("张三")), where, report);
+  EXPECT_TRUE(next.ok);
+  EXPECT_EQ(next.text, ToGbk(QStringLiteral("张三")));
+  EXPECT_EQ(report.Problems().size(), 1u);
+}
+
+// Where the format has no filter for them, a zero amount is no payment: an error.
+TEST(ImportValueRulesZero, AnErrorWhereTheFormatDoesNotFilter) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  ImportValueRules rules(1, table);
+  rules.SetZeroAmountLeftOut(false);
+  ImportReport report;
+  const SourcePlace where{QStringLiteral("第3条记录"), 3, QStringLiteral("金额"), {}};
+  const ConvertedValue v =
+      rules.Convert(2, SourceValue::OfText(QStringLiteral("0.00")), where, report);
+  EXPECT_FALSE(v.ok);
+  EXPECT_FALSE(v.leftOut);
+  ASSERT_EQ(report.Problems().size(), 1u);
+  EXPECT_EQ(report.Problems()[0].severity, ProblemSeverity::Error);
+  EXPECT_EQ(report.Problems()[0].message, QStringLiteral("金额 \"0.00\" 不能导入：金额必须大于0."));
+  EXPECT_TRUE(rules.Convert(2, SourceValue::OfText(QStringLiteral("0.01")), where, report).ok);
+}
+
 TEST(ImportValueRulesShown, ValuesAsMessagesQuoteThem) {
   EXPECT_EQ(SourceValue::OfDate(45323).Shown(), QStringLiteral("2024-02-01"));
   EXPECT_EQ(SourceValue::OfNumber(6222021001123456789.0).Shown(),
@@ -357,143 +393,39 @@ struct RecordCase {
   const char* addressCountry;
   const char16_t* province;
   bool taken;
-  std::vector<const char16_t*> parts;  // one finding per part, in order
-  const char* storedNumber;            // nullptr: unchanged
-  const char* storedProvince;          // nullptr: unchanged
+  const char16_t* part;        // in the message of the one finding; nullptr: none
+  const char* storedNumber;    // nullptr: unchanged
+  const char* storedProvince;  // nullptr: unchanged
 };
 
-class BatchRecordCheckTest : public ::testing::TestWithParam<RecordCase> {
- protected:
-  static void SetUpTestSuite() {
-    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-  }
-  static void TearDownTestSuite() { ResetCodeTables(); }
-};
+class BatchRecordCheckTest : public WithShippedTables<RecordCase> {};
 
 const RecordCase kRecordCases[] = {
-    {"a sound identity",
-     "CHN",
-     "P01",
-     u"11010519491231002X",
-     "F",
-     "",
-     u"",
-     true,
-     {},
-     nullptr,
+    {"a sound identity", "CHN", "P01", u"11010519491231002X", "F", "", u"", true, nullptr, nullptr,
      nullptr},
-    {"lower-case x",
-     "CHN",
-     "P01",
-     u"11010519491231002x",
-     "F",
-     "",
-     u"",
-     true,
-     {u"小写x已改为大写X"},
-     "11010519491231002X",
+    {"lower-case x", "CHN", "P01", u"11010519491231002x", "F", "", u"", true, u"小写x已改为大写X",
+     "11010519491231002X", nullptr},
+    {"wrong check character", "CHN", "P01", u"110105194912310021", "F", "", u"", true,
+     u"校验位错误", nullptr, nullptr},
+    {"gender against the 17th digit", "CHN", "P03", u"330106196409170812", "F", "", u"", true,
+     u"第9行身份证号码与客户性别不符！", nullptr, nullptr},
+    {"no such birth date", "CHN", "P01", u"110105194902300012", "M", "", u"", true, u"出生日期无效",
+     nullptr, nullptr},
+    {"neither 15 nor 18", "CHN", "P01", u"1101051949123100", "F", "", u"", true,
+     u"第9行证件号码位数不正确，身份证号码位数为15或18位！", nullptr, nullptr},
+    {"15 digits with a bad birth date", "CHN", "P01", u"110105491331001", "M", "", u"", true,
+     u"出生日期无效", nullptr, nullptr},
+    {"sound 15 digits", "chn", "p01", u"110105491231001", "M", "", u"", true, nullptr, nullptr,
      nullptr},
-    {"wrong check character",
-     "CHN",
-     "P01",
-     u"110105194912310021",
-     "F",
-     "",
-     u"",
-     true,
-     {u"校验位错误"},
-     nullptr,
+    {"passport is not judged", "CHN", "P08", u"E1234567x", "F", "", u"", true, nullptr, nullptr,
      nullptr},
-    {"gender against the 17th digit",
-     "CHN",
-     "P03",
-     u"330106196409170812",
-     "F",
-     "",
-     u"",
-     true,
-     {u"第9行身份证号码与客户性别不符！"},
-     nullptr,
-     nullptr},
-    {"no such birth date",
-     "CHN",
-     "P01",
-     u"110105194902300012",
-     "M",
-     "",
-     u"",
-     true,
-     {u"出生日期无效"},
-     nullptr,
-     nullptr},
-    {"neither 15 nor 18",
-     "CHN",
-     "P01",
-     u"1101051949123100",
-     "F",
-     "",
-     u"",
-     true,
-     {u"第9行证件号码位数不正确，身份证号码位数为15或18位！"},
-     nullptr,
-     nullptr},
-    {"15 digits with a bad birth date",
-     "CHN",
-     "P01",
-     u"110105491331001",
-     "M",
-     "",
-     u"",
-     true,
-     {u"出生日期无效"},
-     nullptr,
-     nullptr},
-    {"sound 15 digits", "chn", "p01", u"110105491231001", "M", "", u"", true, {}, nullptr, nullptr},
-    {"passport is not judged",
-     "CHN",
-     "P08",
-     u"E1234567x",
-     "F",
-     "",
-     u"",
-     true,
-     {},
-     nullptr,
-     nullptr},
-    {"province by its name",
-     "USA",
-     "P09",
-     u"X1",
-     "F",
-     "CHN",
-     u"浙江省",
-     true,
-     {},
-     nullptr,
+    {"province by its name", "USA", "P09", u"X1", "F", "CHN", u"浙江省", true, nullptr, nullptr,
      "330000"},
-    {"province code", "USA", "P09", u"X1", "F", "CHN", u"330000", true, {}, nullptr, "330000"},
-    {"unknown province in China",
-     "USA",
-     "P09",
-     u"X1",
-     "F",
-     "CHN",
-     u"加州",
-     false,
-     {u"地址：省 \"加州\" 不是省级行政区的代码或名称"},
-     nullptr,
-     nullptr},
-    {"province abroad is free text",
-     "USA",
-     "P09",
-     u"X1",
-     "F",
-     "USA",
-     u"California",
-     true,
-     {},
-     nullptr,
-     "California"},
+    {"province code", "USA", "P09", u"X1", "F", "CHN", u"330000", true, nullptr, nullptr, "330000"},
+    {"unknown province in China", "USA", "P09", u"X1", "F", "CHN", u"加州", false,
+     u"地址：省 \"加州\" 不是省级行政区的代码或名称", nullptr, nullptr},
+    {"province abroad is free text", "USA", "P09", u"X1", "F", "USA", u"California", true, nullptr,
+     nullptr, "California"},
 };
 
 TEST_P(BatchRecordCheckTest, ChecksTheRecord) {
@@ -512,10 +444,9 @@ TEST_P(BatchRecordCheckTest, ChecksTheRecord) {
   const bool taken =
       rules.CheckRecord(table, SourcePlace{QStringLiteral("第9行"), 9, QString(), {}}, report);
   EXPECT_EQ(taken, c.taken) << c.what;
-  ASSERT_EQ(report.Problems().size(), c.parts.size()) << c.what;
-  for (size_t i = 0; i < c.parts.size(); ++i) {
-    const ImportProblem& p = report.Problems()[i];
-    EXPECT_TRUE(p.message.contains(QString::fromUtf16(c.parts[i])))
+  ASSERT_EQ(report.Problems().size(), c.part ? 1u : 0u) << c.what;
+  for (const ImportProblem& p : report.Problems()) {
+    EXPECT_TRUE(p.message.contains(QString::fromUtf16(c.part)))
         << c.what << ": " << p.message.toStdString();
     EXPECT_EQ(p.severity, c.taken ? Sev::Warning : Sev::Error) << c.what;
     EXPECT_EQ(p.where.row, 9);
