@@ -11,11 +11,13 @@
 #include "datafiles/port_file_info.h"
 #include "laipan_test_support.h"
 #include "records/currency.h"
+#include "ui/import_report.h"
 #include "ui/prompter.h"
 #include "ui/scripted_prompter.h"
 #include "windows/batch_laipan_form.h"
 #include "windows/laipan_form.h"
 #include "windows/port_commands.h"
+#include "windows/staged_import_command.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -49,12 +51,19 @@ class WirePortDataTest : public QObject {
     SetPrompter(prompter_.get());
     opened_.clear();
     ReplaceExternalOpener([this](const QString& file) { opened_.append(file); });
+    reviewed_.clear();
+    reviewAnswer_ = true;
+    ReplaceImportReviewer([this](const ImportReport& report) {
+      reviewed_.push_back(report);
+      return reviewAnswer_;
+    });
   }
 
   void cleanup() {
     SetPortDialog({});
     SetReturnExportDialog({});
     ReplaceExternalOpener({});
+    ReplaceImportReviewer({});
     SetPrompter(nullptr);
     prompter_.reset();
     config_.reset();
@@ -69,7 +78,12 @@ class WirePortDataTest : public QObject {
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
     QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
     QVERIFY(w->IsModified);
-    QVERIFY(prompter_->ShownTexts().contains(QStringLiteral("导入成功，过滤掉 1 行无效数据.")));
+    // The row left out and the cleaned account are shown for review, not counted in a box.
+    QCOMPARE(int(reviewed_.size()), 1);
+    QCOMPARE(reviewed_[0].LeftOutRows(), 1);
+    QCOMPARE(reviewed_[0].WarningRows(), 1);
+    QCOMPARE(reviewed_[0].TakenRecords(), 2);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
 
     // A second import appends; with 清空现有数据 it replaces.
     QVERIFY(w->DoImportExcel());
@@ -87,9 +101,9 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->GetRecordCount(), 2);
   }
 
-  // The table is emptied when the clearing is chosen; the window's total follows it even
-  // when the read then fails, and the failed read appends nothing.
-  void clearedBeforeAFailingReadKeepsTotalAndRecordsInStep() {
+  // A failed read changes nothing, also when 清空现有数据 was chosen: the old records go only
+  // when new ones are stored.
+  void failingReadKeepsTheDocumentEvenWhenClearing() {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
     const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
@@ -101,10 +115,38 @@ class WirePortDataTest : public QObject {
       w->IsModified = false;
       AnswerPortDialog(damaged, clear);
       QVERIFY(!w->DoImportExcel());
-      QCOMPARE(w->GetRecordCount(), clear ? 0 : 2);
-      QCOMPARE(w->TotalAmount, clear ? Currency() : Currency::Parse("1234.75"));
-      QCOMPARE(w->IsModified, clear);
+      QCOMPARE(w->GetRecordCount(), 2);
+      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified);
     }
+  }
+
+  // 取消 in the review, or a review with nothing to take, leaves records and total as they
+  // were; 导入正确的记录 stores the good rows only.
+  void reviewDecidesWhatIsStored() {
+    const QString book = config_->Path(QStringLiteral("pay.xlsx"));
+    WriteWorkbook(book, payrollSheet());
+    const QString bad = config_->Path(QStringLiteral("bad.xlsx"));
+    WriteWorkbook(bad, {payrollSheet()[0], QJsonArray{"甲", "1", "abc"}, QJsonArray{"乙", "2", 5}});
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(book);
+    QVERIFY(w->DoImportExcel());
+    const QStringList before = Records(w->Table(), kPayrollFields);
+    w->IsModified = false;
+    for (const bool clear : {false, true}) {
+      reviewAnswer_ = false;
+      AnswerPortDialog(bad, clear);
+      QVERIFY(!w->DoImportExcel());
+      QCOMPARE(Records(w->Table(), kPayrollFields), before);
+      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified);
+    }
+    QCOMPARE(reviewed_.back().ErrorRows(), 1);
+    reviewAnswer_ = true;
+    AnswerPortDialog(bad, true);
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(Records(w->Table(), kPayrollFields), QStringList(QStringLiteral("乙|2|5||||")));
+    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
   }
 
   void excelExportReadsBackAndReimports() {
@@ -290,7 +332,7 @@ class WirePortDataTest : public QObject {
     for (int i = 0; i < w->Table().FieldCount(); ++i) header.append(w->Table().Field(i).title);
     QJsonArray person{"CHN",    "P01",         "11010119900307123X",
                       "张三",   "M",           "zs@example.com",
-                      12.5,     "13800000000", "1",
+                      12.5,     "13800000000", "1-01",
                       20200101, 20300101,      "N"};
     while (person.size() < header.size()) person.append(QJsonValue());
     const QString sheet = config_->Path(QStringLiteral("batch_in.xlsx"));
@@ -306,6 +348,8 @@ class WirePortDataTest : public QObject {
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   QStringList opened_;
+  std::vector<ImportReport> reviewed_;
+  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WirePortDataTest)
