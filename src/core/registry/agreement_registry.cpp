@@ -95,7 +95,11 @@ QString TCnvList::FileName() { return AppPaths::ConfigFile(QStringLiteral("Confi
 
 std::optional<QByteArray> TCnvList::readFile() {
   const QString fileName = FileName();
-  if (!QFileInfo::exists(fileName)) return std::nullopt;
+  const QFileInfo info(fileName);
+  if (!info.exists()) return std::nullopt;
+  // Opening a pipe or a device would wait for a writer, or read without end.
+  if (!info.isFile())
+    throw OrdalError(QStringLiteral("无法读取配置文件Config.dat: 它不是普通文件"));
   QFile file(fileName);
   QByteArray bytes;
   if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();

@@ -1,7 +1,9 @@
 #include "registry/registry_lock.h"
 
+#include <QDateTime>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QLockFile>
 #include <QSysInfo>
 #include <QThread>
@@ -25,6 +27,9 @@ constexpr std::chrono::milliseconds kStaleAfter{30000};
 // Polling a held lock: a change takes milliseconds, so the first waits are short.
 constexpr int kFirstPollMs = 2;
 constexpr int kLongestPollMs = 50;
+// A holder writes its name into the lock file the moment it has made it: a file still empty
+// after this long was left by a program killed in between.
+constexpr qint64 kEmptyStaleMs = 1000;
 
 struct Held {
   std::unique_ptr<QLockFile> file;
@@ -39,7 +44,15 @@ bool lockWithin(QLockFile& file, std::chrono::milliseconds wait) {
   for (;;) {
     errno = 0;
     if (file.tryLock(0)) return true;
-    if (file.error() != QLockFile::LockFailedError || deadline.hasExpired()) return false;
+    if (file.error() != QLockFile::LockFailedError) return false;
+    // QLockFile waits for such a file to age as far as any other. Removing it fails while a
+    // live holder keeps its file lock on it.
+    if (!file.getLockInfo(nullptr, nullptr, nullptr) &&
+        QFileInfo(file.fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) >
+            kEmptyStaleMs &&
+        file.removeStaleLockFile())
+      continue;
+    if (deadline.hasExpired()) return false;
     QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
     pause = std::min(pause * 2, kLongestPollMs);
   }
@@ -70,7 +83,9 @@ QString heldByMessage(const QLockFile& file) {
 
 }  // namespace
 
-QString TRegistryLock::FileName() { return AppPaths::ConfigFile(QStringLiteral("Config.dat.lock")); }
+QString TRegistryLock::FileName() {
+  return AppPaths::ConfigFile(QStringLiteral("Config.dat.lock"));
+}
 
 TRegistryLock::TRegistryLock(std::chrono::milliseconds wait) : fileName_(FileName()) {
   Held& held = heldLocks()[fileName_];

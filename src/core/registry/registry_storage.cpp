@@ -104,9 +104,8 @@ int openTemporary(int dir, const QByteArray& name, QByteArray& named) {
   if (fd >= 0 || (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)) return fd;
   for (int attempt = 0; attempt < 100; ++attempt) {
     named = temporaryName(name);
-    const int created =
-        ::openat(dir, named.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                 kOwnerOnly);
+    const int created = ::openat(dir, named.constData(),
+                                 O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kOwnerOnly);
     if (created >= 0 || errno != EEXIST) return created;
   }
   return -1;
