@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QStringList>
 #include <QSysInfo>
 #include <QThread>
 
@@ -13,6 +15,12 @@
 #include <map>
 #include <memory>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "config/app_paths.h"
 #include "text/ordal_error.h"
 
@@ -20,9 +28,9 @@ namespace ordal {
 
 namespace {
 
-// A lock older than this is taken over even when its holder seems alive: a lock file left
-// empty by a program killed while making it names no holder, and one made on another
-// computer cannot be checked. Far above the wait, so a live holder is never robbed in time.
+// A lock older than this is taken over even when its holder seems alive: one made on another
+// computer cannot be checked, and the process it names may since be another copy of the same
+// program. Far above the wait, so a live holder is never robbed in time.
 constexpr std::chrono::milliseconds kStaleAfter{30000};
 // Polling a held lock: a change takes milliseconds, so the first waits are short.
 constexpr int kFirstPollMs = 2;
@@ -36,23 +44,59 @@ struct Held {
   int depth = 0;
 };
 
+// Removes a lock file whose maker is gone: it names a process of this computer that no longer
+// runs, or, still empty after a while, none at all (its maker was killed before writing its
+// name). The file lock a live holder keeps on its lock file stops this, and is taken before
+// the file is judged, so two programs removing at once cannot remove a third one's new lock.
+// QLockFile does the first kind itself, but under companion lock files that a kill leaves
+// behind in turn, and waits for the second kind to age as far as any lock.
+void removeIfAbandoned(const QString& name) {
+  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return;
+  struct stat st {};
+  char text[1024];
+  ssize_t size = -1;
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0)
+    size = ::read(fd, text, sizeof text);
+  if (size >= 0) {
+    // pid, program, computer, one a line
+    const QList<QByteArray> lines = QByteArray(text, size).split('\n');
+    bool ok = false;
+    const qint64 pid = lines.value(0).toLongLong(&ok);
+    const QString host = QString::fromUtf8(lines.value(2));
+    bool gone = false;
+    if (ok && pid > 0 && lines.size() > 3) {
+      gone = (host.isEmpty() || host == QSysInfo::machineHostName()) &&
+             ::kill(pid_t(pid), 0) != 0 && errno == ESRCH;
+    } else if (size == 0) {
+      const qint64 age = QDateTime::fromSecsSinceEpoch(st.st_mtim.tv_sec)
+                             .addMSecs(st.st_mtim.tv_nsec / 1000000)
+                             .msecsTo(QDateTime::currentDateTime());
+      gone = age > kEmptyStaleMs;
+    }
+    if (gone) ::unlink(QFile::encodeName(name).constData());
+  }
+  ::close(fd);
+}
+
+// The companions QLockFile makes beside the lock (Config.dat.lock.rmlock, and so on).
+void removeAbandonedCompanions(const QString& lock) {
+  const QFileInfo info(lock);
+  const QStringList names = info.dir().entryList({info.fileName() + QStringLiteral(".rmlock*")},
+                                                 QDir::Files | QDir::Hidden | QDir::NoSymLinks);
+  for (const QString& name : names) removeIfAbandoned(info.dir().filePath(name));
+}
+
 // QLockFile's own waiting starts at a tenth of a second; two programs saving together would
 // each wait that long for a lock held a few milliseconds. Returns false with errno kept.
 bool lockWithin(QLockFile& file, std::chrono::milliseconds wait) {
   const QDeadlineTimer deadline(wait);
   int pause = kFirstPollMs;
   for (;;) {
+    removeIfAbandoned(file.fileName());
     errno = 0;
     if (file.tryLock(0)) return true;
-    if (file.error() != QLockFile::LockFailedError) return false;
-    // QLockFile waits for such a file to age as far as any other. Removing it fails while a
-    // live holder keeps its file lock on it.
-    if (!file.getLockInfo(nullptr, nullptr, nullptr) &&
-        QFileInfo(file.fileName()).lastModified().msecsTo(QDateTime::currentDateTime()) >
-            kEmptyStaleMs &&
-        file.removeStaleLockFile())
-      continue;
-    if (deadline.hasExpired()) return false;
+    if (file.error() != QLockFile::LockFailedError || deadline.hasExpired()) return false;
     QThread::msleep(ulong(std::min<qint64>(pause, std::max<qint64>(1, deadline.remainingTime()))));
     pause = std::min(pause * 2, kLongestPollMs);
   }
@@ -104,6 +148,8 @@ TRegistryLock::TRegistryLock(std::chrono::milliseconds wait) : fileName_(FileNam
   }
   // It names this program and computer only, but new files here are the owner's alone.
   QFile::setPermissions(fileName_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  // Companions left by a program killed while taking over a lock would stay for good.
+  removeAbandonedCompanions(fileName_);
   held.file = std::move(file);
   held.depth = 1;
 }

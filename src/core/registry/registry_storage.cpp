@@ -36,11 +36,9 @@ class Fd {
   Fd(const Fd&) = delete;
   Fd& operator=(const Fd&) = delete;
   int get() const { return fd_; }
-  // Closes now, for the error a network file system reports only then.
-  int close() {
-    const int rc = ::close(fd_);
+  void close() {
+    ::close(fd_);
     fd_ = -1;
-    return rc;
   }
 
  private:
@@ -152,10 +150,10 @@ void RegistryStorage::Replace(const QString& target, const QByteArray& bytes) {
   if (named.isEmpty()) {
     if (const int error = linkTemporary(file.get(), dir.get(), name, named)) abandon(error);
   }
-  if (file.close() != 0) abandon(errno);
+  // Straight on: a kill between link and rename leaves the temporary file behind.
   if (::renameat(dir.get(), named.constData(), dir.get(), name.constData()) != 0) abandon(errno);
-  // The new name is on disk too; the file is already in place, so a failure here is no
-  // failure of the save.
+  // The file is in place and synced: what follows cannot fail the save any more.
+  file.close();
   ::fsync(dir.get());
 }
 

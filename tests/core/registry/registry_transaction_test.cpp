@@ -144,6 +144,7 @@ TEST_F(RegistryTransactionTest, LockOfALiveHolderIsRefusedInTimeAndTakenOverOnce
   ASSERT_EQ(read(ready[0], &c, 1), 1);
   close(ready[0]);
   close(ready[1]);
+  EXPECT_EQ(ModeOf(LockFile()) & 0777, 0600u);
 
   TCnvList list;
   try {
@@ -342,9 +343,12 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
   const unsigned seedValue = seed();
   std::mt19937 random(seedValue);
   std::uniform_int_distribution<int> delayUs(0, 15000);
-  int previous = 2, level = 0, behind = 0, leftovers = 0;
-  const std::set<QString> expected = {"Config.dat", "Config.dat.bak", "ordal.ini",
-                                      "Config.dat.lock", "Config.dat.lock.rmlock"};
+  int previous = 2, level = 0, behind = 0;
+  std::set<QString> leftovers;
+  // The lock and its companions of a killed holder stay until the next program takes over.
+  const std::set<QString> expected = {
+      "Config.dat",      "Config.dat.bak",         "ordal.ini",
+      "Config.dat.lock", "Config.dat.lock.rmlock", "Config.dat.lock.rmlock.rmlock"};
   for (int run = 0; run < kRuns; ++run) {
     SCOPED_TRACE(::testing::Message() << "run " << run << ", seed " << seedValue);
     const pid_t saver = Spawn([] {
@@ -376,7 +380,7 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
       EXPECT_TRUE(entry.startsWith("Config.dat.tmp.") || entry.startsWith("Config.dat.bak.tmp."))
           << entry.toStdString();
       EXPECT_EQ(ModeOf(dir_.filePath(entry)) & 0777, 0600u) << entry.toStdString();
-      ++leftovers;
+      leftovers.insert(entry);
     }
     previous = count;
   }
@@ -386,15 +390,12 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
     AddNumbered(last);
     change.Commit();
   }
-  for (const QString& entry : Entries())
-    EXPECT_TRUE(entry == "Config.dat" || entry == "Config.dat.bak" || entry == "ordal.ini" ||
-                entry == "Config.dat.lock.rmlock")
-        << entry.toStdString();
+  EXPECT_EQ(Entries(), (QStringList{"Config.dat", "Config.dat.bak", "ordal.ini"}));
   // Kills landed between the two renames of a save, and saves completed between kills.
   std::printf(
       "%d kills: %d saves completed, backup level %d, one behind %d, temporary files "
       "left %d (removed by the next save)\n",
-      kRuns, previous - 2, level, behind, leftovers);
+      kRuns, previous - 2, level, behind, int(leftovers.size()));
   EXPECT_GT(previous, 2);
 }
 
