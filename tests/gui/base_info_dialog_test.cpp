@@ -526,13 +526,9 @@ class BaseInfoDialogTest : public QObject {
   }
 
   void openingShowsWhatAnotherProgramSaved() {
-    dialog_.reset();
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
+    ForgetDialogAndRegisterWindows();
     TFormMain main;
-    main.show();
-    auto* laiPan = new CountingLaiPan;
-    main.AddDocument(laiPan);
+    CountingLaiPan* laiPan = ShowWithPayrollWindow(main);
     // The registry in memory was read before; another program saves after that.
     QVERIFY(GetCnvList().FindByNumber("OTHER") == nullptr);
     AnotherProgramAdds("OTHER", QStringLiteral("其他程序"));
@@ -556,13 +552,9 @@ class BaseInfoDialogTest : public QObject {
   }
 
   void mainWindowRefreshesPayrollWindowsAfterSaving() {
-    dialog_.reset();
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
+    ForgetDialogAndRegisterWindows();
     TFormMain main;
-    main.show();
-    auto* laiPan = new CountingLaiPan;
-    main.AddDocument(laiPan);
+    CountingLaiPan* laiPan = ShowWithPayrollWindow(main);
 
     // 保存 after a change: every payroll window reloads its agreements.
     bool seen = false;
@@ -606,6 +598,18 @@ class BaseInfoDialogTest : public QObject {
   }
 
  private:
+  void ForgetDialogAndRegisterWindows() {
+    dialog_.reset();
+    DocumentRegistry::Clear();
+    RegisterDocumentWindows();
+  }
+  static CountingLaiPan* ShowWithPayrollWindow(TFormMain& main) {
+    main.show();
+    auto* laiPan = new CountingLaiPan;
+    main.AddDocument(laiPan);
+    return laiPan;
+  }
+
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<TDlgBaseInfo> dialog_;
