@@ -46,17 +46,22 @@ struct Held {
 
 // Removes a lock file whose maker is gone: it names a process of this computer that no longer
 // runs, or, still empty after a while, none at all (its maker was killed before writing its
-// name). The file lock a live holder keeps on its lock file stops this, and is taken before
-// the file is judged, so two programs removing at once cannot remove a third one's new lock.
-// QLockFile does the first kind itself, but under companion lock files that a kill leaves
-// behind in turn, and waits for the second kind to age as far as any lock.
+// name). The file lock a live holder keeps on its lock file stops this. It is taken before the
+// file is judged, and the name must still be that file's: another program may have removed it
+// meanwhile and a third made a new lock under the name. QLockFile does the first kind itself,
+// but under companion lock files that a kill leaves behind in turn, and waits for the second
+// kind to age as far as any lock.
 void removeIfAbandoned(const QString& name) {
-  const int fd = ::open(QFile::encodeName(name).constData(), O_RDONLY | O_CLOEXEC);
+  const QByteArray path = QFile::encodeName(name);
+  const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return;
-  struct stat st {};
+  struct stat st {
+  }, named{};
   char text[1024];
   ssize_t size = -1;
-  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0)
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::fstat(fd, &st) == 0 &&
+      ::stat(path.constData(), &named) == 0 && named.st_ino == st.st_ino &&
+      named.st_dev == st.st_dev)
     size = ::read(fd, text, sizeof text);
   if (size >= 0) {
     // pid, program, computer, one a line
@@ -74,7 +79,7 @@ void removeIfAbandoned(const QString& name) {
                              .msecsTo(QDateTime::currentDateTime());
       gone = age > kEmptyStaleMs;
     }
-    if (gone) ::unlink(QFile::encodeName(name).constData());
+    if (gone) ::unlink(path.constData());
   }
   ::close(fd);
 }
