@@ -541,19 +541,31 @@ class MainWindowTest : public QObject {
   void templateIsCopiedUnderTheChosenName_data() {
     QTest::addColumn<int>("entry");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("saved");
+    QTest::addColumn<QString>("saved");    // the name chosen in the dialog, an older file
+    QTest::addColumn<QString>("written");  // where the template goes; empty: nowhere
+    QTest::addColumn<bool>("offered");     // .xlsx offered in place of .xls
+    QTest::addColumn<bool>("accept");
     QTest::newRow("xlsx entry") << 0 << "员工"
-                                << "员工.xlsx";
+                                << "员工.xlsx"
+                                << "员工.xlsx" << false << true;
+    // The template is an xlsx workbook: under an .xls name it would be a file Excel rejects.
     QTest::newRow("xls entry") << 1 << "员工"
-                               << "员工.xls";
+                               << "员工.xls"
+                               << "员工.xlsx" << true << true;
+    QTest::newRow("xls entry declined") << 1 << "员工"
+                                        << "员工.xls" << QString() << true << false;
     QTest::newRow("typed extension") << 0 << "员工.xlsx"
-                                     << "员工.xlsx";
+                                     << "员工.xlsx"
+                                     << "员工.xlsx" << false << true;
   }
 
   void templateIsCopiedUnderTheChosenName() {
     QFETCH(int, entry);
     QFETCH(QString, typed);
     QFETCH(QString, saved);
+    QFETCH(QString, written);
+    QFETCH(bool, offered);
+    QFETCH(bool, accept);
     QTemporaryDir config;
     QTemporaryDir target;
     AppPaths::SetConfigDirOverride(config.path());
@@ -561,13 +573,16 @@ class MainWindowTest : public QObject {
     QVERIFY(source.open(QIODevice::WriteOnly));
     source.write("PK\x03\x04 template");
     source.close();
+    const QByteArray older("an older and longer file of the same name");
     QFile old(target.filePath(saved));
     QVERIFY(old.open(QIODevice::WriteOnly));  // replaced without a trace
-    old.write("an older and longer file of the same name");
+    old.write(older);
     old.close();
 
     main_->miNewBatch->trigger();
     QVERIFY(main_->actDownPlate->isEnabled());
+    prompter_->Clear();
+    if (offered) prompter_->QueueAnswer(accept ? MsgResult::Yes : MsgResult::No);
     ordal::testing::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
       dialog->setDirectory(target.path());
       dialog->selectNameFilter(dialog->nameFilters()[entry]);
@@ -581,9 +596,23 @@ class MainWindowTest : public QObject {
       static_cast<QDialog*>(dialog)->accept();
     });
     main_->actDownPlate->trigger();
-    QFile copy(target.filePath(saved));
-    QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), QByteArray("PK\x03\x04 template"));
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(offered ? 1 : 0));
+    if (offered) {
+      QVERIFY(prompter_->ShownTexts()[0].contains(QStringLiteral(".xlsx")));
+      QCOMPARE(prompter_->ShownMessages()[0].buttons, MsgButtons::YesNo);
+    }
+    if (!written.isEmpty()) {
+      QFile copy(target.filePath(written));
+      QVERIFY(copy.open(QIODevice::ReadOnly));
+      QCOMPARE(copy.readAll(), QByteArray("PK\x03\x04 template"));
+    }
+    if (written != saved) {  // the .xls file is left as it was
+      QFile kept(target.filePath(saved));
+      QVERIFY(kept.open(QIODevice::ReadOnly));
+      QCOMPARE(kept.readAll(), older);
+    }
+    QCOMPARE(QDir(target.path()).count(),
+             uint(2 + (written.isEmpty() || written == saved ? 1 : 2)));
     AppPaths::SetConfigDirOverride(QString());
   }
 

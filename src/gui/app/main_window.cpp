@@ -14,7 +14,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -30,6 +29,8 @@
 #include "app/icons.h"
 #include "app/qt_prompter.h"
 #include "config/app_paths.h"
+#include "files/safe_save.h"
+#include "porting/xlsx_name_offer.h"
 #include "records/file_kind.h"
 #include "text/ordal_error.h"
 #include "ui/prompter.h"
@@ -644,14 +645,26 @@ void TFormMain::downloadTemplate() {
                                                     : QStringLiteral("xlsx"));
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString target = dialog.selectedFiles().first();
+  // The template is an xlsx workbook: it never goes out under an .xls name.
+  const std::optional<QString> target =
+      OfferXlsxInstead(dialog.selectedFiles().first(), CurrentPrompter());
+  if (!target) return;
   QFile source(AppPaths::ConfigFile(QStringLiteral("批量开户导入模板.xlsx")));
-  if (!source.open(QIODevice::ReadOnly)) return;
-  // Replaces the chosen file only once the copy is complete.
-  QSaveFile copy(target);
-  if (!copy.open(QIODevice::WriteOnly)) return;
-  copy.write(source.readAll());
-  copy.commit();
+  const bool opened = source.open(QIODevice::ReadOnly);
+  const QByteArray bytes = opened ? source.readAll() : QByteArray();
+  if (!opened || source.error() != QFileDevice::NoError) {
+    CurrentPrompter().MsgBox(
+        QStringLiteral("无法读取模板文件 %1: %2")
+            .arg(QDir::toNativeSeparators(source.fileName()), source.errorString()),
+        MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  try {
+    // Replaces the chosen file only once the copy is complete.
+    SafeSave::SaveBytes(*target, bytes);
+  } catch (const OrdalError& e) {
+    CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
+  }
 }
 
 void TFormMain::showHelp() {
