@@ -192,6 +192,15 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
     }
     anyExists = anyExists || QFileInfo::exists(folder + name);
   }
+  // One file cannot hold both parts: the second would replace the first. Case aside, since
+  // the names are the same file where the file system ignores case.
+  if (entry.Succ && entry.Fail &&
+      QDir::cleanPath(folder + TrimText(entry.SuccFile))
+              .compare(QDir::cleanPath(folder + TrimText(entry.FailFile)), Qt::CaseInsensitive) ==
+          0) {
+    return Refuse(prompter, QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"),
+                  ExportField::FailFile, focus);
+  }
   if (anyExists && prompter.MsgBox(QStringLiteral("是否覆盖已存在的文件？"), MsgKind::Question,
                                    MsgButtons::YesNo) != MsgResult::Yes) {
     return false;

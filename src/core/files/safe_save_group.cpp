@@ -1,5 +1,9 @@
 #include "files/safe_save_group.h"
 
+#include <QDir>
+#include <QFileInfo>
+
+#include "files/file_error_text.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -9,7 +13,14 @@ SafeSaveGroup::SafeSaveGroup() = default;
 SafeSaveGroup::~SafeSaveGroup() = default;
 
 SafeSave& SafeSaveGroup::Add(const QString& target) {
-  saves_.push_back(std::make_unique<SafeSave>(target));
+  auto save = std::make_unique<SafeSave>(target);
+  // Two members on one file: the second would silently replace the first.
+  const QString path = QDir::cleanPath(QFileInfo(save->FileName()).absoluteFilePath());
+  for (const auto& other : saves_)
+    if (QDir::cleanPath(QFileInfo(other->FileName()).absoluteFilePath()) == path)
+      throw OrdalError(
+          WriteFailureText(target, QStringLiteral("与同时写入的另一个文件是同一个文件")));
+  saves_.push_back(std::move(save));
   return *saves_.back();
 }
 

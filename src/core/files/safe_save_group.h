@@ -20,7 +20,7 @@ class SafeSaveGroup {
   SafeSaveGroup(const SafeSaveGroup&) = delete;
   SafeSaveGroup& operator=(const SafeSaveGroup&) = delete;
 
-  // A new member; throws OrdalError as SafeSave does.
+  // A new member; throws OrdalError as SafeSave does, and for a file the group already saves.
   SafeSave& Add(const QString& target);
   int Count() const { return int(saves_.size()); }
 

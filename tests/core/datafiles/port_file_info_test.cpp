@@ -233,6 +233,39 @@ TEST_F(ReturnExportCheckTest, FileNamesAndOverwriteQuestion) {
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
+TEST_F(ReturnExportCheckTest, BothPartsNeedTwoFiles) {
+  const struct {
+    const char* succ;
+    const char* fail;
+    bool succChecked;
+    bool refused;
+  } cases[] = {{"STK1.txt", "STK1.txt", true, true},
+               {"stk1.TXT", " STK1.txt ", true, true},
+               {"./STK1.txt", "STK1.txt", true, true},
+               {"STK1.txt", "STK2.txt", true, false},
+               {"STK1.txt", "STK1.txt.txt", true, false},
+               // Only one part is written: its name may be anything.
+               {"STK1.txt", "STK1.txt", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.succ) + " / " + c.fail);
+    prompter.Clear();
+    WriteFile(Path("STK1.txt"));  // the question about replacing comes after the refusal
+    ReturnExportEntry entry = Entry(dir.path());
+    entry.SuccFile = QString::fromLatin1(c.succ);
+    entry.FailFile = QString::fromLatin1(c.fail);
+    entry.Succ = c.succChecked;
+    EXPECT_EQ(Check(entry), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(prompter.ShownTexts(),
+                QStringList{QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！")});
+      EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+      EXPECT_EQ(focus, ExportField::FailFile);
+    } else {
+      EXPECT_EQ(prompter.ShownTexts(), QStringList{QStringLiteral("是否覆盖已存在的文件？")});
+    }
+  }
+}
+
 TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
   TPortFileInfo info = Info(0, ".txt");
   info.Title = "导出";
