@@ -147,9 +147,9 @@ TEST_F(SaveCliTest, TwoConvertsToOneTarget) {
   std::cout << "complete targets: " << complete << " of 50 (" << lastA << " the first's)\n";
 }
 
-// kill -9 at random moments of a save: the target is the old or the new file, never a mix.
-// A file of the save's own may be left only in the instant between its naming and the
-// rename; it is owner-only, and the next save in that folder removes it.
+// kill -9 at random moments of a save: the target is the old or the new file, never a mix,
+// with its mode. A file of the save's own may be left only in the instant between its naming
+// and the rename; the next save in that folder removes it.
 TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
   const QString older = writeReturn(path("old.agh"), 2000, "旧");
   const QString newer = writeReturn(path("new.agh"), 8000, "新");
@@ -205,9 +205,12 @@ TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
       EXPECT_EQ(modeOf(target), mode_t(0640));
       const QString folder = QFileInfo(target).path();
       for (const QString& name : strays(folder, {"t.agh"})) {
+        // Owner-only while incomplete; with the target's mode only once it is the new file.
         ++leftovers;
+        const QString file = folder + '/' + name;
         EXPECT_TRUE(name.startsWith(QLatin1String(".~ordal-"))) << name.toStdString();
-        EXPECT_EQ(modeOf(folder + '/' + name), mode_t(0600)) << name.toStdString();
+        EXPECT_TRUE(modeOf(file) == 0600 || (modeOf(file) == 0640 && contentOf(file) == newBytes))
+            << name.toStdString() << " " << modeOf(file);
       }
     }
   }

@@ -261,6 +261,8 @@ void SafeSave::Impl::sync() {
       if (::fchown(fd, owner, group) != 0) (void)!::fchown(fd, uid_t(-1), group);
     }
   }
+  // Complete and still unnamed (where the system has unnamed files): the new file takes the
+  // old one's mode now, so that a kill after the rename cannot leave the target with another.
   if (::fchmod(fd, existed ? mode : 0600) != 0) fail(errno);
 }
 

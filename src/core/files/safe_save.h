@@ -14,7 +14,9 @@ namespace ordal {
 // new one. The new content goes to an owner-only file in the target's own folder (unnamed
 // where the file system allows it) and replaces the target in one rename once it is written
 // and on the disk. A save that fails, is dropped or is killed leaves the target as it was, and
-// nothing it leaves behind is readable by others. A symbolic link is followed: the file it
+// nothing it leaves behind is readable by anyone the target does not let read it (a kill in
+// the instant between naming and rename can leave the complete new file under a name of its
+// own; the next save in that folder removes it). A symbolic link is followed: the file it
 // names is saved. A target that is not a regular file (a folder, pipe, device or socket) is
 // refused. A new file is readable and writable by its owner only; a replaced file keeps its
 // mode. Every failure is an OrdalError "无法写入文件 %1: %2" naming the cause.
