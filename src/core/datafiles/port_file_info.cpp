@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "files/safe_save.h"
 #include "text/gbk.h"
 #include "ui/prompter.h"
 
@@ -106,6 +107,8 @@ std::optional<QString> ReplaceRefusal(const QString& path) {
   const QFileInfo target(path);
   if (!target.exists()) return std::nullopt;
   if (target.isDir()) return qt_error_string(EISDIR);
+  // A pipe, a device or a socket is never replaced by a file.
+  if (std::optional<QString> why = SafeSave::Refusal(path)) return why;
   // The new file is completed beside the old one and renamed over it, which needs the folder.
   const QString folder = target.absolutePath();
 #ifdef Q_OS_UNIX

@@ -8,6 +8,10 @@
 
 #include <cerrno>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "ui/scripted_prompter.h"
 
 namespace ordal {
@@ -319,6 +323,20 @@ TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
             QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
   EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
   EXPECT_TRUE(QFileInfo(target).isDir());
+
+#ifndef Q_OS_WIN
+  // A pipe is refused before anything is written.
+  const QString pipe = Path("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  SetPortDialog([&](TPortFileInfo& answer) {
+    answer.FileName = pipe;
+    return true;
+  });
+  prompter.Clear();
+  EXPECT_FALSE(AskPortFile(info));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral("无法替换原有文件: 目标是一个命名管道，不是普通文件")));
+#endif
 }
 
 TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {
