@@ -6,7 +6,9 @@
 #include <sys/stat.h>
 
 #include <functional>
+#include <memory>
 
+#include "child_process.h"
 #include "porting/dbf_file.h"
 #include "porting/excel_file.h"
 #include "porting/text_file.h"
@@ -134,6 +136,60 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
       QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
   names.sort();
   EXPECT_EQ(names.join(' '), "STK1.dbf STK1.txt STK2.dbf STK2.txt data.txt data.xlsx");
+}
+
+// On a full disk every export fails naming the cause and leaves the old file.
+TEST_F(ExportModesTest, FullDiskNamesTheCauseAndKeepsTheOldFile) {
+  for (int i = 0; i < 3000; ++i) {
+    data.Append();
+    data.SetAsText(0, ToGbk(QStringLiteral("李四%1").arg(i)));
+    data.SetAsText(1, "62250010000" + QByteArray::number(i));
+    data.SetAsText(2, "99.5");
+    data.Post();
+  }
+  const QString small = path("small");
+  ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+  const auto report = testing::RunInChild(
+      [&] { return testing::MountSmallFileSystem(QFile::encodeName(small).toStdString(), 32768); },
+      [&]() -> std::string {
+        std::string failures;
+        const struct {
+          const char* name;
+          std::function<TFileOpr*()> make;
+        } exports[] = {{"t.txt",
+                        [&] {
+                          auto* op = new TTextFileOpr;
+                          op->Separator = ',';
+                          return op;
+                        }},
+                       {"t.dbf", [] { return new TDBFFileOpr; }},
+                       {"t.xlsx", [] { return new TExcelFileOpr; }}};
+        for (const auto& e : exports) {
+          const QString target = small + '/' + e.name;
+          {
+            QFile old(target);
+            if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3) return "no old file";
+          }
+          std::unique_ptr<TFileOpr> op(e.make());
+          op->FileKind = kPayrollData;
+          op->PrimaryTable = &data;
+          op->FileName = target;
+          op->Write();
+          const QString expected = QStringLiteral("无法写入文件 %1: 磁盘空间不足（%2）")
+                                       .arg(target, qt_error_string(ENOSPC));
+          if (op->Status != kStatusFailed || !op->FailMessage.startsWith(expected))
+            failures += std::string(e.name) + ": " + op->FailMessage.toStdString() + "; ";
+          QFile old(target);
+          if (!old.open(QIODevice::ReadOnly) || old.readAll() != "old")
+            failures += std::string(e.name) + " changed; ";
+        }
+        const QStringList left =
+            QDir(small).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        if (left.size() != 3) failures += "left " + left.join(' ').toStdString();
+        return failures;
+      });
+  if (!report) GTEST_SKIP() << "this system lets the test mount no file system of its own";
+  EXPECT_EQ(*report, "");
 }
 
 }  // namespace
