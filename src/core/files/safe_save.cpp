@@ -223,6 +223,11 @@ void SafeSave::Impl::create() {
   fd = ::open(folder.constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
   if (fd >= 0) {
     ::flock(fd, LOCK_EX);  // before the file can have a name
+    // Naming it later goes through /proc; without it (a bare container) a named file serves.
+    if (::access(procPath(fd).constData(), F_OK) != 0) {
+      ::close(fd);
+      fd = -1;
+    }
   } else if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
     fail(errno);
   }

@@ -348,6 +348,50 @@ TEST_F(SafeSaveTest, FullAndReadOnlyFileSystemsNameTheCause) {
   EXPECT_EQ(*report, "");
 }
 
+// Without /proc (a bare container) the new file cannot be named later: it has a name of its
+// own from the start, owner-only, locked against the sweep and gone when the save is dropped.
+TEST_F(SafeSaveTest, WithoutProcANamedFileServes) {
+  const std::string mount = QFile::encodeName(path("small")).toStdString();
+  ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
+  const QString folder = path("small");
+  const QString target = folder + "/t.agf";
+  const auto report = RunInChild(
+      [&] {
+        return testing::MountSmallFileSystem(mount, 1 << 20) &&
+               ::umount2("/proc", MNT_DETACH) == 0 && ::access("/proc/self/fd", F_OK) != 0;
+      },
+      [&]() -> std::string {
+        SafeSave::SaveBytes(target, "old");
+        ::chmod(QFile::encodeName(target).constData(), 0644);
+        {
+          SafeSave save(target);
+          save.Write("dropped");
+          const QStringList names = entries(folder);
+          if (names.size() != 2) return "while writing: " + names.join(' ').toStdString();
+          const QString own = folder + '/' + names[0];
+          if (!names[0].startsWith(QLatin1String(".~ordal-")) || modeOf(own) != 0600)
+            return "own file " + names[0].toStdString();
+          // Another save in the folder leaves it alone: it is held.
+          SafeSave::SaveBytes(folder + "/other.agf", "other");
+          if (!QFileInfo::exists(own)) return "swept while held";
+          QFile::remove(folder + "/other.agf");
+        }
+        expectText("dropped", entries(folder).join(' ').toUtf8(), "t.agf");
+        SafeSave save(target);
+        FILE* out = std::fopen(QFile::encodeName(save.LibraryPath()).constData(), "wb");
+        if (!out) return "no library path";
+        std::fputs("new", out);
+        std::fclose(out);
+        save.Commit();
+        expectText("saved", contentOf(target), "new");
+        if (modeOf(target) != 0644) return "mode " + std::to_string(modeOf(target));
+        expectText("nothing else", entries(folder).join(' ').toUtf8(), "t.agf");
+        return "";
+      });
+  if (!report) GTEST_SKIP() << "this system lets the test hide no /proc";
+  EXPECT_EQ(*report, "");
+}
+
 // A file-size limit fails the write with its cause, when the signal it raises is ignored as
 // the programs do.
 TEST_F(SafeSaveTest, FileSizeLimitNamesTheCause) {
