@@ -21,6 +21,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "datafiles/standard_file.h"
+#include "file_state.h"
 #include "files/safe_save.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -29,21 +30,11 @@
 namespace ordal {
 namespace {
 
+using testing::ContentOf;
+using testing::ModeOf;
 using testing::RunProgram;
 using testing::StartProgram;
 using testing::WaitFor;
-
-QByteArray contentOf(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
-
-mode_t modeOf(const QString& file) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(file).constData(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
 
 std::string s(const QString& text) { return QFile::encodeName(text).toStdString(); }
 
@@ -123,7 +114,7 @@ class SaveCliTest : public ::testing::Test {
 TEST_F(SaveCliTest, TwoConvertsToOneTarget) {
   const QString a = writeReturn(path("a.agh"), 1000, "甲");
   const QString b = writeReturn(path("b.agh"), 1000, "乙");
-  const QByteArray bytesA = contentOf(a), bytesB = contentOf(b);
+  const QByteArray bytesA = ContentOf(a), bytesB = ContentOf(b);
   const QString target = path("t.agh");
   int complete = 0, lastA = 0;
   for (int round = 0; round < 50; ++round) {
@@ -137,7 +128,7 @@ TEST_F(SaveCliTest, TwoConvertsToOneTarget) {
     const pid_t second = StartProgram(convert(b, target));
     EXPECT_TRUE(exitedWith(WaitFor(first), 0));
     EXPECT_TRUE(exitedWith(WaitFor(second), 0));
-    const QByteArray result = contentOf(target);
+    const QByteArray result = ContentOf(target);
     EXPECT_TRUE(result == bytesA || result == bytesB) << result.size() << " bytes";
     complete += result == bytesA || result == bytesB;
     lastA += result == bytesA;
@@ -153,7 +144,7 @@ TEST_F(SaveCliTest, TwoConvertsToOneTarget) {
 TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
   const QString older = writeReturn(path("old.agh"), 2000, "旧");
   const QString newer = writeReturn(path("new.agh"), 8000, "新");
-  const QByteArray oldBytes = contentOf(older), newBytes = contentOf(newer);
+  const QByteArray oldBytes = ContentOf(older), newBytes = ContentOf(newer);
   constexpr int kLanes = 4, kKills = 200;
   QStringList targets;
   for (int lane = 0; lane < kLanes; ++lane) {
@@ -198,19 +189,19 @@ TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
     for (int lane = 0; lane < kLanes; ++lane) {
       WaitFor(pids[lane]);
       const QString& target = targets[lane];
-      const QByteArray result = contentOf(target);
+      const QByteArray result = ContentOf(target);
       ASSERT_TRUE(result == oldBytes || result == newBytes)
           << "round " << round << ": " << result.size() << " bytes";
       (result == oldBytes ? kept : replaced) += 1;
-      EXPECT_EQ(modeOf(target), mode_t(0640));
+      EXPECT_EQ(ModeOf(target), mode_t(0640));
       const QString folder = QFileInfo(target).path();
       for (const QString& name : strays(folder, {"t.agh"})) {
         // Owner-only while incomplete; with the target's mode only once it is the new file.
         ++leftovers;
         const QString file = folder + '/' + name;
         EXPECT_TRUE(name.startsWith(QLatin1String(".~ordal-"))) << name.toStdString();
-        EXPECT_TRUE(modeOf(file) == 0600 || (modeOf(file) == 0640 && contentOf(file) == newBytes))
-            << name.toStdString() << " " << modeOf(file);
+        EXPECT_TRUE(ModeOf(file) == 0600 || (ModeOf(file) == 0640 && ContentOf(file) == newBytes))
+            << name.toStdString() << " " << ModeOf(file);
       }
     }
   }
@@ -218,7 +209,7 @@ TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
   for (const QString& target : targets) {
     ASSERT_TRUE(exitedWith(RunProgram(convert(older, target)), 0));
     EXPECT_EQ(strays(QFileInfo(target).path(), {"t.agh"}).join(' ').toStdString(), "");
-    EXPECT_EQ(contentOf(target), oldBytes);
+    EXPECT_EQ(ContentOf(target), oldBytes);
   }
   std::cout << kKills << " kills within " << took / 1000 << " ms of the start: " << kept << " old, "
             << replaced << " new, 0 mixed; " << leftovers
@@ -244,7 +235,7 @@ TEST_F(SaveCliTest, FullDiskAndFileSizeLimitAreReportedWithTheirCause) {
         const QString expected = QStringLiteral("无法写入文件 %1: 磁盘空间不足（%2）")
                                      .arg(target, qt_error_string(ENOSPC));
         if (QString::fromUtf8(err).trimmed() != expected) report += "message " + err + "; ";
-        if (contentOf(target) != "old content") report += "old file changed; ";
+        if (ContentOf(target) != "old content") report += "old file changed; ";
         const QStringList left = strays(small, {"t.agh"});
         if (!left.isEmpty()) report += "left " + left.join(' ').toStdString();
         return report;
@@ -267,14 +258,14 @@ TEST_F(SaveCliTest, FullDiskAndFileSizeLimitAreReportedWithTheirCause) {
   EXPECT_EQ(QString::fromUtf8(err).trimmed(),
             QStringLiteral("无法写入文件 %1: 文件太大，超出了允许的大小（%2）")
                 .arg(limited, qt_error_string(EFBIG)));
-  EXPECT_EQ(contentOf(limited), "old content");
-  EXPECT_EQ(modeOf(limited), mode_t(0640));
+  EXPECT_EQ(ContentOf(limited), "old content");
+  EXPECT_EQ(ModeOf(limited), mode_t(0640));
   EXPECT_EQ(strays(dir.path(), {"big.agh", "limited.agh", "small"}).join(' ').toStdString(), "");
 }
 
 TEST_F(SaveCliTest, TargetsThatAreNoRegularFile) {
   const QString source = writeReturn(path("src.agh"), 10, "源");
-  const QByteArray converted = contentOf(source);
+  const QByteArray converted = ContentOf(source);
   ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.agh")).constData(), 0600), 0);
   ASSERT_TRUE(QDir(dir.path()).mkdir("folder.agh"));
   const bool device =
@@ -310,8 +301,8 @@ TEST_F(SaveCliTest, TargetsThatAreNoRegularFile) {
   ASSERT_EQ(::symlink("real/data.agh", QFile::encodeName(path("link.agh")).constData()), 0);
   EXPECT_TRUE(exitedWith(RunProgram(convert(source, path("link.agh"))), 0));
   EXPECT_TRUE(QFileInfo(path("link.agh")).isSymLink());
-  EXPECT_EQ(contentOf(real), converted);
-  EXPECT_EQ(modeOf(real), mode_t(0640));
+  EXPECT_EQ(ContentOf(real), converted);
+  EXPECT_EQ(ModeOf(real), mode_t(0640));
   EXPECT_EQ(strays(path("real"), {"data.agh"}).join(' ').toStdString(), "");
 }
 
@@ -319,12 +310,12 @@ TEST_F(SaveCliTest, ModesAfterEachKindOfSave) {
   const QString source = writeReturn(path("src.agh"), 10, "源");
   const QString target = path("t.agh");
   ASSERT_TRUE(exitedWith(RunProgram(convert(source, target)), 0));
-  EXPECT_EQ(modeOf(target), mode_t(0600)) << "a new file, under umask 022";
+  EXPECT_EQ(ModeOf(target), mode_t(0600)) << "a new file, under umask 022";
   for (const mode_t mode : {mode_t(0644), mode_t(0640), mode_t(0604)}) {
     ::chmod(QFile::encodeName(target).constData(), mode);
     ASSERT_TRUE(exitedWith(RunProgram(convert(source, target)), 0));
-    EXPECT_EQ(modeOf(target), mode);
-    EXPECT_EQ(contentOf(target), contentOf(source));
+    EXPECT_EQ(ModeOf(target), mode);
+    EXPECT_EQ(ContentOf(target), ContentOf(source));
   }
 }
 

@@ -15,6 +15,7 @@
 #include <stdexcept>
 
 #include "child_process.h"
+#include "file_state.h"
 #include "files/safe_save.h"
 #include "files/safe_save_group.h"
 #include "text/ordal_error.h"
@@ -22,19 +23,9 @@
 namespace ordal {
 namespace {
 
+using testing::ContentOf;
+using testing::ModeOf;
 using testing::RunInChild;
-
-QByteArray contentOf(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
-
-mode_t modeOf(const QString& file) {
-  struct stat st {};
-  if (::lstat(QFile::encodeName(file).constData(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
 
 // Throws when the text differs: for the reports of child processes.
 void expectText(const char* what, const QByteArray& actual, const QByteArray& expected) {
@@ -85,8 +76,8 @@ TEST_F(SafeSaveTest, NewFileIsOwnerOnlyWhateverTheUmask) {
     ::umask(mask);
     const QString target = path(QStringLiteral("new%1.agf").arg(mask));
     SafeSave::SaveBytes(target, "content");
-    EXPECT_EQ(contentOf(target), "content");
-    EXPECT_EQ(modeOf(target), mode_t(0600));
+    EXPECT_EQ(ContentOf(target), "content");
+    EXPECT_EQ(ModeOf(target), mode_t(0600));
   }
   EXPECT_EQ(entries(), QStringList({"new0.agf", "new18.agf", "new63.agf"}));
 }
@@ -96,8 +87,8 @@ TEST_F(SafeSaveTest, ReplacedFileKeepsItsMode) {
     SCOPED_TRACE(mode);
     const QString target = put("t.txt", "old", mode);
     SafeSave::SaveBytes(target, "new content");
-    EXPECT_EQ(contentOf(target), "new content");
-    EXPECT_EQ(modeOf(target), mode);
+    EXPECT_EQ(ContentOf(target), "new content");
+    EXPECT_EQ(ModeOf(target), mode);
     ::chmod(QFile::encodeName(target).constData(), 0600);
   }
   EXPECT_EQ(entries(), QStringList{"t.txt"});
@@ -114,10 +105,10 @@ TEST_F(SafeSaveTest, DroppedSaveLeavesTheTargetAndNothingElse) {
     for (const QString& name : entries()) {
       if (name == QLatin1String("t.agf")) continue;
       EXPECT_TRUE(name.startsWith(QLatin1String(".~ordal-"))) << name.toStdString();
-      EXPECT_EQ(modeOf(path(name)), mode_t(0600));
+      EXPECT_EQ(ModeOf(path(name)), mode_t(0600));
     }
   }
-  EXPECT_EQ(contentOf(old), "old content");
+  EXPECT_EQ(ContentOf(old), "old content");
   {
     SafeSave save(path("fresh.agf"));
     save.Write("never committed");
@@ -133,10 +124,10 @@ TEST_F(SafeSaveTest, DeviceStreamsAndReadsBack) {
   ASSERT_EQ(device.write("defg"), 4);
   ASSERT_TRUE(device.seek(0));
   EXPECT_EQ(device.readAll(), "abcdefg");
-  EXPECT_EQ(contentOf(target), "old");
+  EXPECT_EQ(ContentOf(target), "old");
   save.Write("h");  // after the read, at the end
   save.Commit();
-  EXPECT_EQ(contentOf(target), "abcdefgh");
+  EXPECT_EQ(ContentOf(target), "abcdefgh");
 }
 
 // A library that opens its output itself (the workbook writer, the PDF printer).
@@ -147,10 +138,10 @@ TEST_F(SafeSaveTest, LibraryPathWritesTheNewFile) {
   ASSERT_NE(out, nullptr);
   std::fputs("written by a library", out);
   std::fclose(out);
-  EXPECT_EQ(contentOf(target), "old workbook");
+  EXPECT_EQ(ContentOf(target), "old workbook");
   save.Commit();
-  EXPECT_EQ(contentOf(target), "written by a library");
-  EXPECT_EQ(modeOf(target), mode_t(0640));
+  EXPECT_EQ(ContentOf(target), "written by a library");
+  EXPECT_EQ(ModeOf(target), mode_t(0640));
   EXPECT_EQ(entries(), QStringList{"book.xlsx"});
 }
 
@@ -170,16 +161,16 @@ TEST_F(SafeSaveTest, SymbolicLinksAreFollowed) {
     const QByteArray content = "new " + QByteArray::number(++n);
     SafeSave::SaveBytes(path(c.link), content);
     EXPECT_TRUE(QFileInfo(path(c.link)).isSymLink());
-    EXPECT_EQ(contentOf(real), content);
-    EXPECT_EQ(modeOf(real), mode_t(0640));
+    EXPECT_EQ(ContentOf(real), content);
+    EXPECT_EQ(ModeOf(real), mode_t(0640));
   }
   EXPECT_EQ(entries(path("real")), QStringList{"data.agf"});
 
   // A link to a file not there yet creates that file.
   ASSERT_EQ(::symlink("real/later.agf", QFile::encodeName(path("dangling.agf")).constData()), 0);
   SafeSave::SaveBytes(path("dangling.agf"), "later");
-  EXPECT_EQ(contentOf(path("real/later.agf")), "later");
-  EXPECT_EQ(modeOf(path("real/later.agf")), mode_t(0600));
+  EXPECT_EQ(ContentOf(path("real/later.agf")), "later");
+  EXPECT_EQ(ModeOf(path("real/later.agf")), mode_t(0600));
 
   // A loop is refused with the system's cause.
   ASSERT_EQ(::symlink("loop2", QFile::encodeName(path("loop1")).constData()), 0);
@@ -258,7 +249,7 @@ TEST_F(SafeSaveTest, LeftoversOfKilledSavesAreSwept) {
   ASSERT_EQ(::flock(holder, LOCK_EX), 0);
   SafeSave::SaveBytes(path("t.agf"), "new");
   EXPECT_FALSE(QFileInfo::exists(stale));
-  EXPECT_EQ(contentOf(held), "a save under way");
+  EXPECT_EQ(ContentOf(held), "a save under way");
   for (const QString& other : others) EXPECT_TRUE(QFileInfo::exists(other)) << other.toStdString();
   ::close(holder);
   if (::geteuid() == 0) {  // another user's file is never ours to remove
@@ -278,8 +269,8 @@ TEST_F(SafeSaveTest, GroupReplacesAllOrNothing) {
     group.Add(first).Write("new first");
     group.Add(second).Write("new second");
   }
-  EXPECT_EQ(contentOf(first), "old first");
-  EXPECT_EQ(contentOf(second), "old second");
+  EXPECT_EQ(ContentOf(first), "old first");
+  EXPECT_EQ(ContentOf(second), "old second");
 
   {
     SafeSaveGroup group;
@@ -287,10 +278,10 @@ TEST_F(SafeSaveTest, GroupReplacesAllOrNothing) {
     group.Add(path("STK3.dbf")).Write("new third");
     group.Commit();
   }
-  EXPECT_EQ(contentOf(first), "new first");
-  EXPECT_EQ(modeOf(first), mode_t(0640));
-  EXPECT_EQ(contentOf(path("STK3.dbf")), "new third");
-  EXPECT_EQ(modeOf(path("STK3.dbf")), mode_t(0600));
+  EXPECT_EQ(ContentOf(first), "new first");
+  EXPECT_EQ(ModeOf(first), mode_t(0640));
+  EXPECT_EQ(ContentOf(path("STK3.dbf")), "new third");
+  EXPECT_EQ(ModeOf(path("STK3.dbf")), mode_t(0600));
 
   // The second cannot replace its target (it has become a folder): the first gets its old
   // file back, and a new file that was put in place goes again.
@@ -305,8 +296,8 @@ TEST_F(SafeSaveTest, GroupReplacesAllOrNothing) {
     EXPECT_TRUE(message.startsWith(QStringLiteral("无法写入文件 ") + path("late.dbf")))
         << message.toStdString();
     EXPECT_EQ(QFileInfo::exists(path("fresh.dbf")), false);
-    EXPECT_EQ(contentOf(first), "new first");
-    EXPECT_EQ(modeOf(first), mode_t(0640));
+    EXPECT_EQ(ContentOf(first), "new first");
+    EXPECT_EQ(ModeOf(first), mode_t(0640));
     ASSERT_TRUE(QDir(path("late.dbf")).removeRecursively());
   }
   EXPECT_EQ(entries(), QStringList({"STK1.dbf", "STK2.dbf", "STK3.dbf"}));
@@ -333,7 +324,7 @@ TEST_F(SafeSaveTest, FullAndReadOnlyFileSystemsNameTheCause) {
                               QStringLiteral("无法写入文件 %1: 磁盘空间不足（%2）")
                                   .arg(target, qt_error_string(ENOSPC))
                                   .toUtf8());
-                   expectText("old kept", contentOf(target), "old content");
+                   expectText("old kept", ContentOf(target), "old content");
                    expectText("nothing else", entries(path("small")).join(' ').toUtf8(), "t.agf");
                    if (!testing::RemountReadOnly(mount)) return "no remount";
                    const QString readOnly = messageOf([&] { SafeSave::SaveBytes(target, "new"); });
@@ -341,7 +332,7 @@ TEST_F(SafeSaveTest, FullAndReadOnlyFileSystemsNameTheCause) {
                               QStringLiteral("无法写入文件 %1: 文件系统只读（%2）")
                                   .arg(target, qt_error_string(EROFS))
                                   .toUtf8());
-                   expectText("old kept", contentOf(target), "old content");
+                   expectText("old kept", ContentOf(target), "old content");
                    return "";
                  });
   if (!report) GTEST_SKIP() << "this system lets the test mount no file system of its own";
@@ -369,7 +360,7 @@ TEST_F(SafeSaveTest, WithoutProcANamedFileServes) {
           const QStringList names = entries(folder);
           if (names.size() != 2) return "while writing: " + names.join(' ').toStdString();
           const QString own = folder + '/' + names[0];
-          if (!names[0].startsWith(QLatin1String(".~ordal-")) || modeOf(own) != 0600)
+          if (!names[0].startsWith(QLatin1String(".~ordal-")) || ModeOf(own) != 0600)
             return "own file " + names[0].toStdString();
           // Another save in the folder leaves it alone: it is held.
           SafeSave::SaveBytes(folder + "/other.agf", "other");
@@ -383,8 +374,8 @@ TEST_F(SafeSaveTest, WithoutProcANamedFileServes) {
         std::fputs("new", out);
         std::fclose(out);
         save.Commit();
-        expectText("saved", contentOf(target), "new");
-        if (modeOf(target) != 0644) return "mode " + std::to_string(modeOf(target));
+        expectText("saved", ContentOf(target), "new");
+        if (ModeOf(target) != 0644) return "mode " + std::to_string(ModeOf(target));
         expectText("nothing else", entries(folder).join(' ').toUtf8(), "t.agf");
         return "";
       });
@@ -412,12 +403,12 @@ TEST_F(SafeSaveTest, FileSizeLimitNamesTheCause) {
                    QStringLiteral("无法写入文件 %1: 文件太大，超出了允许的大小（%2）")
                        .arg(target, qt_error_string(EFBIG))
                        .toUtf8());
-        expectText("old kept", contentOf(target), "old content");
+        expectText("old kept", ContentOf(target), "old content");
         return "";
       });
   ASSERT_TRUE(report.has_value());
   EXPECT_EQ(*report, "");
-  EXPECT_EQ(modeOf(target), mode_t(0640));
+  EXPECT_EQ(ModeOf(target), mode_t(0640));
   EXPECT_EQ(entries(), QStringList{"t.agf"});
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "child_process.h"
+#include "file_state.h"
 #include "porting/dbf_file.h"
 #include "porting/excel_file.h"
 #include "porting/text_file.h"
@@ -24,11 +25,7 @@
 namespace ordal {
 namespace {
 
-mode_t modeOf(const QString& file) {
-  struct stat st {};
-  if (::stat(QFile::encodeName(file).constData(), &st) != 0) return 0;
-  return st.st_mode & 07777;
-}
+using testing::ModeOf;
 
 // Exports carry account numbers and amounts: a new one is its owner's only, whatever the
 // umask; one written over an existing file keeps that file's mode.
@@ -124,11 +121,11 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     ASSERT_EQ(c.run(c.files), kStatusOk) << progress.Status().toStdString();
-    for (const QString& f : c.files) EXPECT_EQ(modeOf(path(f)), mode_t(0600)) << f.toStdString();
+    for (const QString& f : c.files) EXPECT_EQ(ModeOf(path(f)), mode_t(0600)) << f.toStdString();
     for (const mode_t mode : {mode_t(0644), mode_t(0640)}) {
       for (const QString& f : c.files) ::chmod(QFile::encodeName(path(f)).constData(), mode);
       ASSERT_EQ(c.run(c.files), kStatusOk);
-      for (const QString& f : c.files) EXPECT_EQ(modeOf(path(f)), mode) << f.toStdString();
+      for (const QString& f : c.files) EXPECT_EQ(ModeOf(path(f)), mode) << f.toStdString();
     }
   }
   // Nothing beside the exports themselves.
