@@ -142,8 +142,8 @@ TEST_F(SaveCliTest, TwoConvertsToOneTarget) {
 // with its mode. A file of the save's own may be left only in the instant between its naming
 // and the rename; the next save in that folder removes it.
 TEST_F(SaveCliTest, KilledSavesLeaveTheOldOrTheNewFile) {
-  const QString older = writeReturn(path("old.agh"), 2000, "旧");
-  const QString newer = writeReturn(path("new.agh"), 8000, "新");
+  const QString older = writeReturn(path("old.agh"), 1000, "旧");
+  const QString newer = writeReturn(path("new.agh"), 5000, "新");
   const QByteArray oldBytes = ContentOf(older), newBytes = ContentOf(newer);
   constexpr int kLanes = 4, kKills = 200;
   QStringList targets;
