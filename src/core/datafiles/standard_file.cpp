@@ -1,8 +1,6 @@
 #include "datafiles/standard_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -16,6 +14,7 @@
 #include "crypto/cipher_stream.h"
 #include "crypto/string_cipher.h"
 #include "datafiles/xml_file.h"
+#include "files/safe_save.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
@@ -23,17 +22,6 @@
 #include "text/ordal_error.h"
 #include "ui/progress.h"
 #include "ui/prompter.h"
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#endif
 
 namespace ordal {
 
@@ -77,28 +65,19 @@ QByteArray renamedField(const QByteArray& name) {
   return name;
 }
 
-bool replaceFile(const QString& from, const QString& to, QString& error) {
-#ifdef Q_OS_WIN
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                  reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  error = qt_error_string(int(GetLastError()));
-  return false;
-#else
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-    return true;
-  error = QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-#endif
-}
-
-bool syncToDisk(QFile& file) {
-#ifdef Q_OS_WIN
-  return _commit(file.handle()) == 0;
-#else
-  return ::fsync(file.handle()) == 0;
-#endif
+// The check value of what is on the disk so far, read back from the new file's start; the
+// device is left at its end.
+Md5::Digest digestOfWritten(QIODevice& file) {
+  if (!file.seek(0)) throw OrdalError(file.errorString());
+  Md5 md5;
+  char block[64 * 1024];
+  for (;;) {
+    const qint64 got = file.read(block, sizeof block);
+    if (got < 0) throw OrdalError(file.errorString());
+    if (got == 0) break;
+    md5.Update(block, size_t(got));
+  }
+  return md5.Final();
 }
 
 }  // namespace
@@ -314,7 +293,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
 
 class TStandardFileOpr::Writer {
  public:
-  Writer(TStandardFileOpr& op, QFile& file)
+  Writer(TStandardFileOpr& op, QIODevice& file)
       : op_(op), out_(&file), standard_(Settings::StandardKey()) {}
 
   ByteWriter& Out() { return out_; }
@@ -395,11 +374,6 @@ bool TStandardFileOpr::VerifyChecksum(QFile& file) {
   file.seek(position);
   if (!read) return false;
   return Md5OfPrefix(file, size - kCheckValueSize) == stored;
-}
-
-QString TStandardFileOpr::TemporaryNameOf(const QString& fileName) {
-  const QFileInfo info(fileName);
-  return info.dir().filePath(QLatin1Char('~') + info.fileName());
 }
 
 bool TStandardFileOpr::HasNameField() const { return TFileOpr::HasNameField() || ReturnAsData; }
@@ -506,16 +480,13 @@ bool TStandardFileOpr::readXml() {
 bool TStandardFileOpr::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入文件"));
-  const QString temporary = TemporaryNameOf(FileName);
   try {
     if (!IsKnownFileKind(FileKind)) {
       Fail(text(kKindUnknown));
       return false;
     }
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw OrdalError(file.errorString());
-    if (QFile::exists(FileName)) file.setPermissions(QFile::permissions(FileName));
+    SafeSave save(FileName);
+    QIODevice& file = save.Device();
     {
       Writer writer(*this, file);
       ByteWriter& out = writer.Out();
@@ -535,23 +506,16 @@ bool TStandardFileOpr::DoWrite() {
     }
     if (Status == kStatusOk) {
       ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
-      const Md5::Digest digest = FileChecksum(temporary);
+      const Md5::Digest digest = digestOfWritten(file);
       ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
-      if (file.write(reinterpret_cast<const char*>(digest.data()), kCheckValueSize) !=
-              kCheckValueSize ||
-          !file.flush() || !syncToDisk(file))
-        throw OrdalError(file.errorString());
-      file.close();
-      if (file.error() != QFileDevice::NoError) throw OrdalError(file.errorString());
-      QString error;
-      if (!replaceFile(temporary, FileName, error)) throw OrdalError(error);
+      save.Write(Md5::ToBytes(digest));
+      save.Commit();
     }
   } catch (const std::exception& e) {
     Fail(FailureTextOf(e));
   } catch (...) {
     Fail(text(kUnknownError));
   }
-  if (QFile::exists(temporary)) QFile::remove(temporary);
   return Status == kStatusOk;
 }
 

@@ -142,6 +142,18 @@ class StandardFileTest : public ::testing::Test {
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
+  // What the folder holds apart from the data files the tests name: a leftover of a save.
+  QStringList entries() const {
+    QStringList names =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    names.removeIf([](const QString& n) {
+      return !n.startsWith(QLatin1Char('.')) && !n.startsWith(QLatin1Char('~'));
+    });
+    return names;
+  }
+
   QString put(const QString& name, const QByteArray& bytes) {
     QFile f(path(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -246,7 +258,7 @@ TEST_F(StandardFileTest, EveryKindRoundTrips) {
     writer.Write();
     ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
     EXPECT_EQ(writer.RecordTotal, first.RecordCount() + second.RecordCount());
-    EXPECT_FALSE(QFile::exists(TStandardFileOpr::TemporaryNameOf(file)));
+    EXPECT_EQ(entries(), QStringList{}) << "nothing but the written files";
 
     const QByteArray bytes = contentOf(file);
     ASSERT_GT(bytes.size(), 300);
@@ -859,8 +871,6 @@ TEST_F(StandardFileTest, XmlFilesAreHandedOver) {
 
 TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
   const QString target = put("t.agf", "old content");
-  const QString temporary = TStandardFileOpr::TemporaryNameOf(target);
-  EXPECT_EQ(temporary, path("~t.agf"));
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
     RecordTable table;
@@ -886,7 +896,9 @@ TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
       EXPECT_EQ(writer.FailMessage, u(expected[variant]));
     }
     EXPECT_EQ(contentOf(target), "old content");
-    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"t.agf"});
     EXPECT_EQ(table.RecordCount(), 20);
     progress.CancelAfterMessages(-1);
   }
