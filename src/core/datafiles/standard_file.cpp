@@ -309,6 +309,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     for (qint64 i = 0; i < values; ++i) SkipCipherString(in_);
     return;
   }
+  table->Reserve(count);
   const Plan plan = planFor(table, names);
   const int amountField = plan.amountColumn >= 0 ? plan.fields[size_t(plan.amountColumn)] : -1;
   const int originalField =
