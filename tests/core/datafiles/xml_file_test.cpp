@@ -50,6 +50,15 @@ class XmlFileTest : public ::testing::Test {
     return path;
   }
 
+  // Reads a payroll data file with the reader given, into a table defined here.
+  void readPayroll(TXMLFileOpr& opr, RecordTable& table, const QString& path) {
+    DefineLaiPanTable(table);
+    opr.FileName = path;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &table;
+    opr.Read();
+  }
+
   QByteArray text(const RecordTable& t, int row, const char* field) {
     return t.TextAt(row, t.FieldIndex(field));
   }
@@ -666,13 +675,9 @@ TEST_F(XmlFileTest, HostileDocumentsMeetTheirLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordTable table;
-    DefineLaiPanTable(table);
     TXMLFileOpr opr;
-    opr.FileName = writeBytes(QStringLiteral("hostile.agf"), c.content);
-    opr.FileKind = kPayrollData;
-    opr.PrimaryTable = &table;
     opr.Limits.elements = c.elements;
-    opr.Read();
+    readPayroll(opr, table, writeBytes(QStringLiteral("hostile.agf"), c.content));
     if (c.message.isEmpty()) {
       ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
       EXPECT_EQ(table.RecordCount(), c.elements == 50 ? 16 : 1);
@@ -690,12 +695,8 @@ TEST_F(XmlFileTest, FileTooLargeIsRefusedUnread) {
   QFile file(path);
   ASSERT_TRUE(file.resize(XmlLimits().fileBytes + 1));  // sparse: nothing is written
   RecordTable table;
-  DefineLaiPanTable(table);
   TXMLFileOpr opr;
-  opr.FileName = path;
-  opr.FileKind = kPayrollData;
-  opr.PrimaryTable = &table;
-  opr.Read();
+  readPayroll(opr, table, path);
   EXPECT_EQ(opr.FailMessage, QStringLiteral("XML文件大于512 MB, 不是本系统的数据文件."));
 }
 
@@ -771,12 +772,8 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
       const QByteArray content = head + QByteArray(padding, ' ') + open + name +
                                  "</XEACNAM></ItemLaipan>" + kRecord + "</DaiFaLaiPanData>";
       RecordTable table;
-      DefineLaiPanTable(table);
       TXMLFileOpr opr;
-      opr.FileName = writeBytes(QStringLiteral("pieces.agf"), content);
-      opr.FileKind = kPayrollData;
-      opr.PrimaryTable = &table;
-      opr.Read();
+      readPayroll(opr, table, writeBytes(QStringLiteral("pieces.agf"), content));
       ASSERT_EQ(opr.Status, kStatusOk) << shift << opr.FailMessage.toStdString();
       ASSERT_EQ(table.RecordCount(), 2);
       EXPECT_EQ(text(table, 0, "xEacNam"), gbk("张三")) << shift;
@@ -784,12 +781,8 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
     // A file that ends in the middle of a character is not a whole document.
     const QByteArray whole = payrollDocument(kRecord).replace("GB2312", utf8 ? "UTF-8" : "GBK");
     RecordTable table;
-    DefineLaiPanTable(table);
     TXMLFileOpr opr;
-    opr.FileName = writeBytes(QStringLiteral("cut.agf"), whole + name.left(1));
-    opr.FileKind = kPayrollData;
-    opr.PrimaryTable = &table;
-    opr.Read();
+    readPayroll(opr, table, writeBytes(QStringLiteral("cut.agf"), whole + name.left(1)));
     EXPECT_EQ(opr.Status, kStatusFailed);
     EXPECT_EQ(table.RecordCount(), 0);
   }
