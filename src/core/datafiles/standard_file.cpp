@@ -59,6 +59,42 @@ QList<QByteArray> splitLines(const QByteArray& textBytes) {
   return lines;
 }
 
+// Whether a deciphered text could have been written at all: well-formed GBK without control
+// characters other than tab and line ends. A file without a check value has only this to show
+// that a changed byte garbled a block. A lead byte may end the text: older writers cut values
+// to their width byte by byte.
+bool isPlausibleText(const QByteArray& text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20) {
+      if (b != '\t' && b != '\r' && b != '\n') return false;
+    } else if (b == 0xFF) {
+      return false;
+    } else if (IsGbkLeadByte(b)) {
+      if (++i == n) return true;
+      const auto trail = static_cast<unsigned char>(text[i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+// A field name as the writers put it: Latin letters, digits and underscores.
+bool isFieldName(const QByteArray& name) {
+  if (name.isEmpty()) return false;
+  for (const char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+// A header line: a name, "=" and a value.
+bool isHeaderLine(const QByteArray& line) {
+  const qsizetype eq = line.indexOf('=');
+  return eq > 0 && isFieldName(line.left(eq));
+}
+
 QByteArray renamedField(const QByteArray& name) {
   if (name == "XSGNDAT") return QByteArrayLiteral("XISUDAT");
   if (name == "XEXPDAT") return QByteArrayLiteral("XVALDAT");
@@ -92,7 +128,13 @@ class TStandardFileOpr::Reader {
   ByteReader& In() { return in_; }
   const StringCipher& Standard() const { return standard_; }
 
+  // Files of versions 0 and 1 carry no check value: their structure must hold exactly.
+  void SetUnchecked(bool unchecked) { unchecked_ = unchecked; }
+  // One cipher string; in an unchecked file its length and text must be ones a writer makes.
+  QByteArray ReadText(const StringCipher& cipher);
   void ReadTables();
+  // An unchecked file ends with 256 zero bytes and its 16 bytes of tail after the last record.
+  void ReadEnd();
 
  private:
   // What the reader does with the columns of one table.
@@ -111,7 +153,28 @@ class TStandardFileOpr::Reader {
   StringCipher standard_;
   std::unique_ptr<StringCipher> record_;
   bool plainRecords_ = false;
+  bool unchecked_ = false;
 };
+
+QByteArray TStandardFileOpr::Reader::ReadText(const StringCipher& cipher) {
+  if (!unchecked_) return ReadCipherString(in_, cipher);
+  const int32_t length = in_.ReadInt32();
+  if (length < 0 || (!cipher.Key().isEmpty() && length % 8 != 0)) throwInvalid();
+  QByteArray text;
+  if (cipher.Key().isEmpty())
+    text = in_.ReadBytes(length);
+  else
+    cipher.DecipherInto(in_.ReadView(length), length, text);
+  if (!isPlausibleText(text)) throwInvalid();
+  return text;
+}
+
+void TStandardFileOpr::Reader::ReadEnd() {
+  if (!unchecked_) return;
+  if (in_.Remaining() != kZeroTailSize) throwInvalid();
+  const char* zeros = in_.ReadView(kZeroTailSize);
+  if (std::any_of(zeros, zeros + kZeroTailSize, [](char c) { return c != 0; })) throwInvalid();
+}
 
 RecordTable* TStandardFileOpr::Reader::targetOf(int tableNumber) const {
   if (op_.ReturnAsData) {
@@ -125,6 +188,7 @@ void TStandardFileOpr::Reader::ReadTables() {
   const int maxTables = TableCountOf(op_.FileKind);
   const int32_t tableCount = in_.ReadInt32();
   if (tableCount < 0 || tableCount > maxTables) throwInvalid();
+  if (unchecked_ && tableCount != maxTables) throwInvalid();
   std::array<int32_t, 2> counts{0, 0};
   qint64 total = 0;
   for (int t = 0; t < tableCount; ++t) {
@@ -133,7 +197,7 @@ void TStandardFileOpr::Reader::ReadTables() {
     if (!(op_.ReturnAsData && targetOf(t) == nullptr)) total += counts[size_t(t)];
   }
 
-  const QList<QByteArray> lines = splitLines(ReadCipherString(in_, standard_));
+  const QList<QByteArray> lines = splitLines(ReadText(standard_));
   qsizetype line = 0;
   std::array<QList<QByteArray>, 2> names;
   for (int t = 0; t < tableCount; ++t) {
@@ -144,17 +208,26 @@ void TStandardFileOpr::Reader::ReadTables() {
         closed = true;
         break;
       }
+      if (unchecked_ && !isFieldName(l)) throwInvalid();
       names[size_t(t)].append(renamedField(l));
     }
     if (!closed) throwInvalid();
     (t == 0 ? op_.PrimaryFields() : op_.SecondaryFields()).append(names[size_t(t)]);
   }
+  const qsizetype headerStart = line;
   // Values the caller held before never pass for the file's own.
   if (line < lines.size() && lines[line] != "?") op_.HeaderValues();
   if (op_.HasHeaderValues()) {
     ordal::HeaderValues& header = op_.HeaderValues();
     header.Clear();
     while (line < lines.size() && lines[line] != "?") header.AddLine(lines[line++]);
+  }
+  if (unchecked_) {
+    line = headerStart;
+    for (; line < lines.size() && lines[line] != "?"; ++line)
+      if (!isHeaderLine(lines[line])) throwInvalid();
+    // The text ends with the header's "?".
+    if (line + 1 != lines.size()) throwInvalid();
   }
 
   // Every value takes at least its 4-byte length: a count the file cannot hold is damage,
@@ -215,6 +288,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     for (qint64 i = 0; i < values; ++i) SkipCipherString(in_);
     return;
   }
+  table->Reserve(count);
   const Plan plan = planFor(table, names);
   const int amountField = plan.amountColumn >= 0 ? plan.fields[size_t(plan.amountColumn)] : -1;
   const int originalField =
@@ -230,6 +304,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     setAside.clear();
     for (int c = 0; c < columns; ++c) {
       const int32_t length = in_.ReadInt32();
+      if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
       if (length <= 0) continue;
       const char* bytes = in_.ReadView(length);
       if (plainRecords_) {
@@ -241,6 +316,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
         value.reserve(length);
         record_->DecipherInto(bytes, length, value);
       }
+      if (unchecked_ && !isPlausibleText(value)) throwInvalid();
       if (value.isEmpty()) continue;
       const int field = plan.fields[size_t(c)];
       if (c == plan.originalColumn && field < 0) {
@@ -406,19 +482,20 @@ bool TStandardFileOpr::DoRead() {
     }
     FileVersion = in.ReadInt32();
     if (FileVersion < 0) throwInvalid();
+    reader.SetUnchecked(FileVersion < 2);
     if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
     if (FileVersion >= 2 && !VerifyChecksum(file)) {
       Fail(text(kChecksumWrong));
       return false;
     }
     const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
-    const QByteArray number = ReadCipherString(in, reader.Standard());
+    const QByteArray number = reader.ReadText(reader.Standard());
     if (checkRegistry && !GetCnvList().HasNumber(number)) {
       Fail(text(kNumberUnknown));
       return false;
     }
     AgreementNo = number;
-    RecordKey = ReadCipherString(in, reader.Standard());
+    RecordKey = reader.ReadText(reader.Standard());
     if (RecordKey == Settings::StandardKey()) {
       AgreementKey.clear();
     } else if (checkRegistry && !GetCnvList().HasKey(AgreementNo, RecordKey)) {
@@ -432,7 +509,10 @@ bool TStandardFileOpr::DoRead() {
       return false;
     }
     reader.ReadTables();
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
+    if (ProgressDlg->Cancelled())
+      Status = kStatusCancelled;
+    else
+      reader.ReadEnd();
   } catch (const std::exception& e) {
     CancelPendingRecord(PrimaryTable);
     CancelPendingRecord(SecondaryTable);
