@@ -410,7 +410,7 @@ Currency currencyOf(const QString& trimmed) {
   const std::optional<Currency> value = Currency::TryParse(trimmed.toUtf8());
   if (!value)
     throw ConversionError(
-        QStringLiteral("'%1' is not a valid floating point value").arg(ShortValue(trimmed)));
+        QStringLiteral("“%1”不是有效的金额.").arg(ShortValue(trimmed)));
   return *value;
 }
 
@@ -445,7 +445,7 @@ QByteArray integerText(const QString& text) {
   bool ok = false;
   const qlonglong value = t.toLongLong(&ok);
   if (!ok)
-    throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(ShortValue(t)));
+    throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(ShortValue(t)));
   return QByteArray::number(value);
 }
 
@@ -459,7 +459,7 @@ QByteArray dateText(const QString& text) {
   if (text.trimmed().isEmpty()) return {};
   std::optional<QByteArray> serial = DateSerialText(text);
   if (!serial)
-    throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(ShortValue(text)));
+    throw ConversionError(QStringLiteral("“%1”不是有效的日期.").arg(ShortValue(text)));
   return *serial;
 }
 

@@ -82,13 +82,13 @@ QString quotedValue(const QByteArray& text) {
 
 int32_t parseInteger(const QByteArray& text) {
   if (auto v = tryParseInteger(text)) return *v;
-  throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(quotedValue(text)));
+  throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(quotedValue(text)));
 }
 
 Currency parseCurrency(const QByteArray& text) {
   if (auto v = Currency::TryParse(text)) return *v;
   throw ConversionError(
-      QStringLiteral("'%1' is not a valid floating point value").arg(quotedValue(text)));
+      QStringLiteral("“%1”不是有效的金额.").arg(quotedValue(text)));
 }
 
 int32_t currencyToInteger(Currency c) {

@@ -460,10 +460,10 @@ TEST_F(XmlFileTest, Failures) {
       {"amount.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XTRXAMT>1,5</XTRXAMT>"
        "</ItemLaipan></DaiFaLaiPanData>",
-       QStringLiteral("'1,5' is not a valid floating point value")},
+       QStringLiteral("“1,5”不是有效的金额.")},
       {"total.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><XTTLCNT>3x</XTTLCNT></DaiFaLaiPanData>",
-       QStringLiteral("'3x' is not a valid integer value")},
+       QStringLiteral("“3x”不是有效的整数.")},
       {"sum.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XTRXAMT>922337203685477"
        "</XTRXAMT></ItemLaipan><ItemLaipan><XTRXAMT>922337203685477</XTRXAMT></ItemLaipan>"
@@ -472,7 +472,7 @@ TEST_F(XmlFileTest, Failures) {
       {"date.bth", 4,
        "<?xml version=\"1.0\"?><BatchHuiPanData><ZOPNDAT>2009-02-30</ZOPNDAT>"
        "</BatchHuiPanData>",
-       QStringLiteral("'2009-02-30' is not a valid date")},
+       QStringLiteral("“2009-02-30”不是有效的日期.")},
       {"nongbk.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XEACNAM>a</XEACNAM></ItemLaipan>"
        "<ItemLaipan><XEACNAM>&#x1F600;</XEACNAM></ItemLaipan></DaiFaLaiPanData>",
@@ -715,15 +715,15 @@ TEST_F(XmlFileTest, ConversionMessagesQuoteALongValueCut) {
   const Case cases[] = {
       {"amount.agf", 0,
        payrollDocument("<ItemLaipan><XTRXAMT>" + digits + "x</XTRXAMT></ItemLaipan>"),
-       QStringLiteral("'%1' is not a valid floating point value").arg(cut)},
+       QStringLiteral("“%1”不是有效的金额.").arg(cut)},
       {"total.agf", 0, payrollDocument("<XTTLAMT>" + digits + "x</XTTLAMT>"),
-       QStringLiteral("'%1' is not a valid floating point value").arg(cut)},
+       QStringLiteral("“%1”不是有效的金额.").arg(cut)},
       {"count.agf", 0, payrollDocument("<XTTLCNT>" + digits + "</XTTLCNT>"),
-       QStringLiteral("'%1' is not a valid integer value").arg(cut)},
+       QStringLiteral("“%1”不是有效的整数.").arg(cut)},
       {"date.bth", 4,
        "<?xml version=\"1.0\"?><BatchHuiPanData><ZOPNDAT>" + digits +
            "</ZOPNDAT></BatchHuiPanData>",
-       QStringLiteral("'%1' is not a valid date").arg(cut)},
+       QStringLiteral("“%1”不是有效的日期.").arg(cut)},
       {"name.agf", 0,
        payrollDocument("<ItemLaipan><XEACNAM>" + smiles.toUtf8() + "</XEACNAM></ItemLaipan>")
            .replace("GB2312", "UTF-8"),

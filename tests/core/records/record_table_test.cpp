@@ -117,7 +117,7 @@ TEST_F(RecordTableTest, BadNumbersThrowNamingTheValueAndChangeNothing) {
   try {
     table.SetAsText(kCount, "7x");
   } catch (const ConversionError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("'7x' is not a valid integer value"));
+    EXPECT_EQ(e.message(), QStringLiteral("“7x”不是有效的整数."));
   }
   table.SetAsText(kCount, " -2147483648 ");
   EXPECT_EQ(table.AsInteger(kCount), -2147483647 - 1);
@@ -140,13 +140,13 @@ TEST_F(RecordTableTest, BadNumbersQuoteALongValueCut) {
     const char* message;
   } cases[] = {
       {kAmount, digits + "x", QString(60, u'9') + QChar(0x2026),
-       "'%1' is not a valid floating point value"},
-      {kCount, digits, QString(60, u'9') + QChar(0x2026), "'%1' is not a valid integer value"},
+       "“%1”不是有效的金额."},
+      {kCount, digits, QString(60, u'9') + QChar(0x2026), "“%1”不是有效的整数."},
       {kAmount, zhang.repeated(61), QString(60, QChar(0x5F20)) + QChar(0x2026),
-       "'%1' is not a valid floating point value"},
+       "“%1”不是有效的金额."},
       {kAmount, zhang.repeated(60), QString(60, QChar(0x5F20)),
-       "'%1' is not a valid floating point value"},
-      {kCount, QByteArray(60, 'x'), QString(60, u'x'), "'%1' is not a valid integer value"},
+       "“%1”不是有效的金额."},
+      {kCount, QByteArray(60, 'x'), QString(60, u'x'), "“%1”不是有效的整数."},
   };
   table.Append();
   for (const Case& c : cases) {
@@ -154,7 +154,7 @@ TEST_F(RecordTableTest, BadNumbersQuoteALongValueCut) {
       table.SetAsText(c.field, c.text);
       ADD_FAILURE() << c.text.size();
     } catch (const ConversionError& e) {
-      EXPECT_EQ(e.message(), QString::fromLatin1(c.message).arg(c.quoted)) << c.text.size();
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.message).arg(c.quoted)) << c.text.size();
     }
   }
 }
