@@ -49,26 +49,9 @@ const char* attribute(const pugi::xml_node& node, const char* name, bool prefixe
   return nullptr;
 }
 
-// A short ASCII value copied out for the number parsers; false when it is longer or not ASCII.
-template <size_t N>
-bool asciiOf(QStringView text, char (&buffer)[N], size_t& length) {
-  if (size_t(text.size()) >= N) return false;
-  for (qsizetype i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i].unicode();
-    if (c == 0 || c > 0x7E) return false;
-    buffer[i] = char(c);
-  }
-  length = size_t(text.size());
-  buffer[length] = '\0';
-  return true;
-}
-
-bool parseNumber(QStringView text, double& value) {
-  char buffer[400];
-  size_t length = 0;
-  if (!asciiOf(text, buffer, length)) return false;
-  const char* begin = buffer;
-  const char* end = buffer + length;
+bool parseNumber(std::string_view text, double& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
   while (begin < end && *begin == ' ') ++begin;
   while (end > begin && end[-1] == ' ') --end;
   if (begin == end) return false;
@@ -78,35 +61,39 @@ bool parseNumber(QStringView text, double& value) {
 }
 
 template <typename Int>
-bool parseInt(QStringView text, Int& value) {
-  char buffer[32];
-  size_t length = 0;
-  if (!asciiOf(text, buffer, length) || length == 0) return false;
-  const auto result = std::from_chars(buffer, buffer + length, value);
-  return result.ec == std::errc() && result.ptr == buffer + length;
+bool parseInt(std::optional<std::string_view> text, Int& value) {
+  if (!text || text->empty()) return false;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() && result.ptr == text->data() + text->size();
 }
 
 enum class ValueType { Number, Shared, FormulaText, Inline, Boolean, Error, IsoDate };
 
-bool valueTypeOf(QStringView t, ValueType& type) {
-  if (t.isNull() || t == u"n")
+bool valueTypeOf(std::optional<std::string_view> t, ValueType& type) {
+  if (!t || *t == "n")
     type = ValueType::Number;
-  else if (t == u"s")
+  else if (*t == "s")
     type = ValueType::Shared;
-  else if (t == u"str")
+  else if (*t == "str")
     type = ValueType::FormulaText;
-  else if (t == u"inlineStr")
+  else if (*t == "inlineStr")
     type = ValueType::Inline;
-  else if (t == u"b")
+  else if (*t == "b")
     type = ValueType::Boolean;
-  else if (t == u"e")
+  else if (*t == "e")
     type = ValueType::Error;
-  else if (t == u"d")
+  else if (*t == "d")
     type = ValueType::IsoDate;
   else
     return false;
   return true;
 }
+
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+using Token = XlsxXmlStream::Token;
 
 class XlsxSheetReader {
  public:
@@ -128,7 +115,7 @@ class XlsxSheetReader {
   // The text of a string item (<si>, <is>): its own <t>, or the runs' <t>; phonetic runs are
   // no part of it.
   QString stringItem(XlsxXmlStream& xml);
-  void text(XlsxXmlStream& xml, QString& out);
+  void text(XlsxXmlStream& xml, std::string& out);
   bool isDateStyle(uint32_t style) const {
     return style < dateStyles_.size() && dateStyles_[style] != 0;
   }
@@ -137,35 +124,36 @@ class XlsxSheetReader {
   ExcelSheetBuilder sheet_;
   std::vector<uint8_t> dateStyles_;  // per cell format: shows a date
   bool date1904_ = false;
+  std::string piece_;
 };
 
-void XlsxSheetReader::text(XlsxXmlStream& xml, QString& out) {
-  const int64_t total = sheet_.TextRoom() - out.size();
-  const int64_t value = kMaxValueUnits - out.size();
-  QString piece;
-  if (!xml.ElementText(piece, qsizetype(std::max<int64_t>(std::min(total, value), 0)))) {
+void XlsxSheetReader::text(XlsxXmlStream& xml, std::string& out) {
+  // In UTF-8 bytes, which are never fewer than the UTF-16 units they make.
+  const int64_t total = sheet_.TextRoom() * 3 - int64_t(out.size());
+  const int64_t value = kMaxValueUnits * 3 - int64_t(out.size());
+  if (!xml.ElementText(piece_, size_t(std::max<int64_t>(std::min(total, value), 0)))) {
     if (total <= value) sheet_.TextsTooLong();
     damaged();
   }
-  out += piece;
+  out += piece_;
 }
 
 QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
-  QString out;
+  std::string out;
   for (;;) {
-    const QXmlStreamReader::TokenType token = xml.Next();
-    if (token == QXmlStreamReader::EndElement) return DecodeXlsxEscapes(out);
-    if (token == QXmlStreamReader::EndDocument) damaged();
-    if (token != QXmlStreamReader::StartElement) continue;
-    if (xml.IsStart(u"t")) {
+    const Token token = xml.Next();
+    if (token == Token::EndElement) break;
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (xml.IsStart("t")) {
       text(xml, out);
-    } else if (xml.IsStart(u"r")) {
+    } else if (xml.IsStart("r")) {
       for (;;) {
-        const QXmlStreamReader::TokenType inner = xml.Next();
-        if (inner == QXmlStreamReader::EndElement) break;
-        if (inner == QXmlStreamReader::EndDocument) damaged();
-        if (inner != QXmlStreamReader::StartElement) continue;
-        if (xml.IsStart(u"t"))
+        const Token inner = xml.Next();
+        if (inner == Token::EndElement) break;
+        if (inner == Token::EndDocument) damaged();
+        if (inner != Token::StartElement) continue;
+        if (xml.IsStart("t"))
           text(xml, out);
         else
           xml.SkipElement();
@@ -174,6 +162,9 @@ QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
       xml.SkipElement();  // rPh, phoneticPr
     }
   }
+  const QString item = DecodeXlsxEscapes(fromUtf8(out));
+  if (item.size() > kMaxValueUnits) damaged();
+  return item;
 }
 
 void XlsxSheetReader::ReadStyles(const QString& part) {
@@ -183,26 +174,26 @@ void XlsxSheetReader::ReadStyles(const QString& part) {
   int depth = 0;
   enum class In { None, NumFmts, CellXfs } in = In::None;
   for (;;) {
-    const QXmlStreamReader::TokenType token = xml.Next();
-    if (token == QXmlStreamReader::EndDocument) break;
-    if (token == QXmlStreamReader::EndElement) {
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) break;
+    if (token == Token::EndElement) {
       if (--depth == 1) in = In::None;
       continue;
     }
-    if (token != QXmlStreamReader::StartElement) continue;
+    if (token != Token::StartElement) continue;
     ++depth;
-    if (depth == 2 && xml.IsStart(u"numFmts")) {
+    if (depth == 2 && xml.IsStart("numFmts")) {
       in = In::NumFmts;
-    } else if (depth == 2 && xml.IsStart(u"cellXfs")) {
+    } else if (depth == 2 && xml.IsStart("cellXfs")) {
       in = In::CellXfs;
-    } else if (depth == 3 && in == In::NumFmts && xml.IsStart(u"numFmt")) {
+    } else if (depth == 3 && in == In::NumFmts && xml.IsStart("numFmt")) {
       int id = 0;
-      if (parseInt(xml.Attribute(u"numFmtId"), id))
-        formats.Define(id, xml.Attribute(u"formatCode"));
-    } else if (depth == 3 && in == In::CellXfs && xml.IsStart(u"xf")) {
+      if (parseInt(xml.Attribute("numFmtId"), id))
+        formats.Define(id, fromUtf8(xml.Attribute("formatCode").value_or(std::string_view())));
+    } else if (depth == 3 && in == In::CellXfs && xml.IsStart("xf")) {
       if (cellFormats.size() >= kMaxCellFormats) damaged();
       int id = 0;
-      cellFormats.push_back(parseInt(xml.Attribute(u"numFmtId"), id) ? id : 0);
+      cellFormats.push_back(parseInt(xml.Attribute("numFmtId"), id) ? id : 0);
     }
   }
   dateStyles_.reserve(cellFormats.size());
@@ -214,17 +205,17 @@ void XlsxSheetReader::ReadSharedStrings(const QString& part) {
   std::vector<QString> strings;
   int depth = 0;
   for (;;) {
-    const QXmlStreamReader::TokenType token = xml.Next();
-    if (token == QXmlStreamReader::EndDocument) break;
-    if (token == QXmlStreamReader::EndElement) {
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) break;
+    if (token == Token::EndElement) {
       --depth;
       continue;
     }
-    if (token != QXmlStreamReader::StartElement) continue;
+    if (token != Token::StartElement) continue;
     if (depth == 0) {
-      if (!xml.IsStart(u"sst")) damaged();
+      if (!xml.IsStart("sst")) damaged();
       ++depth;
-    } else if (xml.IsStart(u"si")) {
+    } else if (xml.IsStart("si")) {
       strings.push_back(stringItem(xml));
       sheet_.CountSharedText(strings.back().size());
     } else {
@@ -238,26 +229,26 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
   XlsxXmlStream xml(package_, part);
   // Up to <sheetData>; the root must be a worksheet.
   for (bool root = true;;) {
-    const QXmlStreamReader::TokenType token = xml.Next();
-    if (token == QXmlStreamReader::EndDocument) damaged();
-    if (token != QXmlStreamReader::StartElement) continue;
-    if (root && !xml.IsStart(u"worksheet")) damaged();
-    if (!root && xml.IsStart(u"sheetData")) break;
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (root && !xml.IsStart("worksheet")) damaged();
+    if (!root && xml.IsStart("sheetData")) break;
     if (!root) xml.SkipElement();
     root = false;
   }
   int rowNumber = 0;
-  QString value;
+  std::string value;
   for (;;) {
-    QXmlStreamReader::TokenType token = xml.Next();
-    if (token == QXmlStreamReader::EndElement) break;  // </sheetData>
-    if (token == QXmlStreamReader::EndDocument) damaged();
-    if (token != QXmlStreamReader::StartElement) continue;
-    if (!xml.IsStart(u"row")) {
+    Token token = xml.Next();
+    if (token == Token::EndElement) break;  // </sheetData>
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (!xml.IsStart("row")) {
       xml.SkipElement();
       continue;
     }
-    if (const QStringView r = xml.Attribute(u"r"); !r.isNull()) {
+    if (const auto r = xml.Attribute("r")) {
       int number = 0;
       if (!parseInt(r, number) || number < 1 || number > kExcelMaxRows) damaged();
       rowNumber = number;
@@ -267,45 +258,47 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
     int columnNumber = 0;
     for (;;) {
       token = xml.Next();
-      if (token == QXmlStreamReader::EndElement) break;  // </row>
-      if (token == QXmlStreamReader::EndDocument) damaged();
-      if (token != QXmlStreamReader::StartElement) continue;
-      if (!xml.IsStart(u"c")) {
+      if (token == Token::EndElement) break;  // </row>
+      if (token == Token::EndDocument) damaged();
+      if (token != Token::StartElement) continue;
+      if (!xml.IsStart("c")) {
         xml.SkipElement();
         continue;
       }
       ExcelCell cell;
       cell.row = rowNumber;
-      if (const QStringView ref = xml.Attribute(u"r"); !ref.isNull()) {
+      if (const auto ref = xml.Attribute("r")) {
         char buffer[16];
-        size_t length = 0;
         int refRow = 0;
-        if (!asciiOf(ref, buffer, length) || !ParseCellReference(buffer, columnNumber, refRow))
-          damaged();
+        if (ref->size() >= sizeof buffer) damaged();
+        std::memcpy(buffer, ref->data(), ref->size());
+        buffer[ref->size()] = '\0';
+        if (!ParseCellReference(buffer, columnNumber, refRow)) damaged();
         cell.row = refRow;
       } else if (++columnNumber > kExcelMaxColumns) {
         damaged();
       }
       cell.column = columnNumber;
       uint32_t style = 0;
-      if (!parseInt(xml.Attribute(u"s"), style)) style = 0;
+      if (!parseInt(xml.Attribute("s"), style)) style = 0;
       ValueType type;
-      if (!valueTypeOf(xml.Attribute(u"t"), type)) damaged();
+      if (!valueTypeOf(xml.Attribute("t"), type)) damaged();
 
       bool hasFormula = false, hasValue = false, hasInline = false;
       QString inlineText;
+      value.clear();
       for (;;) {
         token = xml.Next();
-        if (token == QXmlStreamReader::EndElement) break;  // </c>
-        if (token == QXmlStreamReader::EndDocument) damaged();
-        if (token != QXmlStreamReader::StartElement) continue;
-        if (xml.IsStart(u"v")) {
-          if (!xml.ElementText(value, kMaxValueUnits)) damaged();
+        if (token == Token::EndElement) break;  // </c>
+        if (token == Token::EndDocument) damaged();
+        if (token != Token::StartElement) continue;
+        if (xml.IsStart("v")) {
+          if (!xml.ElementText(value, size_t(kMaxValueUnits) * 3)) damaged();
           hasValue = true;
-        } else if (xml.IsStart(u"f")) {
+        } else if (xml.IsStart("f")) {
           hasFormula = true;
           xml.SkipElement();
-        } else if (xml.IsStart(u"is")) {
+        } else if (xml.IsStart("is")) {
           inlineText = stringItem(xml);
           hasInline = true;
         } else {
@@ -320,7 +313,7 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
         sheet_.AddCell(cell);
         continue;
       }
-      if (!hasValue || value.isEmpty()) {
+      if (!hasValue || value.empty()) {
         // A formula shown as an empty text has an empty cached value; any other formula
         // without one was never calculated (openpyxl writes them so).
         if (hasFormula && !(type == ValueType::FormulaText && hasValue)) {
@@ -332,27 +325,32 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
       switch (type) {
         case ValueType::Shared: {
           int index = -1;
-          if (!parseInt(QStringView(value), index) || index < 0 || index >= sharedCount) damaged();
+          if (!parseInt(std::optional<std::string_view>(value), index) || index < 0 ||
+              index >= sharedCount)
+            damaged();
           cell.type = ExcelCell::Type::Text;
           cell.textIndex = index;
           break;
         }
         case ValueType::FormulaText:
-        case ValueType::Error:
+        case ValueType::Error: {
+          const QString text = DecodeXlsxEscapes(fromUtf8(value));
+          if (text.size() > kMaxValueUnits) damaged();
           cell.type = type == ValueType::Error ? ExcelCell::Type::Error : ExcelCell::Type::Text;
-          cell.textIndex = sheet_.AddText(DecodeXlsxEscapes(value));
+          cell.textIndex = sheet_.AddText(text);
           break;
+        }
         case ValueType::Boolean:
           cell.type = ExcelCell::Type::Boolean;
-          cell.number = value == u"0" ? 0 : 1;
+          cell.number = value == "0" ? 0 : 1;
           break;
         case ValueType::IsoDate:
-          if (const std::optional<double> serial = DateTextToSerial(value)) {
+          if (const std::optional<double> serial = DateTextToSerial(fromUtf8(value))) {
             cell.type = ExcelCell::Type::Date;
             cell.number = *serial;
           } else {
             cell.type = ExcelCell::Type::Text;
-            cell.textIndex = sheet_.AddText(value);
+            cell.textIndex = sheet_.AddText(fromUtf8(value));
           }
           break;
         case ValueType::Number:
@@ -370,7 +368,7 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
     }
   }
   // The rest of the part is read too, so that a damaged end is noticed.
-  while (xml.Next() != QXmlStreamReader::EndDocument) {
+  while (xml.Next() != Token::EndDocument) {
   }
   sheet_.Finish();
 }
