@@ -151,40 +151,23 @@ TEST_F(XlsxReaderTest, DateSystem1904) {
                                         {"C1", Type::Date, QStringLiteral("1462")}});
 }
 
-// What openpyxl writes, read by us and by openpyxl itself: each cell's kind and value agree.
-TEST_F(XlsxReaderTest, AgreesWithOpenpyxl) {
-  const QString file = path("openpyxl.xlsx");
-  const QByteArray json = RunPython(QStringLiteral(R"(
-import sys, json, datetime, openpyxl
+// openpyxl's view of a workbook's first sheet: [row, column, kind, value] for each cell that
+// holds something; formulas as they stand (argv[2] "formulas") or as their cached results
+// ("cached").
+const QString kOpenpyxlView = QStringLiteral(R"(
+import sys, json, openpyxl
 from openpyxl.utils.datetime import to_excel
-wb = openpyxl.Workbook()
-ws = wb.active
-rows = [
-  ["户名", "账号", "金额", "日期"],
-  ["张三", 622202100112345, 1234.56, datetime.date(2026, 12, 31)],
-  ["李四", 6222021001123456789, 0.1 + 0.2, datetime.datetime(2024, 2, 29, 13, 30)],
-  ["王五", 330106196409170812, -7, datetime.time(6, 0)],
-  ["赵六", 1234567890123456, 1e-7, "=C2+C3"],
-  ["", "  两端  ", True, False],
-  ["x" * 300, "中" * 100, 2 ** 53, "=A1&B1"],
-]
-for r in rows:
-    ws.append(r)
-ws["E2"] = 45351
-ws["E2"].number_format = 'yyyy"年"m"月"d"日"'
-ws["E3"] = 5
-ws["E3"].number_format = '0.00"d"'
-ws["E4"] = 0.75
-ws["E4"].number_format = "h:mm AM/PM"
-wb.save(sys.argv[1])
 out = []
-for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():
+ws = openpyxl.load_workbook(sys.argv[1], data_only=sys.argv[2] == "cached").worksheets[0]
+for row in ws.iter_rows():
     for c in row:
         v = c.value
         if v is None:
             continue
         if c.data_type == "f":
             kind, value = "formula", ""
+        elif c.data_type == "e":
+            kind, value = "error", v
         elif c.is_date:
             kind, value = "date", repr(float(to_excel(v)))
         elif isinstance(v, bool):
@@ -195,11 +178,11 @@ for row in openpyxl.load_workbook(sys.argv[1]).active.iter_rows():
             kind, value = "text", v
         out.append([c.row, c.column, kind, value])
 print(json.dumps(out, ensure_ascii=False))
-)"),
-                                    {file});
-  const QJsonArray cells = QJsonDocument::fromJson(json).array();
-  ASSERT_GE(cells.size(), 30);
-  const ExcelSheet sheet = ReadWorkbookSheet(file);
+)");
+
+// Our sheet against openpyxl's view, cell by cell; numbers exact, or to `relative` of
+// themselves where a writer keeps 15 significant digits only.
+void expectOpenpyxlView(const ExcelSheet& sheet, const QJsonArray& cells, double relative = 0) {
   EXPECT_EQ(sheet.CellCount(), cells.size());
   for (const QJsonValue& v : cells) {
     const QJsonArray c = v.toArray();
@@ -215,14 +198,85 @@ print(json.dumps(out, ensure_ascii=False))
       EXPECT_NEAR(cell->number, value.toDouble(), 1e-9);
     } else if (kind == QLatin1String("number")) {
       EXPECT_EQ(cell->type, Type::Number);
-      EXPECT_EQ(cell->number, value.toDouble());
-    } else if (kind == QLatin1String("bool")) {
-      EXPECT_EQ(cell->type, Type::Boolean);
-      EXPECT_EQ(sheet.CellText(row, column), value);
+      if (relative == 0)
+        EXPECT_EQ(cell->number, value.toDouble());
+      else
+        EXPECT_NEAR(cell->number, value.toDouble(), std::abs(value.toDouble()) * relative);
     } else {
-      EXPECT_EQ(cell->type, Type::Text);
+      const Type type = kind == QLatin1String("bool")    ? Type::Boolean
+                        : kind == QLatin1String("error") ? Type::Error
+                                                         : Type::Text;
+      EXPECT_EQ(cell->type, type);
       EXPECT_EQ(sheet.CellText(row, column), value);
     }
+  }
+}
+
+// A workbook as openpyxl writes one for the tests: long account numbers as numbers, dates
+// and times, own number formats, formulas (without cached results), booleans.
+const QString kOpenpyxlBook = QStringLiteral(R"py(
+import sys, datetime, openpyxl
+wb = openpyxl.Workbook()
+ws = wb.active
+rows = [
+  ["户名", "账号", "金额", "日期"],
+  ["张三", 622202100112345, 1234.56, datetime.date(2026, 12, 31)],
+  ["李四", 6222021001123456789, 0.1 + 0.2, datetime.datetime(2024, 2, 29, 13, 30)],
+  ["王五", 330106196409170812, -7, datetime.time(6, 0)],
+  ["赵六", 1234567890123456, 1e-7, "=C2+C3"],
+  ["", "  两端  ", True, False],
+  ["x" * 300, "中" * 100, 2 ** 53, '=A2&"工资"'],
+  ["=1/0", "=LEN(A2)", "=D2+1", "=SUM(C2:C4)"],
+]
+for r in rows:
+    ws.append(r)
+ws["D8"].number_format = "yyyy-mm-dd"
+ws["E2"] = 45351
+ws["E2"].number_format = 'yyyy"年"m"月"d"日"'
+ws["E3"] = 5
+ws["E3"].number_format = '0.00"d"'
+ws["E4"] = 0.75
+ws["E4"].number_format = "h:mm AM/PM"
+wb.save(sys.argv[1])
+)py");
+
+// What openpyxl writes, read by us and by openpyxl itself: each cell's kind and value agree.
+TEST_F(XlsxReaderTest, AgreesWithOpenpyxl) {
+  const QString file = path("openpyxl.xlsx");
+  RunPython(kOpenpyxlBook, {file});
+  const QJsonArray cells =
+      QJsonDocument::fromJson(RunPython(kOpenpyxlView, {file, QStringLiteral("formulas")})).array();
+  ASSERT_GE(cells.size(), 34);
+  expectOpenpyxlView(ReadWorkbookSheet(file), cells);
+}
+
+// The same workbook through LibreOffice, the independent spreadsheet: saved as .xls and from
+// that as .xlsx again, with the formulas calculated. Our .xls and .xlsx readers agree with
+// openpyxl's view of LibreOffice's .xlsx (LibreOffice keeps 15 digits of a number there).
+TEST_F(XlsxReaderTest, AgreesWithLibreOffice) {
+  if (excel_test::FindLibreOffice().isEmpty()) GTEST_SKIP() << "LibreOffice is not installed";
+  const QString file = path("book.xlsx");
+  RunPython(kOpenpyxlBook, {file});
+  const QString xls = excel_test::ConvertWithLibreOffice(file, QStringLiteral("xls"), dir.path());
+  ASSERT_FALSE(xls.isEmpty());
+  const QString xlsx = excel_test::ConvertWithLibreOffice(xls, QStringLiteral("xlsx"), dir.path());
+  ASSERT_FALSE(xlsx.isEmpty());
+  const QJsonArray cells =
+      QJsonDocument::fromJson(RunPython(kOpenpyxlView, {xlsx, QStringLiteral("cached")})).array();
+  ASSERT_GE(cells.size(), 34);
+  int results = 0;
+  for (const QJsonValue& v : cells) {
+    const QJsonArray c = v.toArray();
+    if (c[0].toInt() == 8) ++results;  // the formula row has its results now
+  }
+  EXPECT_EQ(results, 4);
+  {
+    SCOPED_TRACE("xls");
+    expectOpenpyxlView(ReadWorkbookSheet(xls), cells, 1e-14);
+  }
+  {
+    SCOPED_TRACE("xlsx");
+    expectOpenpyxlView(ReadWorkbookSheet(xlsx), cells);
   }
 }
 
