@@ -2,6 +2,7 @@
 
 #include <QHash>
 
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -180,6 +181,7 @@ ExcelCell Biff8SheetReader::place(const uint8_t* p) const {
 }
 
 void Biff8SheetReader::addNumber(ExcelCell cell, uint16_t xf, double value) {
+  if (!std::isfinite(value)) throw Biff8Damage{};  // no cell holds an infinity or a NaN
   cell.number = value;
   if (isDate(xf)) {
     cell.type = ExcelCell::Type::Date;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <optional>
 #include <vector>
@@ -52,12 +53,14 @@ const char* attribute(const pugi::xml_node& node, const char* name, bool prefixe
 bool parseNumber(std::string_view text, double& value) {
   const char* begin = text.data();
   const char* end = begin + text.size();
-  while (begin < end && *begin == ' ') ++begin;
-  while (end > begin && end[-1] == ' ') --end;
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (begin < end && blank(*begin)) ++begin;
+  while (end > begin && blank(end[-1])) --end;
   if (begin == end) return false;
   if (*begin == '+') ++begin;
   const auto result = std::from_chars(begin, end, value);
-  return result.ec == std::errc() && result.ptr == end;
+  // No cell holds an infinity or a NaN.
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
 template <typename Int>

@@ -289,6 +289,8 @@ TEST(XlsCraftedStreams, ReadOrRefusedAsDamaged) {
            record(0x0006,
                   le({{0, 2}, {0, 2}, {15, 2}, {9, 4}, {0xFFFF0000, 4}, {0, 2}, {0, 4}, {0, 2}})))},
       {"sheet without EOF", good.left(good.size() - 4)},
+      {"NaN in a NUMBER",
+       stream(oneString(), record(0x0203, le({{0, 2}, {0, 2}, {15, 2}, {0, 4}, {0x7FF80000, 4}})))},
   };
   for (const Case& c : damaged) {
     try {

@@ -44,7 +44,8 @@ parts = {
 }
 with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
     for k, v in parts.items():
-        z.writestr(k, v.encode("utf-8"))
+        # A sheet given as "utf-16:..." is written in UTF-16 with its byte-order mark.
+        z.writestr(k, v[7:].encode("utf-16") if v.startswith("utf-16:") else v.encode("utf-8"))
 )"),
             {file, sheetData, strings, styles, workbookPr, sheetXml});
 }
@@ -137,6 +138,40 @@ TEST_F(XlsxReaderTest, FormulasDatesAndStrings) {
                  {"D5", Type::Boolean, QStringLiteral("FALSE")},
                  {"E5", Type::Number, QStringLiteral("-0.5")},
              });
+}
+
+// XML as any writer may put it: declarations, comments, processing instructions, CDATA,
+// character references, single quotes, '>' inside attribute values, prefixes, blanks inside
+// tags, CR LF line ends; and a part in UTF-16.
+TEST_F(XlsxReaderTest, XmlForms) {
+  const QString file = path("forms.xlsx");
+  const QString sheet = QStringLiteral(
+      "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\r\n<!-- made by hand -->"
+      "<x:worksheet xmlns:x=\"http://schemas.openxmlformats.org/spreadsheetml/2006/main\">"
+      "<x:sheetData><?pi whatever?><x:row r='1' ><x:c r = 'A1' t='inlineStr' "
+      "><x:is><x:t>a&lt;b&gt;&amp;&quot;&apos;"
+      "&#x4E2D;&#25991;&#x1F600;</x:t></x:is></x:c><!-- <x:c r=\"B1\"><x:v>9</x:v></x:c> -->"
+      "<x:c r=\"C1\" t=\"inlineStr\" "
+      "x:extra=\"a>b\"><x:is><x:t><![CDATA[<row>&amp;]]></x:t></x:is></x:c>"
+      "<x:c r=\"D1\" t=\"inlineStr\"><x:is><x:t "
+      "xml:space=\"preserve\">line1\r\nline2\rline3</x:t></x:is></x:c>"
+      "<x:c r=\"E1\"><x:v>\n 12 \n</x:v></x:c><x:c r=\"F1\" "
+      "/></x:row></x:sheetData></x:worksheet>\r\n");
+  writeParts(file, {}, {}, {}, {}, sheet);
+  const ExcelSheet read = ReadWorkbookSheet(file);
+  const QString emoji = QString::fromUcs4(U"\U0001F600", 1);
+  expectCells(read, {{"A1", Type::Text, QStringLiteral("a<b>&\"'中文") + emoji},
+                     {"B1", Type::Text, std::nullopt},
+                     {"C1", Type::Text, QStringLiteral("<row>&amp;")},
+                     {"D1", Type::Text, QStringLiteral("line1\nline2\nline3")},
+                     {"E1", Type::Number, QStringLiteral("12")},  // blanks around it are none of it
+                     {"F1", Type::Number, std::nullopt}});
+  writeParts(file, {}, {}, {}, {},
+             QStringLiteral("utf-16:<worksheet xmlns=\"http://schemas.openxmlformats.org/"
+                            "spreadsheetml/2006/main\"><sheetData><row><c t=\"inlineStr\"><is><t>"
+                            "双字节</t></is></c><c><v>7</v></c></row></sheetData></worksheet>"));
+  expectCells(ReadWorkbookSheet(file), {{"A1", Type::Text, QStringLiteral("双字节")},
+                                        {"B1", Type::Number, QStringLiteral("7")}});
 }
 
 TEST_F(XlsxReaderTest, DateSystem1904) {
@@ -404,6 +439,15 @@ TEST_F(XlsxReaderTest, HostileXmlIsDamage) {
           .arg(ns),
       QStringLiteral(R"(<worksheet %1><sheetData><row><c><v>1</v></c></row></sheetData>)").arg(ns),
       QStringLiteral(R"(<sheet %1><sheetData/></sheet>)").arg(ns),
+      QStringLiteral(
+          R"(<worksheet %1><sheetData><row><c><v>inf</v></c></row></sheetData></worksheet>)")
+          .arg(ns),
+      QStringLiteral(
+          R"(<worksheet %1><sheetData><row><c><v>NaN</v></c></row></sheetData></worksheet>)")
+          .arg(ns),
+      QStringLiteral(
+          R"(<worksheet %1><sheetData><row><c><v>1</v></c></row></sheetData></worksheet><more/>)")
+          .arg(ns),
   };
   const QString file = path("hostile.xlsx");
   for (const QString& xml : sheets) {
