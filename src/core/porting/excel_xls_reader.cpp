@@ -30,7 +30,9 @@ void initGsf() {
     gsf_init();
     const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
                                        G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
-    for (const char* domain : {"libgsf", "libgsf:msole", "libgsf:utils"})
+    // Some of its files log without a domain of their own.
+    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole",
+                               "libgsf:utils"})
       g_log_set_handler(domain, levels, ignoreLog, nullptr);
   });
 }
