@@ -300,6 +300,12 @@ std::optional<std::string_view> XlsxXmlStream::Attribute(std::string_view localN
 
 bool XlsxXmlStream::ElementText(std::string& text, size_t limit) {
   text.clear();
+  return walkElement(&text, limit);
+}
+
+void XlsxXmlStream::SkipElement() { walkElement(nullptr, 0); }
+
+bool XlsxXmlStream::walkElement(std::string* text, size_t limit) {
   for (int depth = 1; depth > 0;) {
     switch (Next()) {
       case Token::StartElement:
@@ -309,31 +315,15 @@ bool XlsxXmlStream::ElementText(std::string& text, size_t limit) {
         --depth;
         break;
       case Token::Text:
-        if (text_.size() > limit - text.size()) return false;
-        text += text_;
+        if (!text) break;
+        if (text_.size() > limit - text->size()) return false;
+        *text += text_;
         break;
       case Token::EndDocument:
         damaged();
     }
   }
   return true;
-}
-
-void XlsxXmlStream::SkipElement() {
-  for (int depth = 1; depth > 0;) {
-    switch (Next()) {
-      case Token::StartElement:
-        ++depth;
-        break;
-      case Token::EndElement:
-        --depth;
-        break;
-      case Token::Text:
-        break;
-      case Token::EndDocument:
-        damaged();
-    }
-  }
 }
 
 }  // namespace ordal

@@ -58,6 +58,8 @@ class XlsxXmlStream {
   size_t findChar(char what, size_t from);
   void startTag(size_t end);
   void decode(std::string_view raw, std::string& out) const;
+  // Up to the end of the element begun; its text into `text` when given.
+  bool walkElement(std::string* text, size_t limit);
 
   const XlsxPackage& package_;
   std::unique_ptr<XlsxPartStream> part_;
