@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "datafiles/staged_import.h"
 #include "porting/excel_file.h"
 #include "porting/excel_workbook.h"
 #include "records/layouts.h"
@@ -87,11 +88,15 @@ void BM_ImportPayrollWorkbook(benchmark::State& state) {
     TExcelFileOpr reader;
     reader.FileName = QString::fromLatin1(kBook);
     reader.FileKind = kPayrollData;
-    reader.PrimaryTable = &table;
     reader.PrimaryFields() << "AccField=xEacNbr"
                            << "AmtField=xTrxAmt";
+    // The whole path of a window's import: staged read with every value through the rules,
+    // the findings, then the records stored into the document.
     const auto start = std::chrono::steady_clock::now();
+    StagedImport staged(table);
+    reader.PrimaryTable = &staged.Table();
     reader.Read();
+    staged.StoreInto(table, false);
     Keep(g_importSeconds,
          std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     if (reader.Status != kStatusOk || table.RecordCount() != kRows)
