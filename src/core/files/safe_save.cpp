@@ -150,6 +150,7 @@ struct SafeSave::Impl {
   QByteArray tempPath;  // the new file's own name, once it has one
   bool existed = false;
   mode_t mode = 0600;
+  bool ownerOnly = false;
   uid_t owner = 0;
   gid_t group = 0;
   int keptFd = -1;  // the old target, kept under a name of ours during a group's commit
@@ -268,7 +269,7 @@ void SafeSave::Impl::sync() {
   }
   // Complete and still unnamed (where the system has unnamed files): the new file takes the
   // old one's mode now, so that a kill after the rename cannot leave the target with another.
-  if (::fchmod(fd, existed ? mode : 0600) != 0) fail(errno);
+  if (::fchmod(fd, existed && !ownerOnly ? mode : 0600) != 0) fail(errno);
 }
 
 void SafeSave::Impl::giveName() {
@@ -428,6 +429,7 @@ struct SafeSave::Impl {
   std::unique_ptr<QTemporaryFile> file;
   bool existed = false;
   QFile::Permissions permissions;
+  bool ownerOnly = false;
   bool replaced = false;
   bool finished = false;
   QString keptPath;
@@ -454,7 +456,7 @@ struct SafeSave::Impl {
       failWith(qt_error_string(int(GetLastError())));
     file->setAutoRemove(false);
     replaced = true;
-    if (existed) QFile::setPermissions(fileName, permissions);
+    if (existed && !ownerOnly) QFile::setPermissions(fileName, permissions);
   }
   void putBack() {
     if (!replaced) return;
@@ -514,6 +516,8 @@ std::optional<QString> SafeSave::Refusal(const QString& target) {
 #endif
 
 const QString& SafeSave::Target() const { return d->given; }
+
+void SafeSave::SetOwnerOnly() { d->ownerOnly = true; }
 
 const QString& SafeSave::FileName() const { return d->fileName; }
 

@@ -40,6 +40,9 @@ class SafeSave {
   QIODevice& Device();
   // A path under which a library that opens its files itself writes the new content.
   QString LibraryPath();
+  // For a file that holds secrets: the new file is its owner's alone even where the file it
+  // replaces let others read it. Before Commit.
+  void SetOwnerOnly();
 
   // Puts the new file in the target's place. Throws OrdalError; the target is then as it was.
   void Commit();

@@ -12,7 +12,9 @@ namespace ordal {
 // Files saved together, such as the two files of a bank return: none of the targets is
 // replaced before every new file is complete and on the disk, and when replacing one of them
 // fails, those already replaced get their old files back. Dropped without Commit, the group
-// leaves every target as it was.
+// leaves every target as it was. The targets are replaced in the order they were added, so a
+// program killed between two of them leaves the earlier ones new and the later ones old (a
+// copy kept of a file is added before the file, and is never behind it).
 class SafeSaveGroup {
  public:
   SafeSaveGroup();

@@ -5,10 +5,13 @@
 
 #include <gtest/gtest.h>
 #include <sys/file.h>
+#include <sys/inotify.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/un.h>
+
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstring>
@@ -92,6 +95,35 @@ TEST_F(SafeSaveTest, ReplacedFileKeepsItsMode) {
     ::chmod(QFile::encodeName(target).constData(), 0600);
   }
   EXPECT_EQ(entries(), QStringList{"t.txt"});
+}
+
+// A file that holds secrets stops being readable by others with its next save, alone or in a
+// group, and whatever a killed save of it leaves is its owner's only.
+TEST_F(SafeSaveTest, OwnerOnlyFileDropsTheModeItReplaces) {
+  for (const mode_t mode : {mode_t(0644), mode_t(0666), mode_t(0640), mode_t(0600)}) {
+    SCOPED_TRACE(mode);
+    const QString alone = put("keys.dat", "old", mode);
+    {
+      SafeSave save(alone);
+      save.SetOwnerOnly();
+      save.Write("new keys");
+      save.Commit();
+    }
+    EXPECT_EQ(ContentOf(alone), "new keys");
+    EXPECT_EQ(ModeOf(alone), mode_t(0600));
+
+    const QString member = put("keys.bak", "old", mode);
+    SafeSaveGroup group;
+    SafeSave& save = group.Add(member);
+    save.SetOwnerOnly();
+    save.Write("new copy");
+    group.Add(put("plain.txt", "old", mode)).Write("new plain");
+    group.Commit();
+    EXPECT_EQ(ContentOf(member), "new copy");
+    EXPECT_EQ(ModeOf(member), mode_t(0600));
+    EXPECT_EQ(ModeOf(path("plain.txt")), mode);
+  }
+  EXPECT_EQ(entries(), QStringList({"keys.bak", "keys.dat", "plain.txt"}));
 }
 
 // Nothing of the new file has a name in the folder before it replaces the target, where the
@@ -307,6 +339,35 @@ TEST_F(SafeSaveTest, GroupReplacesAllOrNothing) {
   twice.Add(first);
   const QString message = messageOf([&] { twice.Add(dir.path() + "/./STK1.dbf"); });
   EXPECT_TRUE(message.contains(QStringLiteral("同一个文件"))) << message.toStdString();
+}
+
+// The order a program killed between two replacements leaves: the folder's own record of
+// which names were moved into it, and when.
+TEST_F(SafeSaveTest, GroupReplacesInTheOrderOfAdding) {
+  put("b.dat", "old b");
+  for (const QStringList& order : {QStringList{"a.dat", "b.dat"}, QStringList{"b.dat", "a.dat"}}) {
+    SCOPED_TRACE(order.join(' ').toStdString());
+    QFile::remove(path("a.dat"));  // one new target, one replaced
+    const int watch = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(::inotify_add_watch(watch, QFile::encodeName(dir.path()).constData(), IN_MOVED_TO),
+              0);
+    SafeSaveGroup group;
+    for (const QString& name : order) group.Add(path(name)).Write(name.toUtf8());
+    group.Commit();
+    QStringList moved;
+    alignas(inotify_event) char buffer[4096];
+    for (ssize_t n; (n = ::read(watch, buffer, sizeof buffer)) > 0;) {
+      for (ssize_t at = 0; at < n;) {
+        const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+        if (event->len > 0) moved.append(QFile::decodeName(event->name));
+        at += ssize_t(sizeof(inotify_event) + event->len);
+      }
+    }
+    ::close(watch);
+    EXPECT_EQ(moved.join(' ').toStdString(), order.join(' ').toStdString());
+    for (const QString& name : order) EXPECT_EQ(ContentOf(path(name)), name.toUtf8());
+  }
 }
 
 // A full disk and a read-only file system, on a small file system of the test's own.
