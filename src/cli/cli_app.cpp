@@ -32,6 +32,7 @@ const char kUsage[] =
     "         the answer to the source pair, written beside it (PAY_H.ttl, Head_H ...)\n"
     "  export RETURN.agh --format shekou --source DIR|QUELM.dbf [-o FILE] [--fail-target FILE]\n"
     "         the answer tables, STK1.dbf and STK2.dbf beside quelm.dbf by default\n"
+    "         (a folder as SOURCE: the bank's DBF return pair STK1.dbf, STK2.dbf in it)\n"
     "\n"
     "Options:\n"
     "  --config-dir DIR   folder of Config.dat, Param.ini and ordal.ini\n"

@@ -28,6 +28,8 @@
 #include "porting/szyd_file.h"
 #include "porting/text_file.h"
 #include "records/file_kind.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
 #include "ui/scripted_progress.h"
 
 namespace ordal::cli {
@@ -392,6 +394,47 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
   return scratch.Place();
 }
 
+// 打开其他 › DBF格式银行返回文件: the bank's pair STK1.dbf and STK2.dbf in a folder, read into a
+// return document as the return window reads it.
+LoadedFile loadDbfReturn(const QString& folder) {
+  const QString dir = CompleteFolderText(absolute(folder));
+  const QString succeeded = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::SucceededFileName());
+  const QString failed = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::FailedFileName());
+  if (succeeded.isEmpty() && failed.isEmpty())
+    throw OrdalError(
+        QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(QDir::toNativeSeparators(dir)));
+  LoadedFile file;
+  file.kind = kPayrollReturn;
+  file.first = std::make_unique<RecordTable>();
+  file.second = std::make_unique<RecordTable>();
+  DefineTableForKind(*file.first, kPayrollReturn, true);
+  DefineTableForKind(*file.second, kPayrollReturn, false);
+  TDBFFileOpr op;
+  op.FileKind = kPayrollReturn;
+  op.PrimaryTable = file.first.get();
+  op.SecondaryTable = file.second.get();
+  op.FileName = succeeded.isEmpty() ? dir + TDBFFileOpr::SucceededFileName() : succeeded;
+  op.SecondFileName = failed.isEmpty() ? dir + TDBFFileOpr::FailedFileName() : failed;
+  ScriptedProgress progress;
+  op.ProgressDlg = &progress;
+  {
+    PrompterScope prompter;
+    op.Read();
+  }
+  if (op.Status == kStatusFailed) throw OrdalError(op.FailMessage);
+  if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
+  RecordTable& fail = *file.second;
+  const int transacted = fail.FieldIndex("zTrxAmt");
+  for (fail.First(); !fail.Eof(); fail.Next()) {
+    if (!fail.IsNull(transacted)) continue;
+    fail.Edit();
+    fail.SetAsCurrency(transacted, Currency());
+    fail.Post();
+  }
+  return file;
+}
+
 int exportCommand(const QStringList& arguments) {
   QStringList args = arguments;
   ExportRequest r;
@@ -404,7 +447,10 @@ int exportCommand(const QStringList& arguments) {
   const std::optional<QString> kindOption = TakeOption(args, QStringLiteral("--kind"));
   if (args.size() != 1) throw UsageError(QStringLiteral("export needs one SOURCE"));
   r.source = args[0];
-  r.kind = KindFor(r.source, kindOption);
+  const bool dbfPair = QFileInfo(r.source).isDir();
+  if (dbfPair && kindOption)
+    throw UsageError(QStringLiteral("a folder holds a DBF return: no --kind"));
+  r.kind = dbfPair ? uint8_t(kPayrollReturn) : KindFor(r.source, kindOption);
   const bool isReturn = r.kind == kPayrollReturn || r.kind == kBatchReturn;
   if (format) {
     r.format = formatOfWord(*format);
@@ -458,9 +504,9 @@ int exportCommand(const QStringList& arguments) {
   }
 
   // The reader would name a missing file in the platform's words.
-  if (!QFileInfo(r.source).isFile())
+  if (!dbfPair && !QFileInfo(r.source).isFile())
     throw OrdalError(QStringLiteral("文件 %1 不存在！").arg(QDir::toNativeSeparators(r.source)));
-  LoadedFile file = LoadDataFile(r.source, r.kind);
+  LoadedFile file = dbfPair ? loadDbfReturn(r.source) : LoadDataFile(r.source, r.kind);
   const QStringList written = isAnswer(r.format)
                                   ? writeAnswer(r, file.first.get(), file.second.get())
                                   : writeExport(r, file.first.get(), file.second.get());

@@ -473,6 +473,26 @@ TEST_F(ExportCliTest, WorkbooksReadBackWithOpenpyxl) {
   EXPECT_GT((*readXlsx(out("bd.xlsx")))["Sheet1"].toArray().size(), 1);
 }
 
+TEST_F(ExportCliTest, TheBanksDbfPairInAFolderIsAReturnSource) {
+  const QString folder = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return");
+  const Result text = cli({"export", folder, "-o", out("s.txt"), "--fail-target", out("f.txt")});
+  ASSERT_EQ(text.exitCode, 0) << text.err.toStdString();
+  EXPECT_EQ(FromGbk(readBytes(out("s.txt"))),
+            u("张三\t6225880100000001\t100.50\t\t\t\t\t\r\n李四\t6225880100000002\t200."
+              "00\t\t\t\t\t\r\n"));
+  // The failed records went through with nothing: 0.00 of what was asked for.
+  const QList<QByteArray> failed = readBytes(out("f.txt")).split('\n');
+  ASSERT_EQ(failed.size(), 4);
+  EXPECT_TRUE(failed[0].startsWith(g("王五\t6225880100000003\t0.00\t300.25\t\tB: 透支\t")))
+      << failed[0].constData();
+  EXPECT_TRUE(failed[1].startsWith(g("赵六\t6225880100000004\t0.00\t50.00\t\tQ\t")));
+
+  const Result none =
+      cli({"export", out(QString()), "-o", out("x.txt"), "--fail-target", out("y.txt")});
+  EXPECT_EQ(none.exitCode, 1);
+  EXPECT_TRUE(none.err.contains(u("下没有DBF格式的银行返回文件."))) << none.err.toStdString();
+}
+
 // --- the answers to the Shenzhen source files ---------------------------------------------
 
 TEST_F(ExportCliTest, KovraFixedAndMobileAnswersBesideTheirSource) {
