@@ -214,8 +214,11 @@ class ScratchExport {
 };
 
 // A target the dialog would not let the person choose: one that cannot be replaced, or one in
-// a folder that is not there.
-void checkTarget(const QString& target, bool pairForm) {
+// a folder that is not there. Nor is a source file ever written over.
+void checkTarget(const QString& target, bool pairForm, const QStringList& sources) {
+  for (const QString& source : sources)
+    if (samePath(target, source))
+      throw OrdalError(QStringLiteral("不能写入源文件 %1。").arg(shown(source)));
   const QFileInfo info(target);
   if (!info.absoluteDir().exists())
     throw OrdalError(
@@ -234,6 +237,27 @@ struct ExportRequest {
   std::optional<char> separator;
   bool succ = true, fail = false;
 };
+
+// Runs the operator without a window; its failure message names the clerk's files.
+void run(TFileOpr& op, bool write, const ScratchExport* scratch = nullptr) {
+  ScriptedProgress progress;
+  op.ProgressDlg = &progress;
+  {
+    PrompterScope prompter;
+    if (write)
+      op.Write();
+    else
+      op.Read();
+  }
+  if (op.Status == kStatusFailed)
+    throw OrdalError(scratch ? scratch->Shown(op.FailMessage) : op.FailMessage);
+  if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+}
+
+QStringList writeAndPlace(TFileOpr& op, ScratchExport& scratch) {
+  run(op, true, &scratch);
+  return scratch.Place();
+}
 
 // The answer's source as the window's dialog checks it; returns the folder or the summary file.
 QString checkAnswerSource(const ExportRequest& r) {
@@ -272,7 +296,7 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
         r.failTarget ? *r.failTarget : folder + TDBFFileOpr::FailedFileName();
     if (samePath(succTarget, failTarget))
       throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
-    for (const QString& t : {succTarget, failTarget}) checkTarget(t, true);
+    for (const QString& t : {succTarget, failTarget}) checkTarget(t, true, {r.source, source});
     shekou->FileName = scratch.Output(succTarget);
     shekou->SecondFileName = scratch.Output(failTarget);
     op = std::move(shekou);
@@ -296,7 +320,8 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
                      foundDetail.isEmpty() ? detailName : QFileInfo(foundDetail).fileName());
       const QString answerSummary = TKovraTextFileOpr::AnswerSummaryName(source);
       const QString answerDetail = TKovraTextFileOpr::DetailNameOf(answerSummary);
-      for (const QString& t : {answerSummary, answerDetail}) checkTarget(t, true);
+      for (const QString& t : {answerSummary, answerDetail})
+        checkTarget(t, true, {r.source, source, TKovraTextFileOpr::DetailNameOf(source)});
       const QString scratchAnswer = TKovraTextFileOpr::AnswerSummaryName(scratchSummary);
       scratch.Output(answerSummary, QFileInfo(scratchAnswer).fileName());
       scratch.Output(answerDetail,
@@ -311,7 +336,7 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
                        found.isEmpty() ? part + ext : QFileInfo(found).fileName());
       }
       for (const QString& part : {QStringLiteral("Head_H"), QStringLiteral("Data_H")}) {
-        checkTarget(source + part + ext, true);
+        checkTarget(source + part + ext, true, {r.source});
         scratch.Output(source + part + ext, part + ext);
       }
       kovra->FileName = scratch.Folder();
@@ -325,15 +350,7 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
   op->FileKind = kPayrollReturn;
   op->PrimaryTable = succeeded;
   op->SecondaryTable = failed;
-  ScriptedProgress progress;
-  op->ProgressDlg = &progress;
-  {
-    PrompterScope prompter;
-    op->Write();
-  }
-  if (op->Status == kStatusFailed) throw OrdalError(scratch.Shown(op->FailMessage));
-  if (op->Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
-  return scratch.Place();
+  return writeAndPlace(*op, scratch);
 }
 
 QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable* second) {
@@ -348,8 +365,8 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
   }
   if (pair && r.succ && r.fail && samePath(*r.target, *r.failTarget))
     throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
-  if (r.succ) checkTarget(*r.target, pair);
-  if (pair && r.fail) checkTarget(*r.failTarget, true);
+  if (r.succ) checkTarget(*r.target, pair, {r.source});
+  if (pair && r.fail) checkTarget(*r.failTarget, true, {r.source});
 
   ScratchExport scratch;
   std::unique_ptr<TFileOpr> op;
@@ -383,15 +400,7 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
   if (r.succ) op->FileName = scratch.Output(*r.target);
   if (pair && r.fail) *secondFile = scratch.Output(*r.failTarget);
 
-  ScriptedProgress progress;
-  op->ProgressDlg = &progress;
-  {
-    PrompterScope prompter;
-    op->Write();
-  }
-  if (op->Status == kStatusFailed) throw OrdalError(scratch.Shown(op->FailMessage));
-  if (op->Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
-  return scratch.Place();
+  return writeAndPlace(*op, scratch);
 }
 
 // 打开其他 › DBF格式银行返回文件: the bank's pair STK1.dbf and STK2.dbf in a folder, read into a
@@ -415,14 +424,7 @@ LoadedFile loadDbfReturn(const QString& folder) {
   op.SecondaryTable = file.second.get();
   op.FileName = succeeded.isEmpty() ? dir + TDBFFileOpr::SucceededFileName() : succeeded;
   op.SecondFileName = failed.isEmpty() ? dir + TDBFFileOpr::FailedFileName() : failed;
-  ScriptedProgress progress;
-  op.ProgressDlg = &progress;
-  {
-    PrompterScope prompter;
-    op.Read();
-  }
-  if (op.Status == kStatusFailed) throw OrdalError(op.FailMessage);
-  if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  run(op, false);
   // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
   RecordTable& fail = *file.second;
   const int transacted = fail.FieldIndex("zTrxAmt");

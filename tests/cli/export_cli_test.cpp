@@ -668,6 +668,8 @@ TEST_F(ExportCliTest, FailuresExitOneWithTheMessageAndWriteNothing) {
   // complete, is not put in place either, and the earlier first file stays.
   const QString wide = writeReturn(true, "12345678901.25");
   writeBytes(out("STK1.dbf"), "earlier");
+  ASSERT_TRUE(QDir().mkpath(path("sk")));
+  writeBytes(path("sk/quelm.dbf"), "source table");
   struct Case {
     QStringList args;
     QString message;
@@ -677,6 +679,10 @@ TEST_F(ExportCliTest, FailuresExitOneWithTheMessageAndWriteNothing) {
       {{"export", wide, "-o", out("same.txt"), "--fail-target", out("SAME.txt")},
        u("成功记录文件和失败记录文件不能是同一个文件！")},
       {{"export", payroll, "-o", path("nowhere/pay.txt")}, u("不存在")},
+      {{"export", payroll, "-o", payroll, "--format", "text"}, u("不能写入源文件")},
+      {{"export", wide, "--format", "shekou", "--source", path("sk/quelm.dbf"), "-o",
+        path("sk/QUELM.DBF")},
+       u("不能写入源文件")},
       {{"export", path("missing.agf"), "-o", out("pay.txt")}, QString()},
       {{"export", wide, "--format", "kovra-variable", "--source", path("nofolder")},
        u("指定的目录不存在！")},
@@ -698,7 +704,11 @@ TEST_F(ExportCliTest, FailuresExitOneWithTheMessageAndWriteNothing) {
     EXPECT_TRUE(r.out.isEmpty());
     EXPECT_EQ(entries(out(QString())), QStringList{"STK1.dbf"});
     EXPECT_EQ(readBytes(out("STK1.dbf")), QByteArray("earlier"));
+    EXPECT_EQ(readBytes(path("sk/quelm.dbf")), QByteArray("source table"));
+    EXPECT_EQ(entries(path("sk")), QStringList{"quelm.dbf"});
   }
+  EXPECT_TRUE(QFile::exists(payroll));
+  EXPECT_EQ(cli({"info", payroll}).exitCode, 0);
 }
 
 TEST_F(ExportCliTest, WrongUsageExitsTwoAndWritesNothing) {
