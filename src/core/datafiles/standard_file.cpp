@@ -14,6 +14,7 @@
 #include "crypto/cipher_stream.h"
 #include "crypto/string_cipher.h"
 #include "datafiles/xml_file.h"
+#include "files/file_error_text.h"
 #include "files/safe_save.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
@@ -461,7 +462,7 @@ bool TStandardFileOpr::DoRead() {
   ProgressDlg->SetTitle(QStringLiteral("从文件读取"));
   try {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(FileName));
     const qint64 size = file.size();
     char signature[4];
     if (file.read(signature, 4) != 4) throwInvalid();

@@ -3,6 +3,7 @@
 #include <QRegularExpression>
 #include <QXmlStreamReader>
 
+#include "files/file_error_text.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -45,9 +46,7 @@ bool utf8Incomplete(const QByteArray& tail) {
 
 XmlFileStream::XmlFileStream(const QString& path, const XmlLimits& limits)
     : file_(path), maxAttributes_(limits.attributes) {
-  if (!file_.open(QIODevice::ReadOnly))
-    throw OrdalError(file_.errorString().isEmpty() ? QStringLiteral("未知错误.")
-                                                   : file_.errorString());
+  if (!file_.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(path));
   if (file_.size() > limits.fileBytes)
     throw OrdalError(
         QStringLiteral("XML文件大于%1 MB, 不是本系统的数据文件.").arg(limits.fileBytes >> 20));

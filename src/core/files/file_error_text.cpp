@@ -57,6 +57,14 @@ QString FileErrorCause(int errorCode) {
   return QStringLiteral("%1（%2）").arg(QString::fromUtf8(phrase), system);
 }
 
+QString OpenFailureText(const QString& fileName) {
+  const int code = errno;
+  const QString cause = code == ENOENT
+                            ? QStringLiteral("文件不存在（%1）").arg(qt_error_string(code))
+                            : FileErrorCause(code);
+  return QStringLiteral("无法打开文件 %1: %2").arg(QDir::toNativeSeparators(fileName), cause);
+}
+
 QString WriteFailureText(const QString& fileName, const QString& cause) {
   return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(fileName), cause);
 }
