@@ -54,7 +54,8 @@ QByteArray joinLines(const QStringList& lines) {
 }
 
 // The program path inside a desktop entry's Exec: a quoted argument whose reserved
-// characters are escaped, then the string escape of the file format, "%" doubled.
+// characters are escaped, then the string escape of the file format (a line break or a tab
+// in the path must not end the entry's line), "%" doubled.
 QString execFor(const QString& program) {
   QString arg;
   for (const QChar c : program) {
@@ -63,20 +64,46 @@ QString execFor(const QString& program) {
       arg += QLatin1Char('\\');
     arg += c;
   }
-  arg.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  arg.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  return QLatin1Char('"') + arg + QStringLiteral("\" %f");
+  QString escaped;
+  for (const QChar c : arg) {
+    if (c == QLatin1Char('\\'))
+      escaped += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n'))
+      escaped += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\r'))
+      escaped += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\t'))
+      escaped += QStringLiteral("\\t");
+    else
+      escaped += c;
+  }
+  escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  return QLatin1Char('"') + escaped + QStringLiteral("\" %f");
 }
 
 QString programOfExec(const QString& exec) {
   QString value;  // undo the string escape
   for (qsizetype i = 0; i < exec.size(); ++i) {
-    if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('\\')) {
-      value += QLatin1Char('\\');
-      ++i;
-    } else {
+    const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
+    if (exec[i] != QLatin1Char('\\') || next.isNull()) {
       value += exec[i];
+      continue;
     }
+    if (next == QLatin1Char('\\'))
+      value += QLatin1Char('\\');
+    else if (next == QLatin1Char('n'))
+      value += QLatin1Char('\n');
+    else if (next == QLatin1Char('r'))
+      value += QLatin1Char('\r');
+    else if (next == QLatin1Char('t'))
+      value += QLatin1Char('\t');
+    else if (next == QLatin1Char('s'))
+      value += QLatin1Char(' ');
+    else {
+      value += exec[i];
+      continue;
+    }
+    ++i;
   }
   QString program;
   if (value.startsWith(QLatin1Char('"'))) {

@@ -238,6 +238,19 @@ TEST_F(XdgFiles, ProgramPathWithReservedCharactersRoundTrips) {
       QStringLiteral("Exec=\"/opt/a \\\\\"b\\\\\" \\\\$c\\\\\\\\d 100%%/ordal\" %f")));
 }
 
+TEST_F(XdgFiles, LineBreaksAndTabsInTheProgramPathStayInsideItsExecLine) {
+  XdgAssociationRegistry reg(data(), config());
+  const QString program = QStringLiteral("/opt/a\nExec=/bin/other\r\t/ordal");
+  FileAssociation::Associate(reg, AssociationKinds()[0], program);
+  EXPECT_EQ(reg.Value(QStringLiteral("QUELMORDAL.agf\\Shell\\Open\\Command"), QString()),
+            QLatin1Char('"') + program + QStringLiteral("\" %1"));
+  const QString desktop = read(data() + QStringLiteral("/applications/ordal.desktop"));
+  EXPECT_EQ(desktop.count(QStringLiteral("\nExec=")), 1);
+  EXPECT_TRUE(
+      desktop.contains(QStringLiteral("Exec=\"/opt/a\\nExec=/bin/other\\r\\t/ordal\" %f\n")))
+      << desktop.toStdString();
+}
+
 TEST_F(XdgFiles, DefaultFoldersComeFromTheXdgVariables) {
   const bool hadData = qEnvironmentVariableIsSet("XDG_DATA_HOME");
   const bool hadConfig = qEnvironmentVariableIsSet("XDG_CONFIG_HOME");
