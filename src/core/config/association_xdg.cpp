@@ -309,36 +309,50 @@ void XdgAssociationRegistry::NotifyChanged() {
 
 // --- mimeapps.list ---
 
+namespace {
+
+bool isEntryFor(const QString& line, const QString& mimeType) {
+  return line.contains(QLatin1Char('=')) &&
+         line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType;
+}
+
+}  // namespace
+
+// The desktop reads repeated groups as one and takes the last of repeated keys.
 std::optional<QString> XdgAssociationRegistry::defaultHandler(const QString& mimeType) const {
+  bool inGroup = false;
+  std::optional<QString> handler;
+  for (const QString& raw : readLines(MimeAppsPath())) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('[')))
+      inGroup = line == kDefaultGroup;
+    else if (inGroup && isEntryFor(line, mimeType))
+      handler = line.section(QLatin1Char('='), 1).trimmed();
+  }
+  return handler;
+}
+
+// The type keeps one entry, in the place of its first: repeated ones would outvote it.
+void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
+                                               const std::optional<QString>& handler) {
+  QStringList lines;
+  qsizetype groupAt = -1;   // the first [Default Applications]
+  qsizetype groupEnd = -1;  // the line after that group
+  qsizetype entryAt = -1;
   bool inGroup = false;
   for (const QString& raw : readLines(MimeAppsPath())) {
     const QString line = raw.trimmed();
     if (line.startsWith(QLatin1Char('['))) {
+      if (groupAt >= 0 && groupEnd < 0) groupEnd = lines.size();
       inGroup = line == kDefaultGroup;
-    } else if (inGroup && line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType &&
-               line.contains(QLatin1Char('='))) {
-      return line.section(QLatin1Char('='), 1).trimmed();
+      if (inGroup && groupAt < 0) groupAt = lines.size();
+    } else if (inGroup && isEntryFor(line, mimeType)) {
+      if (entryAt >= 0) continue;
+      entryAt = lines.size();
     }
+    lines << raw;
   }
-  return std::nullopt;
-}
-
-void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
-                                               const std::optional<QString>& handler) {
-  QStringList lines = readLines(MimeAppsPath());
-  qsizetype groupAt = -1;
-  qsizetype groupEnd = lines.size();
-  qsizetype entryAt = -1;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (line.startsWith(QLatin1Char('['))) {
-      if (groupAt >= 0 && groupEnd == lines.size()) groupEnd = i;
-      if (line == kDefaultGroup && groupAt < 0) groupAt = i;
-    } else if (groupAt >= 0 && groupEnd == lines.size() && line.contains(QLatin1Char('=')) &&
-               line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType) {
-      entryAt = i;
-    }
-  }
+  if (groupAt >= 0 && groupEnd < 0) groupEnd = lines.size();
   const QString entry = handler ? mimeType + QLatin1Char('=') + *handler : QString();
   if (entryAt >= 0) {
     if (handler)
