@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QFile>
 #include <QFileInfo>
 #include <QList>
 #include <QString>
@@ -10,6 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "datafiles/file_opr.h"
 #include "records/currency.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -55,10 +57,47 @@ inline uint32_t PatternOf(const uint8_t* data, size_t size) {
   return h;
 }
 
-// A failed answer leaves no answer file behind; the caller removes them before each run.
-inline void RequireAbsent(const QStringList& files) {
-  for (const QString& f : files)
+// An import into a document that holds one earlier record, set up by the caller but for the
+// table: a failed one says why and leaves the document as it was. The records taken in are
+// left in `data` alone.
+template <class Opr>
+bool Import(Opr& opr, RecordTable& data, uint8_t kind) {
+  DefineLaiPanTable(data);
+  const int name = data.FieldIndex("xEacNam");
+  data.Append();
+  data.SetAsText(name, "keep");
+  data.Post();
+  opr.FileKind = kind;
+  opr.PrimaryTable = &data;
+  opr.Read();
+  if (opr.Status != kStatusOk) {
+    if (opr.FailMessage.isEmpty() || data.RecordCount() != 1 || data.TextAt(0, name) != "keep")
+      std::abort();
+    return false;
+  }
+  // Imports that add to the document leave the earlier record first.
+  if (data.RecordCount() > 0 && data.TextAt(0, name) == "keep" &&
+      data.IsNullAt(0, data.FieldIndex("xEacNbr"))) {
+    data.First();
+    data.Delete();
+  }
+  return true;
+}
+
+// The answer of the bank's return, set up by the caller but for the tables: a failed one says
+// why and leaves none of the answer files behind (they are removed before it runs).
+template <class Opr>
+bool Answer(Opr& opr, BankReturn& bank, const QStringList& answerFiles) {
+  for (const QString& f : answerFiles) QFile::remove(f);
+  opr.FileKind = kPayrollReturn;
+  opr.PrimaryTable = &bank.succeeded;
+  opr.SecondaryTable = &bank.failed;
+  opr.Write();
+  if (opr.Status == kStatusOk) return true;
+  if (opr.FailMessage.isEmpty()) std::abort();
+  for (const QString& f : answerFiles)
     if (QFileInfo::exists(f)) std::abort();
+  return false;
 }
 
 }  // namespace ordal::fuzz

@@ -22,21 +22,9 @@ struct FixedPairRun {
   QString answerDetail() const { return env->Path(QStringLiteral("PAY_H.dat")); }
 
   bool import(RecordTable& data, uint8_t kind) const {
-    DefineLaiPanTable(data);
-    data.Append();  // a record the document had: it stays when the import fails
-    data.SetAsText(data.FieldIndex("xEacNam"), "keep");
-    data.Post();
     Opr opr;
-    opr.FileKind = kind;
-    opr.PrimaryTable = &data;
     opr.FileName = summary();
-    opr.Read();
-    if (opr.Status != kStatusOk) {
-      if (opr.FailMessage.isEmpty() || data.RecordCount() != 1 ||
-          data.TextAt(0, data.FieldIndex("xEacNam")) != "keep")
-        std::abort();
-      return false;
-    }
+    if (!Import(opr, data, kind)) return false;
     Currency sum;
     for (int r = 0; r < data.RecordCount(); ++r)
       sum = sum + data.CurrencyAt(r, data.FieldIndex("xTrxAmt"));
@@ -45,21 +33,11 @@ struct FixedPairRun {
   }
 
   void answer(const RecordTable& data, bool imported, uint32_t pattern) const {
-    QFile::remove(answerSummary());
-    QFile::remove(answerDetail());
     BankReturn bank;
     if (imported) bank.From(data, pattern);
     Opr opr;
-    opr.FileKind = kPayrollReturn;
-    opr.PrimaryTable = &bank.succeeded;
-    opr.SecondaryTable = &bank.failed;
     opr.FileName = summary();
-    opr.Write();
-    if (opr.Status != kStatusOk) {
-      if (opr.FailMessage.isEmpty()) std::abort();
-      RequireAbsent({answerSummary(), answerDetail()});
-      return;
-    }
+    if (!Answer(opr, bank, {answerSummary(), answerDetail()})) return;
     const QByteArray head = ReadFile(answerSummary());
     const QByteArray lines = ReadFile(answerDetail());
     // A summary that announces no records is answered by plain copies.

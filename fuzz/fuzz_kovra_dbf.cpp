@@ -66,37 +66,21 @@ void writeSeeds(const QString& folder) {
 }
 
 bool import(RecordTable& data, uint8_t kind) {
-  DefineLaiPanTable(data);
   TKovraTextFileOpr opr;
   opr.KovraForm = kKovraDbf;
-  opr.FileKind = kind;
-  opr.PrimaryTable = &data;
   opr.FileName = env->Folder();
-  opr.Read();
-  if (opr.Status != kStatusOk && (opr.FailMessage.isEmpty() || data.RecordCount() != 0))
-    std::abort();
-  return opr.Status == kStatusOk;
+  return Import(opr, data, kind);
 }
 
 void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString head = env->Path(QStringLiteral("Head_H.dbf"));
   const QString lines = env->Path(QStringLiteral("Data_H.dbf"));
-  QFile::remove(head);
-  QFile::remove(lines);
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   TKovraTextFileOpr opr;
   opr.KovraForm = kKovraDbf;
-  opr.FileKind = kPayrollReturn;
-  opr.PrimaryTable = &bank.succeeded;
-  opr.SecondaryTable = &bank.failed;
   opr.FileName = env->Folder();
-  opr.Write();
-  if (opr.Status != kStatusOk) {
-    if (opr.FailMessage.isEmpty()) std::abort();
-    RequireAbsent({head, lines});
-    return;
-  }
+  if (!Answer(opr, bank, {head, lines})) return;
   // Each bank record answers one source record at most, and the summary counts the
   // succeeded ones.
   int ok = 0, notOk = 0;

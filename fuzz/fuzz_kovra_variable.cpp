@@ -17,16 +17,10 @@ using namespace ordal::fuzz;
 Environment* env = nullptr;
 
 bool import(RecordTable& data, uint8_t kind) {
-  DefineLaiPanTable(data);
   TKovraTextFileOpr opr;
   opr.KovraForm = kKovraVariable;
-  opr.FileKind = kind;
-  opr.PrimaryTable = &data;
   opr.FileName = env->Folder();
-  opr.Read();
-  if (opr.Status != kStatusOk && (opr.FailMessage.isEmpty() || data.RecordCount() != 0))
-    std::abort();
-  return opr.Status == kStatusOk;
+  return Import(opr, data, kind);
 }
 
 void checkLines(const QByteArray& text) {
@@ -42,22 +36,12 @@ void checkLines(const QByteArray& text) {
 void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString head = env->Path(QStringLiteral("Head_H.txt"));
   const QString lines = env->Path(QStringLiteral("Data_H.txt"));
-  QFile::remove(head);
-  QFile::remove(lines);
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   TKovraTextFileOpr opr;
   opr.KovraForm = kKovraVariable;
-  opr.FileKind = kPayrollReturn;
-  opr.PrimaryTable = &bank.succeeded;
-  opr.SecondaryTable = &bank.failed;
   opr.FileName = env->Folder();
-  opr.Write();
-  if (opr.Status != kStatusOk) {
-    if (opr.FailMessage.isEmpty()) std::abort();
-    RequireAbsent({head, lines});
-    return;
-  }
+  if (!Answer(opr, bank, {head, lines})) return;
   const QByteArray answered = ReadFile(lines);
   const QByteArray summary = ReadFile(head);
   if (summary == ReadFile(env->Path(QStringLiteral("Head.txt"))) &&

@@ -40,15 +40,9 @@ void writeSeeds(const QString& folder) {
 }
 
 bool import(RecordTable& data, uint8_t kind) {
-  DefineLaiPanTable(data);
   TDBFFileOpr_SKTX opr;
-  opr.FileKind = kind;
-  opr.PrimaryTable = &data;
   opr.FileName = env->Path(QStringLiteral("quelm.dbf"));
-  opr.Read();
-  if (opr.Status != kStatusOk && (opr.FailMessage.isEmpty() || data.RecordCount() != 0))
-    std::abort();
-  return opr.Status == kStatusOk;
+  return Import(opr, data, kind);
 }
 
 QList<QByteArray> accountsOf(const QString& file) {
@@ -64,22 +58,12 @@ QList<QByteArray> accountsOf(const QString& file) {
 void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString succeededFile = env->Path(QStringLiteral("STK1.dbf"));
   const QString failedFile = env->Path(QStringLiteral("STK2.dbf"));
-  QFile::remove(succeededFile);
-  QFile::remove(failedFile);
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   TDBFFileOpr_SKTX opr;
-  opr.FileKind = kPayrollReturn;
-  opr.PrimaryTable = &bank.succeeded;
-  opr.SecondaryTable = &bank.failed;
   opr.FileName = succeededFile;
   opr.SecondFileName = failedFile;
-  opr.Write();
-  if (opr.Status != kStatusOk) {
-    if (opr.FailMessage.isEmpty()) std::abort();
-    RequireAbsent({succeededFile, failedFile});
-    return;
-  }
+  if (!Answer(opr, bank, {succeededFile, failedFile})) return;
   QList<QByteArray> written = accountsOf(succeededFile) + accountsOf(failedFile);
   if (written.size() != bank.succeeded.RecordCount() + bank.failed.RecordCount()) std::abort();
   // Each source account is written once at most.

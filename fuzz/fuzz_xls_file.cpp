@@ -1,10 +1,9 @@
 // A workbook file on arbitrary bytes read as the import reads it (the compound-file .xls path,
 // chosen by the file's first bytes): a sheet, or the damaged workbook message, never a crash,
 // a hang or a huge allocation.
+#include "fuzz_sheet_support.h"
 #include "fuzz_support.h"
-#include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
-#include "text/ordal_error.h"
 
 namespace {
 ordal::fuzz::Environment* env = nullptr;
@@ -19,16 +18,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ordal;
   const QString file = env->Path(QStringLiteral("input.xls"));
   fuzz::WriteFile(file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
-  try {
-    const ExcelSheet sheet = ReadWorkbookSheet(file);
-    if (sheet.LastRow() < 0 || sheet.LastRow() > kExcelMaxRows) std::abort();
-    for (int row = 1; row <= std::min(sheet.LastRow(), 64); ++row)
-      for (int column = 1; column <= 16; ++column) {
-        (void)sheet.CellText(row, column);
-        (void)sheet.CellAmountText(row, column);
-      }
-  } catch (const OrdalError& e) {
-    if (e.message().isEmpty()) std::abort();
-  }
+  fuzz::CheckSheet([&] { return ReadWorkbookSheet(file); });
   return 0;
 }

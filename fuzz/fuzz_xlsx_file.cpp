@@ -3,11 +3,10 @@
 // set, a few workbooks made by the program's own writer go into DIR.
 #include <QDir>
 
+#include "fuzz_sheet_support.h"
 #include "fuzz_support.h"
-#include "porting/excel_sheet.h"
 #include "porting/xlsx_reader.h"
 #include "porting/xlsx_writer.h"
-#include "text/ordal_error.h"
 
 namespace {
 
@@ -46,16 +45,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
-  try {
-    const ExcelSheet sheet = ReadXlsxSheet(bytes, QStringLiteral("fuzz.xlsx"));
-    if (sheet.LastRow() < 0 || sheet.LastRow() > kExcelMaxRows) std::abort();
-    for (int row = 1; row <= std::min(sheet.LastRow(), 64); ++row)
-      for (int column = 1; column <= 16; ++column) {
-        (void)sheet.CellText(row, column);
-        (void)sheet.CellAmountText(row, column);
-      }
-  } catch (const OrdalError& e) {
-    if (e.message().isEmpty()) std::abort();
-  }
+  fuzz::CheckSheet([&] { return ReadXlsxSheet(bytes, QStringLiteral("fuzz.xlsx")); });
   return 0;
 }

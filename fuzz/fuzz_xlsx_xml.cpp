@@ -3,10 +3,9 @@
 // the XML rather than the zip structure.
 #include <zip.h>
 
+#include "fuzz_sheet_support.h"
 #include "fuzz_support.h"
-#include "porting/excel_sheet.h"
 #include "porting/xlsx_reader.h"
-#include "text/ordal_error.h"
 
 namespace {
 
@@ -72,16 +71,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const QByteArray workbook = pack(ordal::fuzz::SplitParts(data, size, 3));
-  try {
-    const ExcelSheet sheet = ReadXlsxSheet(workbook, QStringLiteral("fuzz.xlsx"));
-    if (sheet.LastRow() < 0 || sheet.LastRow() > kExcelMaxRows) std::abort();
-    for (int row = 1; row <= std::min(sheet.LastRow(), 64); ++row)
-      for (int column = 1; column <= 16; ++column) {
-        (void)sheet.CellText(row, column);
-        (void)sheet.CellAmountText(row, column);
-      }
-  } catch (const OrdalError& e) {
-    if (e.message().isEmpty()) std::abort();
-  }
+  fuzz::CheckSheet([&] { return ReadXlsxSheet(workbook, QStringLiteral("fuzz.xlsx")); });
   return 0;
 }
