@@ -32,6 +32,11 @@ QString ExtensionOf(const QString& path) {
 
 bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+// The readers find the pair's files in any letter case; so must the checks before them.
+bool HoldsFile(const QString& folder, const QString& name) {
+  return IsExistingFile(FindFileInFolder(folder, name));
+}
+
 PortDialogFn& PortDialog() {
   static PortDialogFn dialog;
   return dialog;
@@ -49,6 +54,15 @@ bool Refuse(Prompter& prompter, const QString& message, ExportField field, Expor
 }
 
 }  // namespace
+
+QString FindFileInFolder(const QString& folder, const QString& name) {
+  const QString exact = folder + name;
+  if (QFileInfo::exists(exact)) return exact;
+  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& entry : entries)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+  return QString();
+}
 
 bool IsRowColumnMode(const TPortFileInfo& info) {
   return info.ForRead == 1 &&
@@ -75,7 +89,7 @@ std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& 
       return QStringLiteral("指定的目录不存在！");
     }
     for (const char* part : {"Head", "Data"}) {
-      if (!IsExistingFile(text + QLatin1String(part) + info.DefaultExt)) {
+      if (!HoldsFile(text, QLatin1String(part) + info.DefaultExt)) {
         return QStringLiteral("指定的目录下不存在%1%2文件！")
             .arg(QLatin1String(part), info.DefaultExt);
       }
@@ -162,7 +176,7 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
     return Refuse(prompter, QStringLiteral("请输入完整的目录！"), ExportField::Folder, focus);
   }
   if (info.FolderMode == kPortFolderMode) {
-    if (!IsExistingFile(folder + QStringLiteral("Quelm") + info.Extension)) {
+    if (!HoldsFile(folder, QStringLiteral("Quelm") + info.Extension)) {
       return Refuse(prompter, QStringLiteral("指定的目录下不存在Quelm%1文件！").arg(info.Extension),
                     ExportField::Folder, focus);
     }

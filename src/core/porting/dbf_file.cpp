@@ -61,12 +61,7 @@ void TDBFFileOpr::CheckDBFFields(const DbfReader& table, const QList<QByteArray>
 }
 
 QString TDBFFileOpr::FindInFolder(const QString& folder, const QString& name) {
-  const QString exact = folder + name;
-  if (QFileInfo::exists(exact)) return exact;
-  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
-  return QString();
+  return FindFileInFolder(folder, name);
 }
 
 bool TDBFFileOpr::SelectReadFile() {

@@ -54,6 +54,16 @@ struct ShekouRecord {
   Currency Amount;
 };
 
+// The account of a data-table record as the import stores it, and so as the bank returns it.
+QByteArray importedAccount(const QByteArray& tableAccount) {
+  return CleanAccount(OldDbfAccountToData(tableAccount));
+}
+
+// A source account: as the data table holds it (what the answer writes) and as imported.
+struct SourceAccount {
+  QByteArray Written, Imported;
+};
+
 }  // namespace
 
 bool TDBFFileOpr_SKTX::SelectReadFile() {
@@ -149,9 +159,9 @@ bool TDBFFileOpr_SKTX::ReadShekouDBF() {
   for (file.First(); !file.Eof(); file.Next()) {
     if (CancelRequested()) return false;
     if (!file.IsDeleted()) {
-      ShekouRecord r{
-          file.FieldText(name), CleanAccount(OldDbfAccountToData(file.FieldText(account))),
-          file.FieldText(reference), RoundAmount(Currency::Parse(file.FieldText(amount)))};
+      ShekouRecord r{file.FieldText(name), importedAccount(file.FieldText(account)),
+                     file.FieldText(reference),
+                     RoundAmount(Currency::Parse(file.FieldText(amount)))};
       total = CheckedSum(total, r.Amount);
       records.push_back(std::move(r));
     }
@@ -183,13 +193,16 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
   const QString found = TDBFFileOpr::FindInFolder(folder, SourceFileName());
   const QString sourceName = found.isEmpty() ? folder + SourceFileName() : found;
   if (!QFileInfo::exists(sourceName)) raise(u("无法打开文件 %1.").arg(sourceName));
-  QList<QByteArray> accounts;
+  QList<SourceAccount> accounts;
   {
     DbfReader source(sourceName);
     TDBFFileOpr::CheckDBFFields(source, {"CO_ACNO"});
     const int account = source.FieldIndex("CO_ACNO");
-    for (source.First(); !source.Eof(); source.Next())
-      if (!source.IsDeleted()) accounts.append(source.FieldText(account));
+    for (source.First(); !source.Eof(); source.Next()) {
+      if (source.IsDeleted()) continue;
+      const QByteArray written = source.FieldText(account);
+      accounts.append({written, importedAccount(written)});
+    }
   }
 
   // Both tables are complete before either file is replaced.
@@ -213,10 +226,11 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
       QByteArray written;
       if (!accounts.isEmpty()) {
         qsizetype at = 0;
-        while (at < accounts.size() && account != accounts[at] && !account.endsWith(accounts[at]))
+        while (at < accounts.size() && account != accounts[at].Imported &&
+               !account.endsWith(accounts[at].Imported))
           ++at;
         if (at == accounts.size()) raise(u("在回盘中无法找到%1.").arg(FromGbk(account)));
-        written = accounts.takeAt(at);
+        written = accounts.takeAt(at).Written;
       }
       writer->SetField("CO_NO", CutToWidth(table->TextAt(row, nameField), 8));
       writer->SetField("CO_ACNO", written);

@@ -114,6 +114,18 @@ TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
   EXPECT_EQ(CheckPortEntry(info, dir.path()), QStringLiteral("指定的目录下不存在Head.txt文件！"));
 }
 
+TEST_F(PortFileInfoTest, FolderModeFindsThePairInAnyLetterCase) {
+  // As the readers find them: a pair copied from a case-blind system.
+  for (const char* ext : {".txt", ".dbf"}) {
+    const TPortFileInfo info = Info(1, ext, kPortFolderMode);
+    WriteFile(Path(QStringLiteral("HEAD") + QString::fromLatin1(ext).toUpper()));
+    EXPECT_EQ(CheckPortEntry(info, Folder()),
+              QStringLiteral("指定的目录下不存在Data%1文件！").arg(QLatin1String(ext)));
+    WriteFile(Path(QStringLiteral("data") + QLatin1String(ext)));
+    EXPECT_EQ(CheckPortEntry(info, Folder()), std::nullopt) << ext;
+  }
+}
+
 TEST(PortRowColumn, WholeNumbersFromOneToTen) {
   const struct {
     const char* text;
@@ -184,6 +196,17 @@ TEST_F(ReturnExportCheckTest, FolderRefusals) {
   WriteFile(Path("Quelm.dbf"));
   EXPECT_TRUE(Check(Entry(dir.path())));
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+TEST_F(ReturnExportCheckTest, SourceTableFoundInAnyLetterCase) {
+  info.FolderMode = kPortFolderMode;
+  info.Extension = ".dbf";
+  for (const char* name : {"quelm.dbf", "QUELM.DBF"}) {
+    WriteFile(Path(QString::fromLatin1(name)));
+    EXPECT_TRUE(Check(Entry(dir.path()))) << name;
+    EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << name;
+    QFile::remove(Path(QString::fromLatin1(name)));
+  }
 }
 
 TEST_F(ReturnExportCheckTest, MissingFolderCreatedOnlyWhenAgreed) {
