@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <cstring>
 #include <memory>
 #include <mutex>
 
@@ -31,8 +32,8 @@ void initGsf() {
     const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
                                        G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
     // Some of its files log without a domain of their own.
-    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole",
-                               "libgsf:utils"})
+    for (const char* domain :
+         {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole", "libgsf:utils"})
       g_log_set_handler(domain, levels, ignoreLog, nullptr);
   });
 }
@@ -45,14 +46,41 @@ struct GObjectUnref {
 template <typename T>
 using GsfPtr = std::unique_ptr<T, GObjectUnref>;
 
+quint32 littleEndian(const QByteArray& bytes, qsizetype at, int width) {
+  quint32 value = 0;
+  for (int i = width - 1; i >= 0; --i) value = (value << 8) | quint8(bytes[at + i]);
+  return value;
+}
+
+// The root entry of a compound file has no siblings. The library follows sibling links found
+// there into entries it never lists and never frees, and marks what they reach as read, so
+// that the workbook they point at goes missing. It is given a copy without them.
+QByteArray withoutRootSiblings(const QByteArray& bytes) {
+  constexpr qsizetype kHeaderSize = 512, kSiblingsAt = 0x44;
+  constexpr quint32 kNoEntry = 0xFFFFFFFF;
+  if (bytes.size() < kHeaderSize) return bytes;
+  const quint32 shift = littleEndian(bytes, 0x1E, 2);  // sector size as a power of two
+  if (shift < 6 || shift > 30) return bytes;           // refused by the library anyway
+  const quint64 root =
+      quint64(kHeaderSize) + (quint64(littleEndian(bytes, 0x30, 4)) << shift) + kSiblingsAt;
+  if (root + 8 > quint64(bytes.size())) return bytes;
+  const auto at = qsizetype(root);
+  if (littleEndian(bytes, at, 4) == kNoEntry && littleEndian(bytes, at + 4, 4) == kNoEntry)
+    return bytes;
+  QByteArray copy = bytes;
+  std::memset(copy.data() + at, 0xFF, 8);
+  return copy;
+}
+
 }  // namespace
 
 ExcelSheet ReadXlsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
                         const ExcelReadLimits& limits) {
   initGsf();
   auto damaged = [&] { return DamagedDataError(DamagedWorkbookMessage(fileName)); };
-  GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()),
-                                              gsf_off_t(bytes.size()), FALSE));
+  const QByteArray readable = withoutRootSiblings(bytes);
+  GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(readable.constData()),
+                                              gsf_off_t(readable.size()), FALSE));
   if (!input) throw damaged();
   GError* error = nullptr;
   GsfPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &error));

@@ -216,6 +216,39 @@ TEST_F(XlsReaderTest, ProtectedAndOldWorkbooks) {
   }
 }
 
+// Sibling links on the root entry of the compound file lead nowhere a reader looks: the
+// workbook reads as without them, even where they point at its own stream's entry.
+TEST_F(XlsReaderTest, RootEntrySiblingsAreIgnored) {
+  const QString file = path("root.xls");
+  WriteXlsWorkbook(file, QJsonObject{{"rows", QJsonArray{QJsonArray{"a"}}}});
+  const QByteArray original = ReadFileBytes(file);
+  const auto u32 = [&](qsizetype at) {
+    return quint32(quint8(original[at])) | quint32(quint8(original[at + 1])) << 8 |
+           quint32(quint8(original[at + 2])) << 16 | quint32(quint8(original[at + 3])) << 24;
+  };
+  // The generator's directory: the root, the workbook stream, two unused entries.
+  const qsizetype root = 512 + qsizetype(u32(0x30)) * 512;
+  ASSERT_EQ(u32(root + 0x4C), 1u);  // the root's child
+  struct Case {
+    const char* what;
+    int offset;
+    quint32 entry;
+  };
+  const Case cases[] = {
+      {"left sibling: the workbook", 0x44, 1},     {"right sibling: the workbook", 0x48, 1},
+      {"left sibling: an unused entry", 0x44, 2},  {"right sibling: an unused entry", 0x48, 3},
+      {"right sibling: the root itself", 0x48, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    QByteArray bytes = original;
+    for (int i = 0; i < 4; ++i) bytes[root + c.offset + i] = char((c.entry >> (8 * i)) & 0xFF);
+    const ExcelSheet sheet = ReadXlsSheet(bytes, file);
+    EXPECT_EQ(sheet.CellText(1, 1), QStringLiteral("a"));
+    EXPECT_EQ(sheet.LastRow(), 1);
+  }
+}
+
 // ---- damaged and crafted streams ----
 
 QByteArray record(uint16_t type, const QByteArray& data) {
