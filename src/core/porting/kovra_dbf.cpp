@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/safe_save.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -104,5 +105,7 @@ void DbfTableEditor::SetFieldText(int record, int field, const QByteArray& text)
 }
 
 void DbfTableEditor::Save() { SafeSave::SaveBytes(d->fileName, d->bytes); }
+
+void DbfTableEditor::AddTo(SafeSaveGroup& group) const { group.Add(d->fileName).Write(d->bytes); }
 
 }  // namespace ordal

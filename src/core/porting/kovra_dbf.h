@@ -7,6 +7,8 @@
 
 namespace ordal {
 
+class SafeSaveGroup;
+
 // An existing dBase table changed in memory: the whole file is read, fields are set record by
 // record within the widths and types the file already has, and Save writes the changed table
 // in one step, in place of the file or as the copy `saveAs` names. The header is checked as
@@ -29,6 +31,8 @@ class DbfTableEditor {
   // refused, never cut.
   void SetFieldText(int record, int field, const QByteArray& text);
   void Save();
+  // The changed table as a member of a group of files saved together.
+  void AddTo(SafeSaveGroup& group) const;
 
  private:
   struct Impl;

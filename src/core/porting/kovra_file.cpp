@@ -10,7 +10,7 @@
 #include <optional>
 
 #include "datafiles/port_file_info.h"
-#include "files/safe_save.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
@@ -83,22 +83,25 @@ QByteArray firstLine(const QString& fileName) {
   return lines.Next().toByteArray();
 }
 
-void writeWholeFile(const QString& fileName, const QByteArray& bytes) {
-  SafeSave::SaveBytes(fileName, bytes);
-}
-
-// The copy replaces an existing file in one step; the failure keeps its cause.
-void copyOnto(const QString& source, const QString& target, const char* failure) {
+// The bytes of a file the answer copies unchanged; the failure keeps its cause.
+QByteArray copiedBytes(const QString& source, const QString& target, const char* failure) {
   QFile in(source);
   const bool opened = in.open(QIODevice::ReadOnly);
   const QByteArray bytes = opened ? in.readAll() : QByteArray();
   if (!opened || in.error() != QFileDevice::NoError)
     raise(u(failure).arg(target) + u(" 无法读取文件 %1: %2").arg(source, in.errorString()));
-  try {
-    SafeSave::SaveBytes(target, bytes);
-  } catch (const OrdalError& e) {
-    raise(u(failure).arg(target) + QLatin1Char(' ') + e.message());
-  }
+  return bytes;
+}
+
+// The two files of an answer replace their targets together: when either cannot be written,
+// both stay as they were. The detail is replaced first, so that a program killed between the
+// two never leaves a new summary announcing an old detail.
+void saveAnswer(const QString& detail, const QByteArray& detailBytes, const QString& summary,
+                const QByteArray& summaryBytes) {
+  SafeSaveGroup group;
+  group.Add(detail).Write(detailBytes);
+  group.Add(summary).Write(summaryBytes);
+  group.Commit();
 }
 
 QString tooFewValues(const QString& fileName, int line, int needed) {
@@ -592,8 +595,9 @@ bool TKovraTextFileOpr::AnswerFixed() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   KovraFixedSummary summary = ReadFixedSummary(FileName);
   if (summary.Count == 0) {
-    copyOnto(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
-    copyOnto(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
+    const QByteArray head = copiedBytes(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
+    const QByteArray details = copiedBytes(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
+    saveAnswer(answerDetail, details, answerSummary, head);
     return true;
   }
 
@@ -633,10 +637,8 @@ bool TKovraTextFileOpr::AnswerFixed() {
   r.replace(45, 8, zeroPadded(QByteArray::number(tally.Count), 8, "回盘成功笔数"));
   r.replace(53, 14, zeroPadded(tally.Sum.ToText(), 14, "回盘成功金额"));
   r.replace(83, 8, todayText("yyyyMMdd"));
-  writeWholeFile(answerDetail, out);
-
   ProgressDlg->SetTitle(u("写入汇总文件"));
-  writeWholeFile(answerSummary, r);
+  saveAnswer(answerDetail, out, answerSummary, r);
   return true;
 }
 
@@ -651,8 +653,9 @@ bool TKovraTextFileOpr::AnswerVariable() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   const KovraVariableSummary summary = ReadVariableSummary(sourceHead);
   if (summary.Count == 0) {
-    copyOnto(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
-    copyOnto(sourceData, answerData, "无法创建回盘明细文件 %1.");
+    const QByteArray head = copiedBytes(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
+    const QByteArray details = copiedBytes(sourceData, answerData, "无法创建回盘明细文件 %1.");
+    saveAnswer(answerData, details, answerHead, head);
     return true;
   }
 
@@ -700,10 +703,8 @@ bool TKovraTextFileOpr::AnswerVariable() {
   head[8] = QByteArray::number(tally.Count);
   head[9] = tally.Sum.ToText();
   head[11] = todayText("yyyy-MM-dd");
-  writeWholeFile(answerData, outLines.join("\r\n"));
-
   ProgressDlg->SetTitle(u("写入汇总文件"));
-  writeWholeFile(answerHead, JoinKovraLine(head) + "\r\n");
+  saveAnswer(answerData, outLines.join("\r\n"), answerHead, JoinKovraLine(head) + "\r\n");
   return true;
 }
 
@@ -769,10 +770,11 @@ bool TKovraTextFileOpr::AnswerDBF() {
   head.SetFieldText(0, head.FieldIndex("YHKHS"), QByteArray::number(tally.Count));
   head.SetFieldText(0, head.FieldIndex("YHKJE"), tally.Sum.ToText());
   head.SetFieldText(0, head.FieldIndex("YHKRQ"), todayText("yyyyMMdd"));
-  data.Save();
-
   ProgressDlg->SetTitle(u("写入汇总文件"));
-  head.Save();
+  SafeSaveGroup group;
+  data.AddTo(group);
+  head.AddTo(group);
+  group.Commit();
   return true;
 }
 

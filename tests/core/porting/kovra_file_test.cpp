@@ -3,16 +3,22 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
 #include <vector>
+
+#include "child_process.h"
 
 #include "datafiles/port_file_info.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
+#include "porting/szyd_file.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -105,6 +111,9 @@ class KovraFileTest : public ::testing::Test {
 
   uint8_t answer(uint8_t form, const QString& fileName) {
     TKovraTextFileOpr opr;
+    return answerWith(opr, form, fileName);
+  }
+  uint8_t answerWith(TKovraTextFileOpr& opr, uint8_t form, const QString& fileName) {
     opr.KovraForm = form;
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &succeeded;
@@ -545,6 +554,115 @@ TEST_F(KovraFileTest, AFailedAnswerWritesNoAnswerFile) {
     EXPECT_FALSE(failMessage.isEmpty());
     for (const QString& name : c.answers)
       EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+  }
+}
+
+// The detail and the summary of an answer are saved together: when the summary cannot be
+// written (its name is taken by a folder, or it is larger than the file-size limit allows and
+// the detail is not), the detail answered earlier stays as it was, and no new one appears.
+TEST_F(KovraFileTest, AnAnswerWhoseSummaryCannotBeWrittenLeavesTheDetailAsItWas) {
+  struct Case {
+    const char* what;
+    uint8_t form;
+    bool mobile;
+    std::function<QString()> source;  // writes the source pair and the bank's records
+    QString summary, detail;          // the answer's files
+    rlim_t limit;                     // more than the detail's answer, less than the summary's
+  };
+  const Case cases[] = {
+      {"fixed", kKovraFixed, false,
+       [&] {
+         addSucceeded("A", "1", "1");
+         return fixedPair(summaryRecord("0", "1", "1"), {detailRecord("A", "09", "1", "1")});
+       },
+       "PAY_H.ttl", "PAY_H.dat", 64},
+      {"fixed, nothing to answer", kKovraFixed, false,
+       [&] {
+         writeBytes(path("PAY.ttl"), summaryRecord("0", "0", "0") + "\r\n");
+         writeBytes(path("PAY.dat"), {});
+         return path("PAY.ttl");
+       },
+       "PAY_H.ttl", "PAY_H.dat", 16},
+      {"Shenzhen Mobile", kKovraFixed, true,
+       [&] {
+         addSucceeded("A", "1", "1");
+         writeBytes(path("M.ttl"), summaryRecord("0", "1", "1") + "\r\n");
+         // Its detail has a name one byte wider.
+         writeBytes(path("M.dat"), "A          09" + QByteArray("1").leftJustified(21, ' ') +
+                                       QByteArray("1").rightJustified(12, ' ') + "X\r\n");
+         return path("M.ttl");
+       },
+       "M_H.ttl", "M_H.dat", 64},
+      {"variable", kKovraVariable, false,
+       [&] {
+         addSucceeded("A", "1", "1");
+         writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|1|1|0|0|2009-03-15|\r\n");
+         writeBytes(path("Data.txt"), "A|09|1|1|0|X");
+         return folder();
+       },
+       "Head_H.txt", "Data_H.txt", 24},
+      {"variable, nothing to answer", kKovraVariable, false,
+       [&] {
+         writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|0|0|0|0|2009-03-15|\r\n");
+         writeBytes(path("Data.txt"), {});
+         return folder();
+       },
+       "Head_H.txt", "Data_H.txt", 16},
+      {"DBF", kKovraDbf, false,
+       [&] {
+         addSucceeded(g("甲"), "111", "10");
+         writeHeadDbf(path("Head.dbf"), "0", "1", "10.00");
+         writeDataDbf(path("Data.dbf"), {{"甲", "111", "10.00"}});
+         return folder();
+       },
+       "Head_H.dbf", "Data_H.dbf", 320},
+  };
+  for (const Case& c : cases) {
+    for (const bool folderInTheWay : {true, false}) {
+      SCOPED_TRACE(std::string(c.what) + (folderInTheWay ? ", folder" : ", size limit"));
+      succeeded.Clear();
+      failed.Clear();
+      const QString source = c.source();
+      auto run = [&] {
+        std::unique_ptr<TKovraTextFileOpr> opr(c.mobile ? new TFileOpr_SZYD
+                                                        : new TKovraTextFileOpr);
+        return answerWith(*opr, c.form, source);
+      };
+      // The answer as it is when nothing is in the way: the limit lies between its files.
+      ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
+      ASSERT_LT(QFileInfo(path(c.detail)).size(), qint64(c.limit));
+      ASSERT_GT(QFileInfo(path(c.summary)).size(), qint64(c.limit));
+      for (const QString& name : {c.summary, c.detail}) ASSERT_TRUE(QFile::remove(path(name)));
+
+      for (const bool earlierDetail : {false, true}) {
+        SCOPED_TRACE(earlierDetail ? "an earlier detail" : "no earlier detail");
+        if (earlierDetail) writeBytes(path(c.detail), "earlier");
+        if (folderInTheWay) {
+          ASSERT_TRUE(QDir(dir.path()).mkdir(c.summary));
+          EXPECT_EQ(run(), kStatusFailed);
+          EXPECT_TRUE(failMessage.contains(path(c.summary))) << failMessage.toStdString();
+          ASSERT_TRUE(QDir(dir.path()).rmdir(c.summary));
+        } else {
+          const auto report = testing::RunInChild(
+              [&] {
+                std::signal(SIGXFSZ, SIG_IGN);
+                const rlimit limit{c.limit, c.limit};
+                return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
+              },
+              [&]() -> std::string {
+                if (run() != kStatusFailed) return "answered";
+                if (!failMessage.contains(path(c.summary)))
+                  return "message " + failMessage.toStdString();
+                return "";
+              });
+          ASSERT_TRUE(report.has_value());
+          EXPECT_EQ(*report, "");
+        }
+        EXPECT_FALSE(QFileInfo::exists(path(c.summary)));
+        EXPECT_EQ(readBytes(path(c.detail)), earlierDetail ? "earlier" : "<missing>");
+        QFile::remove(path(c.detail));
+      }
+    }
   }
 }
 
