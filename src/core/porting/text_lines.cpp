@@ -17,12 +17,22 @@ inline qsizetype charLength(QByteArrayView text, qsizetype i) {
   return isTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
 }
 
+// The end-of-file byte of old editors ends the text.
+QByteArrayView withoutEndMark(QByteArrayView text) {
+  return text.endsWith('\x1A') ? text.chopped(1) : text;
+}
+
 }  // namespace
 
+TextLines::TextLines(QByteArrayView text) : text_(withoutEndMark(text)) {}
+
 int64_t TextLines::Count(QByteArrayView text) {
+  text = withoutEndMark(text);
   const char* p = text.data();
   const char* const end = p + text.size();
   const auto find = [end](const char* from, char c) {
+    // An empty view may have no data at all, and memchr wants a real pointer.
+    if (from >= end) return end;
     const void* hit = std::memchr(from, c, size_t(end - from));
     return hit ? static_cast<const char*>(hit) : end;
   };

@@ -7,10 +7,11 @@
 namespace ordal {
 
 // The lines of a text held in memory: CR LF, a lone LF and a lone CR each end a line, and the
-// last line needs no end. The views point into the text, which must outlive them.
+// last line needs no end. An end-of-file byte 0x1A as the text's last byte is no part of it.
+// The views point into the text, which must outlive them.
 class TextLines {
  public:
-  explicit TextLines(QByteArrayView text) : text_(text) {}
+  explicit TextLines(QByteArrayView text);
 
   // The number of lines, counted in one pass over the text.
   static int64_t Count(QByteArrayView text);
