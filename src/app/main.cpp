@@ -1,11 +1,8 @@
 #include <QApplication>
 #include <QFile>
-#include <QLibraryInfo>
-#include <QLocale>
 #include <QMetaObject>
 #include <QScreen>
 #include <QTextStream>
-#include <QTranslator>
 
 #include "app/app_font.h"
 #include "app/application_title.h"
@@ -13,6 +10,7 @@
 #include "app/main_window.h"
 #include "app/progress_dialog.h"
 #include "app/qt_prompter.h"
+#include "app/qt_translations.h"
 #include "app/single_instance.h"
 #include "records/file_kind.h"
 #include "ui/prompter.h"
@@ -47,11 +45,7 @@ int main(int argc, char** argv) {
     listening = instance.Listen();
   }
 
-  QTranslator qtTexts;
-  if (qtTexts.load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"),
-                   QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
-    QApplication::installTranslator(&qtTexts);
-  }
+  ordal::InstallQtTranslations();
   QApplication::setFont(ordal::ApplicationFont());
   ordal::QtPrompter prompter;
   ordal::SetPrompter(&prompter);

@@ -413,7 +413,7 @@ class BatchDialogTest : public QObject {
   }
 
   // A character the files cannot hold (no GBK form) is refused as it is typed or pasted, in
-  // every box, and the amount box holding one is no number.
+  // every box, with a message naming it; the amount box holding one is no number.
   void charactersWithoutGbkFormAreRefused() {
     Dialog d(*table_, BatchDialogMode::Add);
     d.show();
@@ -421,6 +421,7 @@ class BatchDialogTest : public QObject {
     const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // U+1F600
     const QString hangul = QString::fromUtf8("\xED\x95\x9C");     // U+D55C
     for (QLineEdit* edit : {d.editxCltNam, d.editxCtfIdc, d.editxCltEml, d.editxCltMbl}) {
+      prompter_->Clear();
       edit->setFocus();
       edit->insert(QStringLiteral("张"));
       QTest::keyClicks(edit, QStringLiteral("a"));
@@ -429,15 +430,30 @@ class BatchDialogTest : public QObject {
       QTest::keyClicks(edit, QStringLiteral("b"));
       QCOMPARE(edit->text(), QStringLiteral("张ab"));
       QCOMPARE(edit->cursorPosition(), 3);
+      QCOMPARE(
+          prompter_->ShownTexts(),
+          QStringList({QStringLiteral("输入的内容包含GBK无法表示的字符 😀 (U+1F600)，文件不能保存，"
+                                      "已拒绝输入."),
+                       QStringLiteral("输入的内容包含GBK无法表示的字符 한 (U+D55C)，文件不能保存，"
+                                      "已拒绝输入.")}));
+      QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Warning);
     }
     QCOMPARE(FromGbk(table_->AsText(table_->FieldIndex("XCLTNAM"))), QStringLiteral("张ab"));
-    QVERIFY(prompter_->ShownTexts().isEmpty());
 
+    // A paste of several: one message naming each.
+    prompter_->Clear();
+    d.editxCltNam->clear();
+    d.editxCltNam->insert(QStringLiteral("王😀𠮷明"));
+    QCOMPARE(d.editxCltNam->text(), QStringLiteral("王明"));
+    QCOMPARE(prompter_->ShownTexts(),
+             QStringList(QStringLiteral("输入的内容包含GBK无法表示的字符 😀 (U+1F600)、𠮷 "
+                                        "(U+20BB7)，文件不能保存，已拒绝输入.")));
+
+    prompter_->Clear();
     d.editxTrxAmt->setText(QStringLiteral("1") + emoji);
     leave(d.editxTrxAmt, d.editxCltEml);
     QCOMPARE(prompter_->ShownTexts(),
-             QStringList(QStringLiteral("'%1' is not a valid floating point value")
-                             .arg(QStringLiteral("1") + emoji)));
+             QStringList(QStringLiteral("\"1%1\" 不是有效的金额.").arg(emoji)));
     QTRY_COMPARE(QApplication::focusWidget(), d.editxTrxAmt);
   }
 
@@ -557,8 +573,7 @@ class BatchDialogTest : public QObject {
     QCOMPARE(table_->AsCurrency(table_->FieldIndex("XTRXAMT")), Currency::FromRaw(10100));
     d.editxTrxAmt->setText(QStringLiteral("1.2.3"));
     leave(d.editxTrxAmt, d.editxCltEml);
-    QCOMPARE(prompter_->ShownTexts(),
-             QStringList(QStringLiteral("'1.2.3' is not a valid floating point value")));
+    QCOMPARE(prompter_->ShownTexts(), QStringList(QStringLiteral("\"1.2.3\" 不是有效的金额.")));
     QCOMPARE(table_->AsCurrency(table_->FieldIndex("XTRXAMT")), Currency::FromRaw(10100));
     QTRY_COMPARE(QApplication::focusWidget(), d.editxTrxAmt);
     // Nor can it be stored.
@@ -566,12 +581,39 @@ class BatchDialogTest : public QObject {
     d.editxTrxAmt->setText(QStringLiteral("abc"));
     prompter_->Clear();
     d.btnOk->click();
-    QCOMPARE(prompter_->ShownTexts(),
-             QStringList(QStringLiteral("'abc' is not a valid floating point value")));
+    QCOMPARE(prompter_->ShownTexts(), QStringList(QStringLiteral("\"abc\" 不是有效的金额.")));
     QVERIFY(!d.Changed());
     d.editxTrxAmt->setText(QStringLiteral("2.345"));
     d.btnOk->click();  // rounded on storing too
     QCOMPARE(table_->CurrencyAt(0, table_->FieldIndex("XTRXAMT")), Currency::FromRaw(23500));
+  }
+
+  // Amounts as people write them, rounded once from the decimal as written.
+  void amountsAsPeopleWriteThem_data() {
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::newRow("thousands") << QStringLiteral("1,000") << QStringLiteral("1000");
+    QTest::newRow("yuan sign") << QStringLiteral("￥1,200.50") << QStringLiteral("1200.5");
+    QTest::newRow("full width") << QStringLiteral("１２．３") << QStringLiteral("12.3");
+    QTest::newRow("half as written") << QStringLiteral("1.055") << QStringLiteral("1.06");
+    QTest::newRow("once") << QStringLiteral("2.34499999") << QStringLiteral("2.34");
+  }
+  void amountsAsPeopleWriteThem() {
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    Dialog d(*table_, BatchDialogMode::Add);
+    d.show();
+    QVERIFY(QTest::qWaitForWindowActive(&d));
+    fillComplete(d, false);
+    d.editxTrxAmt->setText(typed);
+    leave(d.editxTrxAmt, d.editxCltEml);
+    QCOMPARE(d.editxTrxAmt->text(), shown);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
+    d.editxTrxAmt->setText(typed);
+    d.btnOk->click();
+    QVERIFY(d.Changed());
+    QCOMPARE(table_->CurrencyAt(0, table_->FieldIndex("XTRXAMT")),
+             Currency::Parse(shown.toLatin1()));
   }
 
   void dateBoxesYieldDigits() {

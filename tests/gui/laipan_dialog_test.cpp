@@ -198,7 +198,8 @@ class LaiPanDialogTest : public QObject {
       Type(d->editxTrxAmt, QStringLiteral("2.345"));
       Leave(d->editxTrxAmt);
       amount = d->editxTrxAmt->text();
-      Type(d->editxTrxAmt, QStringLiteral("1.055"));  // rounded by 确定 from the box in focus
+      // Rounded by 确定 from the box in focus, once from the decimal as typed.
+      Type(d->editxTrxAmt, QStringLiteral("1.055"));
       d->editxTrxAmt->setFocus();
       d->btnOk->click();
       d->btnCancel->click();
@@ -206,7 +207,7 @@ class LaiPanDialogTest : public QObject {
     ShowLaiPanDialog(table_, kLaiPanAdd);
     QCOMPARE(account, QStringLiteral("62250012"));
     QCOMPARE(amount, QStringLiteral("2.35"));
-    QCOMPARE(Rows(table_), QStringList{QStringLiteral("约翰.史密斯|62250012|1.05")});
+    QCOMPARE(Rows(table_), QStringList{QStringLiteral("约翰.史密斯|62250012|1.06")});
   }
 
   void boxesTakeAtMostTheirFieldWidth() {
@@ -227,6 +228,61 @@ class LaiPanDialogTest : public QObject {
              QStringLiteral("参考号参考号参考号参"));
     QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+  }
+
+  // The same amount rules as an import: separators and currency signs are read, a negative
+  // amount is refused with the import's words.
+  void amountsAsPeopleWriteThem() {
+    QString shownAfterLeaving;
+    OnDialog<TDlgLaiPan>([&](TDlgLaiPan* d) {
+      Type(d->editxEacNam, QStringLiteral("张三"));
+      Type(d->editxEacNbr, QStringLiteral("6225"));
+      Type(d->editxTrxAmt, QStringLiteral("-5"));
+      d->btnOk->click();  // refused
+      Type(d->editxTrxAmt, QStringLiteral("1,000"));
+      Leave(d->editxTrxAmt);
+      shownAfterLeaving = d->editxTrxAmt->text();
+      d->btnOk->click();
+      Type(d->editxEacNam, QStringLiteral("李四"));
+      Type(d->editxEacNbr, QStringLiteral("6226"));
+      Type(d->editxTrxAmt, QStringLiteral("￥1,200.505"));
+      d->editxTrxAmt->setFocus();
+      d->btnOk->click();
+      d->btnCancel->click();
+    });
+    const TLaiPanDialogResult result = ShowLaiPanDialog(table_, kLaiPanAdd);
+    QCOMPARE(prompter_->ShownTexts(), QStringList(QStringLiteral("金额必须大于0.")));
+    QCOMPARE(shownAfterLeaving, QStringLiteral("1000"));
+    QCOMPARE(Rows(table_),
+             QStringList({QStringLiteral("张三|6225|1000"), QStringLiteral("李四|6226|1200.51")}));
+    QCOMPARE(result.AmountDelta, Currency::Parse("2200.51"));
+  }
+
+  // A character the files cannot hold is refused as it comes, with a message naming it; it
+  // is never dropped without a word.
+  void charactersWithoutGbkFormAreRefusedWithAMessage() {
+    QString shown;
+    OnDialog<TDlgLaiPan>([&](TDlgLaiPan* d) {
+      d->editxEacNam->setFocus();
+      d->editxEacNam->insert(QStringLiteral("王😀𠮷明"));
+      shown = d->editxEacNam->text();
+      Type(d->editxEacNbr, QStringLiteral("6225"));
+      Keys(d->editxTrxTxt, QStringLiteral("工资😀"));
+      Type(d->editxTrxAmt, QStringLiteral("8"));
+      d->btnOk->click();
+      d->btnCancel->click();
+    });
+    ShowLaiPanDialog(table_, kLaiPanAdd);
+    QCOMPARE(shown, QStringLiteral("王明"));
+    QCOMPARE(prompter_->ShownTexts(),
+             QStringList({QStringLiteral("输入的内容包含GBK无法表示的字符 😀 (U+1F600)、𠮷 "
+                                         "(U+20BB7)，文件不能保存，已拒绝输入."),
+                          QStringLiteral("输入的内容包含GBK无法表示的字符 😀 (U+1F600)，文件不能"
+                                         "保存，已拒绝输入.")}));
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Warning);
+    QCOMPARE(Rows(table_), QStringList{QStringLiteral("王明|6225|8")});
+    table_.First();
+    QCOMPARE(FromGbk(table_.AsText(table_.FieldIndex("xTrxTxt"))), QStringLiteral("工资"));
   }
 
  private:

@@ -236,10 +236,10 @@ class MainWindowTest : public QObject {
                                    "actSearch", "miSearchNext", "actIndex",
                                    "miToExcel", "miCascade",    "miTile"};
     const QStringList laiPan =
-        anyWindow + QStringList{"actSave",      "actAdd",     "miExcelTo", "miTextTo",
-                                "miDbfTo",      "miHuiPanTo", "miBatchTo", "miToDBF",
-                                "miToText",     "miShenZhen", "miKovraTo", "miKovraDelTo",
-                                "miKovraDBFTo", "miSZYDTo",   "miSKTXTo"};
+        anyWindow + QStringList{"actSave",      "actDownPlate", "actAdd",     "miExcelTo",
+                                "miTextTo",     "miDbfTo",      "miHuiPanTo", "miBatchTo",
+                                "miToDBF",      "miToText",     "miShenZhen", "miKovraTo",
+                                "miKovraDelTo", "miKovraDBFTo", "miSZYDTo",   "miSKTXTo"};
     const QStringList modify = {"actModify", "actDelete", "actClear"};
     const QStringList huiPan =
         anyWindow + QStringList{"miToDBF",      "miToText",     "miShenZhen", "miToKovra",
@@ -539,52 +539,44 @@ class MainWindowTest : public QObject {
   }
 
   void templateIsCopiedUnderTheChosenName_data() {
-    QTest::addColumn<int>("entry");
+    QTest::addColumn<QString>("command");
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("saved");
-    QTest::newRow("xlsx entry") << 0 << "员工"
-                                << "员工.xlsx";
-    QTest::newRow("xls entry") << 1 << "员工"
-                               << "员工.xls";
-    QTest::newRow("typed extension") << 0 << "员工.xlsx"
-                                     << "员工.xlsx";
+    QTest::addColumn<QString>("shipped");
+    QTest::newRow("batch") << "miNewBatch"
+                           << "员工.xlsx"
+                           << "批量开户导入模板.xlsx";
+    QTest::newRow("payroll") << "miNewDaiFa"
+                             << "员工.xlsx"
+                             << "代发代扣导入模板.xlsx";
+    QTest::newRow("withholding") << "miNewDaiKou"
+                                 << "员工.XLSX"
+                                 << "代发代扣导入模板.xlsx";
   }
 
+  // The command saves the template of the active document's kind, shipped in the program's
+  // folder, over an older file of the chosen name, and says where.
   void templateIsCopiedUnderTheChosenName() {
-    QFETCH(int, entry);
+    QFETCH(QString, command);
     QFETCH(QString, typed);
-    QFETCH(QString, saved);
-    QTemporaryDir config;
+    QFETCH(QString, shipped);
     QTemporaryDir target;
-    AppPaths::SetConfigDirOverride(config.path());
-    QFile source(config.filePath(QStringLiteral("批量开户导入模板.xlsx")));
-    QVERIFY(source.open(QIODevice::WriteOnly));
-    source.write("PK\x03\x04 template");
-    source.close();
-    QFile old(target.filePath(saved));
+    const QString saved = target.filePath(typed);
+    QFile old(saved);
     QVERIFY(old.open(QIODevice::WriteOnly));  // replaced without a trace
-    old.write("an older and longer file of the same name");
+    old.write(QByteArray(20000, 'x'));
     old.close();
+    QFile source(QStringLiteral(ORDAL_SOURCE_DIR "/data/") + shipped);
+    QVERIFY(source.open(QIODevice::ReadOnly));
 
-    main_->miNewBatch->trigger();
+    main_->findChild<QAction*>(command)->trigger();
     QVERIFY(main_->actDownPlate->isEnabled());
-    ordal::testing::WhenShown<QFileDialog>([&](QFileDialog* dialog) {
-      dialog->setDirectory(target.path());
-      dialog->selectNameFilter(dialog->nameFilters()[entry]);
-      emit dialog->filterSelected(dialog->nameFilters()[entry]);
-      dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(typed);
-      // Replacing asks first.
-      ordal::testing::WhenShown<QMessageBox>([](QMessageBox* box) {
-        box->button(QMessageBox::Yes) != nullptr ? box->button(QMessageBox::Yes)->click()
-                                                 : box->accept();
-      });
-      static_cast<QDialog*>(dialog)->accept();
-    });
+    prompter_->QueueFile(saved);
     main_->actDownPlate->trigger();
-    QFile copy(target.filePath(saved));
+    QFile copy(saved);
     QVERIFY(copy.open(QIODevice::ReadOnly));
-    QCOMPARE(copy.readAll(), QByteArray("PK\x03\x04 template"));
-    AppPaths::SetConfigDirOverride(QString());
+    QCOMPARE(copy.readAll(), source.readAll());
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("模板已保存到 ") + saved});
+    QCOMPARE(prompter_->AskedFilters(), QStringList{QStringLiteral("Excel文件(*.xlsx)|*.xlsx")});
   }
 
   void quittingAsksEveryChangedWindow() {

@@ -9,6 +9,7 @@
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
+#include "porting/import_value_rules.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -39,17 +40,6 @@ int namedField(const RecordTable& table, const QList<QByteArray>* lines, const Q
   return -1;
 }
 
-// A sheet value for a record: GBK, or an error naming the column.
-GbkString gbkOf(const QString& value, const QString& label) {
-  try {
-    return ToGbk(value);
-  } catch (const OrdalError& e) {
-    throw ConversionError(QStringLiteral("%1: %2").arg(label, e.message()));
-  }
-}
-
-enum class RowOutcome { Taken, Filtered, Stopped, Refused };
-
 }  // namespace
 
 TExcelFileOpr::TExcelFileOpr() : TFileOpr() {
@@ -68,10 +58,7 @@ bool TExcelFileOpr::SelectReadFile() {
   FileName = info.FileName;
   if (info.StartRow >= 1 && info.StartRow <= 10) StartRow = info.StartRow;
   if (info.StartCol >= 1 && info.StartCol <= 10) StartCol = info.StartCol;
-  if (info.ClearData) {
-    if (PrimaryTable) PrimaryTable->Clear();
-    RunningTotal = Currency();
-  }
+  ClearExisting = info.ClearData;
   return true;
 }
 
@@ -84,15 +71,6 @@ bool TExcelFileOpr::SelectWriteFile() {
   info.Option = 0;
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
-  return true;
-}
-
-bool TExcelFileOpr::refuse(const QString& message) {
-  CurrentPrompter().MsgBox(message, MsgKind::Error, MsgButtons::Ok);
-  // Failed, so that Read removes what this import appended; the message has been shown in
-  // its box, so the progress window closes instead of repeating it.
-  Status = kStatusFailed;
-  FailMessage = message;
   return true;
 }
 
@@ -127,16 +105,43 @@ bool TExcelFileOpr::DoRead() {
   return result;
 }
 
+namespace {
+
+// A cell as the value rules take it.
+SourceValue sourceOf(const ExcelSheet& sheet, int row, int column) {
+  const ExcelCell* cell = sheet.Cell(row, column);
+  if (!cell) return SourceValue();
+  switch (cell->type) {
+    case ExcelCell::Type::Number:
+      return SourceValue::OfNumber(cell->number);
+    case ExcelCell::Type::Date:
+      return SourceValue::OfDate(cell->number);
+    case ExcelCell::Type::FormulaWithoutValue:
+      return SourceValue{SourceValue::Kind::FormulaWithoutValue, QString(), 0};
+    case ExcelCell::Type::Boolean:
+      return SourceValue{SourceValue::Kind::Boolean, sheet.CellText(row, column).value_or(QString()),
+                         cell->number};
+    case ExcelCell::Type::Error:
+      return SourceValue{SourceValue::Kind::Error, sheet.CellText(row, column).value_or(QString()),
+                         0};
+    case ExcelCell::Type::Text:
+      break;
+  }
+  return SourceValue::OfText(sheet.CellText(row, column).value_or(QString()));
+}
+
+bool isBlankSource(const SourceValue& value) {
+  return value.kind == SourceValue::Kind::Empty ||
+         (value.kind == SourceValue::Kind::Text && NormaliseBlanks(value.text).isEmpty());
+}
+
+}  // namespace
+
 bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
   RecordTable& table = *PrimaryTable;
   const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
   const int accField = namedField(table, fields, "AccField");
   const int amtField = namedField(table, fields, "AmtField");
-  int nameField = -1;
-  if (HasNameField()) {
-    nameField = table.FieldIndex("xEacNam");
-    if (nameField < 0) nameField = table.FieldIndex("xCltNam");
-  }
   AmountTotal = Currency();
 
   if (IsWorkbookOpenElsewhere(FileName)) {
@@ -154,124 +159,133 @@ bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
   bool shortLayout = false;
   if (batch) {
     const BatchSheetLayout layout = CheckBatchHeaders(sheet, StartCol, map);
-    if (layout == BatchSheetLayout::Mismatch) return refuse(BatchTemplateMismatchMessage());
+    if (layout == BatchSheetLayout::Mismatch) {
+      Fail(BatchTemplateMismatchMessage());
+      return false;
+    }
     shortLayout = layout == BatchSheetLayout::Short;
   }
-  const BatchRowRules rules(sheet, map, StartCol);
+  const BatchRowRules batchRules(sheet, map, StartCol);
+  const ImportValueRules rules(FileKind, table);
   const QString flagLabel = TaxResidentFlagLabel();
   const QString taxCountryLabel = TaxCountryLabel();
-  auto fieldOf = [&](const char* name) { return table.FieldIndex(name); };
-  const int countryField = fieldOf("XCNRCOD"), typeField = fieldOf("XCTFTYP");
-  const int idField = fieldOf("XCTFIDC"), genderField = fieldOf("XCLTGND");
-  auto valueOf = [&](int field) { return field >= 0 ? table.AsText(field) : QByteArray(); };
 
-  int filtered = 0;
-  QString violation;
-  auto handleRow = [&](int r) -> RowOutcome {
-    RowValues values(map.size());
+  // Where entry k of the map stands on the sheet; 0 for the flag column a short layout lacks.
+  std::vector<int> columnOf(map.size(), 0);
+  {
     int skipped = 0;
     for (size_t k = 0; k < map.size(); ++k) {
-      const QString label = TrimText(map[k].DisplayName);
-      if (shortLayout && label == flagLabel) {
-        values[k] = QString();
+      if (shortLayout && TrimText(map[k].DisplayName) == flagLabel) {
         ++skipped;
         continue;
       }
-      const int column = StartCol + int(k) - skipped;
-      const int field = map[k].FieldIndex;
-      const bool amount = field >= 0 && table.Field(field).type == FieldType::Currency;
-      std::optional<QString> value =
-          amount ? sheet.CellAmountText(r, column) : sheet.CellText(r, column);
-      if (label == taxCountryLabel && value && TrimText(*value) == QStringLiteral("美国"))
-        value = QStringLiteral("USA");
-      if (value && !TrimText(*value).isEmpty()) {
-        qsizetype end = value->size();
-        while (end > 0 && value->at(end - 1).unicode() <= 32) --end;
-        value->truncate(end);
+      columnOf[k] = StartCol + int(k) - skipped;
+    }
+  }
+  auto skippedBefore = [&](size_t k) {
+    int skipped = 0;
+    for (size_t j = 0; j <= k && j < map.size(); ++j)
+      if (columnOf[j] == 0) ++skipped;
+    return skipped;
+  };
+
+  int taken = 0;
+  std::vector<ConvertedValue> converted(map.size());
+  auto handleRow = [&](int r) {
+    RowValues values(map.size());
+    std::vector<SourceValue> sources(map.size());
+    for (size_t k = 0; k < map.size(); ++k) {
+      if (columnOf[k] == 0) continue;
+      sources[k] = sourceOf(sheet, r, columnOf[k]);
+      if (TrimText(map[k].DisplayName) == taxCountryLabel &&
+          sources[k].kind == SourceValue::Kind::Text &&
+          NormaliseBlanks(sources[k].text) == QStringLiteral("美国"))
+        sources[k] = SourceValue::OfText(QStringLiteral("USA"));
+      if (!isBlankSource(sources[k])) values[k] = sheet.CellText(r, columnOf[k]);
+    }
+    auto placeOf = [&](size_t k) {
+      const int column = columnOf[k] > 0 ? columnOf[k] : StartCol + int(k);
+      return SourcePlace{ExcelCellName(r, column), r, TrimText(map[k].DisplayName), QString()};
+    };
+    const SourcePlace rowPlace{LinePlace(r), r, QString(), QString()};
+
+    bool rowOk = true;
+    bool leftOut = false;
+    if (takeRows) {
+      for (size_t k = 0; k < 3; ++k) {
+        if (k < map.size() && values[k]) continue;
+        Report.AddLeftOut(k < map.size() ? placeOf(k) : rowPlace,
+                          QStringLiteral("第%1行%2为空，未导入.")
+                              .arg(r)
+                              .arg(k < map.size() ? TrimText(map[k].DisplayName) : QString()));
+        return;
       }
-      values[k] = value;
-      if (batch) {
-        if (std::optional<QString> v = rules.Check(r, int(k), values, skipped)) {
-          violation = *v;
-          return RowOutcome::Refused;
+    } else {
+      // The account-opening rules come first: a row left empty inside the sheet misses its
+      // required items, as the bank's template has it.
+      for (size_t k = 0; k < map.size(); ++k) {
+        if (columnOf[k] == 0) continue;
+        if (std::optional<QString> v = batchRules.Check(r, int(k), values, skippedBefore(k))) {
+          Report.AddError(placeOf(k), values[k].value_or(QString()), *v);
+          rowOk = false;
         }
       }
-    }
-
-    auto filled = [&](size_t k) {
-      return k < values.size() && values[k] && !TrimText(*values[k]).isEmpty();
-    };
-    if (takeRows) {
-      if (!filled(0) || !filled(1) || !filled(2)) return RowOutcome::Filtered;
-    } else {
       bool any = false;
-      for (size_t k = 0; k < values.size() && !any; ++k) any = filled(k);
-      if (!any) return RowOutcome::Filtered;
+      for (size_t k = 0; k < values.size() && !any; ++k) any = values[k].has_value();
+      if (!any && rowOk) {
+        Report.AddLeftOut(rowPlace, QStringLiteral("第%1行为空行，未导入.").arg(r));
+        return;
+      }
     }
+    for (size_t k = 0; k < map.size(); ++k) {
+      converted[k] = ConvertedValue();
+      const int field = map[k].FieldIndex;
+      if (field < 0 || columnOf[k] == 0) {
+        converted[k].ok = true;
+        converted[k].isNull = true;
+        continue;
+      }
+      converted[k] = rules.Convert(field, sources[k], placeOf(k), Report);
+      if (converted[k].leftOut) leftOut = true;
+      if (!converted[k].ok) rowOk = false;
+    }
+    // The amount the row pays, as it would be stored: none is the format's filter.
+    if (takeRows && amtField >= 0 && rowOk) {
+      for (size_t k = 0; k < map.size(); ++k) {
+        if (map[k].FieldIndex != amtField || !converted[k].isNull) continue;
+        Report.AddLeftOut(placeOf(k), QStringLiteral("第%1行金额为空，未导入.").arg(r));
+        return;
+      }
+    }
+    if (!rowOk || leftOut) return;
 
     table.Append();
+    Currency amount;
     for (size_t k = 0; k < map.size(); ++k) {
       const int field = map[k].FieldIndex;
-      if (field < 0 || !values[k]) continue;
-      if (ProgressDlg->Cancelled()) {
-        table.Cancel();
-        return RowOutcome::Stopped;
-      }
-      const QString& value = *values[k];
-      const QString label = TrimText(map[k].DisplayName);
-      if (field == nameField) {
-        table.SetAsText(field, NormaliseName(gbkOf(value, label), FileKind));
-      } else if (table.Field(field).type != FieldType::Text && TrimText(value).isEmpty()) {
-        // A blank-looking cell is no number; the field stays empty.
-        table.SetNull(field);
+      if (field < 0 || converted[k].isNull) continue;
+      if (table.Field(field).type == FieldType::Currency) {
+        table.SetAsCurrency(field, converted[k].amount);
+        if (field == amtField) amount = converted[k].amount;
       } else {
-        table.SetAsText(field, gbkOf(value, label));
+        table.SetAsText(field, converted[k].text);
       }
     }
-
-    if (batch) {
-      if (std::optional<QString> warning = IdentityWarning(
-              r, valueOf(countryField), valueOf(typeField), valueOf(idField), valueOf(genderField)))
-        CurrentPrompter().MsgBox(*warning, MsgKind::Information, MsgButtons::Ok);
-    }
-
-    Currency amount;
-    if (amtField >= 0) amount = RoundAmount(table.AsCurrency(amtField));
-    // An amount that rounds to nothing pays nothing: filtered like an empty one.
-    if (takeRows && amount.raw() == 0) {
+    if (!rules.CheckRecord(table, rowPlace, Report)) {
       table.Cancel();
-      return RowOutcome::Filtered;
-    }
-    if (amtField >= 0 && !table.IsNull(amtField)) table.SetAsCurrency(amtField, amount);
-    if (accField >= 0) {
-      const GbkString account = CleanAccount(table.AsText(accField));
-      table.SetAsText(accField, account);
-      if (ChecksAccounts() && !IsAllDigits(account)) NonDigitAccountSeen = true;
+      return;
     }
     table.Post();
-    AmountTotal += amount;
-    return RowOutcome::Taken;
+    AmountTotal = CheckedSum(AmountTotal, amount);
+    ++taken;
   };
 
   for (int r = StartRow; r < StartRow + RecordTotal; ++r) {
     if (CancelRequested()) break;
-    RowOutcome outcome;
-    try {
-      outcome = handleRow(r);
-    } catch (const OrdalError& e) {
-      throw OrdalError(QStringLiteral("导入第%1条数据时发生错误：%2").arg(r - 1).arg(e.message()));
-    } catch (...) {
-      throw OrdalError(QStringLiteral("导入第%1条数据时发生未知错误.").arg(r - 1));
-    }
-    if (outcome == RowOutcome::Refused) return refuse(violation);
-    if (outcome == RowOutcome::Stopped) break;
-    if (outcome == RowOutcome::Filtered) ++filtered;
+    handleRow(r);
     ProgressDlg->Step();
   }
-
-  if (filtered > 0 && !ProgressDlg->Cancelled())
-    CurrentPrompter().MsgBox(QStringLiteral("导入成功，过滤掉 %1 行无效数据.").arg(filtered),
-                             MsgKind::Information, MsgButtons::Ok);
+  Report.SetTaken(taken, AmountTotal);
   return true;
 }
 
@@ -389,9 +403,6 @@ bool TExcelFileOpr::WriteWorkbook(const std::vector<RecordTable*>& tables,
   }
 
   writer.Commit();
-  OpenAfterExport =
-      CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
-                               MsgButtons::YesNo) == MsgResult::Yes;
   return true;
 }
 

@@ -22,9 +22,6 @@ class TExcelFileOpr : public TFileOpr {
   int32_t StartRow = 2;
   int32_t StartCol = 1;
   Currency RunningTotal;
-  // Out, export: the person wants to see the workbook; the window opens it with the
-  // system's handler for the file.
-  bool OpenAfterExport = false;
 
   bool DoRead() override;
   bool DoWrite() override;
@@ -39,10 +36,6 @@ class TExcelFileOpr : public TFileOpr {
   bool ReadSheet(bool takeRows, const TFieldInfos& map);
   bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
                      const QStringList& sheetNames);
-
- private:
-  // A rule violation or layout mismatch: shown in an error box; the progress window closes.
-  bool refuse(const QString& message);
 };
 
 }  // namespace ordal

@@ -3,9 +3,11 @@
 #include <QByteArray>
 #include <QString>
 
+#include <memory>
 #include <optional>
 
 #include "records/currency.h"
+#include "records/value_checks.h"
 #include "text/gbk.h"
 #include "ui/import_report.h"
 
@@ -38,9 +40,10 @@ struct SourceValue {
 
 // What one value becomes in one field.
 struct ConvertedValue {
-  bool ok = false;       // false: an error was reported, the row cannot be taken
-  bool isNull = false;   // store null (an empty amount, an empty text)
-  GbkString text;        // text fields: the bytes to store
+  bool ok = false;       // false: the row cannot be taken (an error, or `leftOut`)
+  bool leftOut = false;  // the format's filter leaves the row out (a zero amount); reported
+  bool isNull = false;   // store null (an empty amount, an empty text, no date)
+  GbkString text;        // the bytes to store: texts, dates as yyyymmdd, amounts as ToText()
   Currency amount;       // currency fields: rounded to two decimals
 };
 
@@ -53,54 +56,44 @@ class ImportValueRules {
   // names, types, sizes and titles.
   ImportValueRules(int fileKind, const RecordTable& table);
 
-  // Converts the value for `field`; every finding goes to `report` at `where`.
+  // Payroll and withholding: a zero amount is left out where the format filters such rows
+  // (workbooks, text files: the default), and an error where it does not (DBF, Kovra ...).
+  void SetZeroAmountLeftOut(bool leftOut) { zeroAmountLeftOut_ = leftOut; }
+
+  // Converts the value for `field`; every finding goes to `report` at `where` (its column
+  // names the value in the messages). By the field:
+  // - texts: blanks normalised, no character without a GBK form, no value wider than the
+  //   field; a number cell gives its digits below 10^15 only; no date cell;
+  // - the name (xEacNam, XCLTNAM): NormaliseName of the kind; the account (xEacNbr, kinds 0
+  //   and 1): CleanAccount, and a warning when it is not all digits;
+  // - code fields of the batch kind: the code, the name the grid shows, or "code : name",
+  //   stored as the code (tables of Param.ini, read once here); anything else is an error;
+  // - amounts: as people write them, or a number cell to the ten-thousandth, rounded once to
+  //   two decimals; blank is null (the reader's row filter names it); in kinds 0 and 1 a
+  //   negative amount is an error and zero is left out;
+  // - the batch dates: a date cell or a real calendar date as yyyymmdd, "0" for no date.
   ConvertedValue Convert(int field, const SourceValue& value, const SourcePlace& where,
                          ImportReport& report) const;
 
-  // The checks of a whole record that need more than one field, run after every field is
-  // converted: the identity checks of the batch kind (check digit, birth date, the 15/18
-  // rule, the gender) as warnings. `record` is the pending record of `table`.
-  void CheckRecord(const RecordTable& table, const SourcePlace& rowPlace,
-                   ImportReport& report) const;
+  // The checks of a whole record that need more than one field, run on the pending record
+  // of `table` after every field is converted and stored: for the batch kind the identity
+  // checks (check digit, birth date, the 15/18 rule, the gender) as warnings, a lower-case x
+  // of an identity number upper-cased with a warning, and the province of an address in
+  // China taken as its code (an unknown one is an error). False when an error was reported:
+  // the row cannot be taken.
+  bool CheckRecord(RecordTable& table, const SourcePlace& rowPlace, ImportReport& report) const;
 
  private:
+  struct FieldRules;
+
   int kind_;
   const RecordTable& table_;
+  std::shared_ptr<const FieldRules> rules_;
+  bool zeroAmountLeftOut_ = true;
 };
 
-// --- the single rules, also used by the record dialogs ---
-
-// Blanks as people paste them: the no-break space U+00A0, the ideographic space U+3000 and
-// the other Unicode spaces become an ASCII blank; the text is then trimmed.
-QString NormaliseBlanks(const QString& text);
-
-// The first character of `text` that GBK cannot hold, with its code ("😀 (U+1F600)");
-// nullopt when every character has a GBK form.
-std::optional<QString> FirstNonGbkCharacter(const QString& text);
-// "包含GBK无法表示的字符 😀 (U+1F600)"
-QString NonGbkMessage(const QString& character);
-
-// An amount as people write it: "1,234.56", "￥1,200.00", "¥1200", full-width digits, a
-// leading minus. Rounded once, halves away from zero, from the decimal as written.
-struct AmountReading {
-  bool ok = false;
-  Currency amount;          // rounded to two decimals
-  bool rounded = false;     // more than two decimals were written
-  bool reformatted = false; // separators, a currency sign or full-width digits were read
-};
-AmountReading ReadAmountText(const QString& text);
-
-// A date as written, as yyyymmdd: "20240201", "2024-02-01", "2024/2/1", "2024.02.01",
-// "2024年2月1日"; nullopt unless it is a real calendar date.
-std::optional<QString> ReadDateText(const QString& text);
-// An Excel serial day as yyyymmdd; nullopt outside 1900-03-01 .. 9999-12-31.
-std::optional<QString> SerialDateText(double serial);
-
-// The digits of a number cell for a text field: an integer below 10^15 in its exact
-// digits; nullopt for a larger one, whose digits a number cell cannot hold.
-std::optional<QString> IntegerCellDigits(double number);
-
-// The message of an amount that is not positive in payroll and withholding.
-QString AmountNotPositiveMessage();
+// The single rules (NormaliseBlanks, FirstNonGbkCharacter, ReadAmountText, ReadDateText,
+// SerialDateText, IntegerCellDigits, AmountNotPositiveMessage ...) live in
+// records/value_checks.h, where the record dialogs take them too.
 
 }  // namespace ordal

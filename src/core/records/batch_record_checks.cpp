@@ -46,11 +46,8 @@ std::optional<BatchCheckFailure> CheckBatchEntries(BatchRecordEntries& e) {
   e.name = FromGbk(NormaliseName(ToGbk(e.name), 0));
   if (blank(e.amount)) {
     e.amount = QStringLiteral("0");
-  } else if (const std::optional<GbkString> bytes = TryToGbk(TrimText(e.amount));
-             !bytes || !Currency::TryParse(*bytes)) {
-    return failure(
-        2, QStringLiteral("'%1' is not a valid floating point value").arg(TrimText(e.amount)),
-        BatchEntry::Amount);
+  } else if (!ReadAmountText(e.amount).ok) {
+    return failure(2, NotAnAmountMessage(TrimText(e.amount)), BatchEntry::Amount);
   }
   if (!blank(e.email)) {
     e.email = TrimText(e.email);
@@ -126,6 +123,11 @@ const QList<QByteArray>& TaxResidencyFields() {
   static const QList<QByteArray> kFields = {"XFTCCNR", "XBTHCNR", "XADRCNR", "XNIDRSN",
                                             "XFTCIDN", "XBTHDAT", "XLSTNAM", "XFSTNAM",
                                             "XADRPVC", "XADRCTY", "XADRDTL"};
+  return kFields;
+}
+
+const QList<QByteArray>& BatchDateFields() {
+  static const QList<QByteArray> kFields = {"XISUDAT", "XVALDAT", "XBTHDAT"};
   return kFields;
 }
 
@@ -210,6 +212,8 @@ FilteredText DropWithoutGbkForm(const QString& text, int caret) {
     if (TryToGbk(character.toString())) {
       out.text += character;
     } else {
+      const QString named = FirstNonGbkCharacter(character.toString()).value_or(QString());
+      if (!out.refused.contains(named)) out.refused << named;
       for (qsizetype k = i; k < i + n; ++k)
         if (k < caret) --out.caret;
     }

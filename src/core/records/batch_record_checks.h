@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -78,7 +79,7 @@ struct BatchCheckFailure {
 // The checks of 确定 in their order. The clean-ups write back into `entries`: the name
 // normalised, a blank amount made "0", the e-mail address trimmed. The first failure is
 // returned; nullopt when the record may be stored. A non-blank amount that is not a number
-// fails check 2 with the conversion message. Throws OrdalError when the rejected e-mail
+// fails check 2 with NotAnAmountMessage. Throws OrdalError when the rejected e-mail
 // addresses cannot be read.
 std::optional<BatchCheckFailure> CheckBatchEntries(BatchRecordEntries& entries);
 
@@ -91,6 +92,9 @@ QString IdCardLengthMessage();
 
 // The eleven tax-residency fields that a record whose flag is not "Y" holds empty.
 const QList<QByteArray>& TaxResidencyFields();
+
+// The three date fields (XISUDAT, XVALDAT, XBTHDAT): whole numbers yyyymmdd, 0 for none.
+const QList<QByteArray>& BatchDateFields();
 
 // A date box's digits as the number its field stores: "00000000" and empty give 0.
 int DateEntryValue(const QString& digits);
@@ -109,6 +113,7 @@ enum class CharFilter {
 struct FilteredText {
   QString text;
   int caret = 0;
+  QStringList refused;  // DropWithoutGbkForm: each character removed, once, as "😀 (U+1F600)"
 };
 
 // The text with every character the filter refuses removed; the caret moves back by one for
@@ -116,7 +121,8 @@ struct FilteredText {
 FilteredText ApplyCharFilter(CharFilter filter, const QString& text, int caret);
 
 // The text without the characters that have no GBK form (the files cannot hold them); the
-// caret moves back by one position for each one removed before it.
+// caret moves back by one position for each one removed before it. `refused` names them, for
+// the message that tells the person (RefusedCharactersMessage).
 FilteredText DropWithoutGbkForm(const QString& text, int caret);
 
 }  // namespace ordal

@@ -85,7 +85,9 @@ RecordCheck CheckLaiPanRecord(LaiPanRecordInput& record, int fileKind) {
     return {RecordVerdict::Refused, QStringLiteral("请输入户名."), LaiPanControl::EacNam};
   if (TrimText(record.Account).isEmpty())
     return {RecordVerdict::Refused, QStringLiteral("请输入账号."), LaiPanControl::EacNbr};
-  if (record.Amount <= Currency())
+  if (record.Amount < Currency())
+    return {RecordVerdict::Refused, AmountNotPositiveMessage(), LaiPanControl::TrxAmt};
+  if (record.Amount == Currency())
     return {RecordVerdict::Refused, QStringLiteral("请输入金额."), LaiPanControl::TrxAmt};
   if (!IsAllDigits(record.Account)) {
     return {RecordVerdict::AskNonDigitAccount, QStringLiteral("账号字段有非数字字符，是否修改？"),

@@ -76,7 +76,8 @@ struct RecordCheck {
 };
 
 // The record check of 确定 for a data kind (0, 1): name normalised, then the first missing
-// value refuses the record; an account that is not all digits asks whether to change it.
+// value refuses the record (a negative amount with AmountNotPositiveMessage, as an import
+// does); an account that is not all digits asks whether to change it.
 RecordCheck CheckLaiPanRecord(LaiPanRecordInput& record, int fileKind);
 
 // The document total after a successful import: the operator's running total plus what it

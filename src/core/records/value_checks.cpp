@@ -1,5 +1,11 @@
 #include "records/value_checks.h"
 
+#include <QDate>
+
+#include <cmath>
+#include <cstdint>
+#include <limits>
+
 #include "config/settings.h"
 
 namespace ordal {
@@ -123,6 +129,205 @@ bool IsAcceptedEmail(const GbkString& address) {
 
 bool IsAccountCellRed(const QByteArray& fieldName, QByteArrayView text) {
   return ContainsIgnoreCase(fieldName, QByteArrayLiteral("EACNBR")) && !IsAllDigits(text);
+}
+
+namespace {
+
+// The code point at i and how many code units it takes (a lone surrogate stands for itself).
+char32_t codePointAt(const QString& text, qsizetype i, qsizetype* units) {
+  const QChar c = text[i];
+  if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) {
+    *units = 2;
+    return QChar::surrogateToUcs4(c, text[i + 1]);
+  }
+  *units = 1;
+  return c.unicode();
+}
+
+}  // namespace
+
+QString NormaliseBlanks(const QString& text) {
+  QString out = text;
+  for (QChar& c : out)
+    if (c.unicode() != u' ' && c.isSpace()) c = u' ';
+  return TrimText(out);
+}
+
+std::optional<QString> FirstNonGbkCharacter(const QString& text) {
+  bool ascii = true;
+  for (const QChar c : text) ascii = ascii && c.unicode() < 0x80;
+  if (ascii || TryToGbk(text)) return std::nullopt;
+  for (qsizetype i = 0; i < text.size();) {
+    qsizetype units = 1;
+    const char32_t u = codePointAt(text, i, &units);
+    const QString character = text.mid(i, units);
+    if (!TryToGbk(character)) {
+      return QStringLiteral("%1 (U+%2)")
+          .arg(character, QString::number(uint(u), 16).toUpper().rightJustified(4, u'0'));
+    }
+    i += units;
+  }
+  return std::nullopt;
+}
+
+QString NonGbkMessage(const QString& character) {
+  return QStringLiteral("包含GBK无法表示的字符 %1").arg(character);
+}
+
+AmountReading ReadAmountText(const QString& input) {
+  AmountReading r;
+  QString text = NormaliseBlanks(input);
+  // Full-width forms as an input method types them.
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) {
+      c = QChar(char16_t(u - 0xFEE0));
+      r.reformatted = true;
+    } else if (u == 0x2212) {  // the minus sign
+      c = u'-';
+      r.reformatted = true;
+    }
+  }
+  qsizetype i = 0;
+  const qsizetype n = text.size();
+  bool negative = false, signSeen = false, currencySeen = false;
+  // Sign and currency sign in either order, blanks between them and the digits.
+  for (;;) {
+    while (i < n && text[i] == u' ') ++i;
+    if (i >= n) break;
+    const QChar c = text[i];
+    if (!signSeen && (c == u'-' || c == u'+')) {
+      negative = c == u'-';
+      signSeen = true;
+      ++i;
+    } else if (!currencySeen && (c == QChar(0xFFE5) || c == QChar(0x00A5))) {
+      currencySeen = true;
+      r.reformatted = true;
+      ++i;
+    } else {
+      break;
+    }
+  }
+  constexpr uint64_t kMaxUnits =
+      uint64_t(std::numeric_limits<int64_t>::max()) / uint64_t(Currency::kScale);
+  uint64_t units = 0;
+  int wholeDigits = 0;
+  int groupDigits = 0;  // digits since the last separator
+  bool grouped = false;
+  for (; i < n; ++i) {
+    const QChar c = text[i];
+    if (c >= u'0' && c <= u'9') {
+      units = units * 10 + uint64_t(c.unicode() - u'0');
+      if (units > kMaxUnits) return r;
+      ++wholeDigits;
+      ++groupDigits;
+    } else if (c == u',') {
+      // The first group has one to three digits, every later one exactly three.
+      if (groupDigits == 0 || groupDigits > 3 || (grouped && groupDigits != 3)) return r;
+      grouped = true;
+      groupDigits = 0;
+      r.reformatted = true;
+    } else {
+      break;
+    }
+  }
+  if (grouped && groupDigits != 3) return r;
+  int cents = 0;
+  int fracDigits = 0;
+  bool roundUp = false;
+  if (i < n && text[i] == u'.') {
+    for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fracDigits) {
+      const int d = text[i].unicode() - u'0';
+      if (fracDigits < 2) {
+        cents = cents * 10 + d;
+      } else {
+        if (fracDigits == 2) roundUp = d >= 5;
+        if (d != 0) r.rounded = true;
+      }
+    }
+  }
+  if (i != n || wholeDigits + fracDigits == 0) return r;
+  if (fracDigits == 1) cents *= 10;
+  uint64_t hundredths = units * 100 + uint64_t(cents) + (roundUp ? 1 : 0);
+  if (hundredths > uint64_t(std::numeric_limits<int64_t>::max()) / 100) return r;
+  const int64_t raw = int64_t(hundredths * 100);
+  r.amount = Currency::FromRaw(negative ? -raw : raw);
+  r.ok = true;
+  return r;
+}
+
+namespace {
+
+// The number of up to `maxDigits` ASCII digits at i; -1 when there is none.
+int readNumber(const QString& t, qsizetype& i, int maxDigits) {
+  const qsizetype from = i;
+  int v = 0;
+  while (i < t.size() && i - from < maxDigits && t[i] >= u'0' && t[i] <= u'9')
+    v = v * 10 + (t[i++].unicode() - u'0');
+  return i == from ? -1 : v;
+}
+
+std::optional<QString> dateDigits(int year, int month, int day) {
+  const QDate date(year, month, day);
+  if (year < 1 || year > 9999 || !date.isValid()) return std::nullopt;
+  return date.toString(QStringLiteral("yyyyMMdd"));
+}
+
+}  // namespace
+
+std::optional<QString> ReadDateText(const QString& input) {
+  QString t = NormaliseBlanks(input);
+  // A midnight time, as spreadsheets and databases append it, says nothing more.
+  for (const QLatin1String midnight : {QLatin1String(" 00:00:00"), QLatin1String(" 0:00:00"),
+                                       QLatin1String(" 00:00"), QLatin1String(" 0:00")}) {
+    if (t.endsWith(midnight)) {
+      t.chop(midnight.size());
+      break;
+    }
+  }
+  bool digits = t.size() == 8;
+  for (const QChar c : t) digits = digits && c >= u'0' && c <= u'9';
+  if (digits) return dateDigits(t.left(4).toInt(), t.mid(4, 2).toInt(), t.mid(6, 2).toInt());
+  qsizetype i = 0;
+  const qsizetype yearFrom = i;
+  const int year = readNumber(t, i, 4);
+  if (year < 0 || i - yearFrom != 4 || i >= t.size()) return std::nullopt;
+  const QChar separator = t[i];
+  const bool chinese = separator == u'年';
+  if (!chinese && separator != u'-' && separator != u'/' && separator != u'.') return std::nullopt;
+  ++i;
+  const int month = readNumber(t, i, 2);
+  if (month < 0 || i >= t.size()) return std::nullopt;
+  if (t[i] != (chinese ? QChar(u'月') : separator)) return std::nullopt;
+  ++i;
+  const int day = readNumber(t, i, 2);
+  if (day < 0) return std::nullopt;
+  if (chinese && i < t.size() && (t[i] == u'日' || t[i] == u'号')) ++i;
+  if (i != t.size()) return std::nullopt;
+  return dateDigits(year, month, day);
+}
+
+std::optional<QString> SerialDateText(double serial) {
+  if (!std::isfinite(serial) || serial < 61 || serial >= 2958466) return std::nullopt;
+  const qint64 days = qint64(std::floor(serial));
+  return QDate(1899, 12, 30).addDays(days).toString(QStringLiteral("yyyyMMdd"));
+}
+
+std::optional<QString> IntegerCellDigits(double number) {
+  if (!std::isfinite(number) || std::fabs(number) >= 1e15 || std::trunc(number) != number)
+    return std::nullopt;
+  return QString::number(qint64(number));
+}
+
+QString AmountNotPositiveMessage() { return QStringLiteral("金额必须大于0."); }
+
+QString NotAnAmountMessage(const QString& text) {
+  return QStringLiteral("\"%1\" 不是有效的金额.").arg(text);
+}
+
+QString RefusedCharactersMessage(const QStringList& characters) {
+  return QStringLiteral("输入的内容") + NonGbkMessage(characters.join(QStringLiteral("、"))) +
+         QStringLiteral("，文件不能保存，已拒绝输入.");
 }
 
 }  // namespace ordal

@@ -2,7 +2,12 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
+#include <QStringList>
 
+#include <optional>
+
+#include "records/currency.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -33,5 +38,50 @@ bool IsAcceptedEmail(const GbkString& address);
 // Whether a grid cell shows its text in red: an account column (field name containing
 // "EACNBR", any case) whose text is not all digits.
 bool IsAccountCellRed(const QByteArray& fieldName, QByteArrayView text);
+
+// --- values as people type or paste them (Unicode, before they become GBK) ---
+
+// Blanks as people paste them: the no-break space U+00A0, the ideographic space U+3000 and
+// the other Unicode spaces become an ASCII blank; the text is then trimmed.
+QString NormaliseBlanks(const QString& text);
+
+// The first character of `text` that GBK cannot hold, with its code ("😀 (U+1F600)");
+// nullopt when every character has a GBK form.
+std::optional<QString> FirstNonGbkCharacter(const QString& text);
+// "包含GBK无法表示的字符 😀 (U+1F600)"
+QString NonGbkMessage(const QString& character);
+// What a record dialog says when it refuses such characters as they are typed or pasted;
+// each character as FirstNonGbkCharacter names it.
+QString RefusedCharactersMessage(const QStringList& characters);
+
+// An amount as people write it: "1,234.56", "￥1,200.00", "¥1200", full-width digits, a
+// leading minus. Rounded once, halves away from zero, from the decimal as written.
+// Thousands separators must group by three, so that "1,50" is no amount at all rather than
+// a hundred times too much.
+struct AmountReading {
+  bool ok = false;
+  Currency amount;           // rounded to two decimals
+  bool rounded = false;      // digits other than 0 stood after the second decimal
+  bool reformatted = false;  // separators, a currency sign or full-width digits were read
+};
+AmountReading ReadAmountText(const QString& text);
+
+// A date as written, as yyyymmdd: "20240201", "2024-02-01", "2024/2/1", "2024.02.01",
+// "2024年2月1日" (a time of 00:00 or 00:00:00 may follow); nullopt unless it is a real
+// calendar date of the years 1 to 9999.
+std::optional<QString> ReadDateText(const QString& text);
+// An Excel serial day (days since 30 December 1899; a time of day is dropped) as yyyymmdd;
+// nullopt outside 1900-03-01 .. 9999-12-31 (the serials before March 1900 count a 29 February
+// 1900 that never was).
+std::optional<QString> SerialDateText(double serial);
+
+// The digits of a number cell for a text field: an integer below 10^15 in its exact digits;
+// nullopt for a larger one, whose digits a number cell cannot hold, and for a fraction.
+std::optional<QString> IntegerCellDigits(double number);
+
+// The message of an amount that is not positive in payroll and withholding.
+QString AmountNotPositiveMessage();
+// The message of an amount box whose text is no amount: "\"abc\" 不是有效的金额."
+QString NotAnAmountMessage(const QString& text);
 
 }  // namespace ordal

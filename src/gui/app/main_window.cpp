@@ -6,7 +6,6 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
@@ -14,7 +13,6 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
-#include <QSaveFile>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -25,11 +23,11 @@
 #include "app/app_font.h"
 #include "app/application_title.h"
 #include "app/document_registry.h"
-#include "app/file_filters.h"
 #include "app/form_child.h"
 #include "app/icons.h"
 #include "app/qt_prompter.h"
 #include "config/app_paths.h"
+#include "porting/template_command.h"
 #include "records/file_kind.h"
 #include "text/ordal_error.h"
 #include "ui/prompter.h"
@@ -439,7 +437,7 @@ void TFormMain::UpdateActions() {
   enable(actIndex, actClose->isEnabled());
   enable(miExcelTo, laiPan || batchLaiPan);
   enable(miTextTo, laiPan || batchLaiPan);
-  enable(actDownPlate, batchLaiPan);
+  enable(actDownPlate, laiPan || batchLaiPan);
   enable(miDbfTo, laiPan);
   enable(miHuiPanTo, laiPan);
   enable(miBatchTo, laiPan);
@@ -631,27 +629,18 @@ void TFormMain::runTool(int command) {
 }
 
 void TFormMain::downloadTemplate() {
-  const QString filter = QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls");
-  const QStringList entries = QtFilterEntries(filter);
-  QFileDialog dialog(this, QStringLiteral("保存"), QDir::homePath());
-  dialog.setAcceptMode(QFileDialog::AcceptSave);
-  dialog.setFileMode(QFileDialog::AnyFile);
-  dialog.setNameFilters(entries);
-  // A name typed without extension takes the one of the chosen type.
-  dialog.setDefaultSuffix(QStringLiteral("xlsx"));
-  connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog, &entries](const QString& f) {
-    dialog.setDefaultSuffix(entries.indexOf(f) == 1 ? QStringLiteral("xls")
-                                                    : QStringLiteral("xlsx"));
-  });
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  const QString target = dialog.selectedFiles().first();
-  QFile source(AppPaths::ConfigFile(QStringLiteral("批量开户导入模板.xlsx")));
-  if (!source.open(QIODevice::ReadOnly)) return;
-  // Replaces the chosen file only once the copy is complete.
-  QSaveFile copy(target);
-  if (!copy.open(QIODevice::WriteOnly)) return;
-  copy.write(source.readAll());
-  copy.commit();
+  TFormChild* child = ActiveChild();
+  if (child == nullptr) return;
+  switch (child->WindowClass()) {
+    case DocumentWindow::LaiPan:
+      SaveImportTemplate(kPayrollData);
+      return;
+    case DocumentWindow::BatchLaiPan:
+      SaveImportTemplate(kBatchData);
+      return;
+    default:
+      return;
+  }
 }
 
 void TFormMain::showHelp() {

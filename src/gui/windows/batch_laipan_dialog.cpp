@@ -20,7 +20,7 @@
 #include "records/id_card.h"
 #include "records/pick_list.h"
 #include "records/record_table.h"
-#include "records/round_amount.h"
+#include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "ui/prompter.h"
@@ -372,6 +372,8 @@ void TDlgBatchLaiPan::textChanged(QLineEdit* edit, const char* field,
     edit->setCursorPosition(caret);
     filtering_ = false;
   }
+  if (!encodable.refused.isEmpty())
+    message(RefusedCharactersMessage(encodable.refused), MsgKind::Warning);
   // A value loaded from the record that the box refuses is what the record then holds.
   if (!loading_ || refused) setField(field, text);
 }
@@ -562,14 +564,13 @@ bool TDlgBatchLaiPan::LeaveAmount() {
     setField("XTRXAMT", QString());
     return true;
   }
-  const std::optional<GbkString> bytes = TryToGbk(text);
-  const std::optional<Currency> amount = bytes ? Currency::TryParse(*bytes) : std::nullopt;
-  if (!amount) {
-    message(QStringLiteral("'%1' is not a valid floating point value").arg(text), MsgKind::Error);
+  const AmountReading amount = ReadAmountText(text);
+  if (!amount.ok) {
+    message(NotAnAmountMessage(text), MsgKind::Error);
     QTimer::singleShot(0, editxTrxAmt, [this] { editxTrxAmt->setFocus(); });
     return false;
   }
-  const Currency rounded = RoundAmount(*amount);
+  const Currency rounded = amount.amount;
   editxTrxAmt->setText(QString::fromLatin1(rounded.ToText()));
   if (table_.State() == TableState::Insert || table_.State() == TableState::Edit)
     table_.SetAsCurrency(fieldIndex("XTRXAMT"), rounded);
@@ -708,7 +709,9 @@ bool TDlgBatchLaiPan::store() {
   const int amountField = fieldIndex("XTRXAMT");
   try {
     const BatchRecordEntries e = Entries();
-    const Currency amount = RoundAmount(Currency::Parse(ToGbk(TrimText(e.amount))));
+    const AmountReading reading = ReadAmountText(e.amount);
+    if (!reading.ok) throw ConversionError(NotAnAmountMessage(TrimText(e.amount)));
+    const Currency amount = reading.amount;
     table_.SetAsCurrency(amountField, amount);
     editxTrxAmt->setText(QString::fromLatin1(amount.ToText()));
     StoreBatchEntries(table_, e);

@@ -6,9 +6,9 @@
 #include <QLineEdit>
 
 #include "app/qt_prompter.h"
+#include "records/batch_record_checks.h"
 #include "records/laipan_checks.h"
 #include "records/record_table.h"
-#include "records/round_amount.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -18,18 +18,11 @@ namespace ordal {
 
 namespace {
 
-// The longest start of the text that has a GBK form and fits the field's byte width.
+// The longest start of the text that fits the field's byte width (the text has a GBK form).
 QString fitToWidth(const QString& text, int maxBytes) {
-  QString kept;
-  int bytes = 0;
-  for (const QChar c : text) {
-    const std::optional<GbkString> gbk = TryToGbk(QString(c));
-    if (!gbk) continue;
-    if (maxBytes > 0 && bytes + gbk->size() > maxBytes) break;
-    kept.append(c);
-    bytes += int(gbk->size());
-  }
-  return kept;
+  const GbkString bytes = ToGbk(text);
+  if (maxBytes <= 0 || bytes.size() <= maxBytes) return text;
+  return FromGbk(CutToWidth(bytes, maxBytes));
 }
 
 }  // namespace
@@ -126,13 +119,17 @@ void TDlgLaiPan::loadRecord() {
 void TDlgLaiPan::boxEdited(QLineEdit* edit, int field) {
   if (loading_ || field < 0) return;
   const FieldDef& def = table_.Field(field);
-  if (def.type == FieldType::Text) {
-    const QString fitted = fitToWidth(edit->text(), def.size);
-    if (fitted != edit->text()) {
-      const int cursor = std::min<int>(edit->cursorPosition(), int(fitted.size()));
-      edit->setText(fitted);
-      edit->setCursorPosition(cursor);
-    }
+  // What the files cannot hold is refused as it comes, and the person is told what.
+  const FilteredText encodable = DropWithoutGbkForm(edit->text(), edit->cursorPosition());
+  const QString fitted =
+      def.type == FieldType::Text ? fitToWidth(encodable.text, def.size) : encodable.text;
+  if (fitted != edit->text()) {
+    edit->setText(fitted);
+    edit->setCursorPosition(std::min<int>(encodable.caret, int(fitted.size())));
+  }
+  if (!encodable.refused.isEmpty()) {
+    CurrentPrompter().MsgBox(RefusedCharactersMessage(encodable.refused), MsgKind::Warning,
+                             MsgButtons::Ok);
   }
   // Changing a value of the record on show starts editing it, as a bound box does.
   if (!pending() && !table_.IsEmpty()) editCurrent();
@@ -156,10 +153,10 @@ void TDlgLaiPan::editxEacNbrExit() {
 }
 
 void TDlgLaiPan::editxTrxAmtExit() {
-  const std::optional<Currency> amount = Currency::TryParse(editxTrxAmt->text().toLatin1());
+  const AmountReading amount = ReadAmountText(editxTrxAmt->text());
   // A text that is no amount stays as typed; 确定 refuses it.
-  if (!amount) return;
-  const QString rounded = QString::fromLatin1(RoundAmount(*amount).ToText());
+  if (!amount.ok) return;
+  const QString rounded = QString::fromLatin1(amount.amount.ToText());
   if (rounded == editxTrxAmt->text()) return;
   editxTrxAmt->setText(rounded);
   if (!pending() && !table_.IsEmpty()) editCurrent();
@@ -169,6 +166,13 @@ bool TDlgLaiPan::storeRecord() {
   for (const Binding& b : bindings_) {
     if (b.field < 0) continue;
     try {
+      if (b.field == amountField_ && !TrimText(b.edit->text()).isEmpty()) {
+        // The amount as people write it ("1,000", "￥1,200.00"), rounded once to the cent.
+        const AmountReading amount = ReadAmountText(b.edit->text());
+        if (!amount.ok) throw ConversionError(NotAnAmountMessage(TrimText(b.edit->text())));
+        table_.SetAsCurrency(b.field, amount.amount);
+        continue;
+      }
       table_.SetAsText(b.field, ToGbk(b.edit->text()));
     } catch (const OrdalError& e) {
       CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);

@@ -9,6 +9,8 @@
 #include "porting/text_file.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
+#include "ui/prompter.h"
+#include "windows/staged_import_command.h"
 
 namespace ordal {
 
@@ -72,7 +74,7 @@ bool ImportExcelInto(TFormChild& window, RecordTable& table, uint8_t kind) {
   TExcelFileOpr op;
   op.FileKind = kind;
   nameFields(op, kind);
-  return importClearingFirst(window, table, op);
+  return RunStagedImport(window, table, op);
 }
 
 bool ImportOldDbfInto(TFormChild& window, RecordTable& table, uint8_t kind) {
@@ -105,7 +107,9 @@ bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind)
   op.SecondaryTable = secondary;
   op.FileKind = kind;
   if (!writeWith(op)) return false;
-  if (op.OpenAfterExport) openExternally(op.FileName);
+  if (CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
+                               MsgButtons::YesNo) == MsgResult::Yes)
+    openExternally(op.FileName);
   return true;
 }
 

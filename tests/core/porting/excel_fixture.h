@@ -12,6 +12,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "records/code_tables.h"
 #include "ui/progress.h"
 #include "ui/prompter.h"
 #include "ui/scripted_progress.h"
@@ -100,6 +101,10 @@ class ExcelTest : public ::testing::Test {
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
                             dir.filePath(QStringLiteral("ordal.ini"))));
+    // The shipped code tables: imports judge code fields by them.
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
+                            dir.filePath(QStringLiteral("Param.ini"))));
+    ResetCodeTables();
     SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
@@ -108,6 +113,7 @@ class ExcelTest : public ::testing::Test {
     SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
+    ResetCodeTables();
   }
   QString path(const QString& name) const { return dir.filePath(name); }
 

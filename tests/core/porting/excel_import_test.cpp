@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
 #include "excel_fixture.h"
 #include "porting/excel_file.h"
 #include "porting/excel_workbook.h"
@@ -66,6 +67,19 @@ class ExcelImportTest : public ExcelTest {
     return table.TextAt(row, table.FieldIndex(field));
   }
 
+  // "place severity" of every finding, in the order found.
+  QStringList findings() const {
+    QStringList list;
+    for (const ImportProblem& p : opr->Report.Problems())
+      list << p.where.place + u' ' + SeverityName(p.severity);
+    return list;
+  }
+  const ImportProblem* findingAt(const QString& place) const {
+    for (const ImportProblem& p : opr->Report.Problems())
+      if (p.where.place == place) return &p;
+    return nullptr;
+  }
+
   RecordTable table;
   std::unique_ptr<TExcelFileOpr> opr;
 };
@@ -90,9 +104,18 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
   EXPECT_EQ(r.RecordTotal, 5);
   EXPECT_EQ(progress.Title(), QStringLiteral("从Excel文件读取"));
   EXPECT_EQ(progress.Caption(), file);
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList({QStringLiteral("导入成功，过滤掉 2 行无效数据."),
-                         QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.")}));
+  // Nobody is asked anything: every change and every row left out is a finding.
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << prompter.ShownTexts().join('\n').toStdString();
+  EXPECT_EQ(findings(), QStringList({"B2 warning", "C3 left-out", "C4 left-out", "A5 warning",
+                                     "B6 warning", "C6 warning"}));
+  EXPECT_EQ(findingAt("B2")->value, QStringLiteral("6225-0000 1111"));
+  EXPECT_EQ(findingAt("B2")->after, QStringLiteral("622500001111"));
+  EXPECT_EQ(findingAt("A5")->after, QStringLiteral("赵六.钱"));
+  EXPECT_EQ(findingAt("C6")->after, QStringLiteral("1.01"));
+  EXPECT_EQ(findingAt("C3")->where.column, QStringLiteral("金额"));
+  EXPECT_EQ(r.Report.TakenRecords(), 3);
+  EXPECT_EQ(r.Report.TakenAmount(), Currency::Parse("1235.81"));
+  EXPECT_EQ(r.Report.LeftOutRows(), 2);
 }
 
 // A number cell holds a double: it becomes an amount as the x87 unit turns a double into a
@@ -101,9 +124,13 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
 // 0.0149499999..., so 0.01, not 0.02.
 TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
   static_assert(std::numeric_limits<long double>::digits == 64, "the oracle needs the x87 format");
+  // Then once to two decimals from that decimal, halves away from zero: 1.055 is 1.06 as the
+  // clerk reads it, never 1.05 through a second binary rounding.
   auto oracle = [](double d) {
     volatile long double scaled = static_cast<long double>(d) * 10000.0L;
-    return RoundAmount(Currency::FromRaw(__builtin_llrintl(scaled)));
+    const int64_t raw = __builtin_llrintl(scaled);
+    const int64_t cents = (raw >= 0 ? raw + 50 : raw - 50) / 100;
+    return Currency::FromRaw(cents * 100);
   };
   std::vector<double> values = {0.01495, 1234.28495,  -0.04495,    17.17495,        1.00495,
                                 0.12345, 12345.67895, 0.03125,     1.005,           2.675,
@@ -121,7 +148,7 @@ TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
   Currency total;
   for (size_t i = 0; i < values.size(); ++i) {
     const Currency expected = oracle(values[i]);
-    if (expected.raw() == 0) continue;
+    if (expected.raw() <= 0) continue;  // nothing or a negative amount pays nobody
     kept.push_back(int(i));
     total += expected;
   }
@@ -153,7 +180,8 @@ TEST_F(ExcelImportTest, XlsWorkbooksAndMisnamedFiles) {
     EXPECT_EQ(text(1, "xEacNbr"), "62250004");
     EXPECT_EQ(text(1, "xTrxAmt"), "0.3");
     EXPECT_EQ(r.AmountTotal, Currency::Parse("1235.81"));
-    EXPECT_EQ(prompter.ShownTexts().value(0), QStringLiteral("导入成功，过滤掉 2 行无效数据."));
+    EXPECT_EQ(r.Report.LeftOutRows(), 2) << file.toStdString();
+    EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   }
 }
 
@@ -187,10 +215,15 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
   SetPortDialog({});
   ASSERT_TRUE(chosen);
   EXPECT_EQ(op.StartCol, 3);
-  EXPECT_EQ(op.RunningTotal, Currency());
-  EXPECT_EQ(table.RecordCount(), 0);
+  // Choosing to clear changes nothing yet: the records go when the new ones are stored.
+  EXPECT_TRUE(op.ClearExisting);
+  EXPECT_EQ(table.RecordCount(), 1);
+  StagedImport staged(table);
+  op.PrimaryTable = &staged.Table();
   op.Read();
   ASSERT_EQ(op.Status, kStatusOk) << op.FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 1);
+  staged.StoreInto(table, op.ClearExisting);
   ASSERT_EQ(table.RecordCount(), 3);
   EXPECT_EQ(text(0, "xEacNbr"), "622500001111");
   EXPECT_EQ(op.AmountTotal, Currency::Parse("1235.81"));
@@ -203,32 +236,51 @@ TEST_F(ExcelImportTest, ConstructionDefaults) {
   EXPECT_EQ(op.FileKind, kKindUndecided);
 }
 
-TEST_F(ExcelImportTest, RowErrorsNameTheRecordAndRollBack) {
+// A bad value is an error finding at its cell: the row stays out, every other row is read.
+TEST_F(ExcelImportTest, BadValuesAreErrorsAtTheirCellAndTheRestIsRead) {
   struct Case {
     QJsonArray row;
-    QString message;
+    const char* place;
+    QString messagePart;
   };
   const Case cases[] = {
-      {QJsonArray{"\U0001F600张", "1", 1},
-       QStringLiteral("导入第2条数据时发生错误：户名: 文本中有GBK不能表示的字符: \U0001F600张")},
-      {QJsonArray{"B", "1", "abc"},
-       QStringLiteral("导入第2条数据时发生错误：'abc' is not a valid floating point value")},
+      {QJsonArray{"\U0001F600张", "1", 1}, "A3", QStringLiteral("U+1F600")},
+      {QJsonArray{"B", "1", "abc"}, "C3", QStringLiteral("\"abc\"")},
+      {QJsonArray{"B", "1", -3}, "C3", QStringLiteral("金额必须大于0")},
+      {QJsonArray{QStringLiteral("名").repeated(32), "1", 1}, "A3", QStringLiteral("不能截断")},
+      {QJsonArray{"B", 1234567890123456.0, 1}, "B3", QStringLiteral("文本格式")},
   };
   for (const Case& c : cases) {
     const QString file = path("bad.xlsx");
     QFile::remove(file);
-    WriteWorkbookWithOpenpyxl(file, OneSheet({payrollHeader(), QJsonArray{"A", "1", 2}, c.row}));
+    WriteWorkbookWithOpenpyxl(
+        file, OneSheet({payrollHeader(), QJsonArray{"A", "1", 2}, c.row, QJsonArray{"C", "2", 3}}));
     table.Clear();
-    table.Append();
-    table.SetAsText(0, "kept");
-    table.SetAsText(2, "1");
-    table.Post();
     TExcelFileOpr& r = read(file);
-    EXPECT_EQ(r.Status, kStatusFailed);
-    EXPECT_EQ(r.FailMessage, c.message);
-    EXPECT_EQ(table.RecordCount(), 1);
-    EXPECT_EQ(text(0, "xEacNam"), "kept");
+    ASSERT_EQ(r.Status, kStatusOk) << c.place << r.FailMessage.toStdString();
+    EXPECT_EQ(table.RecordCount(), 2) << c.place;
+    EXPECT_EQ(text(1, "xEacNam"), "C");
+    EXPECT_EQ(findings(), QStringList(QLatin1String(c.place) + QStringLiteral(" error")));
+    ASSERT_NE(findingAt(QLatin1String(c.place)), nullptr);
+    EXPECT_TRUE(findingAt(QLatin1String(c.place))->message.contains(c.messagePart))
+        << findingAt(QLatin1String(c.place))->message.toStdString();
+    EXPECT_EQ(r.Report.ErrorRows(), 1);
+    EXPECT_EQ(r.Report.TakenRecords(), 2);
   }
+}
+
+// Eight bad rows are eight findings of one read, not eight rounds.
+TEST_F(ExcelImportTest, EveryBadRowOfASheetAtOnce) {
+  QJsonArray rows{payrollHeader()};
+  for (int i = 0; i < 8; ++i) rows.append(QJsonArray{"A", "1", QStringLiteral("x%1").arg(i)});
+  rows.append(QJsonArray{"B", "2", 5});
+  const QString file = path("eight.xlsx");
+  WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
+  TExcelFileOpr& r = read(file);
+  ASSERT_EQ(r.Status, kStatusOk);
+  EXPECT_EQ(r.Report.ErrorRows(), 8);
+  EXPECT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(r.Report.Summary(), QStringLiteral("可导入 1 笔，合计 5.00；错误 8 笔；警告 0 笔；未导入 0 行"));
 }
 
 TEST_F(ExcelImportTest, WorkbookOpenElsewhereIsRefused) {
@@ -408,9 +460,8 @@ TEST_F(ExcelBatchImportTest, HeaderMismatchImportsNothing) {
   TExcelFileOpr& r = readBatch({header, batchRow()});
   EXPECT_EQ(r.Status, kStatusFailed);
   EXPECT_EQ(table.RecordCount(), 0);
-  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
-  EXPECT_EQ(prompter.ShownTexts()[0],
+  EXPECT_TRUE(prompter.ShownMessages().empty());
+  EXPECT_EQ(r.FailMessage,
             QStringLiteral("导入文件的格式与指定模板格式不一致，请通过\"下载导入文件模板\"栏位下载"
                            "最新的导入文件格式进行编辑。"));
 }
@@ -468,16 +519,19 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
     table.Post();
     prompter.Clear();
     TExcelFileOpr& r = readBatch({batchHeader(), batchRow(), row});
+    EXPECT_EQ(r.Status, kStatusOk) << c.what << ": " << r.FailMessage.toStdString();
+    EXPECT_TRUE(prompter.ShownMessages().empty()) << c.what;
     if (c.message.isEmpty()) {
-      EXPECT_EQ(r.Status, kStatusOk) << c.what << ": " << r.FailMessage.toStdString();
       EXPECT_EQ(table.RecordCount(), 3) << c.what;
+      for (const ImportProblem& p : r.Report.Problems())
+        EXPECT_NE(p.severity, ProblemSeverity::Error) << c.what << ": " << p.message.toStdString();
       continue;
     }
-    EXPECT_EQ(r.Status, kStatusFailed) << c.what;
-    EXPECT_EQ(table.RecordCount(), 1) << c.what;  // the record from before stays
-    ASSERT_EQ(prompter.ShownMessages().size(), 1u) << c.what;
-    EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error) << c.what;
-    EXPECT_EQ(prompter.ShownTexts()[0], c.message) << c.what;
+    EXPECT_EQ(table.RecordCount(), 2) << c.what;  // the record from before and row 2
+    QStringList errors;
+    for (const ImportProblem& p : r.Report.Problems())
+      if (p.severity == ProblemSeverity::Error) errors << p.message;
+    EXPECT_EQ(errors, QStringList(c.message)) << c.what;
   }
 }
 
@@ -485,11 +539,18 @@ TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
   QJsonArray header = batchHeader();
   header[0] = "证件国别";
   TExcelFileOpr& r = readBatch({header, batchRow(), QJsonArray{}, batchRow()});
-  EXPECT_EQ(r.Status, kStatusFailed);
-  EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList(QStringLiteral(
-                "第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。")));
+  EXPECT_EQ(r.Status, kStatusOk);
+  EXPECT_EQ(table.RecordCount(), 2);
+  ASSERT_TRUE(r.Report.HasErrors());
+  EXPECT_EQ(r.Report.ErrorRows(), 1);
+  std::vector<ImportProblem> errors;
+  for (const ImportProblem& p : r.Report.Problems())
+    if (p.severity == ProblemSeverity::Error) errors.push_back(p);
+  ASSERT_FALSE(errors.empty());
+  EXPECT_EQ(errors[0].message,
+            QStringLiteral(
+                "第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。"));
+  EXPECT_EQ(errors[0].where.place, QStringLiteral("A3"));
 }
 
 TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
@@ -499,10 +560,15 @@ TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
                                 batchRow(QStringLiteral("110101199003071240"), "f")});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   EXPECT_EQ(table.RecordCount(), 4);
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList({QStringLiteral("第2行身份证号码与客户性别不符！"),
-                         QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")}));
-  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Information);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+  QStringList warnings;
+  for (const ImportProblem& p : r.Report.Problems())
+    if (p.severity == ProblemSeverity::Warning) warnings << p.message;
+  EXPECT_TRUE(warnings.contains(QStringLiteral("第2行身份证号码与客户性别不符！")))
+      << warnings.join('\n').toStdString();
+  EXPECT_TRUE(warnings.contains(QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")))
+      << warnings.join('\n').toStdString();
+  EXPECT_FALSE(r.Report.HasErrors());
 }
 
 }  // namespace

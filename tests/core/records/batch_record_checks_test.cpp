@@ -62,7 +62,7 @@ const std::vector<CheckCase>& checkCases() {
   using E = BatchRecordEntries;
   static const std::vector<CheckCase> cases = {
       {"amount not a number", [](E& e) { e.amount = QStringLiteral("12,5"); }, 2,
-       u"'12,5' is not a valid floating point value", BatchEntry::Amount},
+       u"\"12,5\" 不是有效的金额.", BatchEntry::Amount},
       {"two @", [](E& e) { e.email = QStringLiteral("a@b@c.cn"); }, 3,
        u"电子邮箱地址内容非法，请修正.", BatchEntry::Email},
       {"only @", [](E& e) { e.email = QStringLiteral(" @ "); }, 3, u"电子邮箱地址内容非法，请修正.",
@@ -259,24 +259,40 @@ TEST(CharFilter, RemovesRefusedCharactersAndMovesTheCaret) {
 TEST(DropWithoutGbkForm, RemovesWhatTheFilesCannotHold) {
   const QString emoji = QString::fromUtf8("\xF0\x9F\x98\x80");  // two code units
   const QString hangul = QString::fromUtf8("\xED\x95\x9C");
+  const QString e = QStringLiteral("😀 (U+1F600)"), h = QStringLiteral("한 (U+D55C)");
   struct Case {
     QString in;
     int caret;
     QString out;
     int outCaret;
+    QStringList refused;
   } cases[] = {
-      {QStringLiteral("张三 No.5"), 3, QStringLiteral("张三 No.5"), 3},
-      {QStringLiteral("张") + emoji + QStringLiteral("三"), 3, QStringLiteral("张三"), 1},
-      {QStringLiteral("a") + hangul + QStringLiteral("b"), 2, QStringLiteral("ab"), 1},
-      {emoji + QStringLiteral("ab"), 4, QStringLiteral("ab"), 2},
-      {QStringLiteral("ab") + emoji, 1, QStringLiteral("ab"), 1},  // removed after the caret
-      {QString(QChar(0xD800)) + QStringLiteral("x"), 2, QStringLiteral("x"), 1},  // lone half
-      {QString(), 0, QString(), 0},
+      {QStringLiteral("张三 No.5"), 3, QStringLiteral("张三 No.5"), 3, {}},
+      {QStringLiteral("张") + emoji + QStringLiteral("三"), 3, QStringLiteral("张三"), 1, {e}},
+      {QStringLiteral("a") + hangul + QStringLiteral("b"), 2, QStringLiteral("ab"), 1, {h}},
+      {emoji + QStringLiteral("ab"), 4, QStringLiteral("ab"), 2, {e}},
+      {QStringLiteral("ab") + emoji, 1, QStringLiteral("ab"), 1, {e}},  // removed after the caret
+      {emoji + hangul + emoji, 5, QString(), 0, {e, h}},                // each named once
+      {QString(QChar(0xD800)) + QStringLiteral("x"),
+       2,
+       QStringLiteral("x"),
+       1,
+       {QString(QChar(0xD800)) + QStringLiteral(" (U+D800)")}},  // lone half
+      {QString(), 0, QString(), 0, {}},
   };
   for (const Case& c : cases) {
     const FilteredText f = DropWithoutGbkForm(c.in, c.caret);
     EXPECT_EQ(f.text, c.out) << c.in.toStdString();
     EXPECT_EQ(f.caret, c.outCaret) << c.in.toStdString();
+    EXPECT_EQ(f.refused, c.refused) << c.in.toStdString();
+  }
+}
+
+TEST_F(BatchChecks, AmountsAsPeopleWriteThem) {
+  for (const char16_t* amount : {u"1,000", u"￥1,200.50", u"１２", u"-5"}) {
+    BatchRecordEntries e = complete();
+    e.amount = QString::fromUtf16(amount);
+    EXPECT_FALSE(CheckBatchEntries(e).has_value()) << e.amount.toStdString();
   }
 }
 

@@ -172,7 +172,7 @@ TEST(RecordCheck, RefusalsInOrderAndTheAccountQuestion) {
       {"  ", "", 0, RecordVerdict::Refused, "请输入户名.", LaiPanControl::EacNam},
       {"张三", " ", 0, RecordVerdict::Refused, "请输入账号.", LaiPanControl::EacNbr},
       {"张三", "6225", 0, RecordVerdict::Refused, "请输入金额.", LaiPanControl::TrxAmt},
-      {"张三", "6225", -100, RecordVerdict::Refused, "请输入金额.", LaiPanControl::TrxAmt},
+      {"张三", "6225", -100, RecordVerdict::Refused, "金额必须大于0.", LaiPanControl::TrxAmt},
       {"张三", "62-25", 100, RecordVerdict::AskNonDigitAccount, "账号字段有非数字字符，是否修改？",
        LaiPanControl::EacNbr},
   };

@@ -145,5 +145,120 @@ TEST_F(IsAcceptedEmailTest, FollowsTheDeploymentsList) {
   EXPECT_TRUE(IsAcceptedEmail("test@test.com"));
 }
 
+// --- values as people type them ---
+
+TEST(ReadAmountText, AmountsAsWritten) {
+  struct Case {
+    const char16_t* text;
+    bool ok;
+    const char* amount;  // two decimals
+    bool rounded;
+    bool reformatted;
+  };
+  const Case cases[] = {
+      {u"1234.56", true, "1234.56", false, false},
+      {u"1,234.56", true, "1234.56", false, true},
+      {u"1,234,567", true, "1234567.00", false, true},
+      {u"￥1,200.00", true, "1200.00", false, true},
+      {u"¥ 1200", true, "1200.00", false, true},
+      {u"-￥5", true, "-5.00", false, true},
+      {u"￥-5", true, "-5.00", false, true},
+      {u"１２３．４５", true, "123.45", false, true},
+      {u"\u00A012.5\u3000", true, "12.50", false, false},
+      {u".5", true, "0.50", false, false},
+      {u"2.345", true, "2.35", true, false},
+      {u"-2.345", true, "-2.35", true, false},
+      {u"2.34499999", true, "2.34", true, false},
+      {u"1.005", true, "1.01", true, false},
+      {u"0.995", true, "1.00", true, false},
+      {u"1.2300", true, "1.23", false, false},
+      {u"922337203685477.58", true, "922337203685477.58", false, false},
+      {u"922337203685478", false, "", false, false},
+      {u"1,50", false, "", false, false},
+      {u"1234,567", false, "", false, false},
+      {u"1,2345", false, "", false, false},
+      {u",123", false, "", false, false},
+      {u"12.3.4", false, "", false, false},
+      {u"1e3", false, "", false, false},
+      {u"abc", false, "", false, false},
+      {u"", false, "", false, false},
+      {u"-", false, "", false, false},
+      {u"12元", false, "", false, false},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    const AmountReading r = ReadAmountText(text);
+    EXPECT_EQ(r.ok, c.ok) << text.toStdString();
+    if (!c.ok) continue;
+    EXPECT_EQ(r.amount.ToFixed2(), QString::fromLatin1(c.amount)) << text.toStdString();
+    EXPECT_EQ(r.amount.raw() % 100, 0) << text.toStdString();
+    EXPECT_EQ(r.rounded, c.rounded) << text.toStdString();
+    EXPECT_EQ(r.reformatted, c.reformatted) << text.toStdString();
+  }
+}
+
+TEST(ReadDateText, RealCalendarDatesOnly) {
+  struct Case {
+    const char16_t* text;
+    const char* digits;  // nullptr: no date
+  };
+  const Case cases[] = {
+      {u"20240201", "20240201"},     {u"2024-02-01", "20240201"},
+      {u"2024/2/1", "20240201"},     {u"2024.02.01", "20240201"},
+      {u"2024年2月1日", "20240201"}, {u"2024-02-01 00:00:00", "20240201"},
+      {u" 2024-2-29 ", "20240229"},  {u"2024/02/30", nullptr},
+      {u"2023-02-29", nullptr},      {u"20240230", nullptr},
+      {u"2024-13-01", nullptr},      {u"2024-02/01", nullptr},
+      {u"24-02-01", nullptr},        {u"2024-02-01 08:30", nullptr},
+      {u"00000000", nullptr},        {u"", nullptr},
+      {u"42430", nullptr},
+  };
+  for (const Case& c : cases) {
+    const QString text = QString::fromUtf16(c.text);
+    const std::optional<QString> digits = ReadDateText(text);
+    if (!c.digits) {
+      EXPECT_FALSE(digits) << text.toStdString();
+    } else {
+      EXPECT_EQ(digits.value_or(QString()), QString::fromLatin1(c.digits)) << text.toStdString();
+    }
+  }
+}
+
+TEST(SerialDateText, ExcelSerialDays) {
+  EXPECT_EQ(SerialDateText(45323).value_or(QString()), QStringLiteral("20240201"));
+  EXPECT_EQ(SerialDateText(45323.99).value_or(QString()), QStringLiteral("20240201"));
+  EXPECT_EQ(SerialDateText(61).value_or(QString()), QStringLiteral("19000301"));
+  EXPECT_EQ(SerialDateText(2958465).value_or(QString()), QStringLiteral("99991231"));
+  EXPECT_FALSE(SerialDateText(60));  // the 29 February 1900 that never was
+  EXPECT_FALSE(SerialDateText(2958466));
+  EXPECT_FALSE(SerialDateText(-1));
+}
+
+TEST(IntegerCellDigits, FifteenDigitsAtMost) {
+  EXPECT_EQ(IntegerCellDigits(999999999999999.0).value_or(QString()),
+            QStringLiteral("999999999999999"));
+  EXPECT_EQ(IntegerCellDigits(-42).value_or(QString()), QStringLiteral("-42"));
+  EXPECT_EQ(IntegerCellDigits(0).value_or(QString()), QStringLiteral("0"));
+  EXPECT_FALSE(IntegerCellDigits(1e15));
+  EXPECT_FALSE(IntegerCellDigits(6222021001123456789.0));
+  EXPECT_FALSE(IntegerCellDigits(12.5));
+}
+
+TEST(NormaliseBlanks, UnicodeSpacesAreBlanks) {
+  EXPECT_EQ(NormaliseBlanks(QStringLiteral("\u00A0张\u3000三\u2003 ")), QStringLiteral("张 三"));
+  EXPECT_EQ(NormaliseBlanks(QStringLiteral("a\tb")), QStringLiteral("a b"));
+  EXPECT_EQ(NormaliseBlanks(QStringLiteral("a  b")), QStringLiteral("a  b"));
+}
+
+TEST(FirstNonGbkCharacter, NamesTheCharacterAndItsCode) {
+  EXPECT_FALSE(FirstNonGbkCharacter(QStringLiteral("王明 ABC·。")));
+  EXPECT_EQ(FirstNonGbkCharacter(QStringLiteral("王😀𠮷明")).value_or(QString()),
+            QStringLiteral("😀 (U+1F600)"));
+  EXPECT_EQ(FirstNonGbkCharacter(QStringLiteral("王𠮷明")).value_or(QString()),
+            QStringLiteral("𠮷 (U+20BB7)"));
+  EXPECT_EQ(NonGbkMessage(QStringLiteral("😀 (U+1F600)")),
+            QStringLiteral("包含GBK无法表示的字符 😀 (U+1F600)"));
+}
+
 }  // namespace
 }  // namespace ordal

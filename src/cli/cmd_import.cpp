@@ -1,0 +1,244 @@
+// ordal-cli import: the document windows' imports without a window. The source is read into a
+// staging table with every finding, the findings are printed as JSON, and the target is
+// written only when nothing stands in the way (or --skip-bad leaves the bad rows out).
+#include <QDate>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QUuid>
+
+#include <memory>
+
+#include "cli_app.h"
+#include "cli_commands.h"
+#include "cli_datafile.h"
+#include "cli_output.h"
+#include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
+#include "datafiles/standard_file.h"
+#include "porting/dbf_file.h"
+#include "porting/excel_file.h"
+#include "porting/kovra_file.h"
+#include "porting/sktx_file.h"
+#include "porting/szyd_file.h"
+#include "porting/text_file.h"
+#include "records/file_kind.h"
+#include "records/laipan_checks.h"
+#include "records/layouts.h"
+#include "records/value_checks.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "ui/scripted_progress.h"
+
+namespace ordal::cli {
+
+namespace {
+
+uint8_t kindOf(const QString& word) {
+  if (word == QLatin1String("payroll")) return kPayrollData;
+  if (word == QLatin1String("withholding")) return kWithholdingData;
+  if (word == QLatin1String("batch")) return kBatchData;
+  throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
+}
+
+char separatorOf(const QString& word) {
+  if (word == QLatin1String("tab")) return '\t';
+  if (word == QLatin1String("comma")) return ',';
+  if (word == QLatin1String("semicolon")) return ';';
+  if (word == QLatin1String("bar")) return '|';
+  if (word == QLatin1String("space")) return ' ';
+  throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
+}
+
+QString formatOf(const QString& source, const std::optional<QString>& given) {
+  if (given) return *given;
+  const QString suffix = QFileInfo(source).suffix().toLower();
+  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return "excel";
+  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return "text";
+  if (suffix == QLatin1String("dbf")) return "dbf";
+  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth")) return "return";
+  throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(source));
+}
+
+int positiveOption(QStringList& args, const QString& name, int fallback) {
+  const std::optional<QString> text = TakeOption(args, name);
+  if (!text) return fallback;
+  bool ok = false;
+  const int value = text->toInt(&ok);
+  if (!ok || value < 1) throw UsageError(QStringLiteral("%1 takes a whole number from 1").arg(name));
+  return value;
+}
+
+// The payroll and batch operators name the account and amount fields as the windows do.
+void nameFields(TFileOpr& op, uint8_t kind) {
+  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
+  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
+}
+
+struct ImportOptions {
+  QString source;
+  uint8_t kind = kPayrollData;
+  QString format;
+  char separator = '\t';
+  bool separatorGiven = false;
+  int startRow = 2;
+  int startCol = 1;
+  int part = kReturnSucceeded;
+};
+
+std::unique_ptr<TFileOpr> operatorFor(const ImportOptions& o) {
+  const QString& f = o.format;
+  if (f == QLatin1String("excel")) {
+    auto op = std::make_unique<TExcelFileOpr>();
+    op->StartRow = o.startRow;
+    op->StartCol = o.startCol;
+    nameFields(*op, o.kind);
+    return op;
+  }
+  if (f == QLatin1String("text")) {
+    auto op = std::make_unique<TTextFileOpr>();
+    const bool csv = QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
+    nameFields(*op, o.kind);
+    return op;
+  }
+  if (f == QLatin1String("dbf")) return std::make_unique<TDBFFileOpr>();
+  if (f == QLatin1String("kovra-fixed") || f == QLatin1String("kovra-variable") ||
+      f == QLatin1String("kovra-dbf")) {
+    auto op = std::make_unique<TKovraTextFileOpr>();
+    op->KovraForm = f == QLatin1String("kovra-fixed")      ? kKovraFixed
+                    : f == QLatin1String("kovra-variable") ? kKovraVariable
+                                                           : kKovraDbf;
+    return op;
+  }
+  if (f == QLatin1String("mobile")) return std::make_unique<TFileOpr_SZYD>();
+  if (f == QLatin1String("shekou")) return std::make_unique<TDBFFileOpr_SKTX>();
+  if (f == QLatin1String("return")) {
+    auto op = std::make_unique<TStandardFileOpr>();
+    op->ReturnAsData = true;
+    op->ReturnPart = o.part;
+    return op;
+  }
+  throw UsageError(QStringLiteral("unknown --format %1").arg(f));
+}
+
+void printReport(const ImportReport& report) {
+  PrintOut(QJsonDocument(report.ToJson()).toJson(QJsonDocument::Compact) + '\n');
+}
+
+int importCommand(const QStringList& arguments) {
+  QStringList args = arguments;
+  ImportOptions o;
+  const std::optional<QString> kindWord = TakeOption(args, QStringLiteral("--kind"));
+  const std::optional<QString> target = TakeOption(args, QStringLiteral("-o"));
+  const std::optional<QString> format = TakeOption(args, QStringLiteral("--format"));
+  const std::optional<QString> separator = TakeOption(args, QStringLiteral("--separator"));
+  const std::optional<QString> part = TakeOption(args, QStringLiteral("--part"));
+  const std::optional<QString> agreement = TakeOption(args, QStringLiteral("--agreement"));
+  const std::optional<QString> currency = TakeOption(args, QStringLiteral("--currency"));
+  const std::optional<QString> period = TakeOption(args, QStringLiteral("--period"));
+  const std::optional<QString> batchText = TakeOption(args, QStringLiteral("--batch"));
+  o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
+  o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
+  const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
+  if (args.size() != 1 || !target || !kindWord)
+    throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
+  o.source = args[0];
+  o.kind = kindOf(*kindWord);
+  o.format = formatOf(o.source, format);
+  if (separator) {
+    o.separator = separatorOf(*separator);
+    o.separatorGiven = true;
+  }
+  if (part) {
+    if (*part == QLatin1String("succ")) o.part = kReturnSucceeded;
+    else if (*part == QLatin1String("fail")) o.part = kReturnFailed;
+    else if (*part == QLatin1String("all")) o.part = kReturnAll;
+    else throw UsageError(QStringLiteral("--part must be succ, fail or all"));
+  }
+  if (o.format == QLatin1String("return")) {
+    const FileKind sourceKind = FileKindOfPath(o.source);
+    if ((o.kind == kBatchData) != (sourceKind == kBatchReturn))
+      throw UsageError(QStringLiteral("a .bth goes into --kind batch, a .agh into payroll or withholding"));
+  }
+  if (agreement && o.kind == kBatchData)
+    throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
+  if (period && (period->size() != 6 || !IsAllDigits(period->toLatin1())))
+    throw UsageError(QStringLiteral("--period takes YYYYMM"));
+
+  RecordTable document;
+  DefineTableForKind(document, o.kind, true);
+  StagedImport staged(document);
+  std::unique_ptr<TFileOpr> op = operatorFor(o);
+  op->FileName = o.source;
+  op->FileKind = o.format == QLatin1String("return")
+                     ? uint8_t(o.kind == kBatchData ? kBatchReturn : kPayrollReturn)
+                     : o.kind;
+  op->PrimaryTable = &staged.Table();
+  if (o.format == QLatin1String("return")) op->SecondaryTable = &staged.Table();
+
+  ScriptedProgress progress;
+  op->ProgressDlg = &progress;
+  {
+    PrompterScope prompter;
+    op->Read();
+  }
+  if (op->Status != kStatusOk) {
+    printReport(op->Report);
+    throw OrdalError(op->Status == kStatusCancelled ? QStringLiteral("已取消.") : op->FailMessage);
+  }
+  // Operators that report nothing still say what they took.
+  if (op->Report.TakenRecords() == 0 && !staged.Table().IsEmpty())
+    op->Report.SetTaken(staged.Table().RecordCount(), op->AmountTotal + op->TransactedTotal);
+  printReport(op->Report);
+  if (op->Report.HasErrors() && !skipBad)
+    throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
+
+  staged.StoreInto(document, false);
+  TStandardFileOpr writer;
+  writer.FileName = *target;
+  writer.FileKind = o.kind;
+  writer.PrimaryTable = &document;
+  const Currency total = op->Report.TakenAmount();
+  if (o.kind == kBatchData) {
+    if (op->HasHeaderValues()) writer.HeaderValues() = op->HeaderValues();
+  } else {
+    LaiPanHeaderInput header;
+    header.Kind = o.kind;
+    header.RecordCount = document.RecordCount();
+    const HeaderValues* read = op->HasHeaderValues() ? &op->HeaderValues() : nullptr;
+    auto readValue = [&](const char* name) {
+      return read ? FromGbk(read->Value(name)) : QString();
+    };
+    header.AgreementNo = agreement ? *agreement : readValue("CnvNbr");
+    const QString code = currency ? *currency : readValue("CcyNbr");
+    header.CurrencyItem = code.isEmpty() ? QString() : code + QStringLiteral(" : ");
+    header.Period = period ? *period : readValue("Year") + readValue("Month");
+    header.BatchDescription = batchText ? *batchText : readValue("PayRmk");
+    header.Sms = readValue("Special");
+    if (agreement) {
+      const std::optional<GbkString> number = TryToGbk(*agreement);
+      if (!number) throw UsageError(QStringLiteral("--agreement: not a GBK text"));
+      const TCnvList& registry = GetCnvList();
+      if (!registry.FindByNumber(*number))
+        throw OrdalError(QStringLiteral("协议号%1不存在！").arg(*agreement));
+      writer.AgreementNo = *number;
+      writer.AgreementKey = registry.KeyOf(*number);
+      header.Description = FromGbk(registry.DescriptionOf(*number));
+    } else {
+      header.AgreementNo.clear();
+    }
+    writer.HeaderValues() = LaiPanHeaderValues(header, total, QUuid::createUuid());
+  }
+  writer.ProgressDlg = &progress;
+  PrompterScope prompter;
+  writer.Write();
+  if (writer.Status == kStatusFailed) throw OrdalError(writer.FailMessage);
+  if (writer.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  return kExitOk;
+}
+
+const CommandRegistration registration(QStringLiteral("import"), importCommand);
+
+}  // namespace
+
+}  // namespace ordal::cli
