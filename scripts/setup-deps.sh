@@ -7,7 +7,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libshp-dev
   fonts-wqy-microhei xvfb xauth
-  python3 python3-openpyxl python3-dbfread poppler-utils
+  python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,9 +12,9 @@
 #include <optional>
 
 #include "datafiles/port_file_info.h"
-#include "porting/import_value_rules.h"
 #include "porting/text_decoding.h"
 #include "porting/text_lines.h"
+#include "porting/text_record_import.h"
 #include "porting/text_records.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
@@ -166,236 +166,46 @@ bool TTextFileOpr::DoRead() {
   return Status == kStatusOk;
 }
 
-namespace {
-
-// One column of a line and the value it takes.
-struct LineColumn {
-  int field = -1;
-  QString title;
-  const TextValue* value = nullptr;  // null: the line ends before it
-};
-
-QString quoted(const QString& column, const QString& value) {
-  return QStringLiteral("%1 \"%2\"").arg(column, ShortValue(value));
-}
-
-// A title as the heading line of an export holds it: blanks as usual, the star of a required
-// item optional.
-QString headingForm(const QString& title) {
-  QString t = NormaliseBlanks(title);
-  while (t.endsWith(u'*') || t.endsWith(u'＊')) t.chop(1);
-  return t;
-}
-
-// Whether the values are the column titles as an export's heading line has them: the
-// titles in order, at least two of them, perhaps not all.
-bool isHeading(const QList<TextValue>& values, const std::vector<LineColumn>& columns) {
-  qsizetype count = values.size();
-  while (count > 0 && NormaliseBlanks(values[count - 1].text).isEmpty()) --count;
-  if (count < 2 || count > qsizetype(columns.size())) return false;
-  for (qsizetype k = 0; k < count; ++k) {
-    if (headingForm(values[k].text) != headingForm(columns[size_t(k)].title)) return false;
-  }
-  return true;
-}
-
-}  // namespace
-
 bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTable* table = PrimaryTable;
   if (!table) throw OrdalError(text(kUnknownError));
-  int accountField = -1;
-  int amountField = -1;
+  TextRecordImport::Fields fields;
   if (HasPrimaryFields()) {
     const QByteArray account = valueOf(PrimaryFields(), "AccField");
     const QByteArray amount = valueOf(PrimaryFields(), "AmtField");
-    if (!account.isEmpty()) accountField = table->FieldIndex(account);
-    if (!amount.isEmpty()) amountField = table->FieldIndex(amount);
+    if (!account.isEmpty()) fields.account = table->FieldIndex(account);
+    if (!amount.isEmpty()) fields.amount = table->FieldIndex(amount);
   }
-  const bool checkAccounts = ChecksAccounts();
 
   AmountTotal = Currency();
   const QByteArray content = readWholeFile(FileName);
-  std::optional<DecodedText> decoded = DecodeText(content);
-  if (!decoded)
-    throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
+  const std::optional<DecodedText> decoded = DecodeText(content);
+  if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
   const int64_t lineCount = TextRecords::LineCount(decoded->text);
   if (lineCount > std::numeric_limits<int32_t>::max())
     throw OrdalError(QStringLiteral("文件行数过多，无法导入."));
   RecordTotal = int32_t(lineCount);
   ProgressDlg->SetTotal(RecordTotal);
-  if (const auto& other = decoded->otherReading) {
-    // Bytes that read as UTF-8 and as GBK alike: the guess is shown, never taken in silence.
-    Report.AddWarning(
-        SourcePlace{LinePlace(other->line), other->line, QString(), QString()}, other->asGbk,
-        other->asRead,
-        QStringLiteral("文件按UTF-8编码读取，本行读作 \"%1\"；若文件是GBK编码，本行应为 \"%2\"，请核对文件的编码")
-            .arg(ShortValue(other->asRead), ShortValue(other->asGbk)));
-  }
 
-  // The values of a line go to the columns of the map in order; a column whose field the
-  // table lacks was written as nothing, so it takes nothing.
-  std::vector<LineColumn> lineColumns;
-  for (const TFieldInfo& column : columns)
-    if (column.FieldIndex != -1) lineColumns.push_back({column.FieldIndex, column.DisplayName});
   // Payroll and withholding take a line only with its 户名, 账号 and 金额.
-  const size_t required = zeroAmountFilter ? std::min<size_t>(3, lineColumns.size()) : 0;
-
-  const ImportValueRules rules(FileKind, *table);
-  const QString encoding = TextEncodingName(decoded->encoding);
-  const QChar separator = QChar::fromLatin1(Separator);
-
-  // One record: true when it was taken.
-  const auto takeRecord = [&](const TextRecord& record) -> bool {
-    const SourcePlace line{LinePlace(record.line), record.line, QString(), QString()};
-    const auto placeOf = [&](const QString& column) {
-      SourcePlace where = line;
-      where.column = column;
-      return where;
-    };
-    const auto columnTitle = [&](int value) {
-      return value >= 0 && size_t(value) < lineColumns.size() ? lineColumns[size_t(value)].title
-                                                               : QString();
-    };
-
-    bool anyValue = false;
-    for (const TextValue& value : record.values) anyValue = anyValue || !NormaliseBlanks(value.text).isEmpty();
-    if (!anyValue) {
-      Report.AddLeftOut(line, QStringLiteral("空行"));
-      return false;
-    }
-    if (record.line == 1 && isHeading(record.values, lineColumns)) {
-      Report.AddLeftOut(line, QStringLiteral("标题行"));
-      return false;
-    }
-    if (!record.fault.isEmpty()) {
-      const QString column = columnTitle(record.faultValue);
-      const QString value = record.values[record.faultValue].text;
-      Report.AddError(placeOf(column), value,
-                      (column.isEmpty() ? QStringLiteral("\"%1\"").arg(ShortValue(value))
-                                        : quoted(column, value)) +
-                          QStringLiteral(" ") + record.fault);
-      return false;
-    }
-
-    std::vector<LineColumn> cells = lineColumns;
-    for (size_t k = 0; k < cells.size() && k < size_t(record.values.size()); ++k)
-      cells[k].value = &record.values[qsizetype(k)];
-    const auto isBlankAt = [&](size_t k) {
-      return !cells[k].value || NormaliseBlanks(cells[k].value->text).isEmpty();
-    };
-    QStringList missing;
-    QString firstMissing;
-    for (size_t k = 0; k < required; ++k) {
-      if (!isBlankAt(k)) continue;
-      if (missing.isEmpty()) firstMissing = cells[k].title;
-      missing.append(cells[k].title);
-    }
-    if (!missing.isEmpty()) {
-      Report.AddLeftOut(placeOf(firstMissing),
-                        missing.join(u'、') + QStringLiteral("为空，该行不导入"));
-      return false;
-    }
-
-    // Values after the last column have nowhere to go: said, not dropped in silence.
-    if (record.values.size() > qsizetype(cells.size())) {
-      QStringList extra;
-      for (qsizetype k = qsizetype(cells.size()); k < record.values.size(); ++k)
-        extra.append(record.values[k].text);
-      while (!extra.isEmpty() && NormaliseBlanks(extra.last()).isEmpty()) extra.removeLast();
-      if (!extra.isEmpty()) {
-        const QString shown = extra.join(separator);
-        Report.AddWarning(line, shown, QString(),
-                          QStringLiteral("\"%1\" 在最后一栏之后，没有对应的栏目，未导入")
-                              .arg(ShortValue(shown)));
-      }
-    }
-
-    std::vector<ConvertedValue> converted(cells.size());
-    bool refused = false;
-    for (size_t k = 0; k < cells.size(); ++k) {
-      const LineColumn& column = cells[k];
-      if (column.field < 0 || isBlankAt(k)) {
-        converted[k].ok = true;
-        converted[k].isNull = true;
-        continue;
-      }
-      const TextValue& value = *column.value;
-      const SourcePlace where = placeOf(column.title);
-      if (const DecodedText::Undecodable* bad = decoded->UndecodableIn(value.from, value.to)) {
-        Report.AddError(where, value.text,
-                        quoted(column.title, value.text) +
-                            QStringLiteral(" 中有无法识别的字节 %1（文件按%2编码读取），请检查文件的编码")
-                                .arg(QString::fromLatin1(bad->bytes.toHex(' ').toUpper()), encoding));
-        refused = true;
-        continue;
-      }
-      converted[k] = rules.Convert(column.field, SourceValue::OfText(value.text), where, Report);
-      if (!converted[k].ok) refused = true;
-    }
-    if (refused) return false;
-    // A required value that the rules turned to nothing (an account of blanks and dashes).
-    for (size_t k = 0; k < required; ++k) {
-      if (!converted[k].isNull) continue;
-      Report.AddLeftOut(placeOf(cells[k].title),
-                        quoted(cells[k].title, cells[k].value->text) + QStringLiteral(" 为空，该行不导入"));
-      return false;
-    }
-
-    table->Append();
-    for (size_t k = 0; k < cells.size(); ++k) {
-      const LineColumn& column = cells[k];
-      const ConvertedValue& value = converted[k];
-      if (column.field < 0 || value.isNull) continue;
-      if (table->Field(column.field).type == FieldType::Currency)
-        table->SetAsCurrency(column.field, value.amount);
-      else
-        table->SetAsText(column.field, value.text);
-    }
-    if (accountField >= 0 && !table->IsNull(accountField)) {
-      // The field named as the account is cleaned like one, whatever the rules make of it.
-      const GbkString before = table->AsText(accountField);
-      const GbkString cleaned = CleanAccount(before);
-      if (cleaned != before) {
-        const QString title = table->Field(accountField).title;
-        Report.AddWarning(placeOf(title), FromGbk(before), FromGbk(cleaned),
-                          quoted(title, FromGbk(before)) +
-                              QStringLiteral(" 中的空格、横线、斜杠已去掉，改为 \"%1\"")
-                                  .arg(FromGbk(cleaned)));
-        if (cleaned.isEmpty())
-          table->SetNull(accountField);
-        else
-          table->SetAsText(accountField, cleaned);
-      }
-    }
-    if (!rules.CheckRecord(*table, line, Report)) {
-      table->Cancel();
-      return false;
-    }
-    if (checkAccounts && accountField >= 0 && !IsAllDigits(table->AsText(accountField)))
-      NonDigitAccountSeen = true;
-    const Currency amount = amountField >= 0 ? table->AsCurrency(amountField) : Currency();
-    const Currency total = CheckedSum(AmountTotal, amount);
-    table->Post();
-    AmountTotal = total;
-    return true;
-  };
-
-  TextRecords records(decoded->text, separator,
-                      IsCsvFile(FileName) ? TextRecords::Quoting::Quoted
-                                          : TextRecords::Quoting::Plain);
-  int taken = 0;
+  TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, *decoded,
+                          QChar::fromLatin1(Separator), Report);
+  TextRecords records(
+      decoded->text, QChar::fromLatin1(Separator),
+      IsCsvFile(FileName) ? TextRecords::Quoting::Quoted : TextRecords::Quoting::Plain);
   while (!records.AtEnd()) {
     if (CancelRequested()) break;
     const TextRecord record = records.Next();
-    if (takeRecord(record)) ++taken;
+    import.Take(record);
     for (int k = 0; k < record.lines; ++k) ProgressDlg->Step();
   }
   if (ProgressDlg->Cancelled()) {
     Status = kStatusCancelled;
     return false;
   }
-  Report.SetTaken(taken, AmountTotal);
+  AmountTotal = import.AmountTotal();
+  if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
+  Report.SetTaken(import.Taken(), AmountTotal);
   return true;
 }
 

@@ -39,9 +39,7 @@ qsizetype TextRecords::pastBreak(qsizetype at) const {
   return at + 1;
 }
 
-TextRecord TextRecords::Next() {
-  return quoting_ == Quoting::Plain ? nextPlain() : nextQuoted();
-}
+TextRecord TextRecords::Next() { return quoting_ == Quoting::Plain ? nextPlain() : nextQuoted(); }
 
 TextRecord TextRecords::nextPlain() {
   TextRecord record;

@@ -32,8 +32,8 @@ void writeBytes(const QString& path, const QByteArray& bytes) {
   ASSERT_EQ(f.write(bytes), bytes.size());
 }
 
-QByteArray detailRecord(const QByteArray& name, const QByteArray& account,
-                        const QByteArray& amount, char flag = 'X') {
+QByteArray detailRecord(const QByteArray& name, const QByteArray& account, const QByteArray& amount,
+                        char flag = 'X') {
   return name.leftJustified(10, ' ') + "09" + account.leftJustified(21, ' ') +
          amount.rightJustified(12, ' ') + flag;
 }
@@ -89,9 +89,11 @@ class KovraEndOfFileTest : public ::testing::Test {
 };
 
 TEST_F(KovraEndOfFileTest, FixedPairImportsAndAnswers) {
-  const QByteArray summary = "00000543210" "0" + QByteArray(11, ' ') + "00000002" +
-                             QByteArray("30.5").rightJustified(14, '0') + QByteArray(22, '0') +
-                             "20090315" + QByteArray(16, ' ');
+  const QByteArray summary =
+      "00000543210"
+      "0" +
+      QByteArray(11, ' ') + "00000002" + QByteArray("30.5").rightJustified(14, '0') +
+      QByteArray(22, '0') + "20090315" + QByteArray(16, ' ');
   ASSERT_EQ(summary.size(), 91);
   writeBytes(path("PAY.ttl"), summary + "\r\n" + kEof);
   writeBytes(path("PAY.dat"), detailRecord(g("张三"), "1001", "10.5") + "\r\n" +
@@ -104,8 +106,7 @@ TEST_F(KovraEndOfFileTest, FixedPairImportsAndAnswers) {
   addSucceeded(g("李四"), "1002", "20");
   ASSERT_EQ(run(kKovraFixed, path("PAY.ttl"), false), kStatusOk) << failMessage.toStdString();
   EXPECT_EQ(readBytes(path("PAY_H.dat")), detailRecord(g("张三"), "1001", "10.5", 'Y') + "\r\n" +
-                                              detailRecord(g("李四"), "1002", "20", 'Y') +
-                                              "\r\n");
+                                              detailRecord(g("李四"), "1002", "20", 'Y') + "\r\n");
   EXPECT_EQ(readBytes(path("PAY_H.ttl")).mid(45, 8), "00000002");
 }
 
@@ -119,8 +120,7 @@ TEST_F(KovraEndOfFileTest, VariablePairImportsAndAnswers) {
   addSucceeded(g("张三"), "1001", "10.5");
   addSucceeded(g("李四"), "1002", "20");
   ASSERT_EQ(run(kKovraVariable, folder(), false), kStatusOk) << failMessage.toStdString();
-  EXPECT_EQ(readBytes(path("Data_H.txt")),
-            g("张三|09|1001|10.5|10.5|Y\r\n李四|09|1002|20|20|Y"));
+  EXPECT_EQ(readBytes(path("Data_H.txt")), g("张三|09|1001|10.5|10.5|Y\r\n李四|09|1002|20|20|Y"));
   EXPECT_EQ(readBytes(path("Head_H.txt")),
             "0001|SZ|12345|X|ACR|Y|2|30.5|2|30.5|2009-03-15|" +
                 QDate::currentDate().toString("yyyy-MM-dd").toLatin1() + "\r\n");

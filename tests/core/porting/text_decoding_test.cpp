@@ -73,7 +73,10 @@ TEST(TextDecodingTest, BytesWithANulCharacterAreNoText) {
   EXPECT_FALSE(DecodeText(QByteArray(encoder.encode(u("张三,1,2")))).has_value())
       << "UTF-16 without its mark";
   EXPECT_FALSE(DecodeText(utf16(u("a") + QChar(0) + u("b"), true)).has_value());
-  EXPECT_FALSE(DecodeText(QByteArray("\xEF\xBB\xBF" "a\0b", 6)).has_value());
+  EXPECT_FALSE(DecodeText(QByteArray("\xEF\xBB\xBF"
+                                     "a\0b",
+                                     6))
+                   .has_value());
 }
 
 TEST(TextDecodingTest, UndecodableBytesAreMarkedWhereTheyStand) {
@@ -87,14 +90,15 @@ TEST(TextDecodingTest, UndecodableBytesAreMarkedWhereTheyStand) {
   } cases[] = {
       {"GBK lead byte before a comma", ToGbk(u("张三,")) + "\xB0," + ToGbk(u("李四")),
        TextEncoding::Gbk, u("张三,\uFFFD,李四"), 3, "\xB0"},
-      {"GBK lead byte at the end", ToGbk(u("张三")) + "\xB0", TextEncoding::Gbk,
-       u("张三\uFFFD"), 2, "\xB0"},
-      {"damaged UTF-8 among UTF-8", u("张三李四王五赵六,").toUtf8() + "\xE5\xBC" + u(",钱七").toUtf8(),
-       TextEncoding::Utf8, u("张三李四王五赵六,\uFFFD\uFFFD,钱七"), 9, "\xE5"},
+      {"GBK lead byte at the end", ToGbk(u("张三")) + "\xB0", TextEncoding::Gbk, u("张三\uFFFD"), 2,
+       "\xB0"},
+      {"damaged UTF-8 among UTF-8",
+       u("张三李四王五赵六,").toUtf8() + "\xE5\xBC" + u(",钱七").toUtf8(), TextEncoding::Utf8,
+       u("张三李四王五赵六,\uFFFD\uFFFD,钱七"), 9, "\xE5"},
       {"lone surrogate", utf16(u("ab"), true) + QByteArray("\x3D\xD8", 2) + QByteArray("c\0", 2),
        TextEncoding::Utf16LittleEndian, u("ab\uFFFDc"), 2, QByteArray("\x3D\xD8", 2)},
-      {"odd byte count", utf16(u("ab"), false) + "x", TextEncoding::Utf16BigEndian,
-       u("ab\uFFFD"), 2, "x"},
+      {"odd byte count", utf16(u("ab"), false) + "x", TextEncoding::Utf16BigEndian, u("ab\uFFFD"),
+       2, "x"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);

@@ -288,8 +288,9 @@ TEST_F(TextFileTest, AmountThatRoundsToZeroIsLeftOutLikeZero) {
   ASSERT_EQ(op->Status, kStatusOk);
   ASSERT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.TextAt(0, 2), "0.01");
-  EXPECT_EQ(findingsOf(op->Report), (QStringList{u("第1行 金额 left-out"), u("第2行 金额 left-out"),
-                                                 u("第3行 金额 warning"), u("第4行 金额 left-out")}))
+  EXPECT_EQ(findingsOf(op->Report),
+            (QStringList{u("第1行 金额 left-out"), u("第2行 金额 left-out"),
+                         u("第3行 金额 warning"), u("第4行 金额 left-out")}))
       << describe(op->Report);
   EXPECT_TRUE(prompter.ShownMessages().empty());
 }
@@ -382,7 +383,11 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
        '\t',
        {g("张三"), "1", "5", "R1", "", "", ""},
        {}},
-      {"UTF-8 text", u("王五,1,5,工资").toUtf8(), ',', {g("王五"), "1", "5", g("工资"), "", "", ""}, {}},
+      {"UTF-8 text",
+       u("王五,1,5,工资").toUtf8(),
+       ',',
+       {g("王五"), "1", "5", g("工资"), "", "", ""},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -410,31 +415,71 @@ TEST_F(TextFileTest, EachFindingHasItsPlaceAndSeverity) {
   } cases[] = {
       {"negative amount", g("张三,1,-1.125,"), ',', "in.txt", {u("第1行 金额 error")}, 0},
       {"no amount at all", g("张三,1,abc,"), ',', "in.txt", {u("第1行 金额 error")}, 0},
-      {"character GBK cannot hold", u("王😀明,1,5,").toUtf8(), ',', "in.txt",
-       {u("第1行 户名 error")}, 0},
-      {"value longer than its field", longName + ",1,5,", ',', "in.txt", {u("第1行 户名 error")},
+      {"character GBK cannot hold",
+       u("王😀明,1,5,").toUtf8(),
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
        0},
-      {"byte the encoding cannot decode", QByteArray("\xB0,1,5,"), ',', "in.txt",
-       {u("第1行 户名 error")}, 0},
-      {"empty first value keeps its place", QByteArray("\t12345678\t100\t"), '\t', "in.txt",
-       {u("第1行 户名 left-out")}, 0},
+      {"value longer than its field",
+       longName + ",1,5,",
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
+       0},
+      {"byte the encoding cannot decode",
+       QByteArray("\xB0,1,5,"),
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
+       0},
+      {"empty first value keeps its place",
+       QByteArray("\t12345678\t100\t"),
+       '\t',
+       "in.txt",
+       {u("第1行 户名 left-out")},
+       0},
       {"blank account", g("张三, ,5,\t,"), ',', "in.txt", {u("第1行 账号 left-out")}, 0},
       {"no name nor account", g(",,5,"), ',', "in.txt", {u("第1行 户名 left-out")}, 0},
       {"zero amount", g("张三,1,0,"), ',', "in.txt", {u("第1行 金额 left-out")}, 0},
       {"no amount", g("张三,1,,"), ',', "in.txt", {u("第1行 金额 left-out")}, 0},
-      {"values beyond the last column", g("张三,1,5,R,摘要,行,地,多余,"), ',', "in.txt",
-       {u("第1行  warning")}, 1},
-      {"heading line", g("户名,账号,金额,参考号,交易摘要,其他行账户开户行,其他行账户开户地,"), ',',
-       "in.txt", {u("第1行  left-out")}, 0},
-      {"heading line of the first columns", g(" 户名\t账号\t金额 "), '\t', "in.txt",
-       {u("第1行  left-out")}, 0},
-      {"a heading only on the first line", g("张三,1,5,\r\n户名,账号,金额,"), ',', "in.txt",
-       {u("第2行 账号 warning"), u("第2行 金额 error")}, 1},
+      {"values beyond the last column",
+       g("张三,1,5,R,摘要,行,地,多余,"),
+       ',',
+       "in.txt",
+       {u("第1行  warning")},
+       1},
+      {"heading line",
+       g("户名,账号,金额,参考号,交易摘要,其他行账户开户行,其他行账户开户地,"),
+       ',',
+       "in.txt",
+       {u("第1行  left-out")},
+       0},
+      {"heading line of the first columns",
+       g(" 户名\t账号\t金额 "),
+       '\t',
+       "in.txt",
+       {u("第1行  left-out")},
+       0},
+      {"a heading only on the first line",
+       g("张三,1,5,\r\n户名,账号,金额,"),
+       ',',
+       "in.txt",
+       {u("第2行 账号 warning"), u("第2行 金额 error")},
+       1},
       {"text after a closing quote", g("\"张三\"x,1,5"), ',', "in.csv", {u("第1行 户名 error")}, 0},
-      {"quote never closed", g("张三,1,5\r\n\"李四,2,6\r\n王五,3,7\r\n"), ',', "in.csv",
-       {u("第2行 户名 error")}, 1},
-      {"line numbers after a quoted line break", g("张三,1,\"5\r\n\",\r\n李四,2,-1\r\n"), ',',
-       "in.csv", {u("第3行 金额 error")}, 1},
+      {"quote never closed",
+       g("张三,1,5\r\n\"李四,2,6\r\n王五,3,7\r\n"),
+       ',',
+       "in.csv",
+       {u("第2行 户名 error")},
+       1},
+      {"line numbers after a quoted line break",
+       g("张三,1,\"5\r\n\",\r\n李四,2,-1\r\n"),
+       ',',
+       "in.csv",
+       {u("第3行 金额 error")},
+       1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -455,8 +500,7 @@ TEST_F(TextFileTest, MessagesNameTheCharacterAndTheByte) {
   const auto op = import(put("in.txt", u("王😀明,1,5,\r\n").toUtf8()), kPayrollData, table, ',');
   ASSERT_EQ(op->Report.Problems().size(), 1u);
   EXPECT_EQ(op->Report.Problems()[0].value, u("王😀明"));
-  EXPECT_TRUE(op->Report.Problems()[0].message.contains(u("U+1F600")))
-      << describe(op->Report);
+  EXPECT_TRUE(op->Report.Problems()[0].message.contains(u("U+1F600"))) << describe(op->Report);
   const auto gbk = import(errorFile("line3_not_gbk.txt"), kPayrollData, table, ',');
   ASSERT_EQ(findingsOf(gbk->Report), QStringList{u("第3行 户名 error")});
   EXPECT_TRUE(gbk->Report.Problems()[0].message.contains(u("B0"))) << describe(gbk->Report);
@@ -582,9 +626,8 @@ TEST_F(TextFileTest, ClearingIsLeftToTheCallerThatStoresTheStagedRecords) {
   DefineLaiPanTable(document);
   addRecord(document, {"原有", "9", "9"});
   StagedImport staged(document);
-  const auto op =
-      import(put("in.txt", g("新甲,1,1,\r\n新乙,2,x,\r\n新丙,3,2,\r\n")), kPayrollData,
-             staged.Table(), ',', [](TTextFileOpr& o) { o.ClearExisting = true; });
+  const auto op = import(put("in.txt", g("新甲,1,1,\r\n新乙,2,x,\r\n新丙,3,2,\r\n")), kPayrollData,
+                         staged.Table(), ',', [](TTextFileOpr& o) { o.ClearExisting = true; });
   ASSERT_EQ(op->Status, kStatusOk);
   EXPECT_EQ(rowsOf(document), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
   EXPECT_EQ(staged.Table().RecordCount(), 2);
@@ -837,8 +880,8 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
     char chosen;
     char separator;
   } cases[] = {
-      {"in.csv", '\t', ','}, {"IN.CSV", '\t', ','}, {"in.csv", ';', ';'},
-      {"in.csv", '|', '|'},   {"in.txt", '\t', '\t'}, {"in.txt", ',', ','},
+      {"in.csv", '\t', ','}, {"IN.CSV", '\t', ','},  {"in.csv", ';', ';'},
+      {"in.csv", '|', '|'},  {"in.txt", '\t', '\t'}, {"in.txt", ',', ','},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);

@@ -30,8 +30,9 @@ const QList<QByteArrayList> kTwoPayees = {
 };
 
 TEST_F(TextImportTest, EveryEncodingImportsTheSameRecords) {
-  const QString lines = u("张三,6222021001123456789,1234.50,R1,工资,,\r\n"
-                          "欧阳晐,6222,0.50,,,招商银行,深圳\r\n");
+  const QString lines =
+      u("张三,6222021001123456789,1234.50,R1,工资,,\r\n"
+        "欧阳晐,6222,0.50,,,招商银行,深圳\r\n");
   const QString lf = QString(lines).replace(u("\r\n"), u("\n"));
   const QByteArray eof(1, '\x1A');
   const struct {
@@ -170,7 +171,8 @@ ws.append(["王五", "6222", 0, None, None, None, None])
 wb.save(sys.argv[1])
 )";
   QProcess python;
-  python.start(QStringLiteral("/usr/bin/python3"), {QStringLiteral("-c"), QString::fromUtf8(script), book});
+  python.start(QStringLiteral("/usr/bin/python3"),
+               {QStringLiteral("-c"), QString::fromUtf8(script), book});
   ASSERT_TRUE(python.waitForFinished(60000));
   if (python.exitCode() == 3) GTEST_SKIP() << "openpyxl is not installed";
   ASSERT_EQ(python.exitCode(), 0) << python.readAllStandardError().toStdString();

@@ -49,7 +49,10 @@ TEST(TextRecordsTest, PlainLinesSplitAtEverySeparatorAndKeepQuotes) {
     QChar separator;
     std::vector<Read> records;
   } cases[] = {
-      {"line ends", u("a,b\r\nc\nd\re"), u',', {{1, {"a", "b"}}, {2, {"c"}}, {3, {"d"}}, {4, {"e"}}}},
+      {"line ends",
+       u("a,b\r\nc\nd\re"),
+       u',',
+       {{1, {"a", "b"}}, {2, {"c"}}, {3, {"d"}}, {4, {"e"}}}},
       {"empty lines", u("\r\n,,\r\n  \r\n"), u',', {{1, {}}, {2, {"", "", ""}}, {3, {}}}},
       {"trailing separator", u("张三,1,5,"), u',', {{1, {"张三", "1", "5", ""}}}},
       {"blanks around the line", u("  张三,1, \t"), u',', {{1, {"张三", "1", ""}}}},
@@ -81,16 +84,27 @@ TEST(TextRecordsTest, QuotedValuesAsRfc4180HasThem) {
        u("\"第一行\r\n第二行\",1\r\nb,2\r\n"),
        u',',
        {{1, {"第一行\r\n第二行", "1"}}, {3, {"b", "2"}}}},
-      {"lone CR and LF inside quotes", u("\"a\rb\nc\",1\nx"), u',', {{1, {"a\rb\nc", "1"}}, {4, {"x"}}}},
+      {"lone CR and LF inside quotes",
+       u("\"a\rb\nc\",1\nx"),
+       u',',
+       {{1, {"a\rb\nc", "1"}}, {4, {"x"}}}},
       {"blanks before and after quotes", u("  \"a,b\"  ,c"), u',', {{1, {"a,b", "c"}}}},
       {"quote inside an unquoted value", u("a\"b,c"), u',', {{1, {"a\"b", "c"}}}},
       {"trailing separator", u("a,\"b\","), u',', {{1, {"a", "b", ""}}}},
       {"semicolon", u("\"a;b\";c"), u';', {{1, {"a;b", "c"}}}},
-      {"tab separator keeps an empty first value", u("\t\"x\ty\"\t"), u'\t', {{1, {"", "x\ty", ""}}}},
+      {"tab separator keeps an empty first value",
+       u("\t\"x\ty\"\t"),
+       u'\t',
+       {{1, {"", "x\ty", ""}}}},
       {"empty line", u("a\r\n\r\nb"), u',', {{1, {"a"}}, {2, {""}}, {3, {"b"}}}},
-      {"text after the closing quote", u("\"ab\"cd,e\r\nf"), u',',
+      {"text after the closing quote",
+       u("\"ab\"cd,e\r\nf"),
+       u',',
        {{1, {"\"ab\"cd", "e"}, u("fault")}, {2, {"f"}}}},
-      {"quote never closed", u("a,\"bc\r\nd,e\r\n"), u',', {{1, {"a", "bc\r\nd,e\r\n"}, u("fault")}}},
+      {"quote never closed",
+       u("a,\"bc\r\nd,e\r\n"),
+       u',',
+       {{1, {"a", "bc\r\nd,e\r\n"}, u("fault")}}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
