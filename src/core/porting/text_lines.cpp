@@ -91,22 +91,6 @@ bool HasLineBreak(QByteArrayView text) {
   return text.contains('\r') || text.contains('\n');
 }
 
-QByteArrayView TrimRecordLine(QByteArrayView line, char separator) {
-  const auto trimmed = [separator](char c) {
-    return static_cast<unsigned char>(c) <= 32 && c != separator;
-  };
-  qsizetype b = 0, e = line.size();
-  while (e > b && trimmed(line[e - 1])) --e;
-  while (b < e && trimmed(line[b])) ++b;
-  return line.sliced(b, e - b);
-}
-
-bool HoldsNoValue(QByteArrayView line, char separator) {
-  for (const char c : line)
-    if (static_cast<unsigned char>(c) > 32 && c != separator) return false;
-  return true;
-}
-
 bool IsBlank(QByteArrayView text) {
   for (const char c : text)
     if (static_cast<unsigned char>(c) > 32) return false;

@@ -35,14 +35,6 @@ qsizetype FindSeparator(QByteArrayView text, char separator);
 // Whether a line break (CR or LF) stands in the text.
 bool HasLineBreak(QByteArrayView text);
 
-// A line made ready for its values: every byte of code 32 or below but the separator goes
-// from both its ends, so that empty values at either end keep their places and a value
-// before them its own blanks.
-QByteArrayView TrimRecordLine(QByteArrayView line, char separator);
-
-// Whether the line holds nothing but separators and bytes of code 32 or below.
-bool HoldsNoValue(QByteArrayView line, char separator);
-
 // Whether nothing but bytes of code 32 or below remain.
 bool IsBlank(QByteArrayView text);
 

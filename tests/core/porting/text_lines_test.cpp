@@ -84,28 +84,5 @@ TEST(TextLinesTest, SeparatorIsFoundOnlyAtACharacterBoundary) {
     EXPECT_EQ(FindSeparator(c.text, c.separator), c.at) << c.text.toHex().constData();
 }
 
-TEST(TextLinesTest, LineTrimKeepsSeparatorsAtBothEnds) {
-  const struct {
-    QByteArray line;
-    char separator;
-    QByteArray trimmed;
-    bool noValue;
-  } cases[] = {
-      {"  a,b, \t", ',', "a,b,", false},
-      {"\tb\t\t", '\t', "\tb\t\t", false},
-      {" \t b \t ", '\t', "\t b \t", false},
-      {"R1 \t\t", '\t', "R1 \t\t", false},
-      {"\t\t\t", '\t', "\t\t\t", true},
-      {" ,, ,", ',', ",, ,", true},
-      {" \r", ',', "", true},
-      {",a", ',', ",a", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TrimRecordLine(c.line, c.separator).toByteArray(), c.trimmed)
-        << c.line.toHex().constData();
-    EXPECT_EQ(HoldsNoValue(c.line, c.separator), c.noValue) << c.line.toHex().constData();
-  }
-}
-
 }  // namespace
 }  // namespace ordal

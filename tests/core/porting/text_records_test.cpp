@@ -59,6 +59,12 @@ TEST(TextRecordsTest, PlainLinesSplitAtEverySeparatorAndKeepQuotes) {
       {"empty first value keeps its place", u("\t1\t5\t"), u'\t', {{1, {"", "1", "5", ""}}}},
       {"blanks inside the line stay", u("R1 \t\t"), u'\t', {{1, {"R1 ", "", ""}}}},
       {"quotes are characters", u("\"a,b\",c"), u',', {{1, {"\"a", "b\"", "c"}}}},
+      {"tabs of empty values at both ends", u("\tb\t\t"), u'\t', {{1, {"", "b", "", ""}}}},
+      {"blanks between tabs stay with their values", u(" \t b \t "), u'\t', {{1, {"", " b ", ""}}}},
+      {"tabs alone", u("\t\t\t"), u'\t', {{1, {"", "", "", ""}}}},
+      {"commas and blanks alone", u(" ,, ,"), u',', {{1, {"", "", " ", ""}}}},
+      {"blank before a line end", u(" \r"), u',', {{1, {}}}},
+      {"empty first value", u(",a"), u',', {{1, {"", "a"}}}},
       {"no-break space is no blank of the line", u("\u00A0a,b"), u',', {{1, {"\u00A0a", "b"}}}},
   };
   for (const auto& c : cases) {
