@@ -62,7 +62,13 @@ void decodeRuns(QByteArrayView bytes, SequenceFn sequence, Decode decode, Decode
     const qsizetype begin = i;
     qsizetype length = 0;
     while (i < n && (length = sequence(bytes, i)) > 0) i += length;
-    if (i > begin) out.text += decode(bytes.sliced(begin, i - begin));
+    if (i > begin) {
+      // Most files are one run: the decoded text is taken as it is, without a copy.
+      if (out.text.isEmpty())
+        out.text = decode(bytes.sliced(begin, i - begin));
+      else
+        out.text += decode(bytes.sliced(begin, i - begin));
+    }
     if (i < n) {
       out.undecodable.push_back({out.text.size(), bytes.sliced(i, 1).toByteArray()});
       out.text += QChar(QChar::ReplacementCharacter);
@@ -214,7 +220,6 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes) {
     case TextEncoding::Gbk: {
       if (bytes.contains('\0')) return std::nullopt;
       QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-      out.text.reserve(bytes.size());
       decodeRuns(
           bytes, gbkSequence, [&](QByteArrayView run) { return QString(decoder.decode(run)); },
           out);
@@ -222,7 +227,6 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes) {
     }
     case TextEncoding::Utf8:
       if (bytes.contains('\0')) return std::nullopt;
-      out.text.reserve(bytes.size());
       decodeRuns(
           bytes, utf8Sequence, [](QByteArrayView run) { return QString::fromUtf8(run); }, out);
       if (!out.marked && out.undecodable.empty() && isGbkThroughout(bytes))

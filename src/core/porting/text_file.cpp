@@ -178,8 +178,9 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
   }
 
   AmountTotal = Currency();
-  const QByteArray content = readWholeFile(FileName);
+  QByteArray content = readWholeFile(FileName);
   const std::optional<DecodedText> decoded = DecodeText(content);
+  content = QByteArray();  // the decoded text is all that is needed from here on
   if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
   const int64_t lineCount = TextRecords::LineCount(decoded->text);
   if (lineCount > std::numeric_limits<int32_t>::max())

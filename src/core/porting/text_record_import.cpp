@@ -19,7 +19,13 @@ QString quoted(const QString& column, const QString& value) {
   return QStringLiteral("%1 \"%2\"").arg(column, ShortValue(value));
 }
 
-bool isBlank(const TextValue* value) { return !value || NormaliseBlanks(value->text).isEmpty(); }
+// Blank as NormaliseBlanks sees it, without making a copy of every value.
+bool isBlank(const TextValue* value) {
+  if (!value) return true;
+  for (const QChar c : value->text)
+    if (c.unicode() > 32 && !c.isSpace()) return false;
+  return true;
+}
 
 // A title as the heading line of an export holds it: blanks as usual, the star of a required
 // item optional.
@@ -183,6 +189,7 @@ void TextRecordImport::cleanAccount(const SourcePlace& line) {
   const int field = fields_.account;
   if (field < 0 || table_.IsNull(field)) return;
   const GbkString before = table_.AsText(field);
+  if (IsAllDigits(before)) return;
   const GbkString cleaned = CleanAccount(before);
   if (cleaned == before) return;
   const QString title = table_.Field(field).title;

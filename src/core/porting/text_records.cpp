@@ -1,5 +1,7 @@
 #include "porting/text_records.h"
 
+#include <algorithm>
+
 namespace ordal {
 
 namespace {
@@ -50,6 +52,7 @@ TextRecord TextRecords::nextPlain() {
   while (e > b && trimmed(text_[e - 1])) --e;
   while (b < e && trimmed(text_[b])) ++b;
   if (b < e) {
+    record.values.reserve(lastValues_);
     qsizetype from = b;
     while (true) {
       qsizetype to = from;
@@ -61,6 +64,7 @@ TextRecord TextRecords::nextPlain() {
   }
   pos_ = pastBreak(end);
   ++line_;
+  lastValues_ = std::max(lastValues_, record.values.size());
   return record;
 }
 

@@ -57,6 +57,7 @@ class TextRecords {
   Quoting quoting_;
   qsizetype pos_ = 0;
   int line_ = 1;
+  qsizetype lastValues_ = 0;  // the most values of a record so far, to reserve for the next
 };
 
 }  // namespace ordal
