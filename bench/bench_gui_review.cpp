@@ -57,13 +57,17 @@ void paint(ImportReviewDialog& d) {
   QCoreApplication::processEvents();
 }
 
+void open(ImportReviewDialog& d) {
+  d.resize(1000, 600);
+  d.show();
+  QCoreApplication::processEvents();
+}
+
 void BM_ReviewOpen(benchmark::State& state) {
   const ImportReport& report = reportOf(int(state.range(0)));
   for (auto _ : state) {
     ImportReviewDialog d(report);
-    d.resize(1000, 600);
-    d.show();
-    QCoreApplication::processEvents();
+    open(d);
     paint(d);
   }
 }
@@ -72,9 +76,7 @@ BENCHMARK(BM_ReviewOpen)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 void BM_ReviewFilter(benchmark::State& state) {
   const ImportReport& report = reportOf(int(state.range(0)));
   ImportReviewDialog d(report);
-  d.resize(1000, 600);
-  d.show();
-  QCoreApplication::processEvents();
+  open(d);
   for (auto _ : state) {
     d.cbSeverity->setCurrentIndex(1);
     paint(d);
@@ -87,9 +89,7 @@ BENCHMARK(BM_ReviewFilter)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond
 void BM_ReviewSort(benchmark::State& state) {
   const ImportReport& report = reportOf(int(state.range(0)));
   ImportReviewDialog d(report);
-  d.resize(1000, 600);
-  d.show();
-  QCoreApplication::processEvents();
+  open(d);
   for (auto _ : state) {
     d.grid->sortByColumn(0, Qt::DescendingOrder);
     paint(d);

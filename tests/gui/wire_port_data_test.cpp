@@ -53,10 +53,10 @@ class WirePortDataTest : public QObject {
     opened_.clear();
     ReplaceExternalOpener([this](const QString& file) { opened_.append(file); });
     reviewed_.clear();
-    acceptReview_ = true;
+    reviewAnswer_ = true;
     ReplaceImportReviewer([this](const ImportReport& report) {
       reviewed_.push_back(report);
-      return acceptReview_;
+      return reviewAnswer_;
     });
   }
 
@@ -79,7 +79,12 @@ class WirePortDataTest : public QObject {
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
     QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
     QVERIFY(w->IsModified);
-    QVERIFY(prompter_->ShownTexts().contains(QStringLiteral("导入成功，过滤掉 1 行无效数据.")));
+    // The row left out and the cleaned account are shown for review, not counted in a box.
+    QCOMPARE(int(reviewed_.size()), 1);
+    QCOMPARE(reviewed_[0].LeftOutRows(), 1);
+    QCOMPARE(reviewed_[0].WarningRows(), 1);
+    QCOMPARE(reviewed_[0].TakenRecords(), 2);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
 
     // A second import appends; with 清空现有数据 it replaces.
     QVERIFY(w->DoImportExcel());
@@ -97,9 +102,9 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->GetRecordCount(), 2);
   }
 
-  // The table is emptied when the clearing is chosen; the window's total follows it even
-  // when the read then fails, and the failed read appends nothing.
-  void clearedBeforeAFailingReadKeepsTotalAndRecordsInStep() {
+  // A failed read changes nothing, also when 清空现有数据 was chosen: the old records go only
+  // when new ones are stored.
+  void failingReadKeepsTheDocumentEvenWhenClearing() {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
     const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
@@ -111,10 +116,38 @@ class WirePortDataTest : public QObject {
       w->IsModified = false;
       AnswerPortDialog(damaged, clear);
       QVERIFY(!w->DoImportExcel());
-      QCOMPARE(w->GetRecordCount(), clear ? 0 : 2);
-      QCOMPARE(w->TotalAmount, clear ? Currency() : Currency::Parse("1234.75"));
-      QCOMPARE(w->IsModified, clear);
+      QCOMPARE(w->GetRecordCount(), 2);
+      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified);
     }
+  }
+
+  // 取消 in the review, or a review with nothing to take, leaves records and total as they
+  // were; 导入正确的记录 stores the good rows only.
+  void reviewDecidesWhatIsStored() {
+    const QString book = config_->Path(QStringLiteral("pay.xlsx"));
+    WriteWorkbook(book, payrollSheet());
+    const QString bad = config_->Path(QStringLiteral("bad.xlsx"));
+    WriteWorkbook(bad, {payrollSheet()[0], QJsonArray{"甲", "1", "abc"}, QJsonArray{"乙", "2", 5}});
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    AnswerPortDialog(book);
+    QVERIFY(w->DoImportExcel());
+    const QStringList before = Records(w->Table(), kPayrollFields);
+    w->IsModified = false;
+    for (const bool clear : {false, true}) {
+      reviewAnswer_ = false;
+      AnswerPortDialog(bad, clear);
+      QVERIFY(!w->DoImportExcel());
+      QCOMPARE(Records(w->Table(), kPayrollFields), before);
+      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified);
+    }
+    QCOMPARE(reviewed_.back().ErrorRows(), 1);
+    reviewAnswer_ = true;
+    AnswerPortDialog(bad, true);
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(Records(w->Table(), kPayrollFields), QStringList(QStringLiteral("乙|2|5||||")));
+    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
   }
 
   void excelExportReadsBackAndReimports() {
@@ -259,7 +292,7 @@ class WirePortDataTest : public QObject {
     QVERIFY(reviewed_.empty());
     w->IsModified = false;
     AnswerPortDialog(bad, true);
-    acceptReview_ = false;
+    reviewAnswer_ = false;
     QVERIFY(!w->DoImportText());
     QCOMPARE(reviewed_.size(), size_t(1));
     QCOMPARE(reviewed_[0].Problems().size(), size_t(1));
@@ -270,7 +303,7 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
     QVERIFY(!w->IsModified);
     // Taking the good records replaces them.
-    acceptReview_ = true;
+    reviewAnswer_ = true;
     QVERIFY(w->DoImportText());
     QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("丙|5")});
     QCOMPARE(w->TotalAmount, Currency::Parse("5"));
@@ -314,7 +347,7 @@ class WirePortDataTest : public QObject {
     for (int i = 0; i < w->Table().FieldCount(); ++i) header.append(w->Table().Field(i).title);
     QJsonArray person{"CHN",    "P01",         "11010119900307123X",
                       "张三",   "M",           "zs@example.com",
-                      12.5,     "13800000000", "1",
+                      12.5,     "13800000000", "1-01",
                       20200101, 20300101,      "N"};
     while (person.size() < header.size()) person.append(QJsonValue());
     const QString sheet = config_->Path(QStringLiteral("batch_in.xlsx"));
@@ -331,7 +364,7 @@ class WirePortDataTest : public QObject {
   std::unique_ptr<ScriptedPrompter> prompter_;
   QStringList opened_;
   std::vector<ImportReport> reviewed_;
-  bool acceptReview_ = true;
+  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WirePortDataTest)

@@ -140,7 +140,6 @@ bool isBlankSource(const SourceValue& value) {
 bool TExcelFileOpr::ReadSheet(bool takeRows, const TFieldInfos& map) {
   RecordTable& table = *PrimaryTable;
   const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
-  const int accField = namedField(table, fields, "AccField");
   const int amtField = namedField(table, fields, "AmtField");
   AmountTotal = Currency();
 

@@ -26,7 +26,7 @@ namespace ordal {
 
 namespace {
 
-constexpr int kColumnWidths[ImportProblemModel::kColumnCount] = {90, 130, 170, 130, 60, 320};
+constexpr int kColumnWidths[ImportProblemModel::kColumnCount] = {70, 110, 160, 120, 56, 320};
 
 // A cell of a tab-separated line: its own tabs and line breaks would split it.
 QString asTsvCell(QString text) {

@@ -230,9 +230,16 @@ TEST_F(ExcelExportTest, RoundTrip) {
   reader.Read();
   ASSERT_EQ(reader.Status, kStatusOk) << reader.FailMessage.toStdString();
   ASSERT_EQ(back.RecordCount(), 3);
+  // A tab inside a value comes back as a blank, and the import says so.
+  const int bank = table.FieldIndex("xEacBnk");
   for (int r = 0; r < 3; ++r)
     for (int f = 0; f < table.FieldCount(); ++f)
-      EXPECT_EQ(back.TextAt(r, f), table.TextAt(r, f)) << r << " " << f;
+      EXPECT_EQ(back.TextAt(r, f), r == 1 && f == bank ? QByteArray("a\x01" "b c_x0041_")
+                                                       : table.TextAt(r, f))
+          << r << " " << f;
+  ASSERT_EQ(reader.Report.Problems().size(), 1u);
+  EXPECT_EQ(reader.Report.Problems()[0].severity, ProblemSeverity::Warning);
+  EXPECT_EQ(reader.Report.Problems()[0].where.place, QStringLiteral("F3"));
   EXPECT_EQ(reader.AmountTotal, Currency::Parse("12345679.97"));
   ReadWorkbookWithOpenpyxl(file);  // and openpyxl opens it
 }

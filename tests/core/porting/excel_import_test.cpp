@@ -385,7 +385,7 @@ QJsonArray batchHeader() {
 QJsonArray batchRow(const QString& id = QStringLiteral("11010119900307123X"),
                     const QString& gender = QStringLiteral("M")) {
   QJsonArray row{"CHN",        "P01",         id,  "张三",   gender,   "zs@example.com",
-                 QJsonValue(), "13800000000", "1", 20200101, 20300101, "N"};
+                 QJsonValue(), "13800000000", "1-01", 20200101, 20300101, "N"};
   while (row.size() < 23) row.append(QJsonValue());
   return row;
 }
@@ -411,6 +411,13 @@ class ExcelBatchImportTest : public ExcelImportTest {
     WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
     return read(file, kBatchData);
   }
+  // The error findings, for a failing expectation to show.
+  std::string errors() const {
+    QStringList list;
+    for (const ImportProblem& p : opr->Report.Problems())
+      if (p.severity == ProblemSeverity::Error) list << p.where.place + u' ' + p.message;
+    return list.join(u'\n').toStdString();
+  }
 };
 
 TEST_F(ExcelBatchImportTest, TemplateSheetImports) {
@@ -421,17 +428,17 @@ TEST_F(ExcelBatchImportTest, TemplateSheetImports) {
   QJsonArray resident = residentRow();
   resident[12] = "美国";
   resident[13] = QJsonValue();
-  resident[22] = "1";
+  resident[22] = "A";
   TExcelFileOpr& r = readBatch({header, row, resident});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
-  ASSERT_EQ(table.RecordCount(), 2);
+  ASSERT_EQ(table.RecordCount(), 2) << errors();
   EXPECT_EQ(text(0, "XCTFIDC"), "11010119900307123X");
   EXPECT_EQ(text(0, "XISUDAT"), "20200101");
   EXPECT_EQ(text(0, "XOTCFLG"), "N");
   EXPECT_TRUE(table.IsNullAt(0, table.FieldIndex("XTRXAMT")));
   EXPECT_EQ(text(1, "XFTCCNR"), "USA");
   EXPECT_EQ(text(1, "XBTHDAT"), "19900307");
-  EXPECT_EQ(text(1, "XNIDRSN"), "1");
+  EXPECT_EQ(text(1, "XNIDRSN"), "A");
   EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << prompter.ShownTexts().join('\n').toStdString();
 }
 
@@ -447,7 +454,7 @@ TEST_F(ExcelBatchImportTest, ShortLayoutSheet) {
   row[14] = 19900307;
   TExcelFileOpr& r = readBatch({header, row});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
-  ASSERT_EQ(table.RecordCount(), 1);
+  ASSERT_EQ(table.RecordCount(), 1) << errors();
   EXPECT_EQ(text(0, "XOTCFLG"), "");
   EXPECT_EQ(text(0, "XFTCCNR"), "USA");
   EXPECT_EQ(text(0, "XBTHDAT"), "19900307");
@@ -499,7 +506,7 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
       {"resident with number and reason",
        [](QJsonArray& r) {
          r = residentRow();
-         r[22] = "1";
+         r[22] = "A";
        },
        QStringLiteral("第3行\"纳税人识别号\"已填写时，无须填写未取得纳税人识别号的原因。")},
       {"expiry date 0", [](QJsonArray& r) { r[10] = 0; },
