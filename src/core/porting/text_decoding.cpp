@@ -124,8 +124,29 @@ bool isChineseText(char32_t c) {
          (c >= 0x20000 && c <= 0x3FFFF);
 }
 
-// The first line whose UTF-8 reading holds other than Chinese text, read both ways; nullopt
-// when there is none.
+// Whether the two-byte characters of GBK bytes all lie in GB2312, the characters in daily use.
+bool isGb2312(QByteArrayView gbk) {
+  for (qsizetype i = 0; i < gbk.size(); ++i) {
+    const auto b = static_cast<unsigned char>(gbk[i]);
+    if (b < 0x80) continue;
+    if (i + 1 >= gbk.size() || b < 0xA1 || static_cast<unsigned char>(gbk[i + 1]) < 0xA1)
+      return false;
+    ++i;
+  }
+  return true;
+}
+
+// Whether a line read as UTF-8 may be GBK text instead: its UTF-8 reading holds other than
+// Chinese text, or characters outside daily use where its GBK reading holds none.
+bool doubtful(QByteArrayView bytes, const QString& asRead) {
+  for (const char32_t c : asRead.toUcs4())
+    if (!isChineseText(c)) return true;
+  if (!isGb2312(bytes)) return false;
+  const std::optional<GbkString> again = TryToGbk(asRead);
+  return !again || !isGb2312(*again);
+}
+
+// The first doubtful line, read both ways; nullopt when there is none.
 std::optional<DecodedText::OtherReading> doubtfulLine(QByteArrayView bytes) {
   const qsizetype n = bytes.size();
   qsizetype begin = 0;
@@ -140,8 +161,7 @@ std::optional<DecodedText::OtherReading> doubtfulLine(QByteArrayView bytes) {
     if (nonAscii) {
       const QByteArrayView text = bytes.sliced(begin, end - begin);
       const QString asRead = QString::fromUtf8(text);
-      for (const char32_t c : asRead.toUcs4()) {
-        if (isChineseText(c)) continue;
+      if (doubtful(text, asRead)) {
         QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
         return DecodedText::OtherReading{line, asRead, decoder.decode(text)};
       }

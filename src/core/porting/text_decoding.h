@@ -26,8 +26,9 @@ struct DecodedText {
   };
 
   // A file taken as UTF-8 whose bytes are GBK text as well, with a line whose UTF-8 reading
-  // is no Chinese text (GBK 茅 has the bytes of UTF-8 é): the first such line as read, and as
-  // GBK would have it, so that a person can tell which is right.
+  // is no Chinese text (GBK 茅 has the bytes of UTF-8 é) or holds characters outside daily
+  // use where the GBK reading holds none (GBK 涓颁福 reads as UTF-8 丰丣): the first such line
+  // as read, and as GBK would have it, so that a person can tell which is right.
   struct OtherReading {
     int line = 0;  // from 1, counted as TextLines counts
     QString asRead;

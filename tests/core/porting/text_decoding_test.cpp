@@ -162,6 +162,12 @@ TEST(TextDecodingTest, BytesValidInBothEncodingsCarryTheOtherReading) {
   const QByteArray chinese = u("王五,1,5,工资\r\n李四,2,6\r\n").toUtf8();
   EXPECT_FALSE(DecodeText(chinese)->otherReading.has_value());
   EXPECT_EQ(DecodeText(chinese)->text, u("王五,1,5,工资\r\n李四,2,6\r\n"));
+  // Nor do characters in daily use; rare ones where the GBK reading is of daily use do.
+  const std::optional<DecodedText> rare = DecodeText(ToGbk(u("涓颁福,1,5\r\n")));
+  ASSERT_TRUE(rare.has_value());
+  EXPECT_EQ(rare->text, u("丰丣,1,5\r\n"));
+  ASSERT_TRUE(rare->otherReading.has_value());
+  EXPECT_EQ(rare->otherReading->asGbk, u("涓颁福,1,5"));
   // A marked file leaves no doubt either.
   EXPECT_FALSE(DecodeText("\xEF\xBB\xBF" + bytes)->otherReading.has_value());
   // Nor does a file that is no GBK text (a lead byte before the comma).
