@@ -105,6 +105,8 @@ TextRecord TextRecords::nextQuoted() {
         break;
       }
       if (!closed) {
+        // A line break that ends the text starts no line.
+        if (isBreak(text_[n - 1])) --line_;
         record.fault = QStringLiteral("引号没有结束，其后直到文件末尾的内容都成了这个值");
         record.faultValue = int(record.values.size());
       } else {

@@ -133,6 +133,13 @@ TEST(TextRecordsTest, RecordKnowsTheLinesItSpansAndTheValueAtFault) {
   EXPECT_EQ(second.faultValue, 1);
   EXPECT_TRUE(records.AtEnd());
   EXPECT_EQ(TextRecords::LineCount(text), 4);
+  // A quote never closed runs to the end: its last line break starts no line.
+  for (const QString& open : {u("a\r\n\"b\r\nc\r\n"), u("a\n\"b\rc\r"), u("\"b")}) {
+    TextRecords rest(open, u',', TextRecords::Quoting::Quoted);
+    int lines = 0;
+    while (!rest.AtEnd()) lines += rest.Next().lines;
+    EXPECT_EQ(lines, TextRecords::LineCount(open)) << open.toStdString();
+  }
 }
 
 }  // namespace
