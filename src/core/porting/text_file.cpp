@@ -17,8 +17,6 @@
 #include "porting/text_record_import.h"
 #include "porting/text_records.h"
 #include "records/record_table.h"
-#include "records/round_amount.h"
-#include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "ui/progress.h"
