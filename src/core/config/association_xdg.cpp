@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "files/safe_save.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -31,9 +31,7 @@ QString knownExtension(const QString& ext) {
 
 void writeFile(const QString& path, const QByteArray& content) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) failWrite(path);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    failWrite(path);
+  SafeSave::SaveBytes(path, content);
 }
 
 void removeFile(const QString& path) {

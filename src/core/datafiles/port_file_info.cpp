@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "files/safe_save.h"
 #include "text/gbk.h"
 #include "ui/prompter.h"
 
@@ -124,6 +125,8 @@ std::optional<QString> ReplaceRefusal(const QString& path) {
   const QFileInfo target(path);
   if (!target.exists()) return std::nullopt;
   if (target.isDir()) return qt_error_string(EISDIR);
+  // A pipe, a device or a socket is never replaced by a file.
+  if (std::optional<QString> why = SafeSave::Refusal(path)) return why;
   // The new file is completed beside the old one and renamed over it, which needs the folder.
   const QString folder = target.absolutePath();
 #ifdef Q_OS_UNIX
@@ -209,6 +212,15 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
       return Refuse(prompter, QStringLiteral("请输入失败文件名！"), ExportField::FailFile, focus);
     }
     anyExists = anyExists || QFileInfo::exists(folder + name);
+  }
+  // One file cannot hold both parts: the second would replace the first. Case aside, since
+  // the names are the same file where the file system ignores case.
+  if (entry.Succ && entry.Fail &&
+      QDir::cleanPath(folder + TrimText(entry.SuccFile))
+              .compare(QDir::cleanPath(folder + TrimText(entry.FailFile)), Qt::CaseInsensitive) ==
+          0) {
+    return Refuse(prompter, QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"),
+                  ExportField::FailFile, focus);
   }
   if (anyExists && prompter.MsgBox(QStringLiteral("是否覆盖已存在的文件？"), MsgKind::Question,
                                    MsgButtons::YesNo) != MsgResult::Yes) {

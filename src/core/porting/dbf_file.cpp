@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_table.h"
 #include "records/record_table.h"
@@ -277,8 +278,8 @@ bool TDBFFileOpr::DoWrite() {
   return Status == kStatusOk;
 }
 
-// Each file is complete before it replaces the old one; a cancel or an error keeps the files
-// finished before it and leaves the one under way as it was.
+// The files replace their targets together once every one of them is complete: a cancel or
+// an error leaves all the targets as they were.
 bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
                                  const QStringList& fileNames, const QByteArray& prefix) {
   qint64 total = 0;
@@ -287,11 +288,13 @@ bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
   RecordTotal = int32_t(std::min<qint64>(total, std::numeric_limits<int32_t>::max()));
   ProgressDlg->SetTotal(RecordTotal);
 
+  SafeSaveGroup saves;
   for (size_t i = 0; i < tables.size(); ++i) {
     const RecordTable* table = tables[i];
     if (!table) continue;
     if (qsizetype(i) >= fileNames.size() || fileNames[qsizetype(i)].isEmpty())
       throw OrdalError(text(kUnknownError));
+    SafeSave& save = saves.Add(fileNames[qsizetype(i)]);
     const int nameField = table->FieldIndex(prefix + "EacNam");
     const int accountField = table->FieldIndex(prefix + "EacNbr");
     int amountField = table->FieldIndex(prefix + "CprAmt");
@@ -313,8 +316,9 @@ bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
       file.Append();
       ProgressDlg->Step();
     }
-    file.Commit();
+    save.Write(file.Finish());
   }
+  saves.Commit();
   return true;
 }
 

@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <vector>
 
+#include "files/safe_save.h"
 #include "porting/dbf_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -100,12 +100,6 @@ void DbfTableEditor::SetFieldText(int record, int field, const QByteArray& text)
   d->bytes.replace(d->recordStart(record) + d->offsets[size_t(field)], def.width, cell);
 }
 
-void DbfTableEditor::Save() {
-  QSaveFile file(d->fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw OrdalError(QStringLiteral("无法写入文件 %1: %2").arg(d->fileName, file.errorString()));
-  if (file.write(d->bytes) != d->bytes.size() || !file.commit())
-    throw OrdalError(QStringLiteral("无法写入文件 %1: %2").arg(d->fileName, file.errorString()));
-}
+void DbfTableEditor::Save() { SafeSave::SaveBytes(d->fileName, d->bytes); }
 
 }  // namespace ordal

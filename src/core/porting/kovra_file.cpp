@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save.h"
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
@@ -84,20 +84,21 @@ QByteArray firstLine(const QString& fileName) {
 }
 
 void writeWholeFile(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    raise(u("无法写入文件 %1: %2").arg(fileName, file.errorString()));
+  SafeSave::SaveBytes(fileName, bytes);
 }
 
-// The copy replaces an existing file in one step.
+// The copy replaces an existing file in one step; the failure keeps its cause.
 void copyOnto(const QString& source, const QString& target, const char* failure) {
   QFile in(source);
-  QSaveFile out(target);
-  bool ok = in.open(QIODevice::ReadOnly);
-  const QByteArray bytes = ok ? in.readAll() : QByteArray();
-  ok = ok && in.error() == QFileDevice::NoError && out.open(QIODevice::WriteOnly) &&
-       out.write(bytes) == bytes.size() && out.commit();
-  if (!ok) raise(u(failure).arg(target));
+  const bool opened = in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = opened ? in.readAll() : QByteArray();
+  if (!opened || in.error() != QFileDevice::NoError)
+    raise(u(failure).arg(target) + u(" 无法读取文件 %1: %2").arg(source, in.errorString()));
+  try {
+    SafeSave::SaveBytes(target, bytes);
+  } catch (const OrdalError& e) {
+    raise(u(failure).arg(target) + QLatin1Char(' ') + e.message());
+  }
 }
 
 QString tooFewValues(const QString& fileName, int line, int needed) {

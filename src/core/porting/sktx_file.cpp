@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
@@ -192,12 +193,13 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
   }
 
   // Both tables are complete before either file is replaced.
-  std::vector<std::unique_ptr<DbfWriter>> writers;
+  SafeSaveGroup saves;
   const std::pair<RecordTable*, QString> targets[] = {{PrimaryTable, FileName},
                                                       {SecondaryTable, SecondFileName}};
   for (const auto& [table, fileName] : targets) {
     if (!table) continue;
     const bool succeeded = table == PrimaryTable;
+    SafeSave& save = saves.Add(fileName);
     auto writer = std::make_unique<DbfWriter>(fileName, answerLayout());
     const int nameField = requiredField(*table, "zEacNam");
     const int accountField = requiredField(*table, "zEacNbr");
@@ -228,9 +230,9 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
       writer->Append();
       ProgressDlg->Step();
     }
-    writers.push_back(std::move(writer));
+    save.Write(writer->Finish());
   }
-  for (auto& writer : writers) writer->Commit();
+  saves.Commit();
   return true;
 }
 

@@ -9,9 +9,9 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "files/safe_save_group.h"
 #include "registry/registry_file.h"
 #include "registry/registry_lock.h"
-#include "registry/registry_storage.h"
 #include "registry/registry_transaction.h"
 #include "text/ordal_error.h"
 
@@ -155,20 +155,24 @@ bool TCnvList::Refresh() {
   return true;
 }
 
-// Each file is replaced in one rename, so a failure or a kill at any point leaves a whole
-// Config.dat, and after the first save a whole Config.dat.bak: the backup is written before
-// Config.dat is replaced, never by deleting the old one first.
+// Both files are written and on the disk before either is replaced, the backup first: a
+// failure leaves both as they were, and a kill between the two renames leaves the backup level
+// with Config.dat, never behind it. The keys are the owner's alone, whatever the files were.
 void TCnvList::Save() {
   const QByteArray bytes = WriteRegistry(*this, Settings::RegistryKey());
   const QString fileName = FileName();
-  const QString backup = fileName + QStringLiteral(".bak");
   try {
     TRegistryLock lock;
-    RegistryStorage::RemoveLeftovers(fileName);
-    RegistryStorage::RemoveLeftovers(backup);
-    if (const std::optional<QByteArray> previous = readFile())
-      RegistryStorage::Replace(backup, *previous);
-    RegistryStorage::Replace(fileName, bytes);
+    SafeSaveGroup saves;
+    if (const std::optional<QByteArray> previous = readFile()) {
+      SafeSave& backup = saves.Add(fileName + QStringLiteral(".bak"));
+      backup.SetOwnerOnly();
+      backup.Write(*previous);
+    }
+    SafeSave& registry = saves.Add(fileName);
+    registry.SetOwnerOnly();
+    registry.Write(bytes);
+    saves.Commit();
   } catch (const OrdalError& error) {
     throw OrdalError(SaveFailureMessage(error.message()));
   }

@@ -74,7 +74,7 @@ class TCnvList {
   bool Refresh();
   // Writes this registry as the whole of Config.dat, under the registry lock. The file it
   // replaces is first kept, complete, as Config.dat.bak; both are owner-only. Throws OrdalError
-  // with the system's cause on failure; Config.dat is then as it was.
+  // with the system's cause on failure; both files are then as they were.
   void Save();
   // SHA-256 of the Config.dat this registry was last read from or written to; empty for none.
   const QByteArray& DiskDigest() const { return digest_; }

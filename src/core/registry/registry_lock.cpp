@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "config/app_paths.h"
+#include "files/file_error_text.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -149,7 +150,7 @@ TRegistryLock::TRegistryLock(std::chrono::milliseconds wait) : fileName_(FileNam
     heldLocks().erase(fileName_);
     if (file->error() == QLockFile::LockFailedError) throw OrdalError(heldByMessage(*file));
     throw OrdalError(QStringLiteral("无法锁定配置文件Config.dat: %1")
-                         .arg(cause != 0 ? qt_error_string(cause) : QStringLiteral("未知错误")));
+                         .arg(cause != 0 ? FileErrorCause(cause) : QStringLiteral("未知错误")));
   }
   // It names this program and computer only, but new files here are the owner's alone.
   QFile::setPermissions(fileName_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

@@ -8,6 +8,10 @@
 
 #include <cerrno>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "ui/scripted_prompter.h"
 
 namespace ordal {
@@ -247,6 +251,39 @@ TEST_F(ReturnExportCheckTest, FileNamesAndOverwriteQuestion) {
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
+TEST_F(ReturnExportCheckTest, BothPartsNeedTwoFiles) {
+  const struct {
+    const char* succ;
+    const char* fail;
+    bool succChecked;
+    bool refused;
+  } cases[] = {{"STK1.txt", "STK1.txt", true, true},
+               {"stk1.TXT", " STK1.txt ", true, true},
+               {"./STK1.txt", "STK1.txt", true, true},
+               {"STK1.txt", "STK2.txt", true, false},
+               {"STK1.txt", "STK1.txt.txt", true, false},
+               // Only one part is written: its name may be anything.
+               {"STK1.txt", "STK1.txt", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.succ) + " / " + c.fail);
+    prompter.Clear();
+    WriteFile(Path("STK1.txt"));  // the question about replacing comes after the refusal
+    ReturnExportEntry entry = Entry(dir.path());
+    entry.SuccFile = QString::fromLatin1(c.succ);
+    entry.FailFile = QString::fromLatin1(c.fail);
+    entry.Succ = c.succChecked;
+    EXPECT_EQ(Check(entry), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(prompter.ShownTexts(),
+                QStringList{QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！")});
+      EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+      EXPECT_EQ(focus, ExportField::FailFile);
+    } else {
+      EXPECT_EQ(prompter.ShownTexts(), QStringList{QStringLiteral("是否覆盖已存在的文件？")});
+    }
+  }
+}
+
 TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
   TPortFileInfo info = Info(0, ".txt");
   info.Title = "导出";
@@ -300,6 +337,20 @@ TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
             QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
   EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
   EXPECT_TRUE(QFileInfo(target).isDir());
+
+#ifndef Q_OS_WIN
+  // A pipe is refused before anything is written.
+  const QString pipe = Path("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  SetPortDialog([&](TPortFileInfo& answer) {
+    answer.FileName = pipe;
+    return true;
+  });
+  prompter.Clear();
+  EXPECT_FALSE(AskPortFile(info));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral("无法替换原有文件: 目标是一个命名管道，不是普通文件")));
+#endif
 }
 
 TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {

@@ -144,7 +144,7 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
     char separator;
     QString message;
   } cases[] = {
-      {"empty amount", {"李四", "2", nullptr}, ',', u("'' is not a valid floating point value")},
+      {"empty amount", {"李四", "2", nullptr}, ',', u("“”不是有效的金额.")},
       {"separator in a value",
        {"李四", "2", "1", nullptr, "工资,奖金"},
        ',',

@@ -440,8 +440,9 @@ TEST_F(RegistryFile, SaveIntoAReadOnlyFolderFails) {
     if (!readOnly.Ok()) GTEST_SKIP() << "the folder cannot be made read-only here";
     // The system's own cause: denied to a user, not permitted in an immutable folder.
     const QString message = ExpectSaveFails(list, ConfigDat(), SampleBytes());
-    EXPECT_TRUE(message.endsWith(qt_error_string(EACCES)) ||
-                message.endsWith(qt_error_string(EPERM)))
+    const QString denied = QStringLiteral("没有权限（%1）");
+    EXPECT_TRUE(message.endsWith(denied.arg(qt_error_string(EACCES))) ||
+                message.endsWith(denied.arg(qt_error_string(EPERM))))
         << message.toStdString();
   }
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"Config.dat", "ordal.ini"}));
@@ -477,9 +478,10 @@ TEST_F(RegistryFile, SaveBeyondAFileSizeLimitGivesTheCauseAndChangesNothing) {
   const QString message = ExpectSaveFails(list, ConfigDat(), old);
   setrlimit(RLIMIT_FSIZE, &before);
   sigaction(SIGXFSZ, &previous, nullptr);
-  EXPECT_EQ(
-      message,
-      QStringLiteral("保存配置文件Config.dat失败: Config.dat.bak: %1").arg(qt_error_string(EFBIG)));
+  EXPECT_EQ(message,
+            QStringLiteral(
+                "保存配置文件Config.dat失败: 无法写入文件 %1: 文件太大，超出了允许的大小（%2）")
+                .arg(Path("Config.dat.bak"), qt_error_string(EFBIG)));
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
             (QStringList{"Config.dat", "ordal.ini"}));
 }

@@ -197,8 +197,8 @@ TEST_F(RegistryTransactionTest, LockThatCannotBeMadeGivesTheSystemsCause) {
     ADD_FAILURE() << "locked in a missing folder";
   } catch (const OrdalError& e) {
     EXPECT_EQ(e.message(),
-              SaveFailureMessage(
-                  QStringLiteral("无法锁定配置文件Config.dat: %1").arg(qt_error_string(ENOENT))));
+              SaveFailureMessage(QStringLiteral("无法锁定配置文件Config.dat: 文件夹不存在（%1）")
+                                     .arg(qt_error_string(ENOENT))));
   }
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));
 }
@@ -283,9 +283,9 @@ TEST_F(RegistryTransactionTest, OlderFormatIsConvertedOnceUnderTheLock) {
 
 TEST_F(RegistryTransactionTest, NextSaveRemovesOnlyWhatKilledSavesLeft) {
   Saved(1);
-  const QStringList leftovers = {"Config.dat.tmp.AbCd1234", "Config.dat.bak.tmp.ZZZZ9999"};
-  const QStringList others = {"Config.dat.tmp.keep", "Config.dat.tmp.AbCd12345",
-                              "Config.dat.tmpAbCd1234", "Other.dat.tmp.AbCd1234"};
+  const QStringList leftovers = {".~ordal-0123456789abcdef", ".~ordal-00000000ffffffff"};
+  const QStringList others = {".~ordal-keep", ".~ordal-0123456789abcdef0", "Config.dat.tmp",
+                              "Other.dat"};
   for (const QStringList* names : {&leftovers, &others})
     for (const QString& name : *names) WriteAll(dir_.filePath(name), "x");
   Saved(2);
@@ -304,8 +304,9 @@ TEST_F(RegistryTransactionTest, TargetsThatAreNotRegularFiles) {
     list.Save();
     ADD_FAILURE() << "saved over a pipe";
   } catch (const OrdalError& e) {
-    EXPECT_EQ(e.message(),
-              SaveFailureMessage(QStringLiteral("Config.dat.bak不是普通文件，无法写入")));
+    EXPECT_EQ(e.message(), SaveFailureMessage(QStringLiteral("无法写入文件 %1: "
+                                                             "目标是一个命名管道，不是普通文件")
+                                                  .arg(Path("Config.dat.bak"))));
   }
   EXPECT_TRUE(S_ISFIFO(ModeOf(Path("Config.dat.bak"))));
   EXPECT_EQ(ReadAll(ConfigDat()), before);
@@ -377,8 +378,7 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
     EXPECT_EQ(ModeOf(Path("Config.dat.bak")) & 0777, 0600u);
     for (const QString& entry : Entries()) {
       if (expected.count(entry)) continue;
-      EXPECT_TRUE(entry.startsWith("Config.dat.tmp.") || entry.startsWith("Config.dat.bak.tmp."))
-          << entry.toStdString();
+      EXPECT_TRUE(entry.startsWith(".~ordal-")) << entry.toStdString();
       EXPECT_EQ(ModeOf(dir_.filePath(entry)) & 0777, 0600u) << entry.toStdString();
       leftovers.insert(entry);
     }
