@@ -687,7 +687,12 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     ASSERT_EQ(table.RecordCount(), 1) << describe(op->Report);
     EXPECT_EQ(table.TextAt(0, c.accountField), c.account);
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
-    EXPECT_EQ(prompter.ShownTexts().contains(kNonDigitWarning), c.warned);
+    // The account is named among the findings; no box interrupts the import.
+    EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
+    bool named = false;
+    for (const ImportProblem& p : op->Report.Problems())
+      named = named || p.message.contains(QStringLiteral("非数字"));
+    EXPECT_EQ(named, c.warned);
     // The cleaning is a warning with before and after.
     ASSERT_FALSE(op->Report.Problems().empty());
     EXPECT_EQ(op->Report.Problems()[0].after, QString::fromLatin1(c.account));
