@@ -1,4 +1,5 @@
 #include "porting/text_file.h"
+#include "files/whole_file.h"
 
 #include <QDir>
 #include <QFile>
@@ -48,16 +49,6 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
     if (eq >= 0 && EqualsIgnoreCase(line.left(eq), key)) return line.mid(eq + 1);
   }
   return {};
-}
-
-QByteArray readWholeFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir())
-    throw OrdalError(QStringLiteral("无法读取文件 %1: %2").arg(fileName, file.errorString()));
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw OrdalError(QStringLiteral("无法读取文件 %1: %2").arg(fileName, file.errorString()));
-  return content;
 }
 
 // A value that the line cannot carry back as it stands: it must not hold the separator or a
@@ -170,7 +161,7 @@ bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) 
   }
 
   AmountTotal = Currency();
-  QByteArray content = readWholeFile(FileName);
+  QByteArray content = ReadWholeFile(FileName);
   const std::optional<DecodedText> decoded = DecodeText(content);
   content = QByteArray();  // the decoded text is all that is needed from here on
   if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));

@@ -581,8 +581,8 @@ TEST_F(TextFileTest, FilesThatCannotBeReadFail) {
     int kind;
     QString message;
   } cases[] = {
-      {path("none.txt"), kPayrollData, u("无法读取文件 ") + path("none.txt")},
-      {dir.path(), kPayrollData, u("无法读取文件 ") + dir.path()},
+      {path("none.txt"), kPayrollData, u("无法打开文件 %1: 文件不存在").arg(path("none.txt"))},
+      {dir.path(), kPayrollData, u("无法打开文件 %1: 这是一个文件夹").arg(dir.path())},
       {binary, kPayrollData, u("文件 %1 不是文本文件，无法导入.").arg(binary)},
       {dataFile("payroll_five_lines.txt"), kPayrollReturn, u("该文件类型不支持从Text文件读取.")},
       {dataFile("payroll_five_lines.txt"), kBatchReturn, u("该文件类型不支持从Text文件读取.")},
