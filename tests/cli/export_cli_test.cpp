@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_run.h"
+
 #include <memory>
 
 #include "config/app_paths.h"
@@ -58,12 +60,7 @@ QStringList entries(const QString& folder) {
   return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-  QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using Result = cli_test::CliResult;
 
 // A payee of the Kovra pairs and of the return that answers them.
 struct Payee {
@@ -165,14 +162,9 @@ class ExportCliTest : public ::testing::Test {
   }
 
   Result cli(const QStringList& args) {
-    QProcess p;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("TMPDIR"), dir.filePath(QStringLiteral("tmp")));
-    p.setProcessEnvironment(env);
-    p.start(QStringLiteral(ORDAL_CLI_PATH),
-            QStringList{QStringLiteral("--config-dir"), dir.path()} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
+    return cli_test::RunCli(dir.path(), args, env);
   }
 
   QString path(const QString& name) const { return dir.filePath(name); }
