@@ -7,8 +7,10 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 
 #include "fuzz_support.h"
+#include "porting/text_decoding.h"
 #include "porting/text_file.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -87,8 +89,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (writer.Status != kStatusOk) std::abort();
     // The one file the import refuses on sight: a first name that begins with the bytes of
     // the UTF-8 mark.
-    QFile out(world->out);
-    if (out.open(QIODevice::ReadOnly) && out.read(3) == "\xEF\xBB\xBF") continue;
+    const QByteArray written = fuzz::ReadFile(world->out);
+    if (written.startsWith("\xEF\xBB\xBF")) continue;
+    // GBK bytes that are UTF-8 as well are read as UTF-8 (no GBK file can be told apart from
+    // them): the import then shows the line as GBK would have it, or the bytes it cannot read.
+    if (GuessUnmarkedEncoding(written) != TextEncoding::Gbk) {
+      const std::optional<DecodedText> decoded = DecodeText(written);
+      if (!decoded || (!decoded->otherReading && decoded->undecodable.empty())) std::abort();
+      continue;
+    }
     RecordTable second;
     if (!importInto(second, kind, separator, world->out) || !sameRecords(first, second))
       std::abort();
