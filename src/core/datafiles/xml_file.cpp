@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/return_import.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
@@ -605,12 +606,14 @@ bool TXMLFileOpr::DoRead() {
         table->SetAsText(field, value);
       }
       if (rule.failedImport) {
-        // A failed item asks for its original amount again, when it has one.
+        // A failed item asks again for what is still owed of its original amount, when it
+        // has one.
         const QString* cpr = values.Find(u"ZCPRAMT");
         const QByteArray cprText = cpr ? cpr->trimmed().toUtf8() : QByteArray();
         if (!cprText.isEmpty()) {
           const Currency cprValue = Currency::Parse(cprText);
-          if (cprValue >= Currency::FromRaw(10)) amount = RoundAmount(cprValue);  // 0.001
+          if (cprValue >= Currency::FromRaw(10))  // 0.001
+            amount = AmountStillOwed(amount.value_or(Currency()), RoundAmount(cprValue)).Amount;
         }
         const int field = table->FieldIndex("xTrxAmt");
         if (field >= 0) {
