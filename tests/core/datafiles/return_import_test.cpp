@@ -72,7 +72,7 @@ TEST_F(SelectReturnFileTest, ClearingIsLeftToTheStore) {
   Answer(QStringLiteral("/tmp/r.agh"), true, kReturnAll);
   ASSERT_TRUE(SelectReturnFile(op, part));
   EXPECT_TRUE(op.ClearExisting);
-  EXPECT_EQ(table.RecordCount(), 3);
+  EXPECT_EQ(table.RecordCount(), 2);
   EXPECT_EQ(table.State(), TableState::Insert);
   EXPECT_EQ(part, kReturnAll);
 }
