@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "dbf_bytes.h"
 #include "datafiles/staged_import.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
@@ -32,65 +33,16 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
-// --- an independent dBase III writer, byte by byte -------------------------------------
+// --- tables of an independent writer (dbf_bytes.h) -------------------------------------
 
-struct Field {
-  QByteArray name;
-  char type;
-  int width;
-  int decimals;
-};
-
-struct Table {
-  std::vector<Field> fields;
-  std::vector<std::vector<QByteArray>> records;  // GBK values
-  std::vector<bool> deleted;
-};
+using Field = testing::DbfFieldBytes;
+using Table = testing::DbfTableBytes;
+using testing::DbfBytes;
 
 const std::vector<Field> kLayout = {{"CO_NO", 'C', 8, 0},
                                     {"CO_ACNO", 'C', 25, 0},
                                     {"CO_FMAUNT", 'F', 13, 2},
                                     {"CO_CKST", 'C', 1, 0}};
-
-void put16(QByteArray& out, int offset, int v) {
-  out[offset] = char(v & 0xFF);
-  out[offset + 1] = char((v >> 8) & 0xFF);
-}
-
-QByteArray dbfBytes(const Table& t) {
-  int recordLength = 1;
-  for (const Field& f : t.fields) recordLength += f.width;
-  const int headerLength = 32 + 32 * int(t.fields.size()) + 1;
-  QByteArray out(32, '\0');
-  out[0] = 3;
-  out[1] = 26;
-  out[2] = 12;
-  out[3] = 31;
-  qToLittleEndian<quint32>(quint32(t.records.size()), out.data() + 4);
-  put16(out, 8, headerLength);
-  put16(out, 10, recordLength);
-  out[29] = 0x4D;
-  for (const Field& f : t.fields) {
-    QByteArray d(32, '\0');
-    for (int i = 0; i < f.name.size(); ++i) d[i] = f.name[i];
-    d[11] = f.type;
-    d[16] = char(f.width);
-    d[17] = char(f.decimals);
-    out += d;
-  }
-  out += '\r';
-  for (size_t r = 0; r < t.records.size(); ++r) {
-    out += (r < t.deleted.size() && t.deleted[r]) ? '*' : ' ';
-    for (size_t i = 0; i < t.fields.size(); ++i) {
-      const Field& f = t.fields[i];
-      const QByteArray v = i < t.records[r].size() ? t.records[r][i] : QByteArray();
-      out += (f.type == 'N' || f.type == 'F') ? v.rightJustified(f.width, ' ', true)
-                                              : v.leftJustified(f.width, ' ', true);
-    }
-  }
-  out += '\x1A';
-  return out;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -258,7 +210,7 @@ TEST_F(DbfFileTest, ReadsHandWrittenOldTableWithAccountConversions) {
   };
   Table t{kLayout, {}, {}};
   for (const auto& c : cases) t.records.push_back({g("张三"), c.account, "1", ""});
-  writeFile(path("old.dbf"), dbfBytes(t));
+  writeFile(path("old.dbf"), DbfBytes(t));
   readData(path("old.dbf"));
   ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
   ASSERT_EQ(data.RecordCount(), int(std::size(cases)));
@@ -305,7 +257,7 @@ TEST_F(DbfFileTest, ReadsFixtureExactlySkippingDeletedRecords) {
 // interrupts the import.
 TEST_F(DbfFileTest, NonDigitAccountsAreWarningsOfTheirRecords) {
   Table t{kLayout, {{"A", "62A5", "1", ""}, {"B", "62B5", "2", ""}}, {}};
-  writeFile(path("old.dbf"), dbfBytes(t));
+  writeFile(path("old.dbf"), DbfBytes(t));
   readData(path("old.dbf"));
   ASSERT_EQ(status, kStatusOk);
   EXPECT_EQ(data.RecordCount(), 2);
@@ -349,7 +301,7 @@ TEST_F(DbfFileTest, EveryValueProblemIsAFindingOfItsRecord) {
     t.records.push_back({c.name, c.account, c.amount, ""});
     t.deleted.push_back(c.deleted);
   }
-  writeFile(path("values.dbf"), dbfBytes(t));
+  writeFile(path("values.dbf"), DbfBytes(t));
   readData(path("values.dbf"));
   ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
   for (int i = 0; i < int(std::size(cases)); ++i) {
@@ -385,8 +337,8 @@ TEST_F(DbfFileTest, AFailedImportLeavesTheDocumentAsItWas) {
   addData("Old", "6226", "7.5");
   const QList<QByteArray> before = snapshot();
   const std::vector<Field> noAmount = {{"co_no", 'C', 8, 0}, {"CO_ACNO", 'C', 25, 0}};
-  writeFile(path("noamount.dbf"), dbfBytes({noAmount, {{"A", "1"}}, {}}));
-  writeFile(path("short.dbf"), dbfBytes({kLayout, {{"A", "1", "1", ""}}, {}}).left(100));
+  writeFile(path("noamount.dbf"), DbfBytes({noAmount, {{"A", "1"}}, {}}));
+  writeFile(path("short.dbf"), DbfBytes({kLayout, {{"A", "1", "1", ""}}, {}}).left(100));
   const struct {
     QString file;
     QString message;
@@ -444,7 +396,7 @@ TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
   const QList<QByteArray> before = snapshot();
   Table t{kLayout, {}, {}};
   for (int i = 0; i < 10; ++i) t.records.push_back({"N", "1", "1", ""});
-  writeFile(path("old.dbf"), dbfBytes(t));
+  writeFile(path("old.dbf"), DbfBytes(t));
   for (const bool clear : {false, true}) {
     progress.CancelAfterMessages(4);
     readData(path("old.dbf"), clear);
@@ -534,7 +486,7 @@ TEST_F(DbfFileTest, WrittenBytesAreExactlyTheFormats) {
   Table t{kLayout,
           {{g("张三"), "56789012", "1234.50", ""}, {"Tom", "6225880123456789012", "-0.01", ""}},
           {}};
-  QByteArray expected = dbfBytes(t);
+  QByteArray expected = DbfBytes(t);
   const QDate today = QDate::currentDate();
   expected[1] = char(today.year() % 100);
   expected[2] = char(today.month());
