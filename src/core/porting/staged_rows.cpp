@@ -86,20 +86,20 @@ void StagedRows::Take(const char* field, const SourceValue& value, const QString
 
 void StagedRows::TakeText(const char* field, const QByteArray& bytes, const QString& column) {
   const QString title = column.isEmpty() ? TitleOf(field) : column;
-  QByteArray text = bytes;
+  QByteArray text = TrimText(bytes);
   const GbkShape shape = shapeOf(text);
   if (shape == GbkShape::CutAtEnd) text.chop(1);
   const QString decoded = FromGbk(text);
   // GBK has no form of U+FFFD: where the decoder gives one, the bytes were no GBK text.
   if (shape == GbkShape::Broken || decoded.contains(QChar(0xFFFD))) {
-    const QString shown = FromGbk(bytes);
+    const QString shown = FromGbk(TrimText(bytes));
     Error(title, shown,
           quoted(title, shown) + QStringLiteral(" 含有不是GBK编码的字节，不能导入"));
     values_.push_back({fieldOf(field), ConvertedValue()});
     return;
   }
   if (shape == GbkShape::CutAtEnd) {
-    const QString before = FromGbk(bytes);
+    const QString before = FromGbk(TrimText(bytes));
     Warning(title, before, decoded,
             quoted(title, before) +
                 QStringLiteral("：末尾只有半个汉字（原文件按字节截断），已去掉，改为 \"%1\"")
@@ -151,7 +151,11 @@ void StagedRows::LeftOut(const QString& message) {
 }
 
 bool StagedRows::End() {
+  // A record of which nothing could be read has the format's own finding; the required
+  // values would only repeat it.
+  const bool nothingRead = values_.empty() && failed_;
   for (const int field : required_) {
+    if (nothingRead) break;
     const auto found = std::find_if(values_.begin(), values_.end(),
                                     [field](const Value& v) { return v.field == field; });
     // A value refused already has its finding.
