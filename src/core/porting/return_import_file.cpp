@@ -136,8 +136,8 @@ void TReturnImportFileOpr::takeFailedAmount(const RecordTable& table, int row, S
       return;
     }
     if (owed.Amount < Currency()) {
-      rows.Error(column, asked,
-                 QStringLiteral("成功金额 %1 大于原始金额 %2，不能导入.").arg(paid, asked));
+      rows.Refuse("xTrxAmt", column, asked,
+                  QStringLiteral("成功金额 %1 大于原始金额 %2，不能导入.").arg(paid, asked));
       return;
     }
     rows.Warning(column, asked, owed.Amount.ToDisplay(),

@@ -93,9 +93,8 @@ void StagedRows::TakeText(const char* field, const QByteArray& bytes, const QStr
   // GBK has no form of U+FFFD: where the decoder gives one, the bytes were no GBK text.
   if (shape == GbkShape::Broken || decoded.contains(QChar(0xFFFD))) {
     const QString shown = FromGbk(TrimText(bytes));
-    Error(title, shown,
-          quoted(title, shown) + QStringLiteral(" 含有不是GBK编码的字节，不能导入"));
-    values_.push_back({fieldOf(field), ConvertedValue()});
+    Refuse(field, title, shown,
+           quoted(title, shown) + QStringLiteral(" 含有不是GBK编码的字节，不能导入"));
     return;
   }
   if (shape == GbkShape::CutAtEnd) {
@@ -138,6 +137,12 @@ void StagedRows::Put(const char* field, const QByteArray& value) {
 void StagedRows::Error(const QString& column, const QString& value, const QString& message) {
   report_.AddError(At(column), value, message);
   failed_ = true;
+}
+
+void StagedRows::Refuse(const char* field, const QString& column, const QString& value,
+                        const QString& message) {
+  Error(column, value, message);
+  values_.push_back({fieldOf(field), ConvertedValue()});
 }
 
 void StagedRows::Warning(const QString& column, const QString& before, const QString& after,

@@ -45,6 +45,9 @@ class StagedRows {
 
   // Findings of the format about the record.
   void Error(const QString& column, const QString& value, const QString& message);
+  // An error of the value of a field: the field counts as given (and refused).
+  void Refuse(const char* field, const QString& column, const QString& value,
+              const QString& message);
   void Warning(const QString& column, const QString& before, const QString& after,
                const QString& message);
   void LeftOut(const QString& message);
