@@ -174,10 +174,10 @@ int importCommand(const QStringList& arguments) {
   StagedImport staged(document);
   std::unique_ptr<TFileOpr> op = operatorFor(o);
   op->FileName = o.source;
-  op->FileKind = o.format == QLatin1String("return")
-                     ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn
-                                                                        : kPayrollReturn)
-                     : o.kind;
+  op->FileKind =
+      o.format == QLatin1String("return")
+          ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn : kPayrollReturn)
+          : o.kind;
   op->PrimaryTable = &staged.Table();
 
   ScriptedProgress progress;

@@ -443,8 +443,9 @@ void TKovraTextFileOpr::takePayee(StagedRows& rows, const QByteArray& name,
   if (bank.isEmpty()) {
     const QString column = rows.TitleOf("xEacBnk");
     const QString code = FromGbk(bankType);
-    rows.Warning(column, code, QString(),
-                 u("开户行代码 \"%1\" 不在代码表中，%2为空，请核对.").arg(ShortValue(code), column));
+    rows.Warning(
+        column, code, QString(),
+        u("开户行代码 \"%1\" 不在代码表中，%2为空，请核对.").arg(ShortValue(code), column));
   }
   rows.Put("xEacBnk", bank);
   rows.Put("xEacCty", ToGbk(u("深圳")));

@@ -89,8 +89,7 @@ bool TReturnImportFileOpr::DoRead() {
   return Status == kStatusOk;
 }
 
-void TReturnImportFileOpr::takeRecords(const RecordTable& table, bool succeeded,
-                                       StagedRows& rows) {
+void TReturnImportFileOpr::takeRecords(const RecordTable& table, bool succeeded, StagedRows& rows) {
   const bool batch = FileKind == kBatchReturn;
   const FieldPair* pairs = batch ? kBatchPairs : kPayrollPairs;
   const size_t pairCount = batch ? std::size(kBatchPairs) : std::size(kPayrollPairs);
@@ -125,9 +124,8 @@ void TReturnImportFileOpr::takeFailedAmount(const RecordTable& table, int row, S
   const Currency transacted = noTransacted ? Currency() : table.CurrencyAt(row, transactedField);
   const Currency original = noOriginal ? Currency() : table.CurrencyAt(row, originalField);
   const AmountOwed owed = AmountStillOwed(transacted, original);
-  const QString column = titleOf(table, owed.PartlyPaid || !original.IsNegligible()
-                                            ? originalField
-                                            : transactedField);
+  const QString column =
+      titleOf(table, owed.PartlyPaid || !original.IsNegligible() ? originalField : transactedField);
   if (owed.PartlyPaid) {
     const QString paid = transacted.ToDisplay(), asked = original.ToDisplay();
     if (owed.Amount.IsNegligible()) {

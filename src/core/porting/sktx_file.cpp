@@ -141,8 +141,8 @@ bool TDBFFileOpr_SKTX::ReadShekouDBF() {
     const QByteArray accountText = file.FieldText(account);
     const QByteArray amountText = file.FieldText(amount);
     const QByteArray referenceText = file.FieldText(reference);
-    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() &&
-                             amountText.isEmpty() && referenceText.isEmpty())) {
+    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty() &&
+                             referenceText.isEmpty())) {
       rows.LeftOut(TDBFFileOpr::OldRecordLeftOut(record, file.IsDeleted()));
     } else {
       TDBFFileOpr::TakeOldRecord(nameText, accountText, amountText, rows);

@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
-#include "dbf_bytes.h"
 #include "datafiles/staged_import.h"
+#include "dbf_bytes.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -288,9 +288,10 @@ TEST_F(DbfFileTest, EveryValueProblemIsAFindingOfItsRecord) {
       {g("庚"), "6225000000000008", "12.345", false, "warning",
        "金额 \"12.345\"：超过两位小数，已四舍五入为 12.35"},
       // A name an older writer cut byte by byte: the half character goes, with a warning.
-      {g("ab张三") + g("李").left(1), "6225000000000009", "1", false, "warning",
-       "户名 \"ab张三"},
-      {QByteArray("A\x80" "B"), "6225000000000010", "1", false, "error", "户名 \"A"},
+      {g("ab张三") + g("李").left(1), "6225000000000009", "1", false, "warning", "户名 \"ab张三"},
+      {QByteArray("A\x80"
+                  "B"),
+       "6225000000000010", "1", false, "error", "户名 \"A"},
       {g("壬"), "6225-0000-0000-0011", "1", false, "warning", "账号 \"6225-0000-0000-0011\"："},
       {"", "", "", false, "left-out", "第12条记录为空记录，未导入."},
       {g("癸"), "6225000000000013", "1", true, "left-out", "第13条记录带删除标记，未导入."},

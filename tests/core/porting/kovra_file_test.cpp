@@ -316,8 +316,7 @@ TEST_F(KovraFileTest, EveryDetailProblemIsAFindingOfItsLine) {
       {g("辛"), "09", "6222000011118888", "10.00", 'Y', "error|扣款标志|明细文件第9行"},
   };
   QList<QByteArray> details;
-  for (const auto& c : cases)
-    details << detailRecord(c.name, c.bank, c.account, c.amount, c.flag);
+  for (const auto& c : cases) details << detailRecord(c.name, c.bank, c.account, c.amount, c.flag);
   // The details as read: 100 - 10 + 0 + 10 + 10 + 10 + 10 + 1.01 + 10.
   const QString file = fixedPair(summaryRecord("0", "9", "141.01"), details);
   ASSERT_EQ(import(kKovraFixed, file), kStatusOk) << failMessage.toStdString();
@@ -349,8 +348,9 @@ TEST_F(KovraFileTest, ABadAmountInADetailIsRefused) {
   const QString file =
       fixedPair(summaryRecord("0", "1", "5"), {detailRecord("A", "09", "1", "5x")});
   EXPECT_EQ(import(kKovraFixed, file), kStatusFailed);
-  EXPECT_EQ(failMessage,
-            u("汇总文件中金额(5.00)与明细文件中总金额(0.00)不符.（明细文件中有1条记录的金额无法识别）"));
+  EXPECT_EQ(
+      failMessage,
+      u("汇总文件中金额(5.00)与明细文件中总金额(0.00)不符.（明细文件中有1条记录的金额无法识别）"));
   // The detail's own finding is there for whoever prints the report.
   EXPECT_EQ(findingsAt(1), QStringList(u("error|金额|金额 \"5x\" 不是有效的金额")));
   ASSERT_EQ(data.RecordCount(), 1);
@@ -522,8 +522,10 @@ TEST_F(KovraFileTest, DbfDetailProblemsAreFindingsOfTheirRecords) {
                                  {"ZH", 'C', 21, 0},
                                  {"JE", 'C', 12, 0},
                                  {"KKBZ", 'C', 1, 0}});
-  const std::vector<std::vector<const char*>> rows = {
-      {"甲", "09", "111", "10"}, {"乙", "09", "222", "1.2.3"}, {"", "", "", ""}, {"丙", "09", "", "5"}};
+  const std::vector<std::vector<const char*>> rows = {{"甲", "09", "111", "10"},
+                                                      {"乙", "09", "222", "1.2.3"},
+                                                      {"", "", "", ""},
+                                                      {"丙", "09", "", "5"}};
   for (const auto& r : rows) {
     w.SetField("HTH", g(r[0]));
     w.SetField("HB", r[1]);

@@ -60,11 +60,11 @@ class ReturnImportFileTest : public ::testing::Test {
   QString writeReturn() {
     add(succeeded, g("甲"), "6222000000000001", "100");
     add(succeeded, g("张三，李四"), "6222 0000 0000 0002", "20.5");
-    add(failed, g("丙"), "6222000000000003", "0", "150");        // nothing paid
-    add(failed, g("丁"), "6222000000000004", "150", "0");        // an older bank: amount only
-    add(failed, g("戊"), "6222000000000005", "1000", "3000");    // partly paid
-    add(failed, g("己"), "6222000000000006", "3000", "3000");    // paid in full
-    add(failed, g("庚"), "6222000000000007", "3500", "3000");    // paid more than asked
+    add(failed, g("丙"), "6222000000000003", "0", "150");      // nothing paid
+    add(failed, g("丁"), "6222000000000004", "150", "0");      // an older bank: amount only
+    add(failed, g("戊"), "6222000000000005", "1000", "3000");  // partly paid
+    add(failed, g("己"), "6222000000000006", "3000", "3000");  // paid in full
+    add(failed, g("庚"), "6222000000000007", "3500", "3000");  // paid more than asked
     add(failed, g("辛"), "6222000000000008", "0", "80", QByteArray(42, 'T'));  // text too wide
     const QString file = dir.filePath(QStringLiteral("r.agh"));
     TStandardFileOpr writer;
@@ -164,7 +164,8 @@ TEST_F(ReturnImportFileTest, PartsOfAPayrollReturn) {
     int32_t part;
     int records;
     const char* amount;
-  } cases[] = {{kReturnSucceeded, 2, "120.5"}, {kReturnFailed, 3, "2300"}, {kReturnAll, 5, "2420.5"}};
+  } cases[] = {
+      {kReturnSucceeded, 2, "120.5"}, {kReturnFailed, 3, "2300"}, {kReturnAll, 5, "2420.5"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.part);
     data.Clear();
@@ -178,19 +179,19 @@ TEST_F(ReturnImportFileTest, PartsOfAPayrollReturn) {
   }
   data.Clear();
   ASSERT_EQ(import(file, kPayrollReturn, kReturnSucceeded), kStatusOk);
-  EXPECT_EQ(records(), QStringList({u("甲|6222000000000001|100"),
-                                    u("张三.李四|6222000000000002|20.5")}));
+  EXPECT_EQ(records(),
+            QStringList({u("甲|6222000000000001|100"), u("张三.李四|6222000000000002|20.5")}));
 }
 
 // The older XML return, through the standard reader like any return file.
 TEST_F(ReturnImportFileTest, XmlReturnAsksForWhatIsStillOwedToo) {
-  ASSERT_EQ(import(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/return.agh"), kPayrollReturn,
-                   kReturnFailed),
-            kStatusOk)
+  ASSERT_EQ(
+      import(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/return.agh"), kPayrollReturn, kReturnFailed),
+      kStatusOk)
       << failMessage.toStdString();
   // 李喆: no original and nothing paid; 赵四: 50.006 asked (50.01), 30 paid; 钱五: 7.5 asked.
-  EXPECT_EQ(records(), QStringList({u("赵四|6225880100000004|20.01"),
-                                    u("钱五|6225880100000005|7.5")}));
+  EXPECT_EQ(records(),
+            QStringList({u("赵四|6225880100000004|20.01"), u("钱五|6225880100000005|7.5")}));
   ASSERT_EQ(report.Problems().size(), 2u);
   EXPECT_EQ(report.Problems()[0].where.row, 1);
   EXPECT_EQ(report.Problems()[0].severity, ProblemSeverity::Error);
@@ -200,9 +201,9 @@ TEST_F(ReturnImportFileTest, XmlReturnAsksForWhatIsStillOwedToo) {
 TEST_F(ReturnImportFileTest, BatchReturnGivesItsOpenedAccounts) {
   for (const int32_t part : {kReturnSucceeded, kReturnFailed, kReturnAll}) {
     data.Clear();
-    ASSERT_EQ(import(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch_return.bth"), kBatchReturn,
-                     part),
-              kStatusOk)
+    ASSERT_EQ(
+        import(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch_return.bth"), kBatchReturn, part),
+        kStatusOk)
         << failMessage.toStdString();
     EXPECT_EQ(records(), QStringList(u("周镕|6225880100000011|")));
     EXPECT_TRUE(data.IsNullAt(0, data.FieldIndex("xTrxAmt")));

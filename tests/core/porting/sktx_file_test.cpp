@@ -143,8 +143,10 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
       {g("乙"), "1234567802", "1", "200904", false,
        "warning|账号|账号 \"1234567802\"：旧版文件账号末尾的币种代码已去掉"},
       {g("丙"), "6222000011113333", "-1", "200905", false, "error|金额|金额 \"-1\" 不能导入："},
-      {g("丁"), "6222000011114444", "2", "20\xFF" "01", false,
-       "error|参考号|参考号 \"20"},
+      {g("丁"), "6222000011114444", "2",
+       "20\xFF"
+       "01",
+       false, "error|参考号|参考号 \"20"},
       {"", "", "", "", false, "left-out||第5条记录为空记录，未导入."},
       {g("戊"), "6222000011115555", "3", "200906", true, "left-out||第6条记录带删除标记，未导入."},
       {g("己"), "6222000011116666", "", "200907", false, "error|金额|金额为空，该记录不能导入."},
@@ -196,7 +198,8 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   data.SetAsText(data.FieldIndex("xEacNam"), g("老"));
   data.SetAsText(data.FieldIndex("xTrxAmt"), "5");
   data.Post();
-  writeShekou(path("in.dbf"), {{"甲", "1", "1", "A"}, {"乙", "2", "2", "B"}, {"丙", "3", "3", "C"}});
+  writeShekou(path("in.dbf"),
+              {{"甲", "1", "1", "A"}, {"乙", "2", "2", "B"}, {"丙", "3", "3", "C"}});
   writeShekou(path("nofee.dbf"), {{"甲", "1", "1", ""}}, false);
   SetPortDialog([this](TPortFileInfo& info) {
     info.FileName = path("in.dbf");
