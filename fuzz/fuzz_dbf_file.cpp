@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "fuzz_support.h"
 #include "porting/dbf_file.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -20,28 +21,8 @@ namespace {
 
 using namespace ordal;
 
-class QuietProgress : public Progress {
- public:
-  void SetTitle(const QString&) override {}
-  void SetCaption(const QString&) override {}
-  void SetStatus(const QString&) override {}
-  void SetTotal(int) override {}
-  void Step() override {}
-  void ProcessMessages() override {}
-  bool Cancelled() const override { return false; }
-  bool Run(const Work& work) override { return RunWorkGuarded(*this, work); }
-};
-
-class QuietPrompter : public Prompter {
- public:
-  MsgResult MsgBox(const QString&, MsgKind, MsgButtons) override { return MsgResult::Ok; }
-  void ShowMessage(const QString&) override {}
-  std::optional<QString> AskOpenFile(const QString&) override { return std::nullopt; }
-  std::optional<QString> AskSaveFile(const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> AskFolder(const QString&) override { return std::nullopt; }
-};
+using fuzz::QuietProgress;
+using fuzz::QuietPrompter;
 
 struct World {
   QTemporaryDir dir;

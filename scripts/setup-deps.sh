@@ -5,9 +5,9 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
-  libzip-dev libpugixml-dev libxlsxwriter-dev libfreexl-dev libshp-dev
+  libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libshp-dev
   fonts-wqy-microhei xvfb xauth
-  python3 python3-openpyxl python3-dbfread poppler-utils
+  python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui
 )
 missing=()
 for p in "${packages[@]}"; do

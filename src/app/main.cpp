@@ -4,6 +4,8 @@
 #include <QScreen>
 #include <QTextStream>
 
+#include <csignal>
+
 #include "app/app_font.h"
 #include "app/application_title.h"
 #include "app/document_registry.h"
@@ -30,6 +32,10 @@ void LogForTests(const QString& line) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef SIGXFSZ
+  // A file-size limit then fails the write with its cause instead of killing the program.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("ordal"));
   QApplication::setOrganizationName(QStringLiteral("ordal"));

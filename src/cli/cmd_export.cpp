@@ -1,22 +1,101 @@
-// ordal-cli export: the document windows' exports without a window, chosen by the target's
-// extension. A return file writes its succeeded records to the target and its failed ones to
-// --fail-target, as the return window does.
+// ordal-cli export: the document windows' exports without a window. A data file goes to Excel,
+// text or the old DBF by the target's extension; a return file writes its succeeded records to
+// the target and its failed ones to --fail-target, or answers the Shenzhen source files it is
+// the bank's return to (Kovra, Shenzhen Mobile, Shekou), as the return window does.
+//
+// Every export is written into a private folder first and moved onto its targets only when the
+// operator has succeeded, all targets together: a failed export leaves no new file behind and
+// every earlier one as it was, and an answer never leaves half-written copies of its source.
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
 
 #include "cli_app.h"
 #include "cli_commands.h"
 #include "cli_datafile.h"
+#include "cli_output.h"
+#include "datafiles/port_file_info.h"
 #include "porting/dbf_file.h"
 #include "porting/excel_file.h"
+#include "porting/kovra_file.h"
+#include "porting/sktx_file.h"
+#include "porting/szyd_file.h"
 #include "porting/text_file.h"
 #include "records/file_kind.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
 #include "ui/scripted_progress.h"
 
 namespace ordal::cli {
 
 namespace {
+
+enum class Format { Excel, Text, Dbf, KovraFixed, KovraVariable, KovraDbf, Mobile, Shekou };
+
+struct FormatWord {
+  const char* word;
+  Format format;
+};
+
+const FormatWord kFormatWords[] = {
+    {"excel", Format::Excel},
+    {"text", Format::Text},
+    {"dbf", Format::Dbf},
+    {"kovra-fixed", Format::KovraFixed},
+    {"kovra-variable", Format::KovraVariable},
+    {"kovra-dbf", Format::KovraDbf},
+    {"mobile", Format::Mobile},
+    {"shekou", Format::Shekou},
+};
+
+QString wordOf(Format format) {
+  for (const FormatWord& w : kFormatWords)
+    if (w.format == format) return QString::fromLatin1(w.word);
+  return QString();
+}
+
+Format formatOfWord(const QString& word) {
+  for (const FormatWord& w : kFormatWords)
+    if (word == QLatin1String(w.word)) return w.format;
+  throw UsageError(QStringLiteral("unknown --format %1").arg(word));
+}
+
+Format formatOfTarget(const QString& target) {
+  const QString suffix = QFileInfo(target).suffix().toLower();
+  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return Format::Excel;
+  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return Format::Text;
+  if (suffix == QLatin1String("dbf")) return Format::Dbf;
+  throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(target));
+}
+
+// Answers are made from the source files a return answers, and written beside them.
+bool isAnswer(Format f) {
+  return f == Format::KovraFixed || f == Format::KovraVariable || f == Format::KovraDbf ||
+         f == Format::Mobile || f == Format::Shekou;
+}
+
+// The exports each kind's window offers.
+bool offers(uint8_t kind, Format f) {
+  switch (kind) {
+    case kPayrollData:
+    case kWithholdingData:
+      return f == Format::Excel || f == Format::Text || f == Format::Dbf;
+    case kBatchData:
+      return f == Format::Excel || f == Format::Text;
+    case kPayrollReturn:
+      return true;
+    case kBatchReturn:
+      return f == Format::Excel;
+    default:
+      return false;
+  }
+}
 
 char separatorOf(const QString& word) {
   if (word == QLatin1String("tab")) return '\t';
@@ -27,86 +106,418 @@ char separatorOf(const QString& word) {
   throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
 }
 
-QString formatOf(const QString& target, const std::optional<QString>& given) {
-  if (given) return *given;
-  const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return "excel";
-  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return "text";
-  if (suffix == QLatin1String("dbf")) return "dbf";
-  throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(target));
+QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+bool samePath(const QString& a, const QString& b) {
+  return absolute(a).compare(absolute(b), Qt::CaseInsensitive) == 0;
+}
+
+QString shown(const QString& path) { return QDir::toNativeSeparators(absolute(path)); }
+
+// The private folder an export is written into, and what becomes of its files.
+class ScratchExport {
+ public:
+  ScratchExport() : dir_(QDir::tempPath() + QStringLiteral("/ordal-export-XXXXXX")) {
+    if (!dir_.isValid())
+      throw OrdalError(QStringLiteral("无法创建临时目录 %1: %2")
+                           .arg(QDir::toNativeSeparators(QDir::tempPath()), dir_.errorString()));
+  }
+
+  // Where the operator finds a copy of a source file, under the name it looks for.
+  QString Source(const QString& real, const QString& name) {
+    const QString path = dir_.filePath(name);
+    mapped_.push_back({path, real});
+    if (QFileInfo::exists(real) && !QFile::copy(real, path))
+      throw OrdalError(QStringLiteral("无法打开文件 %1.").arg(shown(real)));
+    return path;
+  }
+  // Where the operator writes what goes to `target`: under the target's own name, made unique
+  // when two targets in different folders share it.
+  QString Output(const QString& target) {
+    const QString name = QFileInfo(target).fileName();
+    QString file = name;
+    for (int n = 2; taken(file); ++n) file = QStringLiteral("%1-%2").arg(n).arg(name);
+    return Output(target, file);
+  }
+  // Where an operator that names its output itself writes what goes to `target`.
+  QString Output(const QString& target, const QString& name) {
+    const QString path = dir_.filePath(name);
+    mapped_.push_back({path, target});
+    outputs_.push_back({path, target});
+    return path;
+  }
+  // A path the operator derives itself, shown as the file it stands for.
+  void Alias(const QString& scratch, const QString& real) { mapped_.push_back({scratch, real}); }
+
+  // The operator's message about its files, naming the clerk's files instead.
+  QString Shown(QString message) const {
+    std::vector<Mapping> byLength = mapped_;
+    std::sort(byLength.begin(), byLength.end(), [](const Mapping& a, const Mapping& b) {
+      return a.scratch.size() > b.scratch.size();
+    });
+    for (const Mapping& m : byLength) {
+      message.replace(QDir::toNativeSeparators(m.scratch), shown(m.real));
+      message.replace(m.scratch, shown(m.real));
+    }
+    return message;
+  }
+
+  // Every output is complete beside its target before the first target is replaced.
+  QStringList Place() {
+    std::vector<std::unique_ptr<QSaveFile>> files;
+    for (const Mapping& o : outputs_) {
+      QFile in(o.scratch);
+      if (!in.open(QIODevice::ReadOnly))
+        throw OrdalError(
+            QStringLiteral("无法写入文件 %1: %2").arg(shown(o.real), in.errorString()));
+      auto out = std::make_unique<QSaveFile>(o.real);
+      if (!out->open(QIODevice::WriteOnly))
+        throw OrdalError(
+            QStringLiteral("无法写入文件 %1: %2").arg(shown(o.real), out->errorString()));
+      while (!in.atEnd()) {
+        const QByteArray chunk = in.read(1 << 20);
+        if (chunk.isEmpty() && in.error() != QFileDevice::NoError) break;
+        if (out->write(chunk) != chunk.size()) break;
+      }
+      if (in.error() != QFileDevice::NoError || out->error() != QFileDevice::NoError)
+        throw OrdalError(QStringLiteral("无法写入文件 %1: %2")
+                             .arg(shown(o.real), out->error() != QFileDevice::NoError
+                                                     ? out->errorString()
+                                                     : in.errorString()));
+      files.push_back(std::move(out));
+    }
+    QStringList written;
+    for (size_t i = 0; i < files.size(); ++i) {
+      if (!files[i]->commit())
+        throw OrdalError(QStringLiteral("无法写入文件 %1: %2")
+                             .arg(shown(outputs_[i].real), files[i]->errorString()));
+      written.append(shown(outputs_[i].real));
+    }
+    return written;
+  }
+
+  QString Folder() const { return dir_.path() + QLatin1Char('/'); }
+  QString Path() const { return dir_.path(); }
+
+ private:
+  struct Mapping {
+    QString scratch, real;
+  };
+  bool taken(const QString& name) const {
+    for (const Mapping& m : mapped_)
+      if (QFileInfo(m.scratch).fileName().compare(name, Qt::CaseInsensitive) == 0) return true;
+    return false;
+  }
+  QTemporaryDir dir_;
+  std::vector<Mapping> mapped_;
+  std::vector<Mapping> outputs_;
+};
+
+// A target the dialog would not let the person choose: one that cannot be replaced, or one in
+// a folder that is not there. Nor is a source file ever written over.
+void checkTarget(const QString& target, bool pairForm, const QStringList& sources) {
+  for (const QString& source : sources)
+    if (samePath(target, source))
+      throw OrdalError(QStringLiteral("不能写入源文件 %1。").arg(shown(source)));
+  const QFileInfo info(target);
+  if (!info.absoluteDir().exists())
+    throw OrdalError(
+        QStringLiteral("目录 \"%1\" 不存在！").arg(QDir::toNativeSeparators(info.absolutePath())));
+  if (const std::optional<QString> why = ReplaceRefusal(target)) {
+    if (pairForm) throw OrdalError(QStringLiteral("无法替换原有文件：") + shown(target));
+    throw OrdalError(QStringLiteral("无法替换原有文件: %1").arg(*why));
+  }
+}
+
+struct ExportRequest {
+  QString source;
+  uint8_t kind = kKindUndecided;
+  Format format = Format::Excel;
+  std::optional<QString> target, failTarget, answerSource;
+  std::optional<char> separator;
+  bool succ = true, fail = false;
+};
+
+// Runs the operator without a window; its failure message names the clerk's files.
+void run(TFileOpr& op, bool write, const ScratchExport* scratch = nullptr) {
+  ScriptedProgress progress;
+  op.ProgressDlg = &progress;
+  {
+    PrompterScope prompter;
+    if (write)
+      op.Write();
+    else
+      op.Read();
+  }
+  if (op.Status == kStatusFailed)
+    throw OrdalError(scratch ? scratch->Shown(op.FailMessage) : op.FailMessage);
+  if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+}
+
+QStringList writeAndPlace(TFileOpr& op, ScratchExport& scratch) {
+  run(op, true, &scratch);
+  return scratch.Place();
+}
+
+// The answer's source as the window's dialog checks it; returns the folder or the summary file.
+QString checkAnswerSource(const ExportRequest& r) {
+  const QString& given = *r.answerSource;
+  if (r.format == Format::Shekou) {
+    const QFileInfo info(given);
+    if (info.isFile()) return absolute(given);
+    if (!info.isDir()) throw OrdalError(QStringLiteral("指定的目录不存在！"));
+    const QString found = TDBFFileOpr::FindInFolder(CompleteFolderText(absolute(given)),
+                                                    TDBFFileOpr_SKTX::SourceFileName());
+    if (found.isEmpty()) throw OrdalError(QStringLiteral("指定的目录下不存在Quelm.dbf文件！"));
+    return found;
+  }
+  TPortFileInfo info;
+  info.ForRead = 0;
+  info.Option = kPortFolderMode;
+  info.DefaultExt = r.format == Format::KovraVariable ? QStringLiteral(".txt")
+                    : r.format == Format::KovraDbf    ? QStringLiteral(".dbf")
+                                                      : QStringLiteral(".ttl");
+  const bool folder = IsFolderPickMode(info);
+  const QString text = folder ? CompleteFolderText(absolute(given)) : absolute(given);
+  if (const std::optional<QString> refusal = CheckPortEntry(info, text)) throw OrdalError(*refusal);
+  return text;
+}
+
+QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTable* failed) {
+  const QString source = checkAnswerSource(r);
+  ScratchExport scratch;
+  std::unique_ptr<TFileOpr> op;
+  if (r.format == Format::Shekou) {
+    auto shekou = std::make_unique<TDBFFileOpr_SKTX>();
+    const QString folder = QFileInfo(source).absolutePath() + QLatin1Char('/');
+    scratch.Source(source, TDBFFileOpr_SKTX::SourceFileName());
+    const QString succTarget = r.target ? *r.target : folder + TDBFFileOpr::SucceededFileName();
+    const QString failTarget =
+        r.failTarget ? *r.failTarget : folder + TDBFFileOpr::FailedFileName();
+    if (samePath(succTarget, failTarget))
+      throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
+    for (const QString& t : {succTarget, failTarget}) checkTarget(t, true, {r.source, source});
+    shekou->FileName = scratch.Output(succTarget);
+    shekou->SecondFileName = scratch.Output(failTarget);
+    op = std::move(shekou);
+  } else {
+    const bool fixed = r.format == Format::KovraFixed || r.format == Format::Mobile;
+    std::unique_ptr<TKovraTextFileOpr> kovra;
+    if (r.format == Format::Mobile)
+      kovra = std::make_unique<TFileOpr_SZYD>();
+    else
+      kovra = std::make_unique<TKovraTextFileOpr>();
+    kovra->KovraForm = r.format == Format::KovraVariable ? kKovraVariable
+                       : r.format == Format::KovraDbf    ? kKovraDbf
+                                                         : kKovraFixed;
+    if (fixed) {
+      const QFileInfo summary(source);
+      const QString folder = summary.absolutePath() + QLatin1Char('/');
+      const QString detailName = QFileInfo(TKovraTextFileOpr::DetailNameOf(source)).fileName();
+      const QString foundDetail = TDBFFileOpr::FindInFolder(folder, detailName);
+      const QString scratchSummary = scratch.Source(source, summary.fileName());
+      scratch.Source(foundDetail.isEmpty() ? folder + detailName : foundDetail,
+                     foundDetail.isEmpty() ? detailName : QFileInfo(foundDetail).fileName());
+      const QString answerSummary = TKovraTextFileOpr::AnswerSummaryName(source);
+      const QString answerDetail = TKovraTextFileOpr::DetailNameOf(answerSummary);
+      for (const QString& t : {answerSummary, answerDetail})
+        checkTarget(t, true, {r.source, source, TKovraTextFileOpr::DetailNameOf(source)});
+      const QString scratchAnswer = TKovraTextFileOpr::AnswerSummaryName(scratchSummary);
+      scratch.Output(answerSummary, QFileInfo(scratchAnswer).fileName());
+      scratch.Output(answerDetail,
+                     QFileInfo(TKovraTextFileOpr::DetailNameOf(scratchAnswer)).fileName());
+      kovra->FileName = scratchSummary;
+    } else {
+      const QString ext =
+          r.format == Format::KovraVariable ? QStringLiteral(".txt") : QStringLiteral(".dbf");
+      for (const QString& part : {QStringLiteral("Head"), QStringLiteral("Data")}) {
+        const QString found = TDBFFileOpr::FindInFolder(source, part + ext);
+        scratch.Source(found.isEmpty() ? source + part + ext : found,
+                       found.isEmpty() ? part + ext : QFileInfo(found).fileName());
+      }
+      for (const QString& part : {QStringLiteral("Head_H"), QStringLiteral("Data_H")}) {
+        checkTarget(source + part + ext, true, {r.source});
+        scratch.Output(source + part + ext, part + ext);
+      }
+      kovra->FileName = scratch.Folder();
+    }
+    op = std::move(kovra);
+  }
+  // Anything else the operator names stands in the source's folder.
+  scratch.Alias(
+      scratch.Path(),
+      QDir::cleanPath(QFileInfo(source).isDir() ? source : QFileInfo(source).absolutePath()));
+  op->FileKind = kPayrollReturn;
+  op->PrimaryTable = succeeded;
+  op->SecondaryTable = failed;
+  return writeAndPlace(*op, scratch);
+}
+
+QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable* second) {
+  const bool isReturn = r.kind == kPayrollReturn || r.kind == kBatchReturn;
+  const bool pair = isReturn && r.format != Format::Excel;
+  if (r.format == Format::Excel && r.target &&
+      QFileInfo(*r.target).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
+    const QString xlsx = r.target->left(r.target->size() - 4) + QStringLiteral(".xlsx");
+    throw OrdalError(
+        QStringLiteral("本程序不能写入.xls格式的Excel文件，只能写入.xlsx格式，请改为 %1。")
+            .arg(QDir::toNativeSeparators(xlsx)));
+  }
+  if (pair && r.succ && r.fail && samePath(*r.target, *r.failTarget))
+    throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
+  if (r.succ) checkTarget(*r.target, pair, {r.source});
+  if (pair && r.fail) checkTarget(*r.failTarget, true, {r.source});
+
+  ScratchExport scratch;
+  std::unique_ptr<TFileOpr> op;
+  QString* secondFile = nullptr;
+  switch (r.format) {
+    case Format::Excel:
+      op = std::make_unique<TExcelFileOpr>();
+      break;
+    case Format::Text: {
+      auto text = std::make_unique<TTextFileOpr>();
+      const QString named = r.succ ? *r.target : *r.failTarget;
+      const bool csv =
+          QFileInfo(named).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+      text->Separator = r.separator ? *r.separator : (csv ? ',' : '\t');
+      secondFile = &text->SecondFileName;
+      op = std::move(text);
+      break;
+    }
+    case Format::Dbf: {
+      auto dbf = std::make_unique<TDBFFileOpr>();
+      secondFile = &dbf->SecondFileName;
+      op = std::move(dbf);
+      break;
+    }
+    default:
+      throw UsageError(QStringLiteral("unknown --format"));
+  }
+  op->FileKind = r.kind;
+  op->PrimaryTable = r.succ ? first : nullptr;
+  op->SecondaryTable = pair && !r.fail ? nullptr : second;
+  if (r.succ) op->FileName = scratch.Output(*r.target);
+  if (pair && r.fail) *secondFile = scratch.Output(*r.failTarget);
+
+  return writeAndPlace(*op, scratch);
+}
+
+// 打开其他 › DBF格式银行返回文件: the bank's pair STK1.dbf and STK2.dbf in a folder, read into a
+// return document as the return window reads it.
+LoadedFile loadDbfReturn(const QString& folder) {
+  const QString dir = CompleteFolderText(absolute(folder));
+  const QString succeeded = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::SucceededFileName());
+  const QString failed = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::FailedFileName());
+  if (succeeded.isEmpty() && failed.isEmpty())
+    throw OrdalError(
+        QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(QDir::toNativeSeparators(dir)));
+  LoadedFile file;
+  file.kind = kPayrollReturn;
+  file.first = std::make_unique<RecordTable>();
+  file.second = std::make_unique<RecordTable>();
+  DefineTableForKind(*file.first, kPayrollReturn, true);
+  DefineTableForKind(*file.second, kPayrollReturn, false);
+  TDBFFileOpr op;
+  op.FileKind = kPayrollReturn;
+  op.PrimaryTable = file.first.get();
+  op.SecondaryTable = file.second.get();
+  op.FileName = succeeded.isEmpty() ? dir + TDBFFileOpr::SucceededFileName() : succeeded;
+  op.SecondFileName = failed.isEmpty() ? dir + TDBFFileOpr::FailedFileName() : failed;
+  run(op, false);
+  // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
+  RecordTable& fail = *file.second;
+  const int transacted = fail.FieldIndex("zTrxAmt");
+  for (fail.First(); !fail.Eof(); fail.Next()) {
+    if (!fail.IsNull(transacted)) continue;
+    fail.Edit();
+    fail.SetAsCurrency(transacted, Currency());
+    fail.Post();
+  }
+  return file;
 }
 
 int exportCommand(const QStringList& arguments) {
   QStringList args = arguments;
-  const std::optional<QString> target = TakeOption(args, QStringLiteral("-o"));
-  const std::optional<QString> failTarget = TakeOption(args, QStringLiteral("--fail-target"));
+  ExportRequest r;
+  r.target = TakeOption(args, QStringLiteral("-o"));
+  r.failTarget = TakeOption(args, QStringLiteral("--fail-target"));
+  r.answerSource = TakeOption(args, QStringLiteral("--source"));
   const std::optional<QString> format = TakeOption(args, QStringLiteral("--format"));
   const std::optional<QString> separator = TakeOption(args, QStringLiteral("--separator"));
   const std::optional<QString> part = TakeOption(args, QStringLiteral("--part"));
   const std::optional<QString> kindOption = TakeOption(args, QStringLiteral("--kind"));
-  if (args.size() != 1 || (!target && !failTarget))
-    throw UsageError(QStringLiteral("export needs SOURCE and -o TARGET"));
-  const QString source = args[0];
-  const uint8_t kind = KindFor(source, kindOption);
-  const bool isReturn = kind == kPayrollReturn || kind == kBatchReturn;
-  const QString fmt = formatOf(target ? *target : *failTarget, format);
-
-  bool succ = true, fail = isReturn;
-  if (part) {
-    if (!isReturn) throw UsageError(QStringLiteral("--part applies to return files"));
-    if (*part == QLatin1String("succ")) fail = false;
-    else if (*part == QLatin1String("fail")) succ = false;
-    else if (*part != QLatin1String("all"))
-      throw UsageError(QStringLiteral("--part must be succ, fail or all"));
-  }
-  if (isReturn && succ && !target) throw UsageError(QStringLiteral("the succeeded records need -o"));
-  if (isReturn && fail && !failTarget)
-    throw UsageError(QStringLiteral("the failed records need --fail-target"));
-  if (!isReturn && failTarget)
-    throw UsageError(QStringLiteral("--fail-target applies to return files"));
-  if (isReturn && succ && fail &&
-      QFileInfo(*target).absoluteFilePath().compare(QFileInfo(*failTarget).absoluteFilePath(),
-                                                    Qt::CaseInsensitive) == 0)
-    throw OrdalError(QStringLiteral("成功记录和失败记录不能导出到同一个文件."));
-
-  LoadedFile file = LoadDataFile(source, kind);
-  std::unique_ptr<TFileOpr> op;
-  QString* second = nullptr;
-  if (fmt == QLatin1String("excel")) {
-    if (isReturn && fail) throw UsageError(QStringLiteral("a workbook holds both parts: give -o alone"));
-    op = std::make_unique<TExcelFileOpr>();
-  } else if (fmt == QLatin1String("text")) {
-    auto text = std::make_unique<TTextFileOpr>();
-    if (separator) text->Separator = separatorOf(*separator);
-    else if (QFileInfo(target ? *target : *failTarget).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0)
-      text->Separator = ',';
-    second = &text->SecondFileName;
-    op = std::move(text);
-  } else if (fmt == QLatin1String("dbf")) {
-    auto dbf = std::make_unique<TDBFFileOpr>();
-    second = &dbf->SecondFileName;
-    op = std::move(dbf);
+  if (args.size() != 1) throw UsageError(QStringLiteral("export needs one SOURCE"));
+  r.source = args[0];
+  const bool dbfPair = QFileInfo(r.source).isDir();
+  if (dbfPair && kindOption)
+    throw UsageError(QStringLiteral("a folder holds a DBF return: no --kind"));
+  r.kind = dbfPair ? uint8_t(kPayrollReturn) : KindFor(r.source, kindOption);
+  const bool isReturn = r.kind == kPayrollReturn || r.kind == kBatchReturn;
+  if (format) {
+    r.format = formatOfWord(*format);
+  } else if (r.target || r.failTarget) {
+    r.format = formatOfTarget(r.target ? *r.target : *r.failTarget);
   } else {
-    throw UsageError(QStringLiteral("unknown --format %1").arg(fmt));
+    throw UsageError(QStringLiteral("export needs -o TARGET (or --format with --source)"));
   }
-  op->FileKind = kind;
-  op->PrimaryTable = file.first.get();
-  op->SecondaryTable = file.second.get();
-  if (isReturn && fmt != QLatin1String("excel")) {
-    if (!succ) op->PrimaryTable = nullptr;
-    if (!fail) op->SecondaryTable = nullptr;
-    if (fail) *second = *failTarget;
-  } else if (isReturn && !fail) {
-    op->SecondaryTable = nullptr;
+  if (!offers(r.kind, r.format))
+    throw UsageError(
+        QStringLiteral(".%1 files have no %2 export").arg(ExtensionOf(r.kind), wordOf(r.format)));
+  if (separator) {
+    if (r.format != Format::Text)
+      throw UsageError(QStringLiteral("--separator applies to text files"));
+    r.separator = separatorOf(*separator);
   }
-  op->FileName = target ? *target : QString();
+  if (r.answerSource && !isAnswer(r.format))
+    throw UsageError(QStringLiteral("--source applies to the answers (kovra-*, mobile, shekou)"));
 
-  ScriptedProgress progress;
-  op->ProgressDlg = &progress;
-  PrompterScope prompter;
-  op->Write();
-  if (op->Status == kStatusFailed) throw OrdalError(op->FailMessage);
-  if (op->Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  const bool pair = isReturn && (r.format == Format::Text || r.format == Format::Dbf);
+  if (part && !pair)
+    throw UsageError(QStringLiteral("--part applies to the text and DBF exports of a return"));
+  if (isAnswer(r.format)) {
+    if (!r.answerSource)
+      throw UsageError(QStringLiteral("an answer needs --source: the file or folder it answers"));
+    if (r.format != Format::Shekou && (r.target || r.failTarget))
+      throw UsageError(QStringLiteral(
+          "a Kovra or Shenzhen Mobile answer is written beside its source: give no -o"));
+  } else if (pair) {
+    r.fail = true;
+    if (part) {
+      if (*part == QLatin1String("succ"))
+        r.fail = false;
+      else if (*part == QLatin1String("fail"))
+        r.succ = false;
+      else if (*part != QLatin1String("all"))
+        throw UsageError(QStringLiteral("--part must be succ, fail or all"));
+    }
+    if (r.succ && !r.target) throw UsageError(QStringLiteral("the succeeded records need -o"));
+    if (r.fail && !r.failTarget)
+      throw UsageError(QStringLiteral("the failed records need --fail-target"));
+    if (!r.succ && r.target) throw UsageError(QStringLiteral("--part fail writes no -o"));
+    if (!r.fail && r.failTarget)
+      throw UsageError(QStringLiteral("--part succ writes no --fail-target"));
+  } else {
+    if (!r.target) throw UsageError(QStringLiteral("export needs -o TARGET"));
+    if (r.failTarget)
+      throw UsageError(
+          QStringLiteral("--fail-target applies to the text and DBF exports of a "
+                         "payroll return"));
+  }
+
+  // The reader would name a missing file in the platform's words.
+  if (!dbfPair && !QFileInfo(r.source).isFile())
+    throw OrdalError(QStringLiteral("文件 %1 不存在！").arg(QDir::toNativeSeparators(r.source)));
+  LoadedFile file = dbfPair ? loadDbfReturn(r.source) : LoadDataFile(r.source, r.kind);
+  const QStringList written = isAnswer(r.format)
+                                  ? writeAnswer(r, file.first.get(), file.second.get())
+                                  : writeExport(r, file.first.get(), file.second.get());
+  QByteArray json = "{\"written\": [";
+  for (qsizetype i = 0; i < written.size(); ++i) {
+    if (i > 0) json += ", ";
+    json += JsonString(written[i]);
+  }
+  PrintOut(json + "]}\n");
   return kExitOk;
 }
 

@@ -1,6 +1,8 @@
 // ordal-cli registry: the agreement registry for scripts. Changes go through the same editor
-// as the agreement maintenance dialog, so they are checked and refused alike. Keys are read
-// from standard input and never printed.
+// as the agreement maintenance dialog, so they are checked and refused alike, and each runs as
+// one registry transaction: checked and applied against Config.dat as it is under the lock, so
+// a window or another ordal-cli saving at the same moment loses nothing. Keys are read from
+// standard input (before the lock is taken) and never printed.
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,6 +15,7 @@
 #include "cli_output.h"
 #include "registry/agreement_editor.h"
 #include "registry/agreement_registry.h"
+#include "registry/registry_transaction.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -42,6 +45,12 @@ QString readKeyLine() {
 
 void refuseOn(const std::optional<EntryRefusal>& refusal) {
   if (refusal) throw OrdalError(refusal->Message);
+}
+
+// Under the transaction's lock no other program can have saved in between.
+void apply(TAgreementEditor& editor) {
+  if (editor.ApplyChanges() != TAgreementEditor::ApplyResult::Saved)
+    throw OrdalError(TAgreementEditor::ChangedElsewhereMessage());
 }
 
 // The list and row of a number (trimmed, compared exactly), payroll first.
@@ -90,10 +99,12 @@ int addCommand(QStringList& args) {
     kind = kAgreementWithholding;
   else
     throw UsageError(QStringLiteral("--kind must be 1 (payroll) or 2 (withholding)"));
-  TAgreementEditor editor(GetCnvList());
   const QString key = readKeyLine();
+  TCnvList registry;
+  TRegistryTransaction change(registry);
+  TAgreementEditor editor(registry);
   refuseOn(editor.Add(kind, {number, description, key, key}));
-  editor.ApplyChanges();
+  apply(editor);
   return kExitOk;
 }
 
@@ -103,25 +114,30 @@ int replaceCommand(QStringList& args) {
   const std::optional<QString> description = TakeOption(args, QStringLiteral("--description"));
   const bool keepKey = TakeFlag(args, QStringLiteral("--keep-key"));
   expectNoMore(args);
-  TAgreementEditor editor(GetCnvList());
+  const QString typedKey = keepKey ? QString() : readKeyLine();
+  TCnvList registry;
+  TRegistryTransaction change(registry);
+  TAgreementEditor editor(registry);
   const auto [kind, row] = rowOf(editor, number);
   const TAgreementRow& current = editor.Rows(kind).at(row).Row;
   // Like the dialog's boxes, which show the selected row until they are typed over.
-  const QString key = keepKey ? FromGbk(current.Key) : readKeyLine();
+  const QString key = keepKey ? FromGbk(current.Key) : typedKey;
   refuseOn(editor.Replace(kind, row,
                           {newNumber.value_or(FromGbk(current.Number)),
                            description.value_or(FromGbk(current.Description)), key, key}));
-  if (editor.IsChanged()) editor.ApplyChanges();
+  if (editor.IsChanged()) apply(editor);
   return kExitOk;
 }
 
 int deleteCommand(QStringList& args) {
   const QString number = required(args, QStringLiteral("--number"));
   expectNoMore(args);
-  TAgreementEditor editor(GetCnvList());
+  TCnvList registry;
+  TRegistryTransaction change(registry);
+  TAgreementEditor editor(registry);
   const auto [kind, row] = rowOf(editor, number);
   editor.Delete(kind, row);
-  editor.ApplyChanges();
+  apply(editor);
   return kExitOk;
 }
 

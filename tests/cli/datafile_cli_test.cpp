@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_run.h"
+
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "crypto/md5.h"
@@ -23,12 +25,7 @@ namespace {
 QByteArray g(const char* utf8) { return ToGbk(QString::fromUtf8(utf8)); }
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-  QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using Result = cli_test::CliResult;
 
 class DataFileCliTest : public ::testing::Test {
  protected:
@@ -59,13 +56,7 @@ class DataFileCliTest : public ::testing::Test {
     item.SetCurrent(number, key);
   }
 
-  Result cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ORDAL_CLI_PATH),
-            QStringList{QStringLiteral("--config-dir"), dir.path()} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-  }
+  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 

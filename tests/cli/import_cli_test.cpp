@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_run.h"
+
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "registry/agreement_registry.h"
@@ -17,12 +19,7 @@ namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-  QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using Result = cli_test::CliResult;
 
 // The import and export commands, checked through their JSON and by reading the written file
 // back with dump. Workbooks come from openpyxl, the way other programs write them.
@@ -51,13 +48,7 @@ class ImportCliTest : public ::testing::Test {
     Settings::Reset();
   }
 
-  Result cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ORDAL_CLI_PATH),
-            QStringList{QStringLiteral("--config-dir"), dir.path()} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-  }
+  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
@@ -119,11 +110,11 @@ TEST_F(ImportCliTest, EveryProblemOfAWorkbookAtOnceAndNothingWritten) {
       QJsonArray{u("户名"), u("账号"), u("金额")},
       QJsonArray{u("张三"), u("6222021001123456"), 100},
       QJsonArray{u("李四"), bigNumber("6222021001123456789"), 200},  // 19 digits in a number cell
-      QJsonArray{u("王五"), u("6222"), -5},                           // negative
-      QJsonArray{u("赵六"), u("6223"), u("abc")},                     // no amount
-      QJsonArray{u("钱七"), u("6224"), u("1,234.56")},                // read as it shows
-      QJsonArray{u("孙八"), QJsonValue(), 10},                         // left out: no account
-      QJsonArray{u("周九"), u("6225"), 12.345},                       // rounded, a warning
+      QJsonArray{u("王五"), u("6222"), -5},                          // negative
+      QJsonArray{u("赵六"), u("6223"), u("abc")},                    // no amount
+      QJsonArray{u("钱七"), u("6224"), u("1,234.56")},               // read as it shows
+      QJsonArray{u("孙八"), QJsonValue(), 10},                       // left out: no account
+      QJsonArray{u("周九"), u("6225"), 12.345},                      // rounded, a warning
   };
   if (!openpyxlBook(book, rows)) GTEST_SKIP() << "openpyxl is missing";
   const QString target = path("pay.agf");
@@ -151,12 +142,11 @@ TEST_F(ImportCliTest, EveryProblemOfAWorkbookAtOnceAndNothingWritten) {
   EXPECT_TRUE(problemsAt(json, QStringLiteral("B2")).isEmpty());
 
   // With --skip-bad the good rows are written, exactly as read.
-  const Result skipped = cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
-                              QStringLiteral("payroll"), QStringLiteral("-o"), target,
-                              QStringLiteral("--skip-bad"), QStringLiteral("--agreement"),
-                              QStringLiteral("0755001"), QStringLiteral("--currency"),
-                              QStringLiteral("10"), QStringLiteral("--period"),
-                              QStringLiteral("202412")});
+  const Result skipped =
+      cli({QStringLiteral("import"), book, QStringLiteral("--kind"), QStringLiteral("payroll"),
+           QStringLiteral("-o"), target, QStringLiteral("--skip-bad"),
+           QStringLiteral("--agreement"), QStringLiteral("0755001"), QStringLiteral("--currency"),
+           QStringLiteral("10"), QStringLiteral("--period"), QStringLiteral("202412")});
   ASSERT_EQ(skipped.exitCode, 0) << skipped.err.toStdString();
   const QJsonArray records = dumpRecords(target);
   ASSERT_EQ(records.size(), 3);
@@ -172,20 +162,20 @@ TEST_F(ImportCliTest, ExportWritesWhatImportReadsBack) {
                                      QJsonArray{u("李四"), u("6222021002"), 7}}))
     GTEST_SKIP() << "openpyxl is missing";
   const QString data = path("a.agf");
-  ASSERT_EQ(cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
-                 QStringLiteral("payroll"), QStringLiteral("-o"), data,
-                 QStringLiteral("--agreement"), QStringLiteral("0755001")})
-                .exitCode,
-            0);
+  ASSERT_EQ(
+      cli({QStringLiteral("import"), book, QStringLiteral("--kind"), QStringLiteral("payroll"),
+           QStringLiteral("-o"), data, QStringLiteral("--agreement"), QStringLiteral("0755001")})
+          .exitCode,
+      0);
   for (const char* name : {"out.xlsx", "out.txt", "out.csv"}) {
     const QString out = path(name);
     const Result e = cli({QStringLiteral("export"), data, QStringLiteral("-o"), out});
     ASSERT_EQ(e.exitCode, 0) << name << e.err.toStdString();
     const QString back = path("back.agf");
     QFile::remove(back);
-    const Result i = cli({QStringLiteral("import"), out, QStringLiteral("--kind"),
-                          QStringLiteral("payroll"), QStringLiteral("-o"), back,
-                          QStringLiteral("--agreement"), QStringLiteral("0755001")});
+    const Result i =
+        cli({QStringLiteral("import"), out, QStringLiteral("--kind"), QStringLiteral("payroll"),
+             QStringLiteral("-o"), back, QStringLiteral("--agreement"), QStringLiteral("0755001")});
     ASSERT_EQ(i.exitCode, 0) << name << i.err.toStdString() << i.out.constData();
     EXPECT_EQ(i.json()["records"].toInt(), 2) << name;
     EXPECT_EQ(i.json()["amount"].toString(), QStringLiteral("107.50")) << name;

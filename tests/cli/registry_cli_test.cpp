@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <vector>
+
+#include "registry/registry_file.h"
+
 namespace {
 
 struct Result {
@@ -230,6 +235,57 @@ TEST_F(RegistryCli, DamagedConfigIsRefusedAndLeftAlone) {
     }
     EXPECT_FALSE(QFile::exists(target + ".bak"));
   }
+}
+
+// Two programs adding at the same moment, each in a folder of its own, 100 times: both finish
+// and both agreements are in Config.dat. (Without the registry lock most runs lost one, and
+// both programs still reported success.)
+TEST_F(RegistryCli, TwoConcurrentAddsLoseNothing) {
+  constexpr int kRuns = 100;
+  constexpr int kAtOnce = 4;  // runs side by side, to keep the test short
+  struct Run {
+    std::unique_ptr<QTemporaryDir> dir;
+    std::unique_ptr<QProcess> adds[2];
+  };
+  int lost = 0;
+  for (int first = 0; first < kRuns; first += kAtOnce) {
+    std::vector<Run> runs(size_t(std::min(kAtOnce, kRuns - first)));
+    for (size_t r = 0; r < runs.size(); ++r) {
+      Run& run = runs[r];
+      run.dir = std::make_unique<QTemporaryDir>();
+      ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
+                              run.dir->filePath("ordal.ini")));
+      for (int a = 0; a < 2; ++a) {
+        run.adds[a] = std::make_unique<QProcess>();
+        run.adds[a]->start(
+            QStringLiteral(ORDAL_CLI_PATH),
+            {"--config-dir", run.dir->path(), "registry", "add", "--kind", "1", "--number",
+             QStringLiteral("N%1-%2").arg(first + int(r)).arg(a), "--description", "d"});
+      }
+      // Both are running before either gets its key and goes on.
+      for (auto& add : run.adds) ASSERT_TRUE(add->waitForStarted());
+      for (auto& add : run.adds) {
+        add->write("Sk3yOne\n");
+        add->closeWriteChannel();
+      }
+    }
+    for (Run& run : runs) {
+      for (auto& add : run.adds) {
+        ASSERT_TRUE(add->waitForFinished(30000));
+        const QByteArray err = add->readAllStandardError();
+        printed_ << err << add->readAllStandardOutput();
+        EXPECT_EQ(add->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(add->exitCode(), 0) << err.constData();
+        EXPECT_TRUE(err.isEmpty()) << err.constData();
+      }
+      QFile config(run.dir->filePath("Config.dat"));
+      ASSERT_TRUE(config.open(QIODevice::ReadOnly));
+      const ordal::RegistryContent content = ordal::ReadRegistry(config, "Pelvaroth");
+      if (content.Items.size() != 2) ++lost;
+      EXPECT_FALSE(QFile::exists(run.dir->filePath("Config.dat.lock")));
+    }
+  }
+  EXPECT_EQ(lost, 0) << "runs that lost an agreement, of " << kRuns;
 }
 
 }  // namespace

@@ -69,6 +69,17 @@ bool WritePayroll(const QString& path, const QByteArray& number, const QByteArra
   return op.Status == kStatusOk;
 }
 
+// Another program (ordal-cli, another window) adding an agreement and saving Config.dat.
+void AnotherProgramAdds(const QByteArray& number, const QString& description) {
+  TCnvList other;
+  other.Load();
+  TCnvItem& item = other.Add();
+  item.Kind = kAgreementPayroll;
+  item.Description = ToGbk(description);
+  item.SetCurrent(number, "kother");
+  other.Save();
+}
+
 bool ReadPayroll(const QString& path) {
   RecordTable table;
   DefineLaiPanTable(table);
@@ -456,14 +467,94 @@ class BaseInfoDialogTest : public QObject {
     QVERIFY(GetCnvList().FindByNumber("N9") != nullptr);
   }
 
-  void mainWindowRefreshesPayrollWindowsAfterSaving() {
-    dialog_.reset();
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
+  void savingAfterAnotherProgramSavedShowsItsChanges() {
+    TDlgBaseInfo& d = *dialog_;
+    d.EditCnvNbr->setText(QStringLiteral("N1"));
+    d.EditCnvNam->setText(QStringLiteral("本窗口"));
+    d.btnAddClick();
+    d.ListView2->setCurrentItem(d.ListView2->topLevelItem(0));
+    AnotherProgramAdds("OTHER", QStringLiteral("其他程序"));
+    const QByteArray theirs = ReadAll(TCnvList::FileName());
+
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QCOMPARE(prompter_->ShownTexts(),
+             QStringList(QStringLiteral("配置文件Config.dat已被其他程序修改，列表现在显示修改后的"
+                                        "协议。本窗口中的修改没有保存，请重新输入后再保存。")));
+    QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Warning);
+    // Nothing of theirs was overwritten, and the lists show the file as it is now.
+    QCOMPARE(ReadAll(TCnvList::FileName()), theirs);
+    QCOMPARE(d.ListView1->topLevelItemCount(), 2);
+    QCOMPARE(d.ListView1->topLevelItem(0)->text(0), QStringLiteral("ABC"));
+    QCOMPARE(d.ListView1->topLevelItem(1)->text(0), QStringLiteral("OTHER"));
+    QCOMPARE(d.ListView1->topLevelItem(1)->text(1), QStringLiteral("其他程序"));
+    QCOMPARE(d.ListView2->topLevelItemCount(), 1);
+    QVERIFY(!d.IsChanged());
+    QVERIFY(d.Reread());
+    QVERIFY(d.EditCnvNbr->text().isEmpty());
+
+    // Entered again, the change is saved beside theirs.
+    prompter_->Clear();
+    d.EditCnvNbr->setText(QStringLiteral("N1"));
+    d.EditCnvNam->setText(QStringLiteral("本窗口"));
+    d.btnAddClick();
+    QTest::mouseClick(d.btnOk, Qt::LeftButton);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
+    QCOMPARE(d.result(), int(QDialog::Accepted));
+    TCnvList disk;
+    disk.Load();
+    QCOMPARE(disk.Count(), 4);
+    QVERIFY(disk.FindByNumber("OTHER") != nullptr);
+    QVERIFY(disk.FindByNumber("N1") != nullptr);
+    QVERIFY(disk.FindByNumber("W01") != nullptr);
+  }
+
+  void closingWithYesAfterAnotherProgramSavedKeepsTheDialogOpen() {
+    TDlgBaseInfo& d = *dialog_;
+    d.EditCnvNbr->setText(QStringLiteral("N1"));
+    d.EditCnvNam->setText(QStringLiteral("本窗口"));
+    d.btnAddClick();
+    AnotherProgramAdds("OTHER", QStringLiteral("其他程序"));
+    const QByteArray theirs = ReadAll(TCnvList::FileName());
+    prompter_->QueueAnswer(MsgResult::Yes);
+    QTest::mouseClick(d.btnCancel, Qt::LeftButton);
+    QVERIFY(d.isVisible());
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(2));
+    QCOMPARE(prompter_->ShownMessages()[1].kind, MsgKind::Warning);
+    QCOMPARE(ReadAll(TCnvList::FileName()), theirs);
+    QCOMPARE(d.ListView1->topLevelItem(1)->text(0), QStringLiteral("OTHER"));
+  }
+
+  void openingShowsWhatAnotherProgramSaved() {
+    ForgetDialogAndRegisterWindows();
     TFormMain main;
-    main.show();
-    auto* laiPan = new CountingLaiPan;
-    main.AddDocument(laiPan);
+    CountingLaiPan* laiPan = ShowWithPayrollWindow(main);
+    // The registry in memory was read before; another program saves after that.
+    QVERIFY(GetCnvList().FindByNumber("OTHER") == nullptr);
+    AnotherProgramAdds("OTHER", QStringLiteral("其他程序"));
+
+    QStringList shown;
+    QTimer::singleShot(0, [&shown] {
+      auto* d = qobject_cast<TDlgBaseInfo*>(QApplication::activeModalWidget());
+      if (d == nullptr) return;
+      for (int i = 0; i < d->ListView1->topLevelItemCount(); ++i)
+        shown << d->ListView1->topLevelItem(i)->text(0);
+      d->btnCancel->click();  // no change: closes without a question
+    });
+    main.miBasicInfo->trigger();
+    QCOMPARE(shown, QStringList({"ABC", "OTHER"}));
+    // The payroll windows list the agreements of the registry read again.
+    QCOMPARE(laiPan->refreshes, 1);
+    QVERIFY(GetCnvList().FindByNumber("OTHER") != nullptr);
+    laiPan->IsModified = false;
+    main.closeAll();
+    DocumentRegistry::Clear();
+  }
+
+  void mainWindowRefreshesPayrollWindowsAfterSaving() {
+    ForgetDialogAndRegisterWindows();
+    TFormMain main;
+    CountingLaiPan* laiPan = ShowWithPayrollWindow(main);
 
     // 保存 after a change: every payroll window reloads its agreements.
     bool seen = false;
@@ -507,6 +598,18 @@ class BaseInfoDialogTest : public QObject {
   }
 
  private:
+  void ForgetDialogAndRegisterWindows() {
+    dialog_.reset();
+    DocumentRegistry::Clear();
+    RegisterDocumentWindows();
+  }
+  static CountingLaiPan* ShowWithPayrollWindow(TFormMain& main) {
+    main.show();
+    auto* laiPan = new CountingLaiPan;
+    main.AddDocument(laiPan);
+    return laiPan;
+  }
+
   std::unique_ptr<QTemporaryDir> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<TDlgBaseInfo> dialog_;

@@ -10,6 +10,10 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <sys/resource.h>
+
+#include <csignal>
+
 #include "app/document_registry.h"
 #include "app/main_window.h"
 #include "datafiles/port_file_info.h"
@@ -627,9 +631,16 @@ class LaiPanFormTest : public QObject {
     TFormLaiPan opened;
     QVERIFY(opened.DoOpen(path));
     keyRecords(opened, {{"李四", "6225002", "5"}});
-    // The new file cannot be built beside the old one.
-    QVERIFY(QDir(config_->Path(QString())).mkdir(QStringLiteral("~kept.agf")));
-    QVERIFY(!opened.DoSave());
+    // The new file cannot be written in full: a file-size limit below its size.
+    rlimit limit{};
+    QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
+    const rlimit small{100, limit.rlim_max};
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    QCOMPARE(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool saved = opened.DoSave();
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, oldHandler);
+    QVERIFY(!saved);
     QVERIFY(opened.IsModified);
     QCOMPARE(readAll(path), before);
     QCOMPARE(opened.TotalAmount, Currency::Parse("15"));

@@ -75,7 +75,7 @@ class TemplateCommandTest : public QObject {
                                << "无法保存模板到 %1：文件夹不存在。";
     QTest::newRow("a folder of that name")
         << "同名目录.xlsx" << true
-        << "无法保存模板到 %1，请检查是否有写入权限，以及该文件是否正被其他程序打开。";
+        << "无法写入文件 %1: 目标是一个文件夹，不是普通文件";
   }
 
   void refusesWithTheReason() {

@@ -4,12 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QSaveFile>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include "files/safe_save.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -31,9 +31,7 @@ QString knownExtension(const QString& ext) {
 
 void writeFile(const QString& path, const QByteArray& content) {
   if (!QDir().mkpath(QFileInfo(path).absolutePath())) failWrite(path);
-  QSaveFile file(path);
-  if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit())
-    failWrite(path);
+  SafeSave::SaveBytes(path, content);
 }
 
 void removeFile(const QString& path) {
@@ -54,7 +52,8 @@ QByteArray joinLines(const QStringList& lines) {
 }
 
 // The program path inside a desktop entry's Exec: a quoted argument whose reserved
-// characters are escaped, then the string escape of the file format, "%" doubled.
+// characters are escaped, then the string escape of the file format (a line break or a tab
+// in the path must not end the entry's line), "%" doubled.
 QString execFor(const QString& program) {
   QString arg;
   for (const QChar c : program) {
@@ -63,20 +62,46 @@ QString execFor(const QString& program) {
       arg += QLatin1Char('\\');
     arg += c;
   }
-  arg.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
-  arg.replace(QLatin1Char('%'), QStringLiteral("%%"));
-  return QLatin1Char('"') + arg + QStringLiteral("\" %f");
+  QString escaped;
+  for (const QChar c : arg) {
+    if (c == QLatin1Char('\\'))
+      escaped += QStringLiteral("\\\\");
+    else if (c == QLatin1Char('\n'))
+      escaped += QStringLiteral("\\n");
+    else if (c == QLatin1Char('\r'))
+      escaped += QStringLiteral("\\r");
+    else if (c == QLatin1Char('\t'))
+      escaped += QStringLiteral("\\t");
+    else
+      escaped += c;
+  }
+  escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
+  return QLatin1Char('"') + escaped + QStringLiteral("\" %f");
 }
 
 QString programOfExec(const QString& exec) {
   QString value;  // undo the string escape
   for (qsizetype i = 0; i < exec.size(); ++i) {
-    if (exec[i] == QLatin1Char('\\') && i + 1 < exec.size() && exec[i + 1] == QLatin1Char('\\')) {
-      value += QLatin1Char('\\');
-      ++i;
-    } else {
+    const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
+    if (exec[i] != QLatin1Char('\\') || next.isNull()) {
       value += exec[i];
+      continue;
     }
+    if (next == QLatin1Char('\\'))
+      value += QLatin1Char('\\');
+    else if (next == QLatin1Char('n'))
+      value += QLatin1Char('\n');
+    else if (next == QLatin1Char('r'))
+      value += QLatin1Char('\r');
+    else if (next == QLatin1Char('t'))
+      value += QLatin1Char('\t');
+    else if (next == QLatin1Char('s'))
+      value += QLatin1Char(' ');
+    else {
+      value += exec[i];
+      continue;
+    }
+    ++i;
   }
   QString program;
   if (value.startsWith(QLatin1Char('"'))) {
@@ -282,36 +307,50 @@ void XdgAssociationRegistry::NotifyChanged() {
 
 // --- mimeapps.list ---
 
+namespace {
+
+bool isEntryFor(const QString& line, const QString& mimeType) {
+  return line.contains(QLatin1Char('=')) &&
+         line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType;
+}
+
+}  // namespace
+
+// The desktop reads repeated groups as one and takes the last of repeated keys.
 std::optional<QString> XdgAssociationRegistry::defaultHandler(const QString& mimeType) const {
+  bool inGroup = false;
+  std::optional<QString> handler;
+  for (const QString& raw : readLines(MimeAppsPath())) {
+    const QString line = raw.trimmed();
+    if (line.startsWith(QLatin1Char('[')))
+      inGroup = line == kDefaultGroup;
+    else if (inGroup && isEntryFor(line, mimeType))
+      handler = line.section(QLatin1Char('='), 1).trimmed();
+  }
+  return handler;
+}
+
+// The type keeps one entry, in the place of its first: repeated ones would outvote it.
+void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
+                                               const std::optional<QString>& handler) {
+  QStringList lines;
+  qsizetype groupAt = -1;   // the first [Default Applications]
+  qsizetype groupEnd = -1;  // the line after that group
+  qsizetype entryAt = -1;
   bool inGroup = false;
   for (const QString& raw : readLines(MimeAppsPath())) {
     const QString line = raw.trimmed();
     if (line.startsWith(QLatin1Char('['))) {
+      if (groupAt >= 0 && groupEnd < 0) groupEnd = lines.size();
       inGroup = line == kDefaultGroup;
-    } else if (inGroup && line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType &&
-               line.contains(QLatin1Char('='))) {
-      return line.section(QLatin1Char('='), 1).trimmed();
+      if (inGroup && groupAt < 0) groupAt = lines.size();
+    } else if (inGroup && isEntryFor(line, mimeType)) {
+      if (entryAt >= 0) continue;
+      entryAt = lines.size();
     }
+    lines << raw;
   }
-  return std::nullopt;
-}
-
-void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
-                                               const std::optional<QString>& handler) {
-  QStringList lines = readLines(MimeAppsPath());
-  qsizetype groupAt = -1;
-  qsizetype groupEnd = lines.size();
-  qsizetype entryAt = -1;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const QString line = lines[i].trimmed();
-    if (line.startsWith(QLatin1Char('['))) {
-      if (groupAt >= 0 && groupEnd == lines.size()) groupEnd = i;
-      if (line == kDefaultGroup && groupAt < 0) groupAt = i;
-    } else if (groupAt >= 0 && groupEnd == lines.size() && line.contains(QLatin1Char('=')) &&
-               line.section(QLatin1Char('='), 0, 0).trimmed() == mimeType) {
-      entryAt = i;
-    }
-  }
+  if (groupAt >= 0 && groupEnd < 0) groupEnd = lines.size();
   const QString entry = handler ? mimeType + QLatin1Char('=') + *handler : QString();
   if (entryAt >= 0) {
     if (handler)

@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "files/safe_save.h"
 #include "text/gbk.h"
 #include "ui/prompter.h"
 
@@ -31,6 +32,11 @@ QString ExtensionOf(const QString& path) {
 
 bool IsExistingFile(const QString& path) { return !path.isEmpty() && QFileInfo(path).isFile(); }
 
+// The readers find the pair's files in any letter case; so must the checks before them.
+bool HoldsFile(const QString& folder, const QString& name) {
+  return IsExistingFile(FindFileInFolder(folder, name));
+}
+
 PortDialogFn& PortDialog() {
   static PortDialogFn dialog;
   return dialog;
@@ -48,6 +54,15 @@ bool Refuse(Prompter& prompter, const QString& message, ExportField field, Expor
 }
 
 }  // namespace
+
+QString FindFileInFolder(const QString& folder, const QString& name) {
+  const QString exact = folder + name;
+  if (QFileInfo::exists(exact)) return exact;
+  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+  for (const QString& entry : entries)
+    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
+  return QString();
+}
 
 bool IsRowColumnMode(const TPortFileInfo& info) {
   return info.ForRead == 1 &&
@@ -74,7 +89,7 @@ std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& 
       return QStringLiteral("指定的目录不存在！");
     }
     for (const char* part : {"Head", "Data"}) {
-      if (!IsExistingFile(text + QLatin1String(part) + info.DefaultExt)) {
+      if (!HoldsFile(text, QLatin1String(part) + info.DefaultExt)) {
         return QStringLiteral("指定的目录下不存在%1%2文件！")
             .arg(QLatin1String(part), info.DefaultExt);
       }
@@ -106,6 +121,8 @@ std::optional<QString> ReplaceRefusal(const QString& path) {
   const QFileInfo target(path);
   if (!target.exists()) return std::nullopt;
   if (target.isDir()) return qt_error_string(EISDIR);
+  // A pipe, a device or a socket is never replaced by a file.
+  if (std::optional<QString> why = SafeSave::Refusal(path)) return why;
   // The new file is completed beside the old one and renamed over it, which needs the folder.
   const QString folder = target.absolutePath();
 #ifdef Q_OS_UNIX
@@ -159,7 +176,7 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
     return Refuse(prompter, QStringLiteral("请输入完整的目录！"), ExportField::Folder, focus);
   }
   if (info.FolderMode == kPortFolderMode) {
-    if (!IsExistingFile(folder + QStringLiteral("Quelm") + info.Extension)) {
+    if (!HoldsFile(folder, QStringLiteral("Quelm") + info.Extension)) {
       return Refuse(prompter, QStringLiteral("指定的目录下不存在Quelm%1文件！").arg(info.Extension),
                     ExportField::Folder, focus);
     }
@@ -191,6 +208,15 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
       return Refuse(prompter, QStringLiteral("请输入失败文件名！"), ExportField::FailFile, focus);
     }
     anyExists = anyExists || QFileInfo::exists(folder + name);
+  }
+  // One file cannot hold both parts: the second would replace the first. Case aside, since
+  // the names are the same file where the file system ignores case.
+  if (entry.Succ && entry.Fail &&
+      QDir::cleanPath(folder + TrimText(entry.SuccFile))
+              .compare(QDir::cleanPath(folder + TrimText(entry.FailFile)), Qt::CaseInsensitive) ==
+          0) {
+    return Refuse(prompter, QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"),
+                  ExportField::FailFile, focus);
   }
   if (anyExists && prompter.MsgBox(QStringLiteral("是否覆盖已存在的文件？"), MsgKind::Question,
                                    MsgButtons::YesNo) != MsgResult::Yes) {

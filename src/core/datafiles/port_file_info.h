@@ -34,6 +34,11 @@ struct TPortFileInfo {
   bool ReplaceExisting = false;
 };
 
+// The file of that name in the folder (which ends with its separator), the name compared
+// without regard to case, as a pair copied from a case-blind system may spell it; the exact
+// name first. Empty when there is none.
+QString FindFileInFolder(const QString& folder, const QString& name);
+
 // The dialog's modes, as the record sets them.
 bool IsRowColumnMode(const TPortFileInfo& info);   // Excel import
 bool IsReturnPartMode(const TPortFileInfo& info);  // ".agh" import

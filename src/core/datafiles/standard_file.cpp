@@ -1,8 +1,6 @@
 #include "datafiles/standard_file.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QtEndian>
 
 #include <algorithm>
@@ -17,6 +15,8 @@
 #include "crypto/string_cipher.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_file.h"
+#include "files/file_error_text.h"
+#include "files/safe_save.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
@@ -24,17 +24,6 @@
 #include "text/ordal_error.h"
 #include "ui/progress.h"
 #include "ui/prompter.h"
-
-#ifdef Q_OS_WIN
-#include <io.h>
-#include <windows.h>
-#else
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
-#endif
 
 namespace ordal {
 
@@ -72,34 +61,61 @@ QList<QByteArray> splitLines(const QByteArray& textBytes) {
   return lines;
 }
 
+// Whether a deciphered text could have been written at all: well-formed GBK without control
+// characters other than tab and line ends. A file without a check value has only this to show
+// that a changed byte garbled a block. A lead byte may end the text: older writers cut values
+// to their width byte by byte.
+bool isPlausibleText(const QByteArray& text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20) {
+      if (b != '\t' && b != '\r' && b != '\n') return false;
+    } else if (b == 0xFF) {
+      return false;
+    } else if (IsGbkLeadByte(b)) {
+      if (++i == n) return true;
+      const auto trail = static_cast<unsigned char>(text[i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+// A field name as the writers put it: Latin letters, digits and underscores.
+bool isFieldName(const QByteArray& name) {
+  if (name.isEmpty()) return false;
+  for (const char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+// A header line: a name, "=" and a value.
+bool isHeaderLine(const QByteArray& line) {
+  const qsizetype eq = line.indexOf('=');
+  return eq > 0 && isFieldName(line.left(eq));
+}
+
 QByteArray renamedField(const QByteArray& name) {
   if (name == "XSGNDAT") return QByteArrayLiteral("XISUDAT");
   if (name == "XEXPDAT") return QByteArrayLiteral("XVALDAT");
   return name;
 }
 
-bool replaceFile(const QString& from, const QString& to, QString& error) {
-#ifdef Q_OS_WIN
-  if (MoveFileExW(reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(from).utf16()),
-                  reinterpret_cast<const wchar_t*>(QDir::toNativeSeparators(to).utf16()),
-                  MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH))
-    return true;
-  error = qt_error_string(int(GetLastError()));
-  return false;
-#else
-  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0)
-    return true;
-  error = QString::fromLocal8Bit(std::strerror(errno));
-  return false;
-#endif
-}
-
-bool syncToDisk(QFile& file) {
-#ifdef Q_OS_WIN
-  return _commit(file.handle()) == 0;
-#else
-  return ::fsync(file.handle()) == 0;
-#endif
+// The check value of what is on the disk so far, read back from the new file's start; the
+// device is left at its end.
+Md5::Digest digestOfWritten(QIODevice& file) {
+  if (!file.seek(0)) throw OrdalError(file.errorString());
+  Md5 md5;
+  char block[64 * 1024];
+  for (;;) {
+    const qint64 got = file.read(block, sizeof block);
+    if (got < 0) throw OrdalError(file.errorString());
+    if (got == 0) break;
+    md5.Update(block, size_t(got));
+  }
+  return md5.Final();
 }
 
 }  // namespace
@@ -114,7 +130,13 @@ class TStandardFileOpr::Reader {
   ByteReader& In() { return in_; }
   const StringCipher& Standard() const { return standard_; }
 
+  // Files of versions 0 and 1 carry no check value: their structure must hold exactly.
+  void SetUnchecked(bool unchecked) { unchecked_ = unchecked; }
+  // One cipher string; in an unchecked file its length and text must be ones a writer makes.
+  QByteArray ReadText(const StringCipher& cipher);
   void ReadTables();
+  // An unchecked file ends with 256 zero bytes and its 16 bytes of tail after the last record.
+  void ReadEnd();
 
  private:
   // What the reader does with the columns of one table.
@@ -133,7 +155,28 @@ class TStandardFileOpr::Reader {
   StringCipher standard_;
   std::unique_ptr<StringCipher> record_;
   bool plainRecords_ = false;
+  bool unchecked_ = false;
 };
+
+QByteArray TStandardFileOpr::Reader::ReadText(const StringCipher& cipher) {
+  if (!unchecked_) return ReadCipherString(in_, cipher);
+  const int32_t length = in_.ReadInt32();
+  if (length < 0 || (!cipher.Key().isEmpty() && length % 8 != 0)) throwInvalid();
+  QByteArray text;
+  if (cipher.Key().isEmpty())
+    text = in_.ReadBytes(length);
+  else
+    cipher.DecipherInto(in_.ReadView(length), length, text);
+  if (!isPlausibleText(text)) throwInvalid();
+  return text;
+}
+
+void TStandardFileOpr::Reader::ReadEnd() {
+  if (!unchecked_) return;
+  if (in_.Remaining() != kZeroTailSize) throwInvalid();
+  const char* zeros = in_.ReadView(kZeroTailSize);
+  if (std::any_of(zeros, zeros + kZeroTailSize, [](char c) { return c != 0; })) throwInvalid();
+}
 
 RecordTable* TStandardFileOpr::Reader::targetOf(int tableNumber) const {
   if (op_.ReturnAsData) {
@@ -147,6 +190,7 @@ void TStandardFileOpr::Reader::ReadTables() {
   const int maxTables = TableCountOf(op_.FileKind);
   const int32_t tableCount = in_.ReadInt32();
   if (tableCount < 0 || tableCount > maxTables) throwInvalid();
+  if (unchecked_ && tableCount != maxTables) throwInvalid();
   std::array<int32_t, 2> counts{0, 0};
   qint64 total = 0;
   for (int t = 0; t < tableCount; ++t) {
@@ -155,7 +199,7 @@ void TStandardFileOpr::Reader::ReadTables() {
     if (!(op_.ReturnAsData && targetOf(t) == nullptr)) total += counts[size_t(t)];
   }
 
-  const QList<QByteArray> lines = splitLines(ReadCipherString(in_, standard_));
+  const QList<QByteArray> lines = splitLines(ReadText(standard_));
   qsizetype line = 0;
   std::array<QList<QByteArray>, 2> names;
   for (int t = 0; t < tableCount; ++t) {
@@ -166,17 +210,26 @@ void TStandardFileOpr::Reader::ReadTables() {
         closed = true;
         break;
       }
+      if (unchecked_ && !isFieldName(l)) throwInvalid();
       names[size_t(t)].append(renamedField(l));
     }
     if (!closed) throwInvalid();
     (t == 0 ? op_.PrimaryFields() : op_.SecondaryFields()).append(names[size_t(t)]);
   }
+  const qsizetype headerStart = line;
   // Values the caller held before never pass for the file's own.
   if (line < lines.size() && lines[line] != "?") op_.HeaderValues();
   if (op_.HasHeaderValues()) {
     ordal::HeaderValues& header = op_.HeaderValues();
     header.Clear();
     while (line < lines.size() && lines[line] != "?") header.AddLine(lines[line++]);
+  }
+  if (unchecked_) {
+    line = headerStart;
+    for (; line < lines.size() && lines[line] != "?"; ++line)
+      if (!isHeaderLine(lines[line])) throwInvalid();
+    // The text ends with the header's "?".
+    if (line + 1 != lines.size()) throwInvalid();
   }
 
   // Every value takes at least its 4-byte length: a count the file cannot hold is damage,
@@ -237,6 +290,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     for (qint64 i = 0; i < values; ++i) SkipCipherString(in_);
     return;
   }
+  table->Reserve(count);
   const Plan plan = planFor(table, names);
   const int amountField = plan.amountColumn >= 0 ? plan.fields[size_t(plan.amountColumn)] : -1;
   const int originalField =
@@ -252,6 +306,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
     setAside.clear();
     for (int c = 0; c < columns; ++c) {
       const int32_t length = in_.ReadInt32();
+      if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
       if (length <= 0) continue;
       const char* bytes = in_.ReadView(length);
       if (plainRecords_) {
@@ -263,6 +318,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
         value.reserve(length);
         record_->DecipherInto(bytes, length, value);
       }
+      if (unchecked_ && !isPlausibleText(value)) throwInvalid();
       if (value.isEmpty()) continue;
       const int field = plan.fields[size_t(c)];
       if (c == plan.originalColumn && field < 0) {
@@ -320,7 +376,7 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
 
 class TStandardFileOpr::Writer {
  public:
-  Writer(TStandardFileOpr& op, QFile& file)
+  Writer(TStandardFileOpr& op, QIODevice& file)
       : op_(op), out_(&file), standard_(Settings::StandardKey()) {}
 
   ByteWriter& Out() { return out_; }
@@ -403,11 +459,6 @@ bool TStandardFileOpr::VerifyChecksum(QFile& file) {
   return Md5OfPrefix(file, size - kCheckValueSize) == stored;
 }
 
-QString TStandardFileOpr::TemporaryNameOf(const QString& fileName) {
-  const QFileInfo info(fileName);
-  return info.dir().filePath(QLatin1Char('~') + info.fileName());
-}
-
 bool TStandardFileOpr::HasNameField() const { return TFileOpr::HasNameField() || ReturnAsData; }
 
 bool TStandardFileOpr::ChecksAccounts() const { return TFileOpr::ChecksAccounts() || ReturnAsData; }
@@ -417,7 +468,7 @@ bool TStandardFileOpr::DoRead() {
   ProgressDlg->SetTitle(QStringLiteral("从文件读取"));
   try {
     QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(file.errorString());
+    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(FileName));
     const qint64 size = file.size();
     char signature[4];
     if (file.read(signature, 4) != 4) throwInvalid();
@@ -438,19 +489,20 @@ bool TStandardFileOpr::DoRead() {
     }
     FileVersion = in.ReadInt32();
     if (FileVersion < 0) throwInvalid();
+    reader.SetUnchecked(FileVersion < 2);
     if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
     if (FileVersion >= 2 && !VerifyChecksum(file)) {
       Fail(text(kChecksumWrong));
       return false;
     }
     const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
-    const QByteArray number = ReadCipherString(in, reader.Standard());
+    const QByteArray number = reader.ReadText(reader.Standard());
     if (checkRegistry && !GetCnvList().HasNumber(number)) {
       Fail(text(kNumberUnknown));
       return false;
     }
     AgreementNo = number;
-    RecordKey = ReadCipherString(in, reader.Standard());
+    RecordKey = reader.ReadText(reader.Standard());
     if (RecordKey == Settings::StandardKey()) {
       AgreementKey.clear();
     } else if (checkRegistry && !GetCnvList().HasKey(AgreementNo, RecordKey)) {
@@ -464,7 +516,10 @@ bool TStandardFileOpr::DoRead() {
       return false;
     }
     reader.ReadTables();
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
+    if (ProgressDlg->Cancelled())
+      Status = kStatusCancelled;
+    else
+      reader.ReadEnd();
   } catch (const std::exception& e) {
     CancelPendingRecord(PrimaryTable);
     CancelPendingRecord(SecondaryTable);
@@ -512,16 +567,13 @@ bool TStandardFileOpr::readXml() {
 bool TStandardFileOpr::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入文件"));
-  const QString temporary = TemporaryNameOf(FileName);
   try {
     if (!IsKnownFileKind(FileKind)) {
       Fail(text(kKindUnknown));
       return false;
     }
-    QFile file(temporary);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-      throw OrdalError(file.errorString());
-    if (QFile::exists(FileName)) file.setPermissions(QFile::permissions(FileName));
+    SafeSave save(FileName);
+    QIODevice& file = save.Device();
     {
       Writer writer(*this, file);
       ByteWriter& out = writer.Out();
@@ -541,23 +593,16 @@ bool TStandardFileOpr::DoWrite() {
     }
     if (Status == kStatusOk) {
       ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
-      const Md5::Digest digest = FileChecksum(temporary);
+      const Md5::Digest digest = digestOfWritten(file);
       ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
-      if (file.write(reinterpret_cast<const char*>(digest.data()), kCheckValueSize) !=
-              kCheckValueSize ||
-          !file.flush() || !syncToDisk(file))
-        throw OrdalError(file.errorString());
-      file.close();
-      if (file.error() != QFileDevice::NoError) throw OrdalError(file.errorString());
-      QString error;
-      if (!replaceFile(temporary, FileName, error)) throw OrdalError(error);
+      save.Write(Md5::ToBytes(digest));
+      save.Commit();
     }
   } catch (const std::exception& e) {
     Fail(FailureTextOf(e));
   } catch (...) {
     Fail(text(kUnknownError));
   }
-  if (QFile::exists(temporary)) QFile::remove(temporary);
   return Status == kStatusOk;
 }
 

@@ -37,8 +37,6 @@ class TStandardFileOpr : public TFileOpr {
   // Whether the last 16 bytes of the open file are the MD5 of all bytes before them. The
   // file's position is kept.
   static bool VerifyChecksum(QFile& file);
-  // "~" + the file name, in the same folder.
-  static QString TemporaryNameOf(const QString& fileName);
 
   bool DoRead() override;
   bool DoWrite() override;

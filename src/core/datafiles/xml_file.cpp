@@ -1,10 +1,10 @@
 #include "datafiles/xml_file.h"
 
-#include <QAnyStringView>
 #include <QDate>
-#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSet>
 #include <QTime>
 #include <QXmlStreamReader>
 
@@ -16,11 +16,13 @@
 #include <vector>
 
 #include "datafiles/return_import.h"
+#include "datafiles/xml_file_stream.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "ui/import_report.h"
 #include "ui/progress.h"
 
 namespace ordal {
@@ -66,38 +68,59 @@ QString trimmedValue(const QString& text) {
   return text.mid(b, e - b);
 }
 
-// The direct children of an element, by name; the first of a name counts.
+constexpr qsizetype kMaxParserMessage = 200;
+
+QString notDataFile(const QString& what) {
+  return what + QStringLiteral(", 不是本系统的数据文件.");
+}
+
+// The values of an element's children that a rule asks for, by name; the first of a name
+// counts.
 class Children {
  public:
   void Add(const QString& name, QString text) {
-    if (!Find(name)) values_.emplace_back(name, std::move(text));
+    if (!values_.contains(name)) values_.insert(name, std::move(text));
   }
-  const QString* Find(QAnyStringView name) const {
-    for (const auto& v : values_)
-      if (QAnyStringView::equal(v.first, name)) return &v.second;
-    return nullptr;
+  const QString* Find(const QString& name) const {
+    const auto it = values_.constFind(name);
+    return it == values_.constEnd() ? nullptr : &it.value();
   }
   void Clear() { values_.clear(); }
 
  private:
-  std::vector<std::pair<QString, QString>> values_;
+  QHash<QString, QString> values_;
 };
 
 // Walks a document: checks its root, hands every item of the rules to a callback (which may
-// stop the walk by returning false) and collects the root's own value children. A malformed
-// document throws the parser's message.
+// stop the walk by returning false) and collects the root's value children that the header
+// asks for. A malformed document, or one beyond the limits, throws the message.
 class ItemWalker {
  public:
   using ItemFn = std::function<bool(int rule, const Children& values)>;
 
-  ItemWalker(const QString& document, const QString& root, const std::vector<ItemRule>& rules)
-      : document_(document), root_(root), rules_(rules) {}
+  ItemWalker(XmlFileStream& stream, const XmlLimits& limits, const QString& root,
+             const std::vector<ItemRule>& rules, QSet<QString> headerNames)
+      : stream_(stream),
+        limits_(limits),
+        root_(root),
+        rules_(rules),
+        headerNames_(std::move(headerNames)) {
+    for (const ItemRule& rule : rules_) {
+      QSet<QString> names;
+      for (const FieldRule& f : rule.fields) names.insert(QLatin1String(f.element));
+      if (rule.failedImport) names.insert(QStringLiteral("ZCPRAMT"));
+      valueNames_.push_back(std::move(names));
+    }
+  }
 
   // False when the callback stopped the walk.
   bool Walk(const ItemFn& onItem) {
-    QXmlStreamReader reader(document_);
+    QXmlStreamReader reader;
+    stream_.Start(reader);
     header_.Clear();
     std::vector<bool> containerSeen(rules_.size(), false);
+    std::vector<int> children;  // per open element: its children counted against the limit
+    int64_t elements = 0;
     int depth = 0;
     int containerRule = -1;  // the rule whose container is open
     int itemRule = -1;       // the rule whose item is open
@@ -107,42 +130,67 @@ class ItemWalker {
     QString valueText;
     int valueDepth = 0;
     bool rootSeen = false;
-    while (!reader.atEnd()) {
+    bool rootEnded = false;  // what follows must still be checked: comments only
+    for (;;) {
       const QXmlStreamReader::TokenType token = reader.readNext();
+      if (token == QXmlStreamReader::Invalid) {
+        if (reader.error() == QXmlStreamReader::PrematureEndOfDocumentError && stream_.Feed(reader))
+          continue;
+        break;
+      }
+      if (token == QXmlStreamReader::EndDocument) rootEnded = true;
+      if (token == QXmlStreamReader::DTD) throw OrdalError(kNotLegalFile);
       if (token == QXmlStreamReader::StartElement) {
         ++depth;
+        if (depth > limits_.depth)
+          throw OrdalError(notDataFile(QStringLiteral("XML文件第%1行: 元素嵌套超过%2层")
+                                           .arg(reader.lineNumber())
+                                           .arg(limits_.depth)));
+        if (++elements > limits_.elements)
+          throw OrdalError(
+              notDataFile(QStringLiteral("XML文件的元素超过%1个").arg(limits_.elements)));
         const QStringView name = reader.name();
+        bool counted = true;  // records and the containers that hold them are not
         if (depth == 1) {
           if (name != root_) throw OrdalError(kNotLegalFile);
           rootSeen = true;
         } else if (itemRule >= 0) {
-          if (depth == itemDepth + 1) startValue(name, depth, valueName, valueText, valueDepth);
+          if (depth == itemDepth + 1 && valueNames_[size_t(itemRule)].contains(name.toString()))
+            startValue(name, depth, valueName, valueText, valueDepth);
         } else if (depth == 2) {
           const int item = ruleOfItem(name, false);
           if (item >= 0) {
             itemRule = item;
             itemDepth = depth;
             values.Clear();
+            counted = false;
           } else {
             const int container = ruleOfContainer(name);
-            if (container >= 0 && !containerSeen[container]) {
+            if (container >= 0 && !containerSeen[size_t(container)]) {
               // Only the first container of a name holds records.
               for (size_t i = 0; i < rules_.size(); ++i)
                 if (rules_[i].container && name == QLatin1String(rules_[i].container))
                   containerSeen[i] = true;
               containerRule = container;
-            } else {
+              counted = false;
+            } else if (headerNames_.contains(name.toString())) {
               startValue(name, depth, valueName, valueText, valueDepth);
             }
           }
         } else if (depth == 3 && containerRule >= 0) {
-          const int item = ruleOfItem(name, true, rules_[containerRule].container);
+          const int item = ruleOfItem(name, true, rules_[size_t(containerRule)].container);
           if (item >= 0) {
             itemRule = item;
             itemDepth = depth;
             values.Clear();
+            counted = false;
           }
         }
+        if (depth > 1 && counted && ++children[size_t(depth - 2)] > limits_.children)
+          throw OrdalError(notDataFile(QStringLiteral("XML文件第%1行: 一个元素的子元素超过%2个")
+                                           .arg(reader.lineNumber())
+                                           .arg(limits_.children)));
+        children.push_back(0);
       } else if (token == QXmlStreamReader::EndElement) {
         if (valueDepth == depth) {
           if (itemRule >= 0)
@@ -157,13 +205,27 @@ class ItemWalker {
         } else if (depth == 2 && containerRule >= 0) {
           containerRule = -1;
         }
+        children.pop_back();
         --depth;
       } else if (token == QXmlStreamReader::Characters) {
-        if (valueDepth == depth) valueText += reader.text();
+        if (valueDepth == depth) {
+          if (valueText.size() + reader.text().size() > limits_.valueChars)
+            throw OrdalError(notDataFile(QStringLiteral("XML文件第%1行: 元素 <%2> 的值超过%3个字符")
+                                             .arg(reader.lineNumber())
+                                             .arg(ShortValue(valueName))
+                                             .arg(limits_.valueChars)));
+          valueText += reader.text();
+        }
       }
     }
-    if (reader.hasError()) {
-      const QString message = reader.errorString();
+    // The parser asks for more after the root's end until the file says there is none.
+    const bool complete =
+        rootEnded && reader.error() == QXmlStreamReader::PrematureEndOfDocumentError;
+    if (reader.hasError() && !complete) {
+      QString message = reader.errorString();
+      // The parser's messages may quote a name of any length.
+      if (message.size() > kMaxParserMessage)
+        message = message.left(kMaxParserMessage) + QChar(0x2026);
       throw OrdalError(message.isEmpty() ? kUnknownError
                                          : QStringLiteral("%1 (第%2行, 第%3列)")
                                                .arg(message)
@@ -202,9 +264,12 @@ class ItemWalker {
     return -1;
   }
 
-  const QString& document_;
+  XmlFileStream& stream_;
+  const XmlLimits& limits_;
   QString root_;
   const std::vector<ItemRule>& rules_;
+  QSet<QString> headerNames_;
+  std::vector<QSet<QString>> valueNames_;  // per rule: the values its fields take
   Children header_;
 };
 
@@ -331,30 +396,29 @@ QString recordContext(int record, const char* element) {
   return QStringLiteral("第%1条记录 %2: ").arg(record).arg(QLatin1String(element));
 }
 
+// The conversions' messages quote a value cut to a readable length: a file may hold a value
+// of thousands of characters.
 GbkString gbkOf(const QString& text, const QString& context) {
-  try {
-    return ToGbk(text);
-  } catch (const OrdalError& e) {
-    throw ConversionError(context + e.message());
-  }
+  std::optional<GbkString> gbk = TryToGbk(text);
+  if (!gbk)
+    throw ConversionError(context + QStringLiteral("文本中有GBK不能表示的字符: ") +
+                          ShortValue(text));
+  return *gbk;
+}
+
+// A decimal number as the files write it.
+Currency currencyOf(const QString& trimmed) {
+  const std::optional<Currency> value = Currency::TryParse(trimmed.toUtf8());
+  if (!value)
+    throw ConversionError(
+        QStringLiteral("“%1”不是有效的金额.").arg(ShortValue(trimmed)));
+  return *value;
 }
 
 std::optional<Currency> amountOf(const QString& text) {
-  const QByteArray bytes = text.trimmed().toUtf8();
-  if (bytes.isEmpty()) return std::nullopt;
-  return RoundAmount(Currency::Parse(bytes));
-}
-
-// Whether the XML declaration at the start names UTF-8. The files declare GB2312, but a
-// document that says UTF-8 would otherwise read as GBK without a single error.
-bool declaresUtf8(const QByteArray& bytes) {
-  const qsizetype end = bytes.indexOf("?>");
-  if (!bytes.startsWith("<?") || end < 0) return false;
-  const QByteArray declaration = bytes.left(end);
-  static const QRegularExpression encoding(
-      QStringLiteral(R"(\sencoding\s*=\s*["']\s*utf-?8\s*["'])"),
-      QRegularExpression::CaseInsensitiveOption);
-  return encoding.match(QString::fromLatin1(declaration)).hasMatch();
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  return RoundAmount(currencyOf(t));
 }
 
 // A table an open fills, with the records it held before. They go only once the whole file
@@ -381,20 +445,22 @@ QByteArray integerText(const QString& text) {
   if (t.isEmpty()) return {};
   bool ok = false;
   const qlonglong value = t.toLongLong(&ok);
-  if (!ok) throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(t));
+  if (!ok)
+    throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(ShortValue(t)));
   return QByteArray::number(value);
 }
 
 QByteArray amountText(const QString& text) {
-  const QByteArray bytes = text.trimmed().toUtf8();
-  if (bytes.isEmpty()) return {};
-  return Currency::Parse(bytes).ToText();
+  const QString t = text.trimmed();
+  if (t.isEmpty()) return {};
+  return currencyOf(t).ToText();
 }
 
 QByteArray dateText(const QString& text) {
   if (text.trimmed().isEmpty()) return {};
   std::optional<QByteArray> serial = DateSerialText(text);
-  if (!serial) throw ConversionError(QStringLiteral("'%1' is not a valid date").arg(text));
+  if (!serial)
+    throw ConversionError(QStringLiteral("“%1”不是有效的日期.").arg(ShortValue(text)));
   return *serial;
 }
 
@@ -523,36 +589,30 @@ bool TXMLFileOpr::DoRead() {
       Fail(QStringLiteral("文件 \"%1\" 不存在.").arg(FileName));
       return false;
     }
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) {
-      Fail(file.errorString().isEmpty() ? kUnknownError : file.errorString());
-      return false;
-    }
-    // Decoded here: the files declare GB2312 but hold GBK characters, and a parser given
-    // text leaves the declared encoding alone.
-    const QByteArray bytes = file.readAll();
-    file.close();
-    QString document = declaresUtf8(bytes) ? QString::fromUtf8(bytes) : FromGbk(bytes);
-    // The standard reader takes "<?XML" for XML too; the parser knows the declaration only
-    // in lower case.
-    if (document.startsWith(QLatin1String("<?xml"), Qt::CaseInsensitive) && document.size() > 5 &&
-        document.at(5).isSpace())
-      document.replace(2, 3, QStringLiteral("xml"));
+    XmlFileStream stream(FileName, Limits);
 
     const std::vector<ItemRule> rules =
         importing ? importRules(FileKind, ReturnPart) : openRules(FileKind);
     RecordTable* const tables[2] = {PrimaryTable, importing ? nullptr : SecondaryTable};
     auto tableOf = [&](const ItemRule& rule) { return tables[rule.toSecondary ? 1 : 0]; };
 
+    QSet<QString> headerNames;
+    if (!importing)
+      for (const HeaderRule& h : headerRules(FileKind))
+        headerNames.insert(QLatin1String(h.element));
+
     // The first walk checks the whole document and counts the records before any is stored.
-    ItemWalker walker(document, QLatin1String(root), rules);
-    int total = 0;
+    ItemWalker walker(stream, Limits, QLatin1String(root), rules, std::move(headerNames));
+    std::array<int, 2> counts = {0, 0};
     walker.Walk([&](int rule, const Children&) {
-      if (tableOf(rules[rule])) ++total;
+      if (tableOf(rules[size_t(rule)])) ++counts[rules[size_t(rule)].toSecondary ? 1 : 0];
       return true;
     });
+    const int total = counts[0] + counts[1];
     RecordTotal = total;
     ProgressDlg->SetTotal(total);
+    for (int t = 0; t < 2; ++t)
+      if (tables[t]) tables[t]->Reserve(counts[size_t(t)]);
 
     if (!importing) {
       for (int t = 0; t < 2; ++t) {
@@ -608,10 +668,10 @@ bool TXMLFileOpr::DoRead() {
       if (rule.failedImport) {
         // A failed item asks again for what is still owed of its original amount, when it
         // has one.
-        const QString* cpr = values.Find(u"ZCPRAMT");
-        const QByteArray cprText = cpr ? cpr->trimmed().toUtf8() : QByteArray();
+        const QString* cpr = values.Find(QStringLiteral("ZCPRAMT"));
+        const QString cprText = cpr ? cpr->trimmed() : QString();
         if (!cprText.isEmpty()) {
-          const Currency cprValue = Currency::Parse(cprText);
+          const Currency cprValue = currencyOf(cprText);
           if (cprValue >= Currency::FromRaw(10))  // 0.001
             amount = AmountStillOwed(amount.value_or(Currency()), RoundAmount(cprValue)).Amount;
         }

@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "datafiles/file_opr.h"
+#include "datafiles/xml_file_stream.h"
 
 namespace ordal {
 
@@ -22,6 +23,7 @@ class TXMLFileOpr : public TFileOpr {
   bool ReturnAsData = false;
   int32_t ReturnPart = 0;  // with ReturnAsData: 0 succeeded, 1 failed, 2 both
   Currency RunningTotal;   // the receiving document's total; the totals here start at 0
+  XmlLimits Limits;
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_table.h"
 #include "porting/staged_rows.h"
@@ -61,12 +62,7 @@ void TDBFFileOpr::CheckDBFFields(const DbfReader& table, const QList<QByteArray>
 }
 
 QString TDBFFileOpr::FindInFolder(const QString& folder, const QString& name) {
-  const QString exact = folder + name;
-  if (QFileInfo::exists(exact)) return exact;
-  const QStringList entries = QDir(folder).entryList(QDir::Files | QDir::Hidden);
-  for (const QString& entry : entries)
-    if (entry.compare(name, Qt::CaseInsensitive) == 0) return folder + entry;
-  return QString();
+  return FindFileInFolder(folder, name);
 }
 
 bool TDBFFileOpr::SelectReadFile() {
@@ -290,8 +286,8 @@ bool TDBFFileOpr::DoWrite() {
   return Status == kStatusOk;
 }
 
-// Each file is complete before it replaces the old one; a cancel or an error keeps the files
-// finished before it and leaves the one under way as it was.
+// The files replace their targets together once every one of them is complete: a cancel or
+// an error leaves all the targets as they were.
 bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
                                  const QStringList& fileNames, const QByteArray& prefix) {
   qint64 total = 0;
@@ -300,11 +296,13 @@ bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
   RecordTotal = int32_t(std::min<qint64>(total, std::numeric_limits<int32_t>::max()));
   ProgressDlg->SetTotal(RecordTotal);
 
+  SafeSaveGroup saves;
   for (size_t i = 0; i < tables.size(); ++i) {
     const RecordTable* table = tables[i];
     if (!table) continue;
     if (qsizetype(i) >= fileNames.size() || fileNames[qsizetype(i)].isEmpty())
       throw OrdalError(text(kUnknownError));
+    SafeSave& save = saves.Add(fileNames[qsizetype(i)]);
     const int nameField = table->FieldIndex(prefix + "EacNam");
     const int accountField = table->FieldIndex(prefix + "EacNbr");
     int amountField = table->FieldIndex(prefix + "CprAmt");
@@ -326,8 +324,9 @@ bool TDBFFileOpr::WriteDBFTables(const std::vector<RecordTable*>& tables,
       file.Append();
       ProgressDlg->Step();
     }
-    file.Commit();
+    save.Write(file.Finish());
   }
+  saves.Commit();
   return true;
 }
 

@@ -5,12 +5,13 @@
 #include <QBuffer>
 #include <QDate>
 #include <QFile>
-#include <QSaveFile>
 #include <QtEndian>
 
 #include <cstdio>
 #include <limits>
+#include <utility>
 
+#include "files/safe_save.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -366,7 +367,7 @@ void DbfWriter::Append() {
 
 int DbfWriter::RecordCount() const { return d->records; }
 
-void DbfWriter::Commit() {
+QByteArray DbfWriter::Finish() {
   qint64 tableSize = 0;
   {
     HookScope scope(&d->buffer, &d->errors);
@@ -377,15 +378,14 @@ void DbfWriter::Commit() {
   }
   d->check();
   // The end-of-file mark follows the last record (or the header of an empty table).
-  QByteArray& bytes = d->buffer.buffer();
+  d->buffer.close();
+  QByteArray bytes = std::move(d->buffer.buffer());
   if (bytes.size() < tableSize) throw OrdalError(writeMessage(d->fileName, QString()));
   bytes.truncate(tableSize);
   bytes.append('\x1A');
-  QSaveFile file(d->fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw OrdalError(writeMessage(d->fileName, file.errorString()));
-  if (file.write(bytes) != bytes.size() || !file.commit())
-    throw OrdalError(writeMessage(d->fileName, file.errorString()));
+  return bytes;
 }
+
+void DbfWriter::Commit() { SafeSave::SaveBytes(d->fileName, Finish()); }
 
 }  // namespace ordal

@@ -80,7 +80,9 @@ class DbfWriter {
   void SetField(const QByteArray& name, const QByteArray& text);
   void Append();
   int RecordCount() const;
-  // Writes the file, replacing an existing one.
+  // Closes the table and gives its complete bytes, for a caller that saves them itself.
+  QByteArray Finish();
+  // Closes the table and saves it in one step (SafeSave), replacing an existing file.
   void Commit();
 
  private:

@@ -10,6 +10,7 @@
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
 #include "porting/import_value_rules.h"
+#include "porting/xlsx_name_offer.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -70,7 +71,9 @@ bool TExcelFileOpr::SelectWriteFile() {
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
+  const std::optional<QString> name = OfferXlsxInstead(info.FileName, CurrentPrompter());
+  if (!name) return false;
+  FileName = *name;
   return true;
 }
 

@@ -24,21 +24,24 @@ void ExcelSheet::AddCell(const ExcelCell& cell) {
 }
 
 void ExcelSheet::Finish() {
-  if (sorted_) return;
-  // Stable, so that of two cells at one place the later one can win below.
-  std::stable_sort(cells_.begin(), cells_.end(), [](const ExcelCell& a, const ExcelCell& b) {
-    return a.row != b.row ? a.row < b.row : a.column < b.column;
-  });
-  std::vector<ExcelCell> unique;
-  unique.reserve(cells_.size());
-  for (const ExcelCell& c : cells_) {
-    if (!unique.empty() && unique.back().row == c.row && unique.back().column == c.column)
-      unique.back() = c;
-    else
-      unique.push_back(c);
+  if (!sorted_) {
+    // Stable, so that of two cells at one place the later one can win below.
+    std::stable_sort(cells_.begin(), cells_.end(), [](const ExcelCell& a, const ExcelCell& b) {
+      return a.row != b.row ? a.row < b.row : a.column < b.column;
+    });
+    size_t kept = 0;
+    for (size_t i = 0; i < cells_.size(); ++i) {
+      if (kept > 0 && cells_[kept - 1].row == cells_[i].row &&
+          cells_[kept - 1].column == cells_[i].column)
+        cells_[kept - 1] = cells_[i];
+      else
+        cells_[kept++] = cells_[i];
+    }
+    cells_.resize(kept);
+    sorted_ = true;
   }
-  cells_.swap(unique);
-  sorted_ = true;
+  cells_.shrink_to_fit();
+  texts_.shrink_to_fit();
 }
 
 const ExcelCell* ExcelSheet::Cell(int row, int column) const {

@@ -20,10 +20,12 @@ struct ExcelCell {
   enum class Type : uint8_t { Number, Text, Boolean, Error, Date, FormulaWithoutValue };
   int32_t row = 0;  // 1-based
   int32_t column = 0;
-  Type type = Type::Number;
-  double number = 0;       // Number; Boolean as 0 or 1
+  double number = 0;       // Number and Date; Boolean as 0 or 1
   int32_t textIndex = -1;  // Text and Error: index into the sheet's texts
+  Type type = Type::Number;
 };
+// A sheet keeps millions of these.
+static_assert(sizeof(ExcelCell) == 24);
 
 // The cells of one worksheet, sparse: only cells that hold a value are kept.
 class ExcelSheet {

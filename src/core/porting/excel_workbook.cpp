@@ -19,6 +19,16 @@ QString WorkbookTooLargeMessage(const QString& fileName) {
   return QStringLiteral("文件 %1 过大，无法读取.").arg(QDir::toNativeSeparators(fileName));
 }
 
+QString OldWorkbookFormatMessage(const QString& fileName) {
+  return QStringLiteral("文件 %1 是Excel 95或更早版本的格式，请在Excel中另存为.xlsx后再导入.")
+      .arg(QDir::toNativeSeparators(fileName));
+}
+
+QString ProtectedWorkbookMessage(const QString& fileName) {
+  return QStringLiteral("文件 %1 设有打开密码，请在Excel中取消密码后再导入.")
+      .arg(QDir::toNativeSeparators(fileName));
+}
+
 bool IsWorkbookOpenElsewhere(const QString& fileName) {
   const QFileInfo info(fileName);
   const QDir dir = info.absoluteDir();
@@ -27,7 +37,8 @@ bool IsWorkbookOpenElsewhere(const QString& fileName) {
          QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#')));
 }
 
-ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName) {
+ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName,
+                             const ExcelReadLimits& limits) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw OrdalError(
@@ -36,14 +47,13 @@ ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName) 
   const QByteArray head = file.peek(8);
   static const QByteArray kZipMagic("PK\x03\x04", 4);
   static const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  if (head.startsWith(kCompoundMagic)) {
-    file.close();
-    return ReadXlsSheet(fileName, sheetName);
-  }
-  if (!head.startsWith(kZipMagic)) throw DamagedDataError(DamagedWorkbookMessage(fileName));
-  QByteArray bytes = file.readAll();
+  const bool compound = head.startsWith(kCompoundMagic);
+  if (!compound && !head.startsWith(kZipMagic))
+    throw DamagedDataError(DamagedWorkbookMessage(fileName));
+  const QByteArray bytes = file.readAll();
   if (bytes.size() != file.size()) throw DamagedDataError(DamagedWorkbookMessage(fileName));
-  return ReadXlsxSheet(bytes, fileName, sheetName);
+  return compound ? ReadXlsSheet(bytes, fileName, sheetName, limits)
+                  : ReadXlsxSheet(bytes, fileName, sheetName, limits);
 }
 
 }  // namespace ordal

@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "porting/excel_read_limits.h"
 #include "porting/excel_sheet.h"
 
 namespace ordal {
@@ -13,6 +14,10 @@ constexpr qint64 kMaxWorkbookBytes = qint64(512) * 1024 * 1024;
 // The text of a workbook that cannot be read: not a workbook, damaged, or protected.
 QString DamagedWorkbookMessage(const QString& fileName);
 QString WorkbookTooLargeMessage(const QString& fileName);
+// A workbook of Excel 95 or earlier, which is read no more.
+QString OldWorkbookFormatMessage(const QString& fileName);
+// A workbook that opens only with its password.
+QString ProtectedWorkbookMessage(const QString& fileName);
 
 // Whether an office program holds the workbook open: its lock file stands beside it
 // ("~$" + name for Microsoft Office, ".~lock." + name + "#" for LibreOffice).
@@ -20,7 +25,8 @@ bool IsWorkbookOpenElsewhere(const QString& fileName);
 
 // Reads the first worksheet of an .xlsx or .xls workbook (told apart by their content, not
 // by the name), or the worksheet of the given name. Throws OrdalError with the file's
-// message when it cannot be read.
-ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName = {});
+// message when it cannot be read or lies beyond the limits.
+ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName = {},
+                             const ExcelReadLimits& limits = {});
 
 }  // namespace ordal

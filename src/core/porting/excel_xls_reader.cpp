@@ -1,9 +1,18 @@
 #include "porting/excel_xls_reader.h"
 
-#include <freexl.h>
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-memory.h>
+#include <gsf/gsf-input.h>
+#include <gsf/gsf-utils.h>
 
+#include <QDir>
 #include <QFile>
 
+#include <memory>
+#include <mutex>
+
+#include "porting/biff8_workbook.h"
 #include "porting/excel_workbook.h"
 #include "text/ordal_error.h"
 
@@ -11,99 +20,87 @@ namespace ordal {
 
 namespace {
 
-class XlsHandle {
- public:
-  ~XlsHandle() {
-    if (handle_) freexl_close(handle_);
+void ignoreLog(const gchar*, GLogLevelFlags, const gchar*, gpointer) {}
+
+// The library reports damaged compound files on standard error as well; its own
+// result is what counts here.
+void initGsf() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    gsf_init();
+    const auto levels = GLogLevelFlags(G_LOG_LEVEL_CRITICAL | G_LOG_LEVEL_WARNING |
+                                       G_LOG_LEVEL_MESSAGE | G_LOG_LEVEL_INFO | G_LOG_LEVEL_DEBUG);
+    // Some of its files log without a domain of their own.
+    for (const char* domain : {static_cast<const char*>(nullptr), "libgsf", "libgsf:msole",
+                               "libgsf:utils"})
+      g_log_set_handler(domain, levels, ignoreLog, nullptr);
+  });
+}
+
+struct GObjectUnref {
+  void operator()(gpointer object) const {
+    if (object) g_object_unref(object);
   }
-  const void* handle_ = nullptr;
 };
+template <typename T>
+using GsfPtr = std::unique_ptr<T, GObjectUnref>;
 
 }  // namespace
 
-ExcelSheet ReadXlsSheet(const QString& fileName, const QString& sheetName) {
-  XlsHandle xls;
-  const QByteArray path = QFile::encodeName(fileName);
-  if (freexl_open(path.constData(), &xls.handle_) != FREEXL_OK)
-    throw DamagedDataError(DamagedWorkbookMessage(fileName));
+ExcelSheet ReadXlsSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                        const ExcelReadLimits& limits) {
+  initGsf();
   auto damaged = [&] { return DamagedDataError(DamagedWorkbookMessage(fileName)); };
+  GsfPtr<GsfInput> input(gsf_input_memory_new(reinterpret_cast<const guint8*>(bytes.constData()),
+                                              gsf_off_t(bytes.size()), FALSE));
+  if (!input) throw damaged();
+  GError* error = nullptr;
+  GsfPtr<GsfInfile> root(gsf_infile_msole_new(input.get(), &error));
+  if (error) g_error_free(error);
+  if (!root) throw damaged();
 
-  unsigned int info = 0;
-  if (freexl_get_info(xls.handle_, FREEXL_BIFF_PASSWORD, &info) != FREEXL_OK ||
-      info == FREEXL_BIFF_OBFUSCATED)
-    throw damaged();
-  unsigned int sheetCount = 0;
-  if (freexl_get_info(xls.handle_, FREEXL_BIFF_SHEET_COUNT, &sheetCount) != FREEXL_OK ||
-      sheetCount == 0)
-    throw damaged();
-
-  ExcelSheet sheet;
-  unsigned short chosen = 0;
-  bool found = sheetName.isEmpty();
-  for (unsigned short i = 0; i < sheetCount && i < 65535; ++i) {
-    const char* name = nullptr;
-    if (freexl_get_worksheet_name(xls.handle_, i, &name) != FREEXL_OK) throw damaged();
-    const QString thisName = name ? QString::fromUtf8(name) : QString();
-    if (found || thisName.compare(sheetName, Qt::CaseInsensitive) == 0) {
-      chosen = i;
-      sheet.Name = thisName;
-      found = true;
-      break;
-    }
+  int workbook = -1, book = -1;
+  bool encrypted = false;
+  const int children = gsf_infile_num_children(root.get());
+  for (int i = 0; i < children; ++i) {
+    const char* name = gsf_infile_name_by_index(root.get(), i);
+    if (!name) continue;
+    const QString n = QString::fromUtf8(name);
+    if (n.compare(QLatin1String("Workbook"), Qt::CaseInsensitive) == 0 && workbook < 0)
+      workbook = i;
+    else if (n.compare(QLatin1String("Book"), Qt::CaseInsensitive) == 0 && book < 0)
+      book = i;
+    else if (n.compare(QLatin1String("EncryptedPackage"), Qt::CaseInsensitive) == 0)
+      encrypted = true;  // an .xlsx under a password
   }
-  if (!found) throw OrdalError(QStringLiteral("文件 %1 中没有工作表 %2.").arg(fileName, sheetName));
-  if (freexl_select_active_worksheet(xls.handle_, chosen) != FREEXL_OK) throw damaged();
-
-  unsigned int rows = 0;
-  unsigned short columns = 0;
-  if (freexl_worksheet_dimensions(xls.handle_, &rows, &columns) != FREEXL_OK) throw damaged();
-  // BIFF8 sheets hold at most 65536 rows of 256 columns.
-  if (rows > 65536 || columns > 256) throw damaged();
-
-  for (unsigned int r = 0; r < rows; ++r) {
-    for (unsigned short c = 0; c < columns; ++c) {
-      FreeXL_CellValue value;
-      if (freexl_get_cell_value(xls.handle_, r, c, &value) != FREEXL_OK) throw damaged();
-      ExcelCell cell;
-      cell.row = int32_t(r + 1);
-      cell.column = int32_t(c + 1);
-      switch (value.type) {
-        case FREEXL_CELL_INT:
-          cell.number = value.value.int_value;
-          break;
-        case FREEXL_CELL_DOUBLE:
-          cell.number = value.value.double_value;
-          break;
-        case FREEXL_CELL_TEXT:
-        case FREEXL_CELL_SST_TEXT: {
-          const QString text =
-              value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-          if (text.isEmpty()) continue;
-          cell.type = ExcelCell::Type::Text;
-          cell.textIndex = sheet.AddText(text);
-          break;
-        }
-        case FREEXL_CELL_DATE:
-        case FREEXL_CELL_DATETIME:
-        case FREEXL_CELL_TIME: {
-          const QString text =
-              value.value.text_value ? QString::fromUtf8(value.value.text_value) : QString();
-          if (const std::optional<double> serial = DateTextToSerial(text)) {
-            cell.number = *serial;
-          } else {
-            cell.type = ExcelCell::Type::Text;
-            cell.textIndex = sheet.AddText(text);
-          }
-          break;
-        }
-        default:
-          continue;
-      }
-      sheet.AddCell(cell);
-    }
+  if (workbook < 0 && book < 0) {
+    if (encrypted) throw OrdalError(ProtectedWorkbookMessage(fileName));
+    throw damaged();
   }
-  sheet.Finish();
-  return sheet;
+  GsfPtr<GsfInput> stream(gsf_infile_child_by_index(root.get(), workbook >= 0 ? workbook : book));
+  if (!stream) throw damaged();
+  // Every sector of a stream lies in the file, once.
+  const gsf_off_t size = gsf_input_size(stream.get());
+  if (size < 0 || size > gsf_off_t(bytes.size())) throw damaged();
+  QByteArray data(qsizetype(size), Qt::Uninitialized);
+  if (size > 0 &&
+      !gsf_input_read(stream.get(), size_t(size), reinterpret_cast<guint8*>(data.data())))
+    throw damaged();
+  stream.reset();
+  root.reset();
+  input.reset();
+  return ReadBiff8Sheet(data, fileName, sheetName, limits);
+}
+
+ExcelSheet ReadXlsSheet(const QString& fileName, const QString& sheetName) {
+  QFile file(fileName);
+  if (!file.open(QIODevice::ReadOnly))
+    throw OrdalError(
+        QStringLiteral("文件 %1 不存在或无法打开.").arg(QDir::toNativeSeparators(fileName)));
+  if (file.size() > kMaxWorkbookBytes) throw OrdalError(WorkbookTooLargeMessage(fileName));
+  const QByteArray bytes = file.readAll();
+  if (bytes.size() != file.size()) throw DamagedDataError(DamagedWorkbookMessage(fileName));
+  return ReadXlsSheet(bytes, fileName, sheetName);
 }
 
 }  // namespace ordal

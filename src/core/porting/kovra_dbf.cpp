@@ -2,10 +2,10 @@
 
 #include <QBuffer>
 #include <QFile>
-#include <QSaveFile>
 
 #include <vector>
 
+#include "files/safe_save.h"
 #include "porting/dbf_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -26,6 +26,7 @@ bool isNumericType(char type) { return type == 'N' || type == 'F'; }
 }  // namespace
 
 struct DbfTableEditor::Impl {
+  QString source;
   QString fileName;
   QByteArray bytes;
   DbfHeader header;
@@ -38,12 +39,14 @@ struct DbfTableEditor::Impl {
     if (record < 0 || record >= header.recordCount || field < 0 ||
         field >= int(header.fields.size()))
       throw OrdalError(
-          QStringLiteral("读取DBF文件 %1 出错: 第%2条记录").arg(fileName).arg(record + 1));
+          QStringLiteral("读取DBF文件 %1 出错: 第%2条记录").arg(source).arg(record + 1));
   }
 };
 
-DbfTableEditor::DbfTableEditor(const QString& fileName) : d(std::make_unique<Impl>()) {
-  d->fileName = fileName;
+DbfTableEditor::DbfTableEditor(const QString& fileName, const QString& saveAs)
+    : d(std::make_unique<Impl>()) {
+  d->source = fileName;
+  d->fileName = saveAs.isEmpty() ? fileName : saveAs;
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw OrdalError(QStringLiteral("无法打开文件 %1: %2").arg(fileName, file.errorString()));
@@ -77,7 +80,7 @@ int DbfTableEditor::FieldIndex(const QByteArray& name) const {
 bool DbfTableEditor::IsDeleted(int record) const {
   if (record < 0 || record >= d->header.recordCount)
     throw OrdalError(
-        QStringLiteral("读取DBF文件 %1 出错: 第%2条记录").arg(d->fileName).arg(record + 1));
+        QStringLiteral("读取DBF文件 %1 出错: 第%2条记录").arg(d->source).arg(record + 1));
   return d->bytes[d->recordStart(record)] == '*';
 }
 
@@ -100,12 +103,6 @@ void DbfTableEditor::SetFieldText(int record, int field, const QByteArray& text)
   d->bytes.replace(d->recordStart(record) + d->offsets[size_t(field)], def.width, cell);
 }
 
-void DbfTableEditor::Save() {
-  QSaveFile file(d->fileName);
-  if (!file.open(QIODevice::WriteOnly))
-    throw OrdalError(QStringLiteral("无法写入文件 %1: %2").arg(d->fileName, file.errorString()));
-  if (file.write(d->bytes) != d->bytes.size() || !file.commit())
-    throw OrdalError(QStringLiteral("无法写入文件 %1: %2").arg(d->fileName, file.errorString()));
-}
+void DbfTableEditor::Save() { SafeSave::SaveBytes(d->fileName, d->bytes); }
 
 }  // namespace ordal

@@ -7,17 +7,18 @@
 
 namespace ordal {
 
-// An existing dBase table changed in place: the whole file is held in memory, fields are
-// set record by record within the widths and types the file already has, and Save replaces
-// the file in one step. The header is checked as DbfReader checks it before anything is read.
+// An existing dBase table changed in memory: the whole file is read, fields are set record by
+// record within the widths and types the file already has, and Save writes the changed table
+// in one step, in place of the file or as the copy `saveAs` names. The header is checked as
+// DbfReader checks it before anything is read.
 class DbfTableEditor {
  public:
-  explicit DbfTableEditor(const QString& fileName);
+  explicit DbfTableEditor(const QString& fileName, const QString& saveAs = {});
   ~DbfTableEditor();
   DbfTableEditor(const DbfTableEditor&) = delete;
   DbfTableEditor& operator=(const DbfTableEditor&) = delete;
 
-  const QString& FileName() const;
+  const QString& FileName() const;  // the file Save writes
   int RecordCount() const;
   // Latin letters compared without regard to case; -1 when none.
   int FieldIndex(const QByteArray& name) const;

@@ -4,13 +4,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 #include <limits>
 #include <optional>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save.h"
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
@@ -85,20 +85,21 @@ QByteArray firstLine(const QString& fileName) {
 }
 
 void writeWholeFile(const QString& fileName, const QByteArray& bytes) {
-  QSaveFile file(fileName);
-  if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
-    raise(u("无法写入文件 %1: %2").arg(fileName, file.errorString()));
+  SafeSave::SaveBytes(fileName, bytes);
 }
 
-// The copy replaces an existing file in one step.
+// The copy replaces an existing file in one step; the failure keeps its cause.
 void copyOnto(const QString& source, const QString& target, const char* failure) {
   QFile in(source);
-  QSaveFile out(target);
-  bool ok = in.open(QIODevice::ReadOnly);
-  const QByteArray bytes = ok ? in.readAll() : QByteArray();
-  ok = ok && in.error() == QFileDevice::NoError && out.open(QIODevice::WriteOnly) &&
-       out.write(bytes) == bytes.size() && out.commit();
-  if (!ok) raise(u(failure).arg(target));
+  const bool opened = in.open(QIODevice::ReadOnly);
+  const QByteArray bytes = opened ? in.readAll() : QByteArray();
+  if (!opened || in.error() != QFileDevice::NoError)
+    raise(u(failure).arg(target) + u(" 无法读取文件 %1: %2").arg(source, in.errorString()));
+  try {
+    SafeSave::SaveBytes(target, bytes);
+  } catch (const OrdalError& e) {
+    raise(u(failure).arg(target) + QLatin1Char(' ') + e.message());
+  }
 }
 
 QString tooFewValues(const QString& fileName, int line, int needed) {
@@ -117,8 +118,11 @@ void checkKind(uint8_t kind, const QByteArray& value, const QByteArray& payroll,
     raise(u("该文件不是Kovra代扣来盘文件") + shown);
 }
 
-QByteArray zeroPadded(const QByteArray& text, int width) {
-  if (text.size() > width) raise(u("值 %1 超出字段宽度 %2.").arg(FromGbk(text)).arg(width));
+// An answer field of the summary record; what it cannot hold is refused, never cut.
+QByteArray zeroPadded(const QByteArray& text, int width, const char* what) {
+  if (text.size() > width)
+    raise(
+        u("%1 %2 超出汇总文件的字段宽度 %3 位，无法回盘.").arg(u(what), FromGbk(text)).arg(width));
   return text.rightJustified(width, '0');
 }
 
@@ -142,11 +146,12 @@ QString existingDetail(const QString& summary) {
   return found.isEmpty() ? detail : found;
 }
 
-// Whether a record of a return table answers the source record.
+// Whether a record of a return table answers the source record; a record that answered one
+// already answers no other.
 bool fits(const KovraReturnCursor& c, int row, const QByteArray* name, const QByteArray& account,
-          Currency amount, const char* amountField, bool regardUsed) {
+          Currency amount, const char* amountField) {
   if (!c.Table || row < 0 || row >= c.Count()) return false;
-  if (regardUsed && c.Used[size_t(row)]) return false;
+  if (c.Used[size_t(row)]) return false;
   const RecordTable& t = *c.Table;
   if (name && t.TextAt(row, t.FieldIndex("zEacNam")) != *name) return false;
   if (!t.TextAt(row, t.FieldIndex("zEacNbr")).endsWith(account)) return false;
@@ -157,7 +162,7 @@ bool fits(const KovraReturnCursor& c, int row, const QByteArray* name, const QBy
 int findFit(const KovraReturnCursor& c, const QByteArray* name, const QByteArray& account,
             Currency amount, const char* amountField) {
   for (int row = 0; row < c.Count(); ++row)
-    if (fits(c, row, name, account, amount, amountField, true)) return row;
+    if (fits(c, row, name, account, amount, amountField)) return row;
   return -1;
 }
 
@@ -195,11 +200,11 @@ void KovraReturnCursor::Restart() {
 KovraMatch TKovraTextFileOpr::MatchReturnRecord(KovraReturnCursor& succeeded,
                                                 KovraReturnCursor& failed, const QByteArray& name,
                                                 const QByteArray& account, Currency amount) {
-  if (fits(succeeded, succeeded.Row, &name, account, amount, "zTrxAmt", true)) {
+  if (fits(succeeded, succeeded.Row, &name, account, amount, "zTrxAmt")) {
     succeeded.Used[size_t(succeeded.Row)] = true;
     return KovraMatch::Succeeded;
   }
-  if (fits(failed, failed.Row, &name, account, amount, "zCprAmt", true)) {
+  if (fits(failed, failed.Row, &name, account, amount, "zCprAmt")) {
     failed.Used[size_t(failed.Row)] = true;
     return KovraMatch::Failed;
   }
@@ -599,18 +604,23 @@ bool TKovraTextFileOpr::ReadDBF() {
 
 // --- answers -----------------------------------------------------------------------------
 
+// The answers are worked out whole before any file is written: a record the bank does not
+// list, a count or sum too wide for the summary, or a cancel leaves the answer files as they
+// were.
 bool TKovraTextFileOpr::AnswerFixed() {
   ProgressDlg->SetTitle(u("创建回盘文件"));
   const QString sourceDetail = existingDetail(FileName);
   if (!QFileInfo::exists(sourceDetail)) raise(u("来盘明细文件 %1 不存在.").arg(sourceDetail));
   const QString answerSummary = AnswerSummaryName(FileName);
-  copyOnto(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
   const QString answerDetail = DetailNameOf(answerSummary);
-  copyOnto(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
 
   ProgressDlg->SetTitle(u("读取汇总文件"));
-  KovraFixedSummary summary = ReadFixedSummary(answerSummary);
-  if (summary.Count == 0) return true;
+  KovraFixedSummary summary = ReadFixedSummary(FileName);
+  if (summary.Count == 0) {
+    copyOnto(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
+    copyOnto(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
+    return true;
+  }
 
   ProgressDlg->SetTitle(u("写入明细文件"));
   ProgressDlg->SetTotal(progressTotal(summary.Count));
@@ -644,13 +654,13 @@ bool TKovraTextFileOpr::AnswerFixed() {
     out += "\r\n";
     ProgressDlg->Step();
   }
+  QByteArray& r = summary.Record;
+  r.replace(45, 8, zeroPadded(QByteArray::number(tally.Count), 8, "回盘成功笔数"));
+  r.replace(53, 14, zeroPadded(tally.Sum.ToText(), 14, "回盘成功金额"));
+  r.replace(83, 8, todayText("yyyyMMdd"));
   writeWholeFile(answerDetail, out);
 
   ProgressDlg->SetTitle(u("写入汇总文件"));
-  QByteArray& r = summary.Record;
-  r.replace(45, 8, zeroPadded(QByteArray::number(tally.Count), 8));
-  r.replace(53, 14, zeroPadded(tally.Sum.ToText(), 14));
-  r.replace(83, 8, todayText("yyyyMMdd"));
   writeWholeFile(answerSummary, r);
   return true;
 }
@@ -658,15 +668,18 @@ bool TKovraTextFileOpr::AnswerFixed() {
 bool TKovraTextFileOpr::AnswerVariable() {
   ProgressDlg->SetTitle(u("创建回盘文件"));
   const QString folder = folderOf(FileName);
+  const QString sourceHead = pairFile(QStringLiteral("Head.txt"));
   const QString sourceData = pairFile(QStringLiteral("Data.txt"));
   const QString answerHead = folder + QStringLiteral("Head_H.txt");
   const QString answerData = folder + QStringLiteral("Data_H.txt");
-  copyOnto(pairFile(QStringLiteral("Head.txt")), answerHead, "无法创建回盘汇总文件 %1.");
-  copyOnto(sourceData, answerData, "无法创建回盘明细文件 %1.");
 
   ProgressDlg->SetTitle(u("读取汇总文件"));
-  const KovraVariableSummary summary = ReadVariableSummary(answerHead);
-  if (summary.Count == 0) return true;
+  const KovraVariableSummary summary = ReadVariableSummary(sourceHead);
+  if (summary.Count == 0) {
+    copyOnto(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
+    copyOnto(sourceData, answerData, "无法创建回盘明细文件 %1.");
+    return true;
+  }
 
   ProgressDlg->SetTitle(u("写入明细文件"));
   ProgressDlg->SetTotal(progressTotal(summary.Count));
@@ -707,14 +720,14 @@ bool TKovraTextFileOpr::AnswerVariable() {
     outLines.append(JoinKovraLine(values));
     ProgressDlg->Step();
   }
-  writeWholeFile(answerData, outLines.join("\r\n"));
-
-  ProgressDlg->SetTitle(u("写入汇总文件"));
-  QList<QByteArray> head = SplitKovraLine(firstLine(answerHead));
-  requireValues(head, answerHead, 1, 12);
+  QList<QByteArray> head = SplitKovraLine(firstLine(sourceHead));
+  requireValues(head, sourceHead, 1, 12);
   head[8] = QByteArray::number(tally.Count);
   head[9] = tally.Sum.ToText();
   head[11] = todayText("yyyy-MM-dd");
+  writeWholeFile(answerData, outLines.join("\r\n"));
+
+  ProgressDlg->SetTitle(u("写入汇总文件"));
   writeWholeFile(answerHead, JoinKovraLine(head) + "\r\n");
   return true;
 }
@@ -722,22 +735,22 @@ bool TKovraTextFileOpr::AnswerVariable() {
 bool TKovraTextFileOpr::AnswerDBF() {
   ProgressDlg->SetTitle(u("创建回盘文件"));
   const QString folder = folderOf(FileName);
-  const QString answerHead = folder + QStringLiteral("Head_H.dbf");
-  const QString answerData = folder + QStringLiteral("Data_H.dbf");
-  copyOnto(pairFile(QStringLiteral("Head.dbf")), answerHead, "无法创建回盘汇总文件 %1.");
-  copyOnto(pairFile(QStringLiteral("Data.dbf")), answerData, "无法创建回盘明细文件 %1.");
+  const QString sourceHead = pairFile(QStringLiteral("Head.dbf"));
+  const QString sourceData = pairFile(QStringLiteral("Data.dbf"));
+  for (const QString& source : {sourceHead, sourceData})
+    if (!QFileInfo::exists(source)) raise(u("无法打开文件 %1.").arg(source));
 
   ProgressDlg->SetTitle(u("读取汇总文件"));
   int64_t count = 0;
   Currency total;
   {
-    DbfReader head(answerHead);
+    DbfReader head(sourceHead);
     ReadDBFSummary(head, count, total);
   }
 
   ProgressDlg->SetTitle(u("写入明细文件"));
   ProgressDlg->SetTotal(progressTotal(count));
-  DbfTableEditor data(answerData);
+  DbfTableEditor data(sourceData, folder + QStringLiteral("Data_H.dbf"));
   for (const char* field : {"ZH", "JE", "KKBZ"})
     if (data.FieldIndex(field) < 0) raise(u("DBF文件中没有字段 ") + QString::fromLatin1(field));
   const int accountField = data.FieldIndex("ZH"), amountField = data.FieldIndex("JE");
@@ -750,12 +763,12 @@ bool TKovraTextFileOpr::AnswerDBF() {
     const QByteArray account = data.FieldText(record, accountField);
     const Currency amount = RoundAmount(Currency::Parse(data.FieldText(record, amountField)));
     QByteArray flag;
-    if (fits(succeeded, succeeded.Row, nullptr, account, amount, "zTrxAmt", false)) {
+    if (fits(succeeded, succeeded.Row, nullptr, account, amount, "zTrxAmt")) {
       succeeded.Used[size_t(succeeded.Row)] = true;
       flag = "Y";
       tally.Add(amountAt(succeeded, "zTrxAmt"));
       ++succeeded.Row;
-    } else if (fits(failed, failed.Row, nullptr, account, amount, "zCprAmt", false)) {
+    } else if (fits(failed, failed.Row, nullptr, account, amount, "zCprAmt")) {
       failed.Used[size_t(failed.Row)] = true;
       flag = letterAt(failed);
       ++failed.Row;
@@ -776,13 +789,14 @@ bool TKovraTextFileOpr::AnswerDBF() {
     data.SetFieldText(record, flagField, flag);
     ProgressDlg->Step();
   }
-  data.Save();
-
-  ProgressDlg->SetTitle(u("写入汇总文件"));
-  DbfTableEditor head(answerHead);
+  // The summary's fields refuse a count or sum wider than they are, before anything is saved.
+  DbfTableEditor head(sourceHead, folder + QStringLiteral("Head_H.dbf"));
   head.SetFieldText(0, head.FieldIndex("YHKHS"), QByteArray::number(tally.Count));
   head.SetFieldText(0, head.FieldIndex("YHKJE"), tally.Sum.ToText());
   head.SetFieldText(0, head.FieldIndex("YHKRQ"), todayText("yyyyMMdd"));
+  data.Save();
+
+  ProgressDlg->SetTitle(u("写入汇总文件"));
   head.Save();
   return true;
 }

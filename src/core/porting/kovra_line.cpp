@@ -5,17 +5,23 @@ namespace ordal {
 namespace {
 
 bool isLead(char c) { return uchar(c) >= 0x81 && uchar(c) <= 0xFE; }
+bool isTrail(char c) { return uchar(c) >= 0x40 && uchar(c) <= 0xFE && uchar(c) != 0x7F; }
 bool isBlankOrControl(char c) { return uchar(c) <= ' '; }
 
-// The byte after the character at `i`: a lead byte takes its trail byte with it.
+// The byte after the character at `i`: a lead byte takes its trail byte with it. A quote, a
+// blank or a control character is never a trail byte, so a stray lead byte before one cannot
+// swallow it and run the value on into the next.
 qsizetype nextChar(QByteArrayView text, qsizetype i) {
-  return (isLead(text[i]) && i + 1 < text.size()) ? i + 2 : i + 1;
+  return (isLead(text[i]) && i + 1 < text.size() && isTrail(text[i + 1])) ? i + 2 : i + 1;
 }
 
 bool needsQuotes(const QByteArray& value) {
   const QByteArrayView v(value);
-  for (qsizetype i = 0; i < v.size(); i = nextChar(v, i))
+  for (qsizetype i = 0; i < v.size(); i = nextChar(v, i)) {
     if (isBlankOrControl(v[i]) || v[i] == '"' || v[i] == '|') return true;
+    // A lead byte at the end would take the bar after it for its trail byte.
+    if (i + 1 == v.size() && isLead(v[i])) return true;
+  }
   return false;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
@@ -48,6 +49,16 @@ QString folderOfFile(const QString& fileName) {
   if (!folder.endsWith(QLatin1Char('/'))) folder += QLatin1Char('/');
   return folder;
 }
+
+// The account of a data-table record as the import stores it, and so as the bank returns it.
+QByteArray importedAccount(const QByteArray& tableAccount) {
+  return CleanAccount(OldDbfAccountToData(tableAccount));
+}
+
+// A source account: as the data table holds it (what the answer writes) and as imported.
+struct SourceAccount {
+  QByteArray Written, Imported;
+};
 
 }  // namespace
 
@@ -166,22 +177,26 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
   const QString found = TDBFFileOpr::FindInFolder(folder, SourceFileName());
   const QString sourceName = found.isEmpty() ? folder + SourceFileName() : found;
   if (!QFileInfo::exists(sourceName)) raise(u("无法打开文件 %1.").arg(sourceName));
-  QList<QByteArray> accounts;
+  QList<SourceAccount> accounts;
   {
     DbfReader source(sourceName);
     TDBFFileOpr::CheckDBFFields(source, {"CO_ACNO"});
     const int account = source.FieldIndex("CO_ACNO");
-    for (source.First(); !source.Eof(); source.Next())
-      if (!source.IsDeleted()) accounts.append(source.FieldText(account));
+    for (source.First(); !source.Eof(); source.Next()) {
+      if (source.IsDeleted()) continue;
+      const QByteArray written = source.FieldText(account);
+      accounts.append({written, importedAccount(written)});
+    }
   }
 
   // Both tables are complete before either file is replaced.
-  std::vector<std::unique_ptr<DbfWriter>> writers;
+  SafeSaveGroup saves;
   const std::pair<RecordTable*, QString> targets[] = {{PrimaryTable, FileName},
                                                       {SecondaryTable, SecondFileName}};
   for (const auto& [table, fileName] : targets) {
     if (!table) continue;
     const bool succeeded = table == PrimaryTable;
+    SafeSave& save = saves.Add(fileName);
     auto writer = std::make_unique<DbfWriter>(fileName, answerLayout());
     const int nameField = requiredField(*table, "zEacNam");
     const int accountField = requiredField(*table, "zEacNbr");
@@ -195,10 +210,11 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
       QByteArray written;
       if (!accounts.isEmpty()) {
         qsizetype at = 0;
-        while (at < accounts.size() && account != accounts[at] && !account.endsWith(accounts[at]))
+        while (at < accounts.size() && account != accounts[at].Imported &&
+               !account.endsWith(accounts[at].Imported))
           ++at;
         if (at == accounts.size()) raise(u("在回盘中无法找到%1.").arg(FromGbk(account)));
-        written = accounts.takeAt(at);
+        written = accounts.takeAt(at).Written;
       }
       writer->SetField("CO_NO", CutToWidth(table->TextAt(row, nameField), 8));
       writer->SetField("CO_ACNO", written);
@@ -212,9 +228,9 @@ bool TDBFFileOpr_SKTX::WriteShekouAnswer() {
       writer->Append();
       ProgressDlg->Step();
     }
-    writers.push_back(std::move(writer));
+    save.Write(writer->Finish());
   }
-  for (auto& writer : writers) writer->Commit();
+  saves.Commit();
   return true;
 }
 

@@ -3,13 +3,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <exception>
 #include <limits>
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "files/safe_save_group.h"
 #include "porting/records_set_aside.h"
 #include "porting/text_lines.h"
 #include "records/record_table.h"
@@ -77,12 +77,6 @@ void checkWritable(const QByteArray& value, char separator, int row, const QStri
     throw ConversionError(
         QStringLiteral("第 %1 条记录的“%2”中有分隔符，请选用其他分隔符.").arg(row).arg(column));
   }
-}
-
-void writeChunk(QSaveFile& file, const QByteArray& chunk) {
-  if (file.write(chunk) != chunk.size())
-    throw OrdalError(
-        QStringLiteral("无法写入文件 %1: %2").arg(file.fileName(), file.errorString()));
 }
 
 }  // namespace
@@ -341,8 +335,8 @@ bool TTextFileOpr::WriteTextFiles(const std::vector<RecordTable*>& tables,
   ProgressDlg->SetTotal(RecordTotal);
 
   // Each file is completed beside its target; none replaces its target before all are
-  // complete, so a failed or cancelled export leaves every earlier file as it was.
-  std::vector<std::unique_ptr<QSaveFile>> files;
+  // complete, so a failed or cancelled export leaves every target as it was.
+  SafeSaveGroup files;
   const char separator = Separator;
   QByteArray chunk;
   chunk.reserve(kWriteChunk + 4096);
@@ -350,10 +344,7 @@ bool TTextFileOpr::WriteTextFiles(const std::vector<RecordTable*>& tables,
     const RecordTable* table = tables[t];
     if (!table) continue;
     const TFieldInfos& columns = columnMaps[t];
-    auto file = std::make_unique<QSaveFile>(fileNames[qsizetype(t)]);
-    if (!file->open(QIODevice::WriteOnly))
-      throw OrdalError(
-          QStringLiteral("无法写入文件 %1: %2").arg(file->fileName(), file->errorString()));
+    SafeSave& file = files.Add(fileNames[qsizetype(t)]);
     chunk.clear();
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
@@ -379,19 +370,14 @@ bool TTextFileOpr::WriteTextFiles(const std::vector<RecordTable*>& tables,
       }
       chunk += "\r\n";
       if (chunk.size() >= kWriteChunk) {
-        writeChunk(*file, chunk);
+        file.Write(chunk);
         chunk.clear();
       }
       ProgressDlg->Step();
     }
-    writeChunk(*file, chunk);
-    files.push_back(std::move(file));
+    file.Write(chunk);
   }
-  for (const std::unique_ptr<QSaveFile>& file : files) {
-    if (!file->commit())
-      throw OrdalError(
-          QStringLiteral("无法写入文件 %1: %2").arg(file->fileName(), file->errorString()));
-  }
+  files.Commit();
   return true;
 }
 

@@ -1,29 +1,29 @@
 #include "porting/xlsx_reader.h"
 
-#include <zip.h>
 #include <pugixml.hpp>
 
-#include <QHash>
-#include <QStringList>
-
+#include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
-#include <memory>
+#include <optional>
 #include <vector>
 
-#include "porting/excel_workbook.h"
+#include "porting/excel_date_formats.h"
+#include "porting/excel_sheet_builder.h"
+#include "porting/xlsx_package.h"
+#include "porting/xlsx_xml_stream.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
 
 namespace {
 
-struct ZipCloser {
-  void operator()(zip_t* z) const { zip_discard(z); }
-};
-struct ZipFileCloser {
-  void operator()(zip_file_t* f) const { zip_fclose(f); }
-};
+// Excel holds at most 32,767 characters in a cell; a value far beyond is no cell's.
+constexpr qsizetype kMaxValueUnits = 1 << 20;
+// Excel keeps at most 64,000 cell formats.
+constexpr size_t kMaxCellFormats = 1 << 20;
+constexpr qint64 kMaxWorkbookPartBytes = qint64(64) << 20;
 
 const char* localName(const char* name) {
   const char* colon = std::strrchr(name, ':');
@@ -50,232 +50,330 @@ const char* attribute(const pugi::xml_node& node, const char* name, bool prefixe
   return nullptr;
 }
 
-// Resolves a relationship target against the folder of the part that names it.
-QString resolvePart(const QString& baseFolder, const QString& target) {
-  QString path = target.startsWith(QLatin1Char('/')) ? target.mid(1) : baseFolder + target;
-  QStringList out;
-  for (const QString& piece : path.split(QLatin1Char('/'), Qt::SkipEmptyParts)) {
-    if (piece == QLatin1String(".")) continue;
-    if (piece == QLatin1String("..")) {
-      if (!out.isEmpty()) out.removeLast();
-      continue;
-    }
-    out.append(piece);
-  }
-  return out.join(QLatin1Char('/'));
+bool parseNumber(std::string_view text, double& value) {
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+  while (begin < end && blank(*begin)) ++begin;
+  while (end > begin && blank(end[-1])) --end;
+  if (begin == end) return false;
+  if (*begin == '+') ++begin;
+  const auto result = std::from_chars(begin, end, value);
+  // No cell holds an infinity or a NaN.
+  return result.ec == std::errc() && result.ptr == end && std::isfinite(value);
 }
 
-QString folderOf(const QString& part) {
-  const qsizetype slash = part.lastIndexOf(QLatin1Char('/'));
-  return slash < 0 ? QString() : part.left(slash + 1);
+template <typename Int>
+bool parseInt(std::optional<std::string_view> text, Int& value) {
+  if (!text || text->empty()) return false;
+  const auto result = std::from_chars(text->data(), text->data() + text->size(), value);
+  return result.ec == std::errc() && result.ptr == text->data() + text->size();
 }
 
-QString relsOf(const QString& part) {
-  return folderOf(part) + QStringLiteral("_rels/") + part.mid(folderOf(part).size()) +
-         QStringLiteral(".rels");
+enum class ValueType { Number, Shared, FormulaText, Inline, Boolean, Error, IsoDate };
+
+bool valueTypeOf(std::optional<std::string_view> t, ValueType& type) {
+  if (!t || *t == "n")
+    type = ValueType::Number;
+  else if (*t == "s")
+    type = ValueType::Shared;
+  else if (*t == "str")
+    type = ValueType::FormulaText;
+  else if (*t == "inlineStr")
+    type = ValueType::Inline;
+  else if (*t == "b")
+    type = ValueType::Boolean;
+  else if (*t == "e")
+    type = ValueType::Error;
+  else if (*t == "d")
+    type = ValueType::IsoDate;
+  else
+    return false;
+  return true;
 }
 
-struct Relationship {
-  QString type;
-  QString target;
-};
+QString fromUtf8(std::string_view text) {
+  return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
 
-class XlsxPackage {
+using Token = XlsxXmlStream::Token;
+
+class XlsxSheetReader {
  public:
-  XlsxPackage(const QByteArray& bytes, const QString& fileName) : fileName_(fileName) {
-    zip_error_t error;
-    zip_error_init(&error);
-    zip_source_t* source =
-        zip_source_buffer_create(bytes.constData(), zip_uint64_t(bytes.size()), 0, &error);
-    if (!source) fail(&error);
-    zip_t* archive = zip_open_from_source(source, ZIP_RDONLY | ZIP_CHECKCONS, &error);
-    if (!archive) {
-      zip_source_free(source);
-      fail(&error);
-    }
-    zip_.reset(archive);
+  XlsxSheetReader(const XlsxPackage& package, ExcelSheet& sheet)
+      : package_(package), sheet_(sheet, package.FileName(), package.Limits()) {}
+
+  void ReadWorkbookSettings(const pugi::xml_node& workbook) {
+    const char* d = attribute(child(workbook, "workbookPr"), "date1904");
+    date1904_ = d && (std::strcmp(d, "1") == 0 || std::strcmp(d, "true") == 0);
   }
 
-  [[noreturn]] void damaged() const { throw DamagedDataError(DamagedWorkbookMessage(fileName_)); }
-
-  bool has(const QString& part) const { return locate(part) >= 0; }
-
-  // The part's bytes; never more than the part cap, whatever its header announces.
-  QByteArray read(const QString& part) const {
-    const zip_int64_t index = locate(part);
-    if (index < 0) damaged();
-    std::unique_ptr<zip_file_t, ZipFileCloser> file(
-        zip_fopen_index(zip_.get(), zip_uint64_t(index), 0));
-    if (!file) damaged();
-    QByteArray data;
-    char chunk[65536];
-    for (;;) {
-      const zip_int64_t n = zip_fread(file.get(), chunk, sizeof chunk);
-      if (n < 0) damaged();
-      if (n == 0) break;
-      if (data.size() + n > kMaxXlsxPartBytes) throw OrdalError(WorkbookTooLargeMessage(fileName_));
-      data.append(chunk, qsizetype(n));
-    }
-    return data;
-  }
-
-  // Parses a part in place; `data` must outlive the document.
-  void parse(QByteArray& data, pugi::xml_document& doc) const {
-    const pugi::xml_parse_result result = doc.load_buffer_inplace(
-        data.data(), size_t(data.size()), pugi::parse_default | pugi::parse_ws_pcdata_single);
-    if (!result) damaged();
-  }
-
-  QHash<QString, Relationship> relationships(const QString& part) const {
-    QHash<QString, Relationship> rels;
-    const QString relsPart = relsOf(part);
-    if (!has(relsPart)) return rels;
-    QByteArray data = read(relsPart);
-    pugi::xml_document doc;
-    parse(data, doc);
-    const pugi::xml_node root = child(doc, "Relationships");
-    if (!root) damaged();
-    for (pugi::xml_node r = root.first_child(); r; r = r.next_sibling()) {
-      if (!isNamed(r, "Relationship")) continue;
-      const char* id = attribute(r, "Id");
-      const char* type = attribute(r, "Type");
-      const char* target = attribute(r, "Target");
-      const char* mode = attribute(r, "TargetMode");
-      if (!id || !type || !target || (mode && std::strcmp(mode, "External") == 0)) continue;
-      rels.insert(QString::fromUtf8(id), {QString::fromUtf8(type),
-                                          resolvePart(folderOf(part), QString::fromUtf8(target))});
-    }
-    return rels;
-  }
+  void ReadStyles(const QString& part);
+  void ReadSharedStrings(const QString& part);
+  void ReadCells(const QString& part, int sharedCount);
 
  private:
-  [[noreturn]] void fail(zip_error_t* error) const {
-    zip_error_fini(error);
-    damaged();
+  [[noreturn]] void damaged() const { package_.Damaged(); }
+
+  // The text of a string item (<si>, <is>): its own <t>, or the runs' <t>; phonetic runs are
+  // no part of it.
+  QString stringItem(XlsxXmlStream& xml);
+  void text(XlsxXmlStream& xml, std::string& out);
+  bool isDateStyle(uint32_t style) const {
+    return style < dateStyles_.size() && dateStyles_[style] != 0;
   }
 
-  zip_int64_t locate(const QString& part) const {
-    const QByteArray name = part.toUtf8();
-    zip_int64_t index = zip_name_locate(zip_.get(), name.constData(), ZIP_FL_ENC_GUESS);
-    if (index < 0) index = zip_name_locate(zip_.get(), name.constData(), ZIP_FL_NOCASE);
-    return index;
-  }
-
-  QString fileName_;
-  std::unique_ptr<zip_t, ZipCloser> zip_;
+  const XlsxPackage& package_;
+  ExcelSheetBuilder sheet_;
+  std::vector<uint8_t> dateStyles_;  // per cell format: shows a date
+  bool date1904_ = false;
+  std::string piece_;
 };
 
-// The text of a string item: its own <t>, or the runs' <t>; phonetic runs are no part of it.
-QString itemText(const pugi::xml_node& item) {
-  QString text;
-  for (pugi::xml_node c = item.first_child(); c; c = c.next_sibling()) {
-    if (isNamed(c, "t")) {
-      text += QString::fromUtf8(c.child_value());
-    } else if (isNamed(c, "r")) {
-      const pugi::xml_node t = child(c, "t");
-      if (t) text += QString::fromUtf8(t.child_value());
+void XlsxSheetReader::text(XlsxXmlStream& xml, std::string& out) {
+  // In UTF-8 bytes, which are never fewer than the UTF-16 units they make.
+  const int64_t total = sheet_.TextRoom() * 3 - int64_t(out.size());
+  const int64_t value = kMaxValueUnits * 3 - int64_t(out.size());
+  if (!xml.ElementText(piece_, size_t(std::max<int64_t>(std::min(total, value), 0)))) {
+    if (total <= value) sheet_.TextsTooLong();
+    damaged();
+  }
+  out += piece_;
+}
+
+QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
+  std::string out;
+  for (;;) {
+    const Token token = xml.Next();
+    if (token == Token::EndElement) break;
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (xml.IsStart("t")) {
+      text(xml, out);
+    } else if (xml.IsStart("r")) {
+      for (;;) {
+        const Token inner = xml.Next();
+        if (inner == Token::EndElement) break;
+        if (inner == Token::EndDocument) damaged();
+        if (inner != Token::StartElement) continue;
+        if (xml.IsStart("t"))
+          text(xml, out);
+        else
+          xml.SkipElement();
+      }
+    } else {
+      xml.SkipElement();  // rPh, phoneticPr
     }
   }
-  return DecodeXlsxEscapes(text);
+  const QString item = DecodeXlsxEscapes(fromUtf8(out));
+  if (item.size() > kMaxValueUnits) damaged();
+  return item;
 }
 
-std::vector<QString> readSharedStrings(const XlsxPackage& package, const QString& part) {
+void XlsxSheetReader::ReadStyles(const QString& part) {
+  XlsxXmlStream xml(package_, part);
+  ExcelDateFormats formats;
+  std::vector<int> cellFormats;
+  int depth = 0;
+  enum class In { None, NumFmts, CellXfs } in = In::None;
+  for (;;) {
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) break;
+    if (token == Token::EndElement) {
+      if (--depth == 1) in = In::None;
+      continue;
+    }
+    if (token != Token::StartElement) continue;
+    ++depth;
+    if (depth == 2 && xml.IsStart("numFmts")) {
+      in = In::NumFmts;
+    } else if (depth == 2 && xml.IsStart("cellXfs")) {
+      in = In::CellXfs;
+    } else if (depth == 3 && in == In::NumFmts && xml.IsStart("numFmt")) {
+      int id = 0;
+      if (parseInt(xml.Attribute("numFmtId"), id))
+        formats.Define(id, fromUtf8(xml.Attribute("formatCode").value_or(std::string_view())));
+    } else if (depth == 3 && in == In::CellXfs && xml.IsStart("xf")) {
+      if (cellFormats.size() >= kMaxCellFormats) damaged();
+      int id = 0;
+      cellFormats.push_back(parseInt(xml.Attribute("numFmtId"), id) ? id : 0);
+    }
+  }
+  dateStyles_.reserve(cellFormats.size());
+  for (int id : cellFormats) dateStyles_.push_back(formats.IsDate(id) ? 1 : 0);
+}
+
+void XlsxSheetReader::ReadSharedStrings(const QString& part) {
+  XlsxXmlStream xml(package_, part);
   std::vector<QString> strings;
-  QByteArray data = package.read(part);
-  pugi::xml_document doc;
-  package.parse(data, doc);
-  const pugi::xml_node root = child(doc, "sst");
-  if (!root) package.damaged();
-  for (pugi::xml_node si = root.first_child(); si; si = si.next_sibling())
-    if (isNamed(si, "si")) strings.push_back(itemText(si));
-  return strings;
-}
-
-bool parseNumber(const char* text, double& value) {
-  while (*text == ' ') ++text;
-  const char* end = text + std::strlen(text);
-  while (end > text && end[-1] == ' ') --end;
-  if (text == end) return false;
-  if (*text == '+') ++text;
-  const auto result = std::from_chars(text, end, value);
-  return result.ec == std::errc() && result.ptr == end;
-}
-
-void readCells(const XlsxPackage& package, const QString& part, ExcelSheet& sheet) {
-  QByteArray data = package.read(part);
-  pugi::xml_document doc;
-  package.parse(data, doc);
-  const pugi::xml_node root = child(doc, "worksheet");
-  if (!root) package.damaged();
-  const int sharedCount = sheet.TextCount();
-  int rowNumber = 0;
-  for (pugi::xml_node row = child(child(root, "sheetData"), "row"); row; row = row.next_sibling()) {
-    if (!isNamed(row, "row")) continue;
-    if (const char* r = attribute(row, "r")) {
-      int value = 0;
-      const auto res = std::from_chars(r, r + std::strlen(r), value);
-      if (res.ec != std::errc() || *res.ptr != '\0' || value < 1 || value > kExcelMaxRows)
-        package.damaged();
-      rowNumber = value;
+  int depth = 0;
+  for (;;) {
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) break;
+    if (token == Token::EndElement) {
+      --depth;
+      continue;
+    }
+    if (token != Token::StartElement) continue;
+    if (depth == 0) {
+      if (!xml.IsStart("sst")) damaged();
+      ++depth;
+    } else if (xml.IsStart("si")) {
+      strings.push_back(stringItem(xml));
+      sheet_.CountSharedText(strings.back().size());
     } else {
-      if (++rowNumber > kExcelMaxRows) package.damaged();
+      xml.SkipElement();
+    }
+  }
+  sheet_.SetSharedTexts(std::move(strings));
+}
+
+void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
+  XlsxXmlStream xml(package_, part);
+  // Up to <sheetData>; the root must be a worksheet.
+  for (bool root = true;;) {
+    const Token token = xml.Next();
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (root && !xml.IsStart("worksheet")) damaged();
+    if (!root && xml.IsStart("sheetData")) break;
+    if (!root) xml.SkipElement();
+    root = false;
+  }
+  int rowNumber = 0;
+  std::string value;
+  for (;;) {
+    Token token = xml.Next();
+    if (token == Token::EndElement) break;  // </sheetData>
+    if (token == Token::EndDocument) damaged();
+    if (token != Token::StartElement) continue;
+    if (!xml.IsStart("row")) {
+      xml.SkipElement();
+      continue;
+    }
+    if (const auto r = xml.Attribute("r")) {
+      int number = 0;
+      if (!parseInt(r, number) || number < 1 || number > kExcelMaxRows) damaged();
+      rowNumber = number;
+    } else if (++rowNumber > kExcelMaxRows) {
+      damaged();
     }
     int columnNumber = 0;
-    for (pugi::xml_node c = row.first_child(); c; c = c.next_sibling()) {
-      if (!isNamed(c, "c")) continue;
+    for (;;) {
+      token = xml.Next();
+      if (token == Token::EndElement) break;  // </row>
+      if (token == Token::EndDocument) damaged();
+      if (token != Token::StartElement) continue;
+      if (!xml.IsStart("c")) {
+        xml.SkipElement();
+        continue;
+      }
       ExcelCell cell;
       cell.row = rowNumber;
-      if (const char* ref = attribute(c, "r")) {
+      if (const auto ref = xml.Attribute("r")) {
+        char buffer[16];
         int refRow = 0;
-        if (!ParseCellReference(ref, columnNumber, refRow)) package.damaged();
+        if (ref->size() >= sizeof buffer) damaged();
+        std::memcpy(buffer, ref->data(), ref->size());
+        buffer[ref->size()] = '\0';
+        if (!ParseCellReference(buffer, columnNumber, refRow)) damaged();
         cell.row = refRow;
       } else if (++columnNumber > kExcelMaxColumns) {
-        package.damaged();
+        damaged();
       }
       cell.column = columnNumber;
-      const char* typeText = attribute(c, "t");
-      const std::string type = typeText ? typeText : "n";
-      const pugi::xml_node v = child(c, "v");
-      const char* value = v ? v.child_value() : nullptr;
-      if (type == "inlineStr") {
-        const pugi::xml_node is = child(c, "is");
-        if (!is) continue;
-        const QString text = itemText(is);
-        if (text.isEmpty()) continue;
-        cell.type = ExcelCell::Type::Text;
-        cell.textIndex = sheet.AddText(text);
-      } else if (!value || !*value) {
-        continue;  // no value (a formatted cell, or a formula without its result)
-      } else if (type == "s") {
-        int index = -1;
-        const auto res = std::from_chars(value, value + std::strlen(value), index);
-        if (res.ec != std::errc() || *res.ptr != '\0' || index < 0 || index >= sharedCount)
-          package.damaged();
-        cell.type = ExcelCell::Type::Text;
-        cell.textIndex = index;
-      } else if (type == "str" || type == "e") {
-        cell.type = type == "e" ? ExcelCell::Type::Error : ExcelCell::Type::Text;
-        cell.textIndex = sheet.AddText(DecodeXlsxEscapes(QString::fromUtf8(value)));
-      } else if (type == "b") {
-        cell.type = ExcelCell::Type::Boolean;
-        cell.number = std::strcmp(value, "0") == 0 ? 0 : 1;
-      } else if (type == "d") {
-        const QString text = QString::fromUtf8(value);
-        if (const std::optional<double> serial = DateTextToSerial(text)) {
-          cell.number = *serial;
+      uint32_t style = 0;
+      if (!parseInt(xml.Attribute("s"), style)) style = 0;
+      ValueType type;
+      if (!valueTypeOf(xml.Attribute("t"), type)) damaged();
+
+      bool hasFormula = false, hasValue = false, hasInline = false;
+      QString inlineText;
+      value.clear();
+      for (;;) {
+        token = xml.Next();
+        if (token == Token::EndElement) break;  // </c>
+        if (token == Token::EndDocument) damaged();
+        if (token != Token::StartElement) continue;
+        if (xml.IsStart("v")) {
+          if (!xml.ElementText(value, size_t(kMaxValueUnits) * 3)) damaged();
+          hasValue = true;
+        } else if (xml.IsStart("f")) {
+          hasFormula = true;
+          xml.SkipElement();
+        } else if (xml.IsStart("is")) {
+          inlineText = stringItem(xml);
+          hasInline = true;
         } else {
-          cell.type = ExcelCell::Type::Text;
-          cell.textIndex = sheet.AddText(text);
+          xml.SkipElement();
         }
-      } else if (type == "n") {
-        if (!parseNumber(value, cell.number)) package.damaged();
-      } else {
-        package.damaged();
       }
-      sheet.AddCell(cell);
+
+      if (type == ValueType::Inline) {
+        if (!hasInline || inlineText.isEmpty()) continue;
+        cell.type = ExcelCell::Type::Text;
+        cell.textIndex = sheet_.AddText(inlineText);
+        sheet_.AddCell(cell);
+        continue;
+      }
+      if (!hasValue || value.empty()) {
+        // A formula shown as an empty text has an empty cached value; any other formula
+        // without one was never calculated (openpyxl writes them so).
+        if (hasFormula && !(type == ValueType::FormulaText && hasValue)) {
+          cell.type = ExcelCell::Type::FormulaWithoutValue;
+          sheet_.AddCell(cell);
+        }
+        continue;
+      }
+      switch (type) {
+        case ValueType::Shared: {
+          int index = -1;
+          if (!parseInt(std::optional<std::string_view>(value), index) || index < 0 ||
+              index >= sharedCount)
+            damaged();
+          cell.type = ExcelCell::Type::Text;
+          cell.textIndex = index;
+          break;
+        }
+        case ValueType::FormulaText:
+        case ValueType::Error: {
+          const QString text = DecodeXlsxEscapes(fromUtf8(value));
+          if (text.size() > kMaxValueUnits) damaged();
+          cell.type = type == ValueType::Error ? ExcelCell::Type::Error : ExcelCell::Type::Text;
+          cell.textIndex = sheet_.AddText(text);
+          break;
+        }
+        case ValueType::Boolean:
+          cell.type = ExcelCell::Type::Boolean;
+          cell.number = value == "0" ? 0 : 1;
+          break;
+        case ValueType::IsoDate:
+          if (const std::optional<double> serial = DateTextToSerial(fromUtf8(value))) {
+            cell.type = ExcelCell::Type::Date;
+            cell.number = *serial;
+          } else {
+            cell.type = ExcelCell::Type::Text;
+            cell.textIndex = sheet_.AddText(fromUtf8(value));
+          }
+          break;
+        case ValueType::Number:
+          if (!parseNumber(value, cell.number)) damaged();
+          if (isDateStyle(style)) {
+            cell.type = ExcelCell::Type::Date;
+            // Serial days of the 1904 system count from 1 January 1904.
+            if (date1904_) cell.number += 1462;
+          }
+          break;
+        case ValueType::Inline:
+          break;
+      }
+      sheet_.AddCell(cell);
     }
   }
-  sheet.Finish();
+  // The rest of the part is read too, so that a damaged end is noticed.
+  while (xml.Next() != Token::EndDocument) {
+  }
+  sheet_.Finish();
 }
 
 }  // namespace
@@ -321,23 +419,26 @@ QString DecodeXlsxEscapes(const QString& text) {
   return out;
 }
 
-ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName,
-                         const QString& sheetName) {
-  XlsxPackage package(bytes, fileName);
+ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                         const ExcelReadLimits& limits) {
+  XlsxPackage package(bytes, fileName, limits);
 
   QString workbookPart;
-  for (const Relationship& rel : package.relationships(QString()))
+  for (const XlsxRelationship& rel : package.Relationships(QString()))
     if (rel.type.endsWith(QLatin1String("/officeDocument"))) workbookPart = rel.target;
   if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
-  const QHash<QString, Relationship> rels = package.relationships(workbookPart);
+  const QHash<QString, XlsxRelationship> rels = package.Relationships(workbookPart);
 
   ExcelSheet sheet;
+  XlsxSheetReader reader(package, sheet);
   QString worksheetPart;
   {
-    QByteArray data = package.read(workbookPart);
+    QByteArray data = package.ReadWhole(workbookPart, kMaxWorkbookPartBytes);
     pugi::xml_document doc;
-    package.parse(data, doc);
-    const pugi::xml_node sheets = child(child(doc, "workbook"), "sheets");
+    if (!doc.load_buffer_inplace(data.data(), size_t(data.size()))) package.Damaged();
+    const pugi::xml_node workbook = child(doc, "workbook");
+    reader.ReadWorkbookSettings(workbook);
+    const pugi::xml_node sheets = child(workbook, "sheets");
     for (pugi::xml_node s = sheets.first_child(); s; s = s.next_sibling()) {
       if (!isNamed(s, "sheet")) continue;
       const char* id = attribute(s, "id", true);
@@ -356,16 +457,23 @@ ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName,
   if (worksheetPart.isEmpty()) {
     if (!sheetName.isEmpty())
       throw OrdalError(QStringLiteral("文件 %1 中没有工作表 %2.").arg(fileName, sheetName));
-    package.damaged();
+    package.Damaged();
   }
 
-  for (const Relationship& rel : rels) {
-    if (rel.type.endsWith(QLatin1String("/sharedStrings")) && package.has(rel.target)) {
-      sheet.SetTexts(readSharedStrings(package, rel.target));
-      break;
+  bool stylesRead = false, stringsRead = false;
+  int sharedCount = 0;
+  for (const XlsxRelationship& rel : rels) {
+    if (!stylesRead && rel.type.endsWith(QLatin1String("/styles")) && package.Has(rel.target)) {
+      reader.ReadStyles(rel.target);
+      stylesRead = true;
+    } else if (!stringsRead && rel.type.endsWith(QLatin1String("/sharedStrings")) &&
+               package.Has(rel.target)) {
+      reader.ReadSharedStrings(rel.target);
+      sharedCount = sheet.TextCount();
+      stringsRead = true;
     }
   }
-  readCells(package, worksheetPart, sheet);
+  reader.ReadCells(worksheetPart, sharedCount);
   return sheet;
 }
 

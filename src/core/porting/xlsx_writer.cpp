@@ -5,9 +5,11 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
-#include <QSaveFile>
-#include <QTemporaryFile>
 
+#include <cerrno>
+
+#include "files/file_error_text.h"
+#include "files/safe_save.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -16,7 +18,7 @@ namespace ordal {
 namespace {
 
 QString writeFailure(const QString& fileName, const QString& reason) {
-  return QStringLiteral("无法写入文件 %1: %2").arg(QDir::toNativeSeparators(fileName), reason);
+  return WriteFailureText(fileName, reason);
 }
 
 // The format escapes characters as _xHHHH_; a text that holds such a sequence literally
@@ -32,29 +34,25 @@ QString escapeLiteralEscapes(const QString& text) {
 }  // namespace
 
 XlsxWriter::XlsxWriter(const QString& fileName) : fileName_(fileName) {
-  // The library writes to a path of its own; it gets a scratch file, which Commit copies
-  // into place through QSaveFile.
-  QTemporaryFile scratch(QDir::tempPath() + QStringLiteral("/ordal_XXXXXX.xlsx"));
-  scratch.setAutoRemove(false);
-  if (!scratch.open()) throw OrdalError(writeFailure(fileName_, scratch.errorString()));
-  tempName_ = scratch.fileName();
-  scratch.close();
-  const QByteArray path = QFile::encodeName(tempName_);
+  if (IsXlsName(fileName))
+    throw OrdalError(
+        writeFailure(fileName_, QStringLiteral("不能写入.xls格式的文件，请改用.xlsx")));
+  // The library opens its output itself: it writes the new file under the path the save
+  // gives it, and Commit puts that file in place.
+  save_ = std::make_unique<SafeSave>(fileName);
+  const QByteArray path = QFile::encodeName(save_->LibraryPath());
   lxw_workbook_options options{};
   options.constant_memory = LXW_FALSE;
   workbook_ = workbook_new_opt(path.constData(), &options);
-  if (!workbook_) {
-    QFile::remove(tempName_);
-    throw OrdalError(writeFailure(fileName_, QStringLiteral("内存不足")));
-  }
+  if (!workbook_) throw OrdalError(writeFailure(fileName_, QStringLiteral("内存不足")));
 }
 
 XlsxWriter::~XlsxWriter() {
   if (workbook_) {
-    // Closing is the only way to free the library's workbook; its output is thrown away.
+    // Closing is the only way to free the library's workbook; its output is thrown away
+    // with the save.
     workbook_close(workbook_);
   }
-  if (!tempName_.isEmpty()) QFile::remove(tempName_);
 }
 
 void XlsxWriter::SetCreated(std::time_t created) { created_ = created; }
@@ -117,18 +115,20 @@ void XlsxWriter::Commit() {
   }
   lxw_workbook* workbook = workbook_;
   workbook_ = nullptr;
-  check(workbook_close(workbook));
+  errno = 0;
+  const lxw_error closed = workbook_close(workbook);
+  if (closed != LXW_NO_ERROR) {
+    // The library's own text does not say why its file could not be written; the system's does.
+    const int cause = errno;
+    const QString text = QString::fromUtf8(lxw_strerror(closed));
+    throw OrdalError(writeFailure(
+        fileName_, cause != 0 ? FileErrorCause(cause) + QLatin1Char(' ') + text : text));
+  }
+  save_->Commit();
+}
 
-  QFile scratch(tempName_);
-  if (!scratch.open(QIODevice::ReadOnly))
-    throw OrdalError(writeFailure(fileName_, scratch.errorString()));
-  const QByteArray bytes = scratch.readAll();
-  scratch.close();
-  QSaveFile target(fileName_);
-  if (!target.open(QIODevice::WriteOnly))
-    throw OrdalError(writeFailure(fileName_, target.errorString()));
-  if (target.write(bytes) != bytes.size() || !target.commit())
-    throw OrdalError(writeFailure(fileName_, target.errorString()));
+bool IsXlsName(const QString& fileName) {
+  return fileName.endsWith(QStringLiteral(".xls"), Qt::CaseInsensitive);
 }
 
 int DisplayWidthOf(const QString& text) {

@@ -13,6 +13,8 @@ struct lxw_format;
 
 namespace ordal {
 
+class SafeSave;
+
 // A new xlsx workbook, written sheet by sheet and cell by cell, that replaces its target in
 // one step on Commit: until then (and when Commit fails or is never reached) the target stays
 // as it was.
@@ -32,6 +34,7 @@ class XlsxWriter {
     }
   };
 
+  // A name ending in .xls is refused: it would get xlsx content. Throws OrdalError.
   explicit XlsxWriter(const QString& fileName);
   ~XlsxWriter();
   XlsxWriter(const XlsxWriter&) = delete;
@@ -57,12 +60,15 @@ class XlsxWriter {
   void check(int code) const;
 
   QString fileName_;
-  QString tempName_;
+  std::unique_ptr<SafeSave> save_;
   lxw_workbook* workbook_ = nullptr;
   std::vector<lxw_worksheet*> sheets_;
   std::map<Style, lxw_format*> formats_;
   std::time_t created_ = 0;
 };
+
+// Whether a file name ends in .xls (case aside): a workbook format this program cannot write.
+bool IsXlsName(const QString& fileName);
 
 // The width a column needs for a text: GBK bytes, so a Chinese character counts twice.
 int DisplayWidthOf(const QString& text);

@@ -91,7 +91,7 @@ Currency Currency::Parse(const QByteArray& text) {
   std::optional<Currency> c = TryParse(text);
   if (!c) {
     throw ConversionError(
-        QStringLiteral("'%1' is not a valid floating point value").arg(FromGbk(text)));
+        QStringLiteral("“%1”不是有效的金额.").arg(FromGbk(CutToWidth(text, 120))));
   }
   return *c;
 }

@@ -69,9 +69,26 @@ std::optional<int32_t> tryParseInteger(const QByteArray& input) {
   return int32_t(value);
 }
 
+// A value as the messages quote it: at most 60 characters, a longer one cut with "…". A file
+// can hold a value of any size; only its start is decoded.
+QString quotedValue(const QByteArray& text) {
+  constexpr int kMax = 60;
+  const GbkString start = CutToWidth(text, 2 * kMax);
+  QString value = FromGbk(start);
+  if (value.size() <= kMax && start.size() == text.size()) return value;
+  value.truncate(kMax);
+  return value + QChar(0x2026);
+}
+
 int32_t parseInteger(const QByteArray& text) {
   if (auto v = tryParseInteger(text)) return *v;
-  throw ConversionError(QStringLiteral("'%1' is not a valid integer value").arg(FromGbk(text)));
+  throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(quotedValue(text)));
+}
+
+Currency parseCurrency(const QByteArray& text) {
+  if (auto v = Currency::TryParse(text)) return *v;
+  throw ConversionError(
+      QStringLiteral("“%1”不是有效的金额.").arg(quotedValue(text)));
 }
 
 int32_t currencyToInteger(Currency c) {
@@ -133,6 +150,9 @@ struct RecordTable::Impl {
   bool open = false;
   RecordTableArena arena;
   std::vector<const char*> records;  // natural order
+  // The one block of every record whose fields are all null: a file of empty records costs a
+  // pointer per record. It lives in the arena and counts in neither live nor dead bytes.
+  const char* nullBlock = nullptr;
   size_t liveBytes = 0;
   size_t deadBytes = 0;
 
@@ -197,7 +217,20 @@ struct RecordTable::Impl {
     *size = end - begin;
   }
 
+  const char* sharedNullBlock() {
+    if (!nullBlock) {
+      char* block = arena.Allocate(textOffset);
+      std::memset(block, 0, textOffset);
+      for (size_t f = 0; f < fields.size(); ++f)
+        block[f >> 3] = char(static_cast<unsigned char>(block[f >> 3]) | (1u << (f & 7)));
+      nullBlock = block;
+    }
+    return nullBlock;
+  }
+
   const char* encodePending() {
+    if (std::all_of(pending.begin(), pending.end(), [](const Value& v) { return v.null; }))
+      return sharedNullBlock();
     size_t textBytes = 0;
     for (size_t f = 0; f < fields.size(); ++f)
       if (types[f] == FieldType::Text && !pending[f].null)
@@ -251,6 +284,7 @@ struct RecordTable::Impl {
   }
 
   void retire(const char* block) {
+    if (block == nullBlock) return;
     const size_t size = blockSize(block);
     liveBytes -= size;
     deadBytes += size;
@@ -260,13 +294,24 @@ struct RecordTable::Impl {
   void compactIfWorthwhile() {
     if (deadBytes < (size_t(4) << 20) || deadBytes < liveBytes) return;
     RecordTableArena fresh;
+    const char* freshNull = nullptr;
     for (const char*& block : records) {
+      if (block == nullBlock) {
+        if (!freshNull) {
+          char* copy = fresh.Allocate(textOffset);
+          std::memcpy(copy, nullBlock, textOffset);
+          freshNull = copy;
+        }
+        block = freshNull;
+        continue;
+      }
       const size_t size = blockSize(block);
       char* copy = fresh.Allocate(size);
       std::memcpy(copy, block, size);
       block = copy;
     }
     arena.Swap(fresh);
+    nullBlock = freshNull;
     deadBytes = 0;
   }
 
@@ -278,6 +323,7 @@ struct RecordTable::Impl {
     order.clear();
     order.shrink_to_fit();
     arena.Clear();
+    nullBlock = nullptr;
     liveBytes = deadBytes = 0;
     current = -1;
     eof = bof = true;
@@ -694,6 +740,10 @@ void RecordTable::Truncate(int count) {
   d->notifyReset();
 }
 
+void RecordTable::Reserve(int count) {
+  if (count > 0) d->records.reserve(d->records.size() + size_t(count));
+}
+
 void RecordTable::Clear() {
   if (!d->open) return;
   Cancel();
@@ -744,7 +794,7 @@ Currency RecordTable::AsCurrency(int field) const {
       return Currency::FromUnits(AsInteger(field));
     case FieldType::Text: {
       const QByteArray text = AsText(field);
-      return text.isEmpty() ? Currency() : Currency::Parse(text);
+      return text.isEmpty() ? Currency() : parseCurrency(text);
     }
   }
   return {};
@@ -783,7 +833,7 @@ void RecordTable::SetAsText(int field, const QByteArray& text) {
         SetNull(field);
         return;
       }
-      v.number = Currency::Parse(text).raw();
+      v.number = parseCurrency(text).raw();
       v.null = false;
       return;
     case FieldType::Integer:
@@ -877,7 +927,7 @@ Currency RecordTable::CurrencyAt(int row, int field) const {
       return Currency::FromUnits(d->blockNumber(block, field));
     case FieldType::Text: {
       const QByteArray text = TextAt(row, field);
-      return text.isEmpty() ? Currency() : Currency::Parse(text);
+      return text.isEmpty() ? Currency() : parseCurrency(text);
     }
   }
   return {};
@@ -972,7 +1022,7 @@ int RecordTable::Find(const std::vector<Condition>& conditions, int fromRow) con
         p.text = c.value;
         break;
       case FieldType::Currency:
-        p.number = Currency::Parse(c.value).raw();
+        p.number = parseCurrency(c.value).raw();
         break;
       case FieldType::Integer:
         p.number = parseInteger(c.value);

@@ -16,12 +16,12 @@ namespace ordal {
 enum class FieldType { Text, Currency, Integer };
 
 struct FieldDef {
-  QByteArray name;         // xEacNam, zTrxAmt, XCTFIDC ...
+  QByteArray name;  // xEacNam, zTrxAmt, XCTFIDC ...
   FieldType type = FieldType::Text;
-  int size = 0;            // byte width of a text field; 0 for the others
-  QString title;           // column title (display label)
-  int displayWidth = 10;   // column width in characters
-  QString displayFormat;   // "#,##0.00" on the amount fields that have it
+  int size = 0;           // byte width of a text field; 0 for the others
+  QString title;          // column title (display label)
+  int displayWidth = 10;  // column width in characters
+  QString displayFormat;  // "#,##0.00" on the amount fields that have it
 };
 
 // One key of an index: a field and its direction.
@@ -108,13 +108,15 @@ class RecordTable {
   bool Bof() const;
   void MoveTo(int row);  // clamps to the valid range
 
-  void Append();  // Insert state; the new record is empty (all fields null)
-  void Edit();    // Edit state on the current record
-  void Post();    // stores the pending record; the stored record becomes current
-  void Cancel();  // drops the pending change
-  void Delete();  // removes the current record; the next (or last) becomes current
+  void Append();             // Insert state; the new record is empty (all fields null)
+  void Edit();               // Edit state on the current record
+  void Post();               // stores the pending record; the stored record becomes current
+  void Cancel();             // drops the pending change
+  void Delete();             // removes the current record; the next (or last) becomes current
   void Truncate(int count);  // keeps the first `count` records of the natural order
   void Clear();              // removes every record
+  // Room for `count` more records, for a reader that knows how many it appends.
+  void Reserve(int count);
 
   // --- values of the current (or pending) record ---
   bool IsNull(int field) const;

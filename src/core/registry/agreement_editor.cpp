@@ -1,5 +1,6 @@
 #include "registry/agreement_editor.h"
 
+#include "registry/registry_transaction.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -16,7 +17,8 @@ GbkString stars(const GbkString& key) { return GbkString(key.size(), '*'); }
 
 }  // namespace
 
-TAgreementEditor::TAgreementEditor(TCnvList& registry) : registry_(registry) {
+TAgreementEditor::TAgreementEditor(TCnvList& registry)
+    : registry_(registry), baseDigest_(registry.DiskDigest()) {
   for (int i = 0; i < registry_.Count(); ++i) {
     const TCnvItem& item = registry_.Items(i);
     if (item.Kind != kAgreementPayroll && item.Kind != kAgreementWithholding) continue;
@@ -137,9 +139,19 @@ void TAgreementEditor::Delete(int kind, int index) {
   list.removeAt(index);
 }
 
+TAgreementEditor::ApplyResult TAgreementEditor::ApplyChanges() {
+  TRegistryTransaction change(registry_);
+  // Applying these rows to what another program saved would undo its changes.
+  if (registry_.DiskDigest() != baseDigest_) return ApplyResult::ChangedElsewhere;
+  apply();
+  change.Commit();
+  baseDigest_ = registry_.DiskDigest();
+  return ApplyResult::Saved;
+}
+
 // Each row acts on the agreement it was read from, found before anything changes: looking the
 // agreements up by number while applying could pick the wrong one once rows swap numbers.
-void TAgreementEditor::ApplyChanges() {
+void TAgreementEditor::apply() {
   auto resolve = [this](const std::weak_ptr<TCnvItem>& handle,
                         const GbkString& number) -> std::shared_ptr<TCnvItem> {
     if (auto item = handle.lock(); item && registry_.IndexOf(item.get()) >= 0) return item;
@@ -184,13 +196,18 @@ void TAgreementEditor::ApplyChanges() {
       row.RegistryNumber = row.Row.Number;
     }
   }
-  registry_.Save();
 }
 
 QString TAgreementEditor::DeleteQuestion() {
   return QStringLiteral(
       "删除协议号可能会导致使用该协议号生成的文件无法打开，如果要修改协议号，请使用“替换”按钮。\n"
       "确定要删除该协议号吗？");
+}
+
+QString TAgreementEditor::ChangedElsewhereMessage() {
+  return QStringLiteral(
+      "配置文件Config.dat已被其他程序修改，列表现在显示修改后的协议。"
+      "本窗口中的修改没有保存，请重新输入后再保存。");
 }
 
 }  // namespace ordal

@@ -62,17 +62,26 @@ class TAgreementEditor {
   // The question before deleting is the caller's.
   void Delete(int kind, int row);
 
-  // Deletions, then the new and replaced rows of kind 1 and 2, then Save (which may throw;
-  // the registry keeps the changes then).
-  void ApplyChanges();
+  enum class ApplyResult {
+    Saved,
+    // Another program saved Config.dat since the rows were read: nothing was applied, the
+    // registry now holds the file's new content, and the rows are out of date.
+    ChangedElsewhere,
+  };
+  // In one registry transaction: deletions, then the new and replaced rows of kind 1 and 2,
+  // then Save. Throws what the transaction and Save throw; after a failed Save the registry
+  // keeps the changes, and a later call saves them.
+  ApplyResult ApplyChanges();
 
   static QString DeleteQuestion();
+  static QString ChangedElsewhereMessage();
 
  private:
   struct Prepared {
     GbkString number, description, key;
   };
   std::optional<EntryRefusal> prepare(const AgreementEntry& entry, Prepared& out) const;
+  void apply();
   bool numberTaken(const GbkString& number) const;
   QList<EditorRow>& rows(int kind);
   const QList<EditorRow>& rows(int kind) const;
@@ -83,6 +92,7 @@ class TAgreementEditor {
   };
 
   TCnvList& registry_;
+  QByteArray baseDigest_;  // of the Config.dat the rows were read from
   QList<EditorRow> payroll_, withholding_;
   QList<Deleted> deleted_;
   bool changed_ = false;

@@ -1,22 +1,23 @@
 #include "registry/agreement_registry.h"
 
-#include <QDir>
+#include <QBuffer>
+#include <QCryptographicHash>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <algorithm>
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "files/safe_save_group.h"
 #include "registry/registry_file.h"
+#include "registry/registry_lock.h"
+#include "registry/registry_transaction.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
 
 namespace {
-
-constexpr QFileDevice::Permissions kOwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 // The most-recently-used rule shared by the number and the key histories: returns the entry
 // that now holds `value` at age 0, and whether it is new to the history.
@@ -49,13 +50,17 @@ std::pair<Rec*, bool> makeCurrent(QList<Rec>& entries, const GbkString& value, V
   return {&entries[oldest], true};
 }
 
-QString saveFailure(const QString& detail) {
-  return QStringLiteral("保存配置文件Config.dat失败: %1").arg(detail);
+QByteArray digestOf(const std::optional<QByteArray>& bytes) {
+  return bytes ? QCryptographicHash::hash(*bytes, QCryptographicHash::Sha256) : QByteArray();
 }
 
 }  // namespace
 
 QString DamagedRegistryMessage() { return QStringLiteral("配置文件Config.dat已损坏."); }
+
+QString SaveFailureMessage(const QString& detail) {
+  return QStringLiteral("保存配置文件Config.dat失败: %1").arg(detail);
+}
 
 GbkString TCnvItem::CurrentNumber() const {
   for (const TCnvNbrRec& n : Numbers)
@@ -88,53 +93,91 @@ void TCnvItem::SetCurrent(const GbkString& number, const GbkString& key) {
 
 QString TCnvList::FileName() { return AppPaths::ConfigFile(QStringLiteral("Config.dat")); }
 
-void TCnvList::Load() {
+std::optional<QByteArray> TCnvList::readFile() {
+  const QString fileName = FileName();
+  const QFileInfo info(fileName);
+  if (!info.exists()) return std::nullopt;
+  // Opening a pipe or a device would wait for a writer, or read without end.
+  if (!info.isFile())
+    throw OrdalError(QStringLiteral("无法读取配置文件Config.dat: 它不是普通文件"));
+  QFile file(fileName);
+  QByteArray bytes;
+  if (file.open(QIODevice::ReadOnly)) bytes = file.readAll();
+  if (!file.isOpen() || file.error() != QFileDevice::NoError)
+    throw OrdalError(QStringLiteral("无法读取配置文件Config.dat: %1").arg(file.errorString()));
+  return bytes;
+}
+
+void TCnvList::take(const std::optional<QByteArray>& bytes) {
   Clear();
   Loaded = false;
-  const QString fileName = FileName();
-  if (!QFileInfo::exists(fileName)) {
-    Loaded = true;
-    return;
+  olderFormat_ = false;
+  digest_.clear();
+  if (bytes) {
+    QBuffer buffer;
+    buffer.setData(*bytes);
+    buffer.open(QIODevice::ReadOnly);
+    RegistryContent content = ReadRegistry(buffer, Settings::RegistryKey());
+    for (TCnvItem& item : content.Items)
+      items_.push_back(std::make_shared<TCnvItem>(std::move(item)));
+    olderFormat_ = content.OlderFormat;
   }
-  RegistryContent content;
-  {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly))
-      throw OrdalError(QStringLiteral("无法读取配置文件Config.dat: %1").arg(file.errorString()));
-    content = ReadRegistry(file, Settings::RegistryKey());
-  }
-  for (TCnvItem& item : content.Items)
-    items_.push_back(std::make_shared<TCnvItem>(std::move(item)));
-  if (content.OlderFormat) Save();
+  digest_ = digestOf(bytes);
   Loaded = true;
 }
 
-// A complete new file replaces the old one in one rename, so a failure at any point leaves the
-// previous registry as it was; the previous one is kept beside it as Config.dat.bak.
-void TCnvList::Save() const {
+bool TCnvList::catchUp(const std::optional<QByteArray>& bytes) {
+  if (Loaded && digestOf(bytes) == digest_) return false;
+  take(bytes);
+  return true;
+}
+
+// Under the lock, so that two programs never convert (and back up) the same file twice.
+void TCnvList::convertOlder() {
+  if (!olderFormat_) return;
+  try {
+    TRegistryTransaction change(*this);
+    if (olderFormat_) change.Commit();
+  } catch (...) {
+    Loaded = false;
+    throw;
+  }
+}
+
+void TCnvList::Load() {
+  take(readFile());
+  convertOlder();
+}
+
+bool TCnvList::Refresh() {
+  if (!catchUp(readFile())) return false;
+  convertOlder();
+  return true;
+}
+
+// Both files are written and on the disk before either is replaced, the backup first: a
+// failure leaves both as they were, and a kill between the two renames leaves the backup level
+// with Config.dat, never behind it. The keys are the owner's alone, whatever the files were.
+void TCnvList::Save() {
   const QByteArray bytes = WriteRegistry(*this, Settings::RegistryKey());
   const QString fileName = FileName();
-  QSaveFile file(fileName);
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) throw OrdalError(saveFailure(file.errorString()));
-  // It holds the agreement keys: owner only.
-  file.setPermissions(kOwnerOnly);
-  if (file.write(bytes) != bytes.size()) {
-    const QString error = file.errorString();
-    file.cancelWriting();
-    throw OrdalError(saveFailure(error));
-  }
-  if (QFileInfo::exists(fileName)) {
-    const QString backup = fileName + QStringLiteral(".bak");
-    QFile old(fileName);
-    if ((QFileInfo::exists(backup) && !QFile::remove(backup)) || !old.copy(backup)) {
-      const QString error = old.errorString();
-      file.cancelWriting();
-      throw OrdalError(saveFailure(error));
+  try {
+    TRegistryLock lock;
+    SafeSaveGroup saves;
+    if (const std::optional<QByteArray> previous = readFile()) {
+      SafeSave& backup = saves.Add(fileName + QStringLiteral(".bak"));
+      backup.SetOwnerOnly();
+      backup.Write(*previous);
     }
-    QFile::setPermissions(backup, kOwnerOnly);
+    SafeSave& registry = saves.Add(fileName);
+    registry.SetOwnerOnly();
+    registry.Write(bytes);
+    saves.Commit();
+  } catch (const OrdalError& error) {
+    throw OrdalError(SaveFailureMessage(error.message()));
   }
-  if (!file.commit()) throw OrdalError(saveFailure(file.errorString()));
+  digest_ = digestOf(bytes);
+  olderFormat_ = false;
 }
 
 TCnvItem& TCnvList::Add() {

@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "text/gbk.h"
@@ -53,7 +55,11 @@ struct TAgreementRow {
   bool operator==(const TAgreementRow&) const = default;
 };
 
-// The agreement registry, kept in Config.dat of the configuration folder.
+class TRegistryTransaction;
+
+// The agreement registry, kept in Config.dat of the configuration folder. Other programs may
+// change the file at any time (another window, ordal-cli): changes made here go through a
+// TRegistryTransaction, which reads the file again under its lock first.
 class TCnvList {
  public:
   bool Loaded = false;  // false until Config.dat has been read
@@ -62,9 +68,16 @@ class TCnvList {
   // DamagedDataError for a damaged file (left as it is) and OrdalError when it cannot be
   // read; Loaded stays false then.
   void Load();
-  // Writes a complete new Config.dat, keeping the previous one as Config.dat.bak. Throws
-  // OrdalError with the platform's text on failure; the old file is then unchanged.
-  void Save() const;
+  // Reads Config.dat again when another program saved it since it was read or written here
+  // (or it was never read); true when it did, and what was in memory is gone. Throws what Load
+  // throws.
+  bool Refresh();
+  // Writes this registry as the whole of Config.dat, under the registry lock. The file it
+  // replaces is first kept, complete, as Config.dat.bak; both are owner-only. Throws OrdalError
+  // with the system's cause on failure; both files are then as they were.
+  void Save();
+  // SHA-256 of the Config.dat this registry was last read from or written to; empty for none.
+  const QByteArray& DiskDigest() const { return digest_; }
 
   TCnvItem& Add();
   int Count() const { return static_cast<int>(items_.size()); }
@@ -88,7 +101,17 @@ class TCnvList {
   static QString FileName();  // Config.dat in the configuration folder
 
  private:
+  friend class TRegistryTransaction;
+  // Config.dat's bytes; none when there is no file.
+  static std::optional<QByteArray> readFile();
+  // Reads those bytes when they are not what the registry was read from; true when it did.
+  bool catchUp(const std::optional<QByteArray>& bytes);
+  void take(const std::optional<QByteArray>& bytes);
+  void convertOlder();
+
   std::vector<std::shared_ptr<TCnvItem>> items_;
+  QByteArray digest_;
+  bool olderFormat_ = false;  // read from the older format and not yet rewritten
 };
 
 // The one registry of the program, loaded on first use and again whenever Loaded is false
@@ -103,5 +126,7 @@ TAgreementRow AgreementRowOf(const TCnvItem& item);
 
 // The message of a damaged Config.dat.
 QString DamagedRegistryMessage();
+// The message of a save of Config.dat that failed for that reason.
+QString SaveFailureMessage(const QString& detail);
 
 }  // namespace ordal

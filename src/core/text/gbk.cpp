@@ -17,7 +17,9 @@ std::optional<GbkString> TryToGbk(const QString& text) {
 GbkString ToGbk(const QString& text) {
   std::optional<GbkString> out = TryToGbk(text);
   if (!out) {
-    throw ConversionError(QStringLiteral("文本中有GBK不能表示的字符: %1").arg(text));
+    // A value can be of any size; the message quotes its start.
+    throw ConversionError(QStringLiteral("文本中有GBK不能表示的字符: %1")
+                              .arg(text.size() > 60 ? text.left(60) + QChar(0x2026) : text));
   }
   return *out;
 }

@@ -7,7 +7,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QTimer>
-#include <QtEndian>
+
+#include <algorithm>
+
+#include "app/hand_over_frame.h"
 
 #if defined(Q_OS_LINUX)
 #include <sys/socket.h>
@@ -37,12 +40,6 @@ QString DisplayIdentity() {
     if (!value.isEmpty()) return QString::fromLatin1(name) + QLatin1Char('=') + value;
   }
   return qEnvironmentVariable("SESSIONNAME");  // Windows: the desktop session
-}
-
-QByteArray Frame(const QByteArray& payload) {
-  QByteArray frame(4, '\0');
-  qToBigEndian<quint32>(static_cast<quint32>(payload.size()), frame.data());
-  return frame + payload;
 }
 
 }  // namespace
@@ -91,7 +88,7 @@ bool SingleInstance::HandOver(const QString& fileName, int timeoutMs) {
   if (!socket.waitForConnected(timeoutMs)) return false;
   if (!PeerIsSameUser(socket)) return false;  // someone else's socket: never talk to it
   const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
-  socket.write(Frame(path.toUtf8()));
+  socket.write(HandOverFrame(path));
   socket.flush();
   // Wait until the running copy has the name, so that this copy may end.
   while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
@@ -139,17 +136,16 @@ void SingleInstance::acceptConnection() {
 }
 
 void SingleInstance::readMessage(QLocalSocket* socket) {
-  if (socket->bytesAvailable() < 4) return;
-  char header[4];
-  socket->peek(header, 4);
-  const quint32 size = qFromBigEndian<quint32>(header);
-  if (size > static_cast<quint32>(kMaxMessageBytes)) {
+  const QByteArray received =
+      socket->peek(std::min<qint64>(socket->bytesAvailable(), 4 + qint64(kMaxMessageBytes)));
+  const HandOverRead frame = ReadHandOverFrame(received, kMaxMessageBytes);
+  if (frame.state == HandOverRead::State::TooLong) {
     socket->abort();
     return;
   }
-  if (socket->bytesAvailable() < 4 + static_cast<qint64>(size)) return;
-  socket->read(4);
-  const QString fileName = QString::fromUtf8(socket->read(size));
+  if (frame.state == HandOverRead::State::Incomplete) return;
+  socket->read(frame.consumed);
+  const QString& fileName = frame.fileName;
   socket->write(&kAck, 1);
   socket->flush();
   socket->disconnectFromServer();

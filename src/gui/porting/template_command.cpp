@@ -3,11 +3,12 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <optional>
 
+#include "files/safe_save.h"
 #include "porting/excel_template.h"
+#include "text/ordal_error.h"
 #include "ui/prompter.h"
 
 namespace ordal {
@@ -49,16 +50,16 @@ bool SaveImportTemplate(int kind, const QString& dataFolder) {
     return false;
   }
   const QByteArray content = in.readAll();
-  // The chosen file is replaced only once the copy is complete.
-  QSaveFile copy(target);
   if (!QFileInfo(QFileInfo(target).absolutePath()).isDir()) {
     tell(QStringLiteral("无法保存模板到 %1：文件夹不存在。").arg(shown), MsgKind::Error);
     return false;
   }
-  if (!copy.open(QIODevice::WriteOnly) || copy.write(content) != content.size() || !copy.commit()) {
-    tell(QStringLiteral("无法保存模板到 %1，请检查是否有写入权限，以及该文件是否正被其他程序打开。")
-             .arg(shown),
-         MsgKind::Error);
+  try {
+    // The chosen file is replaced only once the copy is complete.
+    SafeSave::SaveBytes(target, content);
+  } catch (const OrdalError& e) {
+    // The save's own text names the file and the cause.
+    tell(e.message(), MsgKind::Error);
     return false;
   }
   tell(QStringLiteral("模板已保存到 %1").arg(shown), MsgKind::Information);

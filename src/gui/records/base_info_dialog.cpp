@@ -38,7 +38,7 @@ QTreeWidgetItem* NewItem(const TAgreementRow& row) {
 }  // namespace
 
 TDlgBaseInfo::TDlgBaseInfo(TCnvList& registry, QWidget* parent)
-    : TDlgBase(parent), editor_(std::make_unique<TAgreementEditor>(registry)) {
+    : TDlgBase(parent), registry_(registry), editor_(std::make_unique<TAgreementEditor>(registry)) {
   SetHeading(QStringLiteral("协议号维护"));
   btnOk->setText(QStringLiteral("保存"));
   btnCancel->setText(QStringLiteral("关闭"));
@@ -251,10 +251,26 @@ void TDlgBaseInfo::btnDeleteClick() {
   RefreshEditPanel();
 }
 
+// The file's new content, with nothing of this dialog's pending changes.
+void TDlgBaseInfo::showRegistry() {
+  editor_ = std::make_unique<TAgreementEditor>(registry_);
+  for (QTreeWidget* list : {ListView1, ListView2}) {
+    const QSignalBlocker quiet(list);
+    list->clearSelection();
+  }
+  fillList(kAgreementPayroll);
+  fillList(kAgreementWithholding);
+  RefreshEditPanel();
+}
+
 bool TDlgBaseInfo::apply() {
   try {
-    editor_->ApplyChanges();
-    return true;
+    if (editor_->ApplyChanges() == TAgreementEditor::ApplyResult::Saved) return true;
+    reread_ = true;
+    showRegistry();
+    CurrentPrompter().MsgBox(TAgreementEditor::ChangedElsewhereMessage(), MsgKind::Warning,
+                             MsgButtons::Ok);
+    return false;
   } catch (const OrdalError& error) {
     // Config.dat is as it was; 保存 may be tried again.
     CurrentPrompter().MsgBox(error.message(), MsgKind::Error, MsgButtons::Ok);
@@ -279,14 +295,17 @@ bool TDlgBaseInfo::CheckCancel() {
 
 bool RunBaseInfoDialog(QWidget* owner) {
   TCnvList* registry = nullptr;
+  bool reread = false;
   try {
     registry = &GetCnvList();
+    reread = registry->Refresh();
   } catch (const OrdalError& error) {
     CurrentPrompter().MsgBox(error.message(), MsgKind::Error, MsgButtons::Ok);
     return false;
   }
   TDlgBaseInfo dialog(*registry, owner != nullptr ? owner : DialogOwner());
-  return dialog.exec() == QDialog::Accepted && dialog.IsChanged();
+  const bool saved = dialog.exec() == QDialog::Accepted && dialog.IsChanged();
+  return saved || reread || dialog.Reread();
 }
 
 }  // namespace ordal

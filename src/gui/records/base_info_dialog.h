@@ -20,6 +20,10 @@ namespace ordal {
 //
 // The keys live in the editor's rows only: the lists show one "*" per key character, and a
 // key enters a widget only in the masked key boxes of the selected row.
+//
+// Another program (ordal-cli, another copy of the program) may save Config.dat while the
+// dialog is open. Saving then applies nothing: the dialog says so and shows the file's new
+// content, so that nothing the other program saved is undone.
 class TDlgBaseInfo : public TDlgBase {
   Q_OBJECT
  public:
@@ -27,6 +31,8 @@ class TDlgBaseInfo : public TDlgBase {
   ~TDlgBaseInfo() override;
 
   bool IsChanged() const { return editor_->IsChanged(); }
+  // The registry was read again because another program had saved it.
+  bool Reread() const { return reread_; }
   // The registry kind of the active page: kAgreementPayroll or kAgreementWithholding.
   int ActiveKind() const;
   QTreeWidget* ListOf(int kind) const;
@@ -65,15 +71,19 @@ class TDlgBaseInfo : public TDlgBase {
   AgreementEntry entry() const;
   void refuse(const EntryRefusal& refusal);
   bool apply();
+  void showRegistry();
 
+  TCnvList& registry_;
   std::unique_ptr<TAgreementEditor> editor_;
+  bool reread_ = false;
   QVBoxLayout* pageLayouts_[2] = {nullptr, nullptr};
   int shownPage_ = 0;
 };
 
-// 编辑 › 协议号维护...: runs the dialog modally; true when it closed with 保存 after a change,
-// so the open payroll and withholding windows reload their agreements. A registry that cannot
-// be read is reported and the dialog not shown.
+// 编辑 › 协议号维护...: runs the dialog modally on Config.dat as it is now; true when it closed
+// with 保存 after a change, or the registry was read again because another program had saved
+// it, so the open payroll and withholding windows reload their agreements. A registry that
+// cannot be read is reported and the dialog not shown.
 bool RunBaseInfoDialog(QWidget* owner);
 
 }  // namespace ordal

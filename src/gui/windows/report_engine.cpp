@@ -1,18 +1,17 @@
 #include "windows/report_engine.h"
 
 #include <QDir>
-#include <QFileInfo>
 #include <QFontDatabase>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QTemporaryFile>
 
 #include <cmath>
-#include <filesystem>
 #include <memory>
-#include <system_error>
+
+#include "files/safe_save.h"
+#include "text/ordal_error.h"
 
 namespace ordal {
 
@@ -201,27 +200,24 @@ bool TBandReport::PrintToPdf(const QString& fileName, QString* error) const {
     if (error) *error = text;
     return false;
   };
-  const QFileInfo target(fileName);
-  QTemporaryFile temp(target.absoluteDir().filePath(QStringLiteral("~XXXXXX.pdf")));
-  if (!temp.open()) return fail(temp.errorString());
-  temp.close();
-  {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(temp.fileName());
-    printer.setPageLayout(pageLayout_);
-    printer.setDocName(documentName_);
-    printer.setCreator(QStringLiteral("ordal"));
-    if (!renderAt(printer, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime()) ||
-        printer.printerState() == QPrinter::Error) {
-      return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(fileName)));
+  try {
+    SafeSave save(fileName);
+    {
+      QPrinter printer(QPrinter::HighResolution);
+      printer.setOutputFormat(QPrinter::PdfFormat);
+      printer.setOutputFileName(save.LibraryPath());
+      printer.setPageLayout(pageLayout_);
+      printer.setDocName(documentName_);
+      printer.setCreator(QStringLiteral("ordal"));
+      if (!renderAt(printer, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime()) ||
+          printer.printerState() == QPrinter::Error) {
+        return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(fileName)));
+      }
     }
+    save.Commit();
+  } catch (const OrdalError& e) {
+    return fail(e.message());
   }
-  std::error_code code;
-  std::filesystem::rename(std::filesystem::path(temp.fileName().toStdU16String()),
-                          std::filesystem::path(target.absoluteFilePath().toStdU16String()), code);
-  if (code) return fail(QString::fromLocal8Bit(code.message()));
-  temp.setAutoRemove(false);
   return true;
 }
 

@@ -17,9 +17,30 @@ ImportReviewer& reviewer() {
   return hook;
 }
 
+// What the clerk sees of a row on a double click: every finding of that row of that file,
+// with the value as found and as it would be stored.
+QString rowText(const ImportReport& report, const ImportProblem& picked) {
+  QStringList lines;
+  lines << QStringLiteral("%1，共有以下问题：")
+               .arg(picked.where.source.isEmpty()
+                        ? QStringLiteral("第%1行").arg(picked.where.row)
+                        : QStringLiteral("%1 第%2行").arg(picked.where.source).arg(picked.where.row));
+  for (const ImportProblem& p : report.Problems()) {
+    if (p.where.row != picked.where.row || p.where.source != picked.where.source) continue;
+    QString line = QStringLiteral("[%1] %2 %3").arg(SeverityTitle(p.severity), p.where.place,
+                                                   p.where.column);
+    if (!p.value.isEmpty()) line += QStringLiteral(" 原值 \"%1\"").arg(p.value);
+    if (!p.after.isEmpty()) line += QStringLiteral(" 导入后 \"%1\"").arg(p.after);
+    lines << line << QStringLiteral("    ") + p.message;
+  }
+  return lines.join(u'\n');
+}
+
 bool review(const ImportReport& report) {
   if (reviewer()) return reviewer()(report);
-  return ImportReviewDialog::Review(report);
+  return ImportReviewDialog::Review(report, [&report](const ImportProblem& picked) {
+    CurrentPrompter().MsgBox(rowText(report, picked), MsgKind::Information, MsgButtons::Ok);
+  });
 }
 
 }  // namespace

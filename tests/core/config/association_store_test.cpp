@@ -227,6 +227,27 @@ TEST_F(XdgFiles, OtherEntriesOfMimeappsListSurviveAndPreviousDefaultReturns) {
   EXPECT_FALSE(QFile::exists(reg.StatePath()));
 }
 
+TEST_F(XdgFiles, RepeatedDefaultEntriesAreReadAsTheDesktopReadsThemAndLeftAsOne) {
+  // Repeated groups count as one and the last of repeated keys wins.
+  write(config() + QStringLiteral("/mimeapps.list"),
+        "[Default Applications]\n"
+        "application/x-ordal-agf=a.desktop\n"
+        "application/x-ordal-agf=b.desktop\n"
+        "\n"
+        "[Default Applications]\n"
+        "application/x-ordal-agf=c.desktop\n");
+  XdgAssociationRegistry reg(data(), config());
+  EXPECT_EQ(reg.Value(QStringLiteral(".agf"), QString()), QStringLiteral("c.desktop"));
+  FileAssociation::Associate(reg, AssociationKinds()[0], kProgram);
+  EXPECT_TRUE(FileAssociation::IsAssociated(reg, QStringLiteral(".agf")));
+  EXPECT_EQ(read(config() + QStringLiteral("/mimeapps.list")),
+            QStringLiteral("[Default Applications]\napplication/x-ordal-agf=ordal.desktop\n\n"
+                           "[Default Applications]\n"));
+  FileAssociation::Remove(reg, QStringLiteral(".agf"));
+  EXPECT_FALSE(FileAssociation::IsAssociated(reg, QStringLiteral(".agf")));
+  EXPECT_EQ(reg.Value(QStringLiteral(".agf"), QString()), QStringLiteral("c.desktop"));
+}
+
 TEST_F(XdgFiles, ProgramPathWithReservedCharactersRoundTrips) {
   XdgAssociationRegistry reg(data(), config());
   const QString program = QStringLiteral("/opt/a \"b\" $c\\d 100%/ordal");
@@ -236,6 +257,19 @@ TEST_F(XdgFiles, ProgramPathWithReservedCharactersRoundTrips) {
   const QString desktop = read(data() + QStringLiteral("/applications/ordal.desktop"));
   EXPECT_TRUE(desktop.contains(
       QStringLiteral("Exec=\"/opt/a \\\\\"b\\\\\" \\\\$c\\\\\\\\d 100%%/ordal\" %f")));
+}
+
+TEST_F(XdgFiles, LineBreaksAndTabsInTheProgramPathStayInsideItsExecLine) {
+  XdgAssociationRegistry reg(data(), config());
+  const QString program = QStringLiteral("/opt/a\nExec=/bin/other\r\t/ordal");
+  FileAssociation::Associate(reg, AssociationKinds()[0], program);
+  EXPECT_EQ(reg.Value(QStringLiteral("QUELMORDAL.agf\\Shell\\Open\\Command"), QString()),
+            QLatin1Char('"') + program + QStringLiteral("\" %1"));
+  const QString desktop = read(data() + QStringLiteral("/applications/ordal.desktop"));
+  EXPECT_EQ(desktop.count(QStringLiteral("\nExec=")), 1);
+  EXPECT_TRUE(
+      desktop.contains(QStringLiteral("Exec=\"/opt/a\\nExec=/bin/other\\r\\t/ordal\" %f\n")))
+      << desktop.toStdString();
 }
 
 TEST_F(XdgFiles, DefaultFoldersComeFromTheXdgVariables) {

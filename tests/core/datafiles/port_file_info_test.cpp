@@ -8,6 +8,10 @@
 
 #include <cerrno>
 
+#ifndef Q_OS_WIN
+#include <sys/stat.h>
+#endif
+
 #include "ui/scripted_prompter.h"
 
 namespace ordal {
@@ -110,6 +114,18 @@ TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
   EXPECT_EQ(CheckPortEntry(info, dir.path()), QStringLiteral("指定的目录下不存在Head.txt文件！"));
 }
 
+TEST_F(PortFileInfoTest, FolderModeFindsThePairInAnyLetterCase) {
+  // As the readers find them: a pair copied from a case-blind system.
+  for (const char* ext : {".txt", ".dbf"}) {
+    const TPortFileInfo info = Info(1, ext, kPortFolderMode);
+    WriteFile(Path(QStringLiteral("HEAD") + QString::fromLatin1(ext).toUpper()));
+    EXPECT_EQ(CheckPortEntry(info, Folder()),
+              QStringLiteral("指定的目录下不存在Data%1文件！").arg(QLatin1String(ext)));
+    WriteFile(Path(QStringLiteral("data") + QLatin1String(ext)));
+    EXPECT_EQ(CheckPortEntry(info, Folder()), std::nullopt) << ext;
+  }
+}
+
 TEST(PortRowColumn, WholeNumbersFromOneToTen) {
   const struct {
     const char* text;
@@ -182,6 +198,17 @@ TEST_F(ReturnExportCheckTest, FolderRefusals) {
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
+TEST_F(ReturnExportCheckTest, SourceTableFoundInAnyLetterCase) {
+  info.FolderMode = kPortFolderMode;
+  info.Extension = ".dbf";
+  for (const char* name : {"quelm.dbf", "QUELM.DBF"}) {
+    WriteFile(Path(QString::fromLatin1(name)));
+    EXPECT_TRUE(Check(Entry(dir.path()))) << name;
+    EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << name;
+    QFile::remove(Path(QString::fromLatin1(name)));
+  }
+}
+
 TEST_F(ReturnExportCheckTest, MissingFolderCreatedOnlyWhenAgreed) {
   const QString folder = Folder() + "a" + PlatformSeparator() + "b" + PlatformSeparator();
   prompter.QueueAnswer(MsgResult::No);
@@ -231,6 +258,39 @@ TEST_F(ReturnExportCheckTest, FileNamesAndOverwriteQuestion) {
   entry.Fail = false;
   EXPECT_TRUE(Check(entry));
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+TEST_F(ReturnExportCheckTest, BothPartsNeedTwoFiles) {
+  const struct {
+    const char* succ;
+    const char* fail;
+    bool succChecked;
+    bool refused;
+  } cases[] = {{"STK1.txt", "STK1.txt", true, true},
+               {"stk1.TXT", " STK1.txt ", true, true},
+               {"./STK1.txt", "STK1.txt", true, true},
+               {"STK1.txt", "STK2.txt", true, false},
+               {"STK1.txt", "STK1.txt.txt", true, false},
+               // Only one part is written: its name may be anything.
+               {"STK1.txt", "STK1.txt", false, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.succ) + " / " + c.fail);
+    prompter.Clear();
+    WriteFile(Path("STK1.txt"));  // the question about replacing comes after the refusal
+    ReturnExportEntry entry = Entry(dir.path());
+    entry.SuccFile = QString::fromLatin1(c.succ);
+    entry.FailFile = QString::fromLatin1(c.fail);
+    entry.Succ = c.succChecked;
+    EXPECT_EQ(Check(entry), !c.refused);
+    if (c.refused) {
+      EXPECT_EQ(prompter.ShownTexts(),
+                QStringList{QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！")});
+      EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
+      EXPECT_EQ(focus, ExportField::FailFile);
+    } else {
+      EXPECT_EQ(prompter.ShownTexts(), QStringList{QStringLiteral("是否覆盖已存在的文件？")});
+    }
+  }
 }
 
 TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
@@ -286,6 +346,20 @@ TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
             QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
   EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
   EXPECT_TRUE(QFileInfo(target).isDir());
+
+#ifndef Q_OS_WIN
+  // A pipe is refused before anything is written.
+  const QString pipe = Path("pipe.txt");
+  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+  SetPortDialog([&](TPortFileInfo& answer) {
+    answer.FileName = pipe;
+    return true;
+  });
+  prompter.Clear();
+  EXPECT_FALSE(AskPortFile(info));
+  EXPECT_EQ(prompter.ShownTexts(),
+            QStringList(QStringLiteral("无法替换原有文件: 目标是一个命名管道，不是普通文件")));
+#endif
 }
 
 TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {

@@ -142,6 +142,18 @@ class StandardFileTest : public ::testing::Test {
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
+  // What the folder holds apart from the data files the tests name: a leftover of a save.
+  QStringList entries() const {
+    QStringList names =
+        QDir(dir.path())
+            .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                       QDir::Name);
+    names.removeIf([](const QString& n) {
+      return !n.startsWith(QLatin1Char('.')) && !n.startsWith(QLatin1Char('~'));
+    });
+    return names;
+  }
+
   QString put(const QString& name, const QByteArray& bytes) {
     QFile f(path(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -246,7 +258,7 @@ TEST_F(StandardFileTest, EveryKindRoundTrips) {
     writer.Write();
     ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
     EXPECT_EQ(writer.RecordTotal, first.RecordCount() + second.RecordCount());
-    EXPECT_FALSE(QFile::exists(TStandardFileOpr::TemporaryNameOf(file)));
+    EXPECT_EQ(entries(), QStringList{}) << "nothing but the written files";
 
     const QByteArray bytes = contentOf(file);
     ASSERT_GT(bytes.size(), 300);
@@ -715,11 +727,12 @@ TEST_F(StandardFileTest, EveryChangedByteAfterTheVersionIsDetected) {
   }
 }
 
-TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
+// Files of versions 0 and 1 carry no check value: a change of their last 16 bytes goes
+// unnoticed, while the zero bytes before them must be zero.
+TEST_F(StandardFileTest, VersionOneTailIsNotChecked) {
   FileLayout layout = payrollLayout();
   layout.version = 1;
   QByteArray f = build(layout);
-  f[f.size() - 100] = 'Z';  // in the zero bytes
   f[f.size() - 3] = char(f[f.size() - 3] ^ 0x10);
   RecordTable table;
   DefineLaiPanTable(table);
@@ -728,6 +741,13 @@ TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
   EXPECT_EQ(op->FileVersion, 1);
   EXPECT_EQ(table.RecordCount(), 2);
 
+  f[f.size() - 100] = 'Z';  // in the zero bytes
+  RecordTable zeros;
+  DefineLaiPanTable(zeros);
+  op = read(put("v1z.agf", f), 0, &zeros);
+  EXPECT_EQ(op->FailMessage, u("该文件不是合法文件，或文件损坏"));
+  EXPECT_EQ(zeros.RecordCount(), 0);
+
   layout.version = 2;
   f = build(layout);
   f[f.size() - 100] = 'Z';
@@ -735,6 +755,233 @@ TEST_F(StandardFileTest, VersionOneChangeIsNotDetected) {
   DefineLaiPanTable(other);
   op = read(put("v2.agf", f), 0, &other);
   EXPECT_EQ(op->FailMessage, u("文件校验值错."));
+}
+
+// The records of a table as a file of the format holds them: one value per name.
+QList<QList<QByteArray>> valuesOf(const RecordTable& table, const QList<QByteArray>& names) {
+  QList<QList<QByteArray>> records;
+  for (int r = 0; r < table.RecordCount(); ++r) {
+    QList<QByteArray> values;
+    for (const QByteArray& name : names) values.append(table.TextAt(r, table.FieldIndex(name)));
+    records.append(values);
+  }
+  return records;
+}
+
+// A file of an older version as its writers made it, with the kind's canonical layout and
+// records filled in `first` and `second`; its last 16 bytes are no check value.
+FileLayout oldLayout(int kind, int version, RecordTable& first, RecordTable& second) {
+  DefineTableForKind(first, kind, true);
+  DefineTableForKind(second, kind, false);
+  fill(first, 4, kind + 1);
+  FileLayout layout;
+  layout.kind = kind;
+  layout.version = version;
+  layout.number = kind == kBatchData ? "" : "0755001";
+  layout.key = kind == kWithholdingData || kind == kBatchData ? "" : "K3y!";
+  QList<QByteArray> names;
+  LoadLayoutFieldNames(kind, true, names);
+  layout.names = {names};
+  layout.records = {valuesOf(first, names)};
+  if (TableCountOf(kind) == 2) {
+    fill(second, 3, kind + 7);
+    LoadLayoutFieldNames(kind, false, names);
+    layout.names.append(names);
+    layout.records.append(valuesOf(second, names));
+  }
+  if (kind != kBatchData) layout.header = {"CnvNbr=0755001", "PayRmk=" + g("一月\t工资")};
+  return layout;
+}
+
+QByteArray withTail(QByteArray file, const QByteArray& tail) {
+  file.chop(16);
+  return file + tail;
+}
+
+TEST_F(StandardFileTest, OldVersionFilesOfEveryKindRead) {
+  addAgreement("0755003", "");
+  for (int version : {0, 1}) {
+    for (int kind = 0; kind <= 4; ++kind) {
+      SCOPED_TRACE(QStringLiteral("version %1 kind %2").arg(version).arg(kind).toStdString());
+      RecordTable first, second;
+      FileLayout layout = oldLayout(kind, version, first, second);
+      if (kind == kPayrollData) {
+        // A remark with a tab and a line break, a name its writer cut after a lead byte.
+        layout.records[0].append(
+            {g("张三") + g("李").left(1), "6225", "12.5", "", "a\tb\r\nc", "", ""});
+        first.Append();
+        first.SetAsText(0, layout.records[0].last()[0]);
+        first.SetAsText(1, "6225");
+        first.SetAsText(2, "12.5");
+        first.SetAsText(4, "a\tb\r\nc");
+        first.Post();
+      }
+      RecordTable a, b;
+      DefineTableForKind(a, kind, true);
+      DefineTableForKind(b, kind, false);
+      const QString file =
+          put("old." + ExtensionOf(kind), withTail(build(layout), "not a check val."));
+      auto op = read(file, kind, &a, TableCountOf(kind) == 2 ? &b : nullptr);
+      ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+      EXPECT_EQ(op->FileVersion, version);
+      EXPECT_EQ(op->AgreementNo, layout.number);
+      EXPECT_EQ(op->AgreementKey, layout.key);
+      EXPECT_EQ(op->HasHeaderValues() ? op->HeaderValues().Lines() : QList<QByteArray>(),
+                layout.header);
+      expectSameRecords(first, a);
+      if (TableCountOf(kind) == 2) expectSameRecords(second, b);
+    }
+  }
+  // Values that stand unenciphered, after a key field of length 0.
+  FileLayout plain = returnLayout();
+  plain.version = 1;
+  plain.emptyKeyField = true;
+  RecordTable s, f;
+  DefineHuiPanTable(s, true);
+  DefineHuiPanTable(f, false);
+  auto op = read(put("plain.agh", build(plain)), kPayrollReturn, &s, &f);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(f.TextAt(2, f.FieldIndex("zErrTxt")), g("部分成功"));
+}
+
+// Where a value of an older file starts: the offset of its 4-byte length.
+qsizetype valueOffset(const QByteArray& file, int value) {
+  qsizetype at = 12;
+  auto skip = [&] { at += 4 + qFromLittleEndian<qint32>(file.constData() + at); };
+  skip();  // agreement number
+  skip();  // key field
+  at += 4 + 4 * qFromLittleEndian<qint32>(file.constData() + at);
+  skip();  // layout and header
+  for (int v = 0; v < value; ++v) skip();
+  return at;
+}
+
+// Without a check value, a file of version 0 or 1 must show the structure its writers gave
+// it, every text well-formed, or it is damaged.
+TEST_F(StandardFileTest, DamagedOldVersionFilesAreRefused) {
+  const QString damaged = u("该文件不是合法文件，或文件损坏");
+  struct Case {
+    const char* what;
+    int kind;
+    std::function<QByteArray(const QByteArray& genuine)> change;
+    QString message;
+  };
+  auto version = [](QByteArray f, int v) {
+    qToLittleEndian<qint32>(v, f.data() + 8);
+    return f;
+  };
+  auto flip = [](QByteArray f, qsizetype at, char bits) {
+    f[at] = char(f[at] ^ bits);
+    return f;
+  };
+  auto zeroed = [](const QByteArray& f) { return f.left(8) + QByteArray(f.size() - 8, '\0'); };
+  const QList<Case> cases = {
+      {"zeroed after the kind", kPayrollData, zeroed, u("文件中协议号不匹配，或文件损坏.")},
+      {"zeroed after the kind", kWithholdingData, zeroed, u("文件中协议号不匹配，或文件损坏.")},
+      {"zeroed after the kind", kPayrollReturn, zeroed, damaged},
+      {"zeroed after the kind", kBatchData, zeroed, damaged},
+      {"zeroed after the kind", kBatchReturn, zeroed, damaged},
+      {"zero bytes after the records", kPayrollReturn,
+       [&](const QByteArray& f) { return flip(f, f.size() - 17, 1); }, damaged},
+      {"bytes after the tail", kBatchData,
+       [](const QByteArray& f) { return f + QByteArray(16, '\0'); }, damaged},
+      {"no tail", kBatchReturn, [](const QByteArray& f) { return f.chopped(16); }, damaged},
+      {"a length not a multiple of 8", kPayrollReturn,
+       [&](const QByteArray& f) { return flip(f, valueOffset(f, 3), 1); }, damaged},
+      {"a length one block longer", kBatchReturn,
+       [&](const QByteArray& f) { return flip(f, valueOffset(f, 0), 0x18); }, damaged},
+      {"a changed byte in the layout text", kPayrollReturn,
+       [&](const QByteArray& f) { return flip(f, valueOffset(f, 0) - 20, 4); }, damaged},
+      {"a changed byte in an account", kPayrollData,
+       [&](const QByteArray& f) { return flip(f, valueOffset(f, 1) + 6, 0x40); }, damaged},
+      {"a changed byte in a name", kBatchReturn,
+       [&](const QByteArray& f) { return flip(f, valueOffset(f, 4) + 5, 2); }, damaged},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(QStringLiteral("%1, kind %2").arg(u(c.what)).arg(c.kind).toStdString());
+    for (int v : {0, 1}) {
+      RecordTable first, second, same1, same2;
+      // A genuine file, and the same as version 2 with its version field changed afterwards.
+      const QByteArray old = build(oldLayout(c.kind, v, first, second));
+      const QByteArray downgraded = version(build(oldLayout(c.kind, 2, same1, same2)), v);
+      for (const QByteArray& genuine : {old, downgraded}) {
+        RecordTable a, b;
+        DefineTableForKind(a, c.kind, true);
+        DefineTableForKind(b, c.kind, false);
+        auto op = read(put("d." + ExtensionOf(c.kind), c.change(genuine)), c.kind, &a,
+                       TableCountOf(c.kind) == 2 ? &b : nullptr);
+        EXPECT_EQ(op->Status, kStatusFailed);
+        EXPECT_EQ(op->FailMessage, c.message);
+        EXPECT_EQ(a.RecordCount(), 0);
+        EXPECT_EQ(b.RecordCount(), 0);
+        // Unchanged, either reads.
+        RecordTable x, y;
+        DefineTableForKind(x, c.kind, true);
+        DefineTableForKind(y, c.kind, false);
+        op = read(put("g." + ExtensionOf(c.kind), genuine), c.kind, &x,
+                  TableCountOf(c.kind) == 2 ? &y : nullptr);
+        ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+        expectSameRecords(first, x);
+      }
+    }
+  }
+}
+
+// The structure an older file must hold, built here byte by byte; each of these reads as a
+// version-2 file, whose check value vouches for it.
+TEST_F(StandardFileTest, OldVersionStructureTable) {
+  struct Case {
+    const char* what;
+    std::function<void(FileLayout&)> change;
+  };
+  const QList<Case> cases = {
+      {"no table",
+       [](FileLayout& s) {
+         s.names.clear();
+         s.records.clear();
+       }},
+      {"only the first table",
+       [](FileLayout& s) {
+         s.names.removeLast();
+         s.records.removeLast();
+       }},
+      {"a control character in a value",
+       [](FileLayout& s) {
+         s.records[0][0][0] =
+             "a\x01"
+             "b";
+       }},
+      {"a zero byte inside a value",
+       [](FileLayout& s) { s.records[1][0][5] = QByteArray("a\0b", 3); }},
+      {"a lead byte before a blank", [](FileLayout& s) { s.records[1][1][0] = "\x81 x"; }},
+      {"a byte FF", [](FileLayout& s) { s.records[0][1][3] = "x\xFF"; }},
+      {"a header line without a name", [](FileLayout& s) { s.header.append("=1"); }},
+      {"a field name with a blank", [](FileLayout& s) { s.names[0][6] = "zEac Cty"; }},
+      {"a control character in the agreement number",
+       [](FileLayout& s) {
+         s.number =
+             "07\x1b"
+             "55";
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (int version : {1, 2}) {
+      FileLayout layout = returnLayout();
+      layout.version = version;
+      c.change(layout);
+      RecordTable s, f;
+      DefineHuiPanTable(s, true);
+      DefineHuiPanTable(f, false);
+      auto op = read(put("s.agh", build(layout)), kPayrollReturn, &s, &f);
+      if (version == 2) {
+        EXPECT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+      } else {
+        EXPECT_EQ(op->FailMessage, u("该文件不是合法文件，或文件损坏"));
+        EXPECT_EQ(s.RecordCount() + f.RecordCount(), 0);
+      }
+    }
+  }
 }
 
 // A key field of length 0 is an empty key: the records are read as they stand.
@@ -860,8 +1107,6 @@ TEST_F(StandardFileTest, XmlFilesAreHandedOver) {
 
 TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
   const QString target = put("t.agf", "old content");
-  const QString temporary = TStandardFileOpr::TemporaryNameOf(target);
-  EXPECT_EQ(temporary, path("~t.agf"));
   for (int variant = 0; variant < 3; ++variant) {
     SCOPED_TRACE(variant);
     RecordTable table;
@@ -887,7 +1132,9 @@ TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
       EXPECT_EQ(writer.FailMessage, u(expected[variant]));
     }
     EXPECT_EQ(contentOf(target), "old content");
-    EXPECT_FALSE(QFile::exists(temporary));
+    EXPECT_EQ(QDir(dir.path())
+                  .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+              QStringList{"t.agf"});
     EXPECT_EQ(table.RecordCount(), 20);
     progress.CancelAfterMessages(-1);
   }
@@ -929,17 +1176,11 @@ TEST_F(StandardFileTest, EveryTruncationIsRefused) {
     FileLayout layout = returnLayout();
     layout.version = version;
     const QByteArray full = build(layout);
-    const qsizetype dataEnd = full.size() - 272;
     for (qsizetype length = 0; length < full.size(); ++length) {
       RecordTable s, f;
       DefineHuiPanTable(s, true);
       DefineHuiPanTable(f, false);
       auto op = read(put("t.agh", full.left(length)), kPayrollReturn, &s, &f);
-      // A version-1 file keeps its records as long as they end before the last 16 bytes.
-      if (version == 1 && length >= dataEnd + 16) {
-        EXPECT_EQ(op->Status, kStatusOk) << length;
-        continue;
-      }
       ASSERT_EQ(op->Status, kStatusFailed) << version << " " << length;
       const QString m = op->FailMessage;
       EXPECT_TRUE(m == u("该文件不是合法文件，或文件损坏") ||

@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <functional>
+
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "datafiles/standard_file.h"
@@ -46,6 +48,15 @@ class XmlFileTest : public ::testing::Test {
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);
     return path;
+  }
+
+  // Reads a payroll data file with the reader given, into a table defined here.
+  void readPayroll(TXMLFileOpr& opr, RecordTable& table, const QString& path) {
+    DefineLaiPanTable(table);
+    opr.FileName = path;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &table;
+    opr.Read();
   }
 
   QByteArray text(const RecordTable& t, int row, const char* field) {
@@ -449,10 +460,10 @@ TEST_F(XmlFileTest, Failures) {
       {"amount.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XTRXAMT>1,5</XTRXAMT>"
        "</ItemLaipan></DaiFaLaiPanData>",
-       QStringLiteral("'1,5' is not a valid floating point value")},
+       QStringLiteral("“1,5”不是有效的金额.")},
       {"total.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><XTTLCNT>3x</XTTLCNT></DaiFaLaiPanData>",
-       QStringLiteral("'3x' is not a valid integer value")},
+       QStringLiteral("“3x”不是有效的整数.")},
       {"sum.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XTRXAMT>922337203685477"
        "</XTRXAMT></ItemLaipan><ItemLaipan><XTRXAMT>922337203685477</XTRXAMT></ItemLaipan>"
@@ -461,7 +472,7 @@ TEST_F(XmlFileTest, Failures) {
       {"date.bth", 4,
        "<?xml version=\"1.0\"?><BatchHuiPanData><ZOPNDAT>2009-02-30</ZOPNDAT>"
        "</BatchHuiPanData>",
-       QStringLiteral("'2009-02-30' is not a valid date")},
+       QStringLiteral("“2009-02-30”不是有效的日期.")},
       {"nongbk.agf", 0,
        "<?xml version=\"1.0\"?><DaiFaLaiPanData><ItemLaipan><XEACNAM>a</XEACNAM></ItemLaipan>"
        "<ItemLaipan><XEACNAM>&#x1F600;</XEACNAM></ItemLaipan></DaiFaLaiPanData>",
@@ -581,6 +592,200 @@ TEST_F(XmlFileTest, OnlyTheFirstContainerAndValueCount) {
   EXPECT_EQ(text(succeeded, 0, "zCtfIdc"), "");
   EXPECT_EQ(opr.HeaderValues().Value("BthNbr"), "first");
   EXPECT_EQ(opr.HeaderValues().Value("OpnDat"), "");
+}
+
+// --- documents no data file is like ---------------------------------------------------------
+
+QByteArray repeated(int count, const std::function<QByteArray(int)>& part) {
+  QByteArray out;
+  for (int i = 0; i < count; ++i) out += part(i);
+  return out;
+}
+
+QByteArray payrollDocument(const QByteArray& inside) {
+  return "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n<DaiFaLaiPanData>" + inside +
+         "</DaiFaLaiPanData>";
+}
+
+const QByteArray kRecord = "<ItemLaipan><XEACNAM>a</XEACNAM><XTRXAMT>1</XTRXAMT></ItemLaipan>";
+
+// Each refused with its message before it can take the program's memory or time; the same
+// just inside the limit still reads.
+TEST_F(XmlFileTest, HostileDocumentsMeetTheirLimits) {
+  const QString notLegal = QStringLiteral("该文件不是合法文件，或文件损坏");
+  auto children = [](int n) {
+    return repeated(n, [](int i) {
+      return "<C" + QByteArray::number(i) + ">v</C" + QByteArray::number(i) + ">";
+    });
+  };
+  auto nested = [](int levels) {
+    return QByteArray("<d>").repeated(levels - 1) + QByteArray("</d>").repeated(levels - 1);
+  };
+  auto attributes = [](int n) {
+    return "<DaiFaLaiPanData " +
+           repeated(n, [](int i) { return "a" + QByteArray::number(i) + "=\"x='>'\" "; }) + ">";
+  };
+  const QByteArray declaration = "<?xml version=\"1.0\" encoding=\"GB2312\"?>\n";
+  struct Case {
+    const char* what;
+    QByteArray content;
+    QString message;  // empty: reads, with one record
+    int64_t elements = XmlLimits().elements;
+  };
+  const QList<Case> cases = {
+      {"entities within entities",
+       declaration + "<!DOCTYPE DaiFaLaiPanData [<!ENTITY a \"" + QByteArray(4000, 'x') +
+           "\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\">]>"
+           "<DaiFaLaiPanData><ItemLaipan><XTRXTXT>" +
+           QByteArray("&c;").repeated(1000) + "</XTRXTXT></ItemLaipan></DaiFaLaiPanData>",
+       notLegal},
+      {"a document type without entities",
+       declaration + "<!DOCTYPE DaiFaLaiPanData><DaiFaLaiPanData>" + kRecord + "</DaiFaLaiPanData>",
+       notLegal},
+      {"a document type after a long comment",
+       declaration + "<!--" + QByteArray(70000, '-').replace("--", "- ") + "-->" +
+           "<!DOCTYPE DaiFaLaiPanData><DaiFaLaiPanData/>",
+       notLegal},
+      {"1,001 distinct children of the root", payrollDocument(kRecord + children(1001)),
+       QStringLiteral("XML文件第2行: 一个元素的子元素超过1000个, 不是本系统的数据文件.")},
+      {"1,000 distinct children of the root", payrollDocument(kRecord + children(1000)), {}},
+      {"1,001 children of a record",
+       payrollDocument("<ItemLaipan>" + children(1001) + "</ItemLaipan>"),
+       QStringLiteral("XML文件第2行: 一个元素的子元素超过1000个, 不是本系统的数据文件.")},
+      {"17 attributes", declaration + attributes(17) + kRecord + "</DaiFaLaiPanData>",
+       QStringLiteral("XML文件第2行: 一个元素的属性超过16个, 不是本系统的数据文件.")},
+      {"16 attributes, with = and > in their values",
+       declaration + attributes(16) + kRecord + "</DaiFaLaiPanData>",
+       {}},
+      {"33 levels", payrollDocument(kRecord + nested(33)),
+       QStringLiteral("XML文件第2行: 元素嵌套超过32层, 不是本系统的数据文件.")},
+      {"32 levels", payrollDocument(kRecord + nested(32)), {}},
+      {"a value of 65,537 characters",
+       payrollDocument("<ItemLaipan><XTRXTXT>" + QByteArray(65537, 'v') +
+                       "</XTRXTXT></ItemLaipan>"),
+       QStringLiteral("XML文件第2行: 元素 <XTRXTXT> 的值超过65536个字符, 不是本系统的数据文件.")},
+      {"a value of 65,536 characters",
+       payrollDocument("<ItemLaipan><XTRXTXT>" + QByteArray(65536, 'v') +
+                       "</XTRXTXT></ItemLaipan>"),
+       {}},
+      {"more elements than the limit", payrollDocument(kRecord.repeated(17)),
+       QStringLiteral("XML文件的元素超过50个, 不是本系统的数据文件."), 50},
+      {"as many elements as the limit", payrollDocument(kRecord.repeated(16) + "<x/>"), {}, 50},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordTable table;
+    TXMLFileOpr opr;
+    opr.Limits.elements = c.elements;
+    readPayroll(opr, table, writeBytes(QStringLiteral("hostile.agf"), c.content));
+    if (c.message.isEmpty()) {
+      ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+      EXPECT_EQ(table.RecordCount(), c.elements == 50 ? 16 : 1);
+    } else {
+      EXPECT_EQ(opr.Status, kStatusFailed);
+      EXPECT_EQ(opr.FailMessage, c.message);
+      EXPECT_EQ(table.RecordCount(), 0);
+    }
+  }
+}
+
+// A file larger than any data file is refused before it is read.
+TEST_F(XmlFileTest, FileTooLargeIsRefusedUnread) {
+  const QString path = writeBytes(QStringLiteral("large.agf"), payrollDocument(kRecord));
+  QFile file(path);
+  ASSERT_TRUE(file.resize(XmlLimits().fileBytes + 1));  // sparse: nothing is written
+  RecordTable table;
+  TXMLFileOpr opr;
+  readPayroll(opr, table, path);
+  EXPECT_EQ(opr.FailMessage, QStringLiteral("XML文件大于512 MB, 不是本系统的数据文件."));
+}
+
+// A value of any length is quoted by its first 60 characters.
+TEST_F(XmlFileTest, ConversionMessagesQuoteALongValueCut) {
+  const QByteArray digits(1000, '9');
+  const QString cut = QString(60, u'9') + QChar(0x2026);
+  QString smiles;
+  for (int i = 0; i < 40; ++i) smiles += QStringLiteral("\U0001F600");
+  struct Case {
+    const char* name;
+    int kind;
+    QByteArray content;
+    QString message;
+  };
+  const Case cases[] = {
+      {"amount.agf", 0,
+       payrollDocument("<ItemLaipan><XTRXAMT>" + digits + "x</XTRXAMT></ItemLaipan>"),
+       QStringLiteral("“%1”不是有效的金额.").arg(cut)},
+      {"total.agf", 0, payrollDocument("<XTTLAMT>" + digits + "x</XTTLAMT>"),
+       QStringLiteral("“%1”不是有效的金额.").arg(cut)},
+      {"count.agf", 0, payrollDocument("<XTTLCNT>" + digits + "</XTTLCNT>"),
+       QStringLiteral("“%1”不是有效的整数.").arg(cut)},
+      {"date.bth", 4,
+       "<?xml version=\"1.0\"?><BatchHuiPanData><ZOPNDAT>" + digits +
+           "</ZOPNDAT></BatchHuiPanData>",
+       QStringLiteral("“%1”不是有效的日期.").arg(cut)},
+      {"name.agf", 0,
+       payrollDocument("<ItemLaipan><XEACNAM>" + smiles.toUtf8() + "</XEACNAM></ItemLaipan>")
+           .replace("GB2312", "UTF-8"),
+       QStringLiteral("第1条记录 XEACNAM: 文本中有GBK不能表示的字符: ") + smiles.left(60) +
+           QChar(0x2026)},
+      {"attribute.agf",
+       0,
+       "<?xml version=\"1.0\"?><DaiFaLaiPanData " + QByteArray(4000, 'a') + "=\"1\" " +
+           QByteArray(4000, 'a') + "=\"2\"/>",
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    RecordTable table;
+    if (c.kind == 4)
+      DefineBatchHuiPanTable(table, true);
+    else
+      DefineLaiPanTable(table);
+    TXMLFileOpr opr;
+    opr.FileName = writeBytes(QLatin1String(c.name), c.content);
+    opr.FileKind = uint8_t(c.kind);
+    opr.PrimaryTable = &table;
+    opr.Read();
+    EXPECT_EQ(opr.Status, kStatusFailed);
+    if (!c.message.isEmpty()) {
+      EXPECT_EQ(opr.FailMessage, c.message);
+    } else {  // the parser's own message, naming the attribute
+      EXPECT_LT(opr.FailMessage.size(), 260) << opr.FailMessage.toStdString();
+      EXPECT_TRUE(opr.FailMessage.contains(QChar(0x2026))) << opr.FailMessage.toStdString();
+    }
+  }
+}
+
+// The file is read in pieces: a character split between two pieces, or cut off by the end of
+// the file, reads as it would from one piece.
+TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
+  for (const bool utf8 : {false, true}) {
+    SCOPED_TRACE(utf8);
+    const QByteArray name = utf8 ? QStringLiteral("张三").toUtf8() : gbk("张三");
+    const QByteArray head = "<?xml version=\"1.0\" encoding=\"" +
+                            QByteArray(utf8 ? "UTF-8" : "GB2312") + "\"?>\n<DaiFaLaiPanData><!--";
+    const QByteArray open = "--><ItemLaipan><XEACNAM>";
+    // Every place of the name around the first piece's end at 65,536 bytes.
+    for (int shift = 0; shift < 4; ++shift) {
+      const qsizetype padding = 65536 - head.size() - open.size() - shift;
+      const QByteArray content = head + QByteArray(padding, ' ') + open + name +
+                                 "</XEACNAM></ItemLaipan>" + kRecord + "</DaiFaLaiPanData>";
+      RecordTable table;
+      TXMLFileOpr opr;
+      readPayroll(opr, table, writeBytes(QStringLiteral("pieces.agf"), content));
+      ASSERT_EQ(opr.Status, kStatusOk) << shift << opr.FailMessage.toStdString();
+      ASSERT_EQ(table.RecordCount(), 2);
+      EXPECT_EQ(text(table, 0, "xEacNam"), gbk("张三")) << shift;
+    }
+    // A file that ends in the middle of a character is not a whole document.
+    const QByteArray whole = payrollDocument(kRecord).replace("GB2312", utf8 ? "UTF-8" : "GBK");
+    RecordTable table;
+    TXMLFileOpr opr;
+    readPayroll(opr, table, writeBytes(QStringLiteral("cut.agf"), whole + name.left(1)));
+    EXPECT_EQ(opr.Status, kStatusFailed);
+    EXPECT_EQ(table.RecordCount(), 0);
+  }
 }
 
 TEST(DateSerialText, Forms) {

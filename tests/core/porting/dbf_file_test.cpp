@@ -702,6 +702,51 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   EXPECT_EQ(document.FailOriginalTotal, Currency::FromRaw(3502500));
 }
 
+// Like the text pair, the DBF pair replaces its two files together or not at all.
+TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
+  const QString stk1 = path("STK1.dbf"), stk2 = path("STK2.dbf");
+  const auto writePair = [&] {
+    TDBFFileOpr writer;
+    writer.FileKind = kPayrollReturn;
+    writer.PrimaryTable = &succeeded;
+    writer.SecondaryTable = &failed;
+    writer.FileName = stk1;
+    writer.SecondFileName = stk2;
+    writer.Write();
+    failMessage = writer.FailMessage;
+    return writer.Status;
+  };
+  for (int i = 0; i < 3; ++i) addReturn(succeeded, "S", "1", "5", "");
+  for (int i = 0; i < 3; ++i) addReturn(failed, "F", "2", "", "7");
+  const struct {
+    const char* what;
+    int cancelAfter;           // messages before the cancel; -1 none
+    const char* wideOriginal;  // an original amount too wide for CO_FMAUNT in the last record
+    uint8_t status;
+  } cases[] = {{"cancelled in the second table", 4, nullptr, kStatusCancelled},
+               {"a failure in the second table", -1, "10000000000", kStatusFailed}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    writeFile(stk1, "old STK1");
+    writeFile(stk2, "old STK2");
+    if (c.wideOriginal) addReturn(failed, "F", "2", "", c.wideOriginal);
+    progress.CancelAfterMessages(c.cancelAfter);
+    EXPECT_EQ(writePair(), c.status) << failMessage.toStdString();
+    progress.CancelAfterMessages(-1);
+    EXPECT_EQ(readBytes(stk1), "old STK1");
+    EXPECT_EQ(readBytes(stk2), "old STK2");
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList({"STK1.dbf", "STK2.dbf"}));
+    if (c.wideOriginal) {
+      failed.MoveTo(failed.RecordCount() - 1);
+      failed.Delete();
+    }
+  }
+  ASSERT_EQ(writePair(), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(dbfread(stk1)[QStringLiteral("records")].toArray().size(), 3);
+  EXPECT_EQ(dbfread(stk2)[QStringLiteral("records")].toArray().size(), 3);
+}
+
 TEST_F(DbfFileTest, ReturnExportOfOneTable) {
   addReturn(failed, "F", "1", "", "7");
   SetReturnExportDialog([this](THuiPanExportFileInfo& info) {

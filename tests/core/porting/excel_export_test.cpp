@@ -204,6 +204,60 @@ TEST_F(ExcelExportTest, SelectWriteFileAsksForTheWorkbook) {
   EXPECT_EQ(asked.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
 }
 
+// There is no .xls writer: an .xls name never gets xlsx content. The dialog's choice is
+// offered as .xlsx instead, and a writer handed an .xls name refuses it.
+TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
+  const QString offer =
+      QStringLiteral("本程序不能写入.xls格式的Excel文件，只能写入.xlsx格式。\n是否改为保存为 %1？");
+  SetPortDialog([&](TPortFileInfo& info) {
+    info.FileName = path("book.XLS");
+    return true;
+  });
+  const struct {
+    bool xlsxExists;
+    std::vector<MsgResult> answers;
+    bool chosen;
+    int questions;
+  } cases[] = {{false, {MsgResult::Yes}, true, 1},
+               {false, {MsgResult::No}, false, 1},
+               {true, {MsgResult::Yes, MsgResult::Yes}, true, 2},
+               {true, {MsgResult::Yes, MsgResult::No}, false, 2}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.questions * 10 + int(c.chosen));
+    prompter.Clear();
+    QFile::remove(path("book.xlsx"));
+    if (c.xlsxExists) {
+      QFile f(path("book.xlsx"));
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    for (MsgResult a : c.answers) prompter.QueueAnswer(a);
+    TExcelFileOpr op;
+    EXPECT_EQ(op.SelectWriteFile(), c.chosen);
+    if (c.chosen) {
+      EXPECT_EQ(op.FileName, path("book.xlsx"));
+    }
+    ASSERT_EQ(prompter.ShownMessages().size(), size_t(c.questions));
+    EXPECT_EQ(prompter.ShownTexts()[0], offer.arg(path("book.xlsx")));
+    for (const auto& shown : prompter.ShownMessages()) {
+      EXPECT_EQ(shown.kind, MsgKind::Question);
+      EXPECT_EQ(shown.buttons, MsgButtons::YesNo);
+    }
+  }
+  SetPortDialog({});
+
+  // Handed an .xls name directly, the export fails and writes nothing.
+  RecordTable table;
+  DefineLaiPanTable(table);
+  addRecord(table, {{"xEacNam", "张三"}, {"xEacNbr", "1"}, {"xTrxAmt", "1"}});
+  prompter.Clear();
+  TExcelFileOpr& w = write(path("direct.xls"), kPayrollData, &table);
+  EXPECT_EQ(w.Status, kStatusFailed);
+  EXPECT_EQ(w.FailMessage, QStringLiteral("无法写入文件 %1: 不能写入.xls格式的文件，请改用.xlsx")
+                               .arg(path("direct.xls")));
+  EXPECT_FALSE(QFile::exists(path("direct.xls")));
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
 // What we write, we read back as it was.
 TEST_F(ExcelExportTest, RoundTrip) {
   RecordTable table;

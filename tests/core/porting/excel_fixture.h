@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -33,14 +34,50 @@ inline QByteArray RunPython(const QString& script, const QStringList& args = {})
   return process.readAllStandardOutput();
 }
 
-// Writes a BIFF8 workbook (.xls) with our hand-written generator: one sheet of `rows`.
-inline void WriteXlsWorkbook(const QString& path, const QString& sheetName,
-                             const QJsonArray& rows) {
+// Writes a BIFF8 workbook (.xls) with our hand-written generator (tests/data/excel/
+// biff8_workbook.py tells the cells and options `spec` may hold).
+inline void WriteXlsWorkbook(const QString& path, const QJsonObject& spec) {
   QFile script(QStringLiteral(ORDAL_TEST_DATA_DIR "/excel/biff8_workbook.py"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
-  const QJsonObject sheet{{"name", sheetName}, {"rows", rows}};
   RunPython(QString::fromUtf8(script.readAll()),
-            {path, QString::fromUtf8(QJsonDocument(sheet).toJson(QJsonDocument::Compact))});
+            {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+}
+
+// The same with one sheet of `rows`.
+inline void WriteXlsWorkbook(const QString& path, const QString& sheetName,
+                             const QJsonArray& rows) {
+  WriteXlsWorkbook(path, QJsonObject{{"name", sheetName}, {"rows", rows}});
+}
+
+inline QByteArray ReadFileBytes(const QString& path) {
+  QFile file(path);
+  EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+  return file.readAll();
+}
+
+// LibreOffice, the independent spreadsheet, converting `source` into `format` (xls, xlsx) in
+// `folder`; the converted file's path, or empty when LibreOffice is not installed.
+inline QString FindLibreOffice() {
+  for (const char* candidate : {"/usr/bin/soffice", "/usr/bin/libreoffice"})
+    if (QFile::exists(QString::fromLatin1(candidate))) return QString::fromLatin1(candidate);
+  return {};
+}
+
+inline QString ConvertWithLibreOffice(const QString& source, const QString& format,
+                                      const QString& folder) {
+  const QString soffice = FindLibreOffice();
+  if (soffice.isEmpty()) return {};
+  QProcess process;
+  process.start(
+      soffice,
+      {QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/lo-profile"),
+       QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
+       QStringLiteral("--outdir"), folder + QStringLiteral("/") + format, source});
+  EXPECT_TRUE(process.waitForFinished(120000)) << "soffice did not finish";
+  const QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
+                      QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;
+  EXPECT_TRUE(QFile::exists(out)) << process.readAllStandardError().constData();
+  return out;
 }
 
 // Writes a workbook with openpyxl. `sheets` is a JSON array of {"name", "rows": [[...]],

@@ -95,7 +95,7 @@ TEST(ExcelEscapes, Decoded) {
 class ExcelReaderTest : public ExcelTest {};
 
 // Values openpyxl writes, read back through our reader: texts, numbers, booleans, dates
-// (as serial numbers) and formulas (their cached result is absent: empty).
+// (as serial numbers) and formulas (openpyxl writes no cached result).
 TEST_F(ExcelReaderTest, OpenpyxlValues) {
   const QString file = path("values.xlsx");
   RunPython(QStringLiteral(R"(
@@ -121,7 +121,10 @@ wb.save(sys.argv[1])
   EXPECT_EQ(sheet.CellText(1, 2), QStringLiteral("0.3"));  // openpyxl keeps 16 digits
   EXPECT_EQ(sheet.CellText(1, 3), QStringLiteral("TRUE"));
   EXPECT_EQ(sheet.CellText(1, 4), QStringLiteral("46387"));
-  EXPECT_EQ(sheet.CellText(1, 5), std::nullopt);
+  ASSERT_NE(sheet.Cell(1, 4), nullptr);
+  EXPECT_EQ(sheet.Cell(1, 4)->type, ExcelCell::Type::Date);
+  ASSERT_NE(sheet.Cell(1, 5), nullptr);
+  EXPECT_EQ(sheet.Cell(1, 5)->type, ExcelCell::Type::FormulaWithoutValue);
   EXPECT_EQ(sheet.CellText(1, 6), QStringLiteral("  两端  "));
   EXPECT_EQ(sheet.CellText(12, 28), QStringLiteral("-7"));
   EXPECT_EQ(sheet.CellText(2, 1), std::nullopt);

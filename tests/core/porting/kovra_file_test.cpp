@@ -432,14 +432,14 @@ TEST_F(KovraFileTest, VariableSummaryIsChecked) {
 // --- DBF pairs ---------------------------------------------------------------------------
 
 void writeHeadDbf(const QString& file, const QByteArray& type, const QByteArray& count,
-                  const QByteArray& amount) {
+                  const QByteArray& amount, int answerCountWidth = 8) {
   DbfWriter w(file, {{"DWDM", 'C', 10, 0},
                      {"BZ", 'C', 2, 0},
                      {"SFBZ", 'C', 1, 0},
                      {"ZHS", 'N', 8, 0},
                      {"ZJE", 'N', 14, 2},
                      {"SYHRQ", 'C', 8, 0},
-                     {"YHKHS", 'N', 8, 0},
+                     {"YHKHS", 'N', answerCountWidth, 0},
                      {"YHKJE", 'N', 14, 2},
                      {"YHKRQ", 'C', 8, 0}});
   w.SetField("DWDM", "88888");
@@ -671,17 +671,77 @@ TEST_F(KovraFileTest, FixedAnswerRefusesARecordTheBankDoesNotList) {
   EXPECT_EQ(failMessage, u("来盘明细文件 %1 不存在.").arg(path("NONE.dat")));
 }
 
-TEST_F(KovraFileTest, CancelledAnswerLeavesTheSourceAndAPlainCopy) {
+TEST_F(KovraFileTest, CancelledAnswerLeavesTheSourceAndTheEarlierAnswer) {
   const QString source =
       fixedPair(summaryRecord("0", "2", "3"),
                 {detailRecord("A", "09", "1", "1"), detailRecord("B", "09", "2", "2")});
   addSucceeded("A", "1", "1");
   addSucceeded("B", "2", "2");
   const QByteArray detail = readBytes(path("PAY.dat"));
+  writeBytes(path("PAY_H.dat"), "earlier");
   progress.CancelAfterMessages(1);
   EXPECT_EQ(answer(kKovraFixed, source), kStatusCancelled);
   EXPECT_EQ(readBytes(path("PAY.dat")), detail);
-  EXPECT_EQ(readBytes(path("PAY_H.dat")), detail);
+  // No half-made answer looks like the bank's: the earlier one stays whole, no summary appears.
+  EXPECT_EQ(readBytes(path("PAY_H.dat")), "earlier");
+  EXPECT_FALSE(QFile::exists(path("PAY_H.ttl")));
+}
+
+TEST_F(KovraFileTest, AFailedAnswerWritesNoAnswerFile) {
+  // A bank record missing for the last source record, in each form.
+  const QString fixed =
+      fixedPair(summaryRecord("0", "2", "3"),
+                {detailRecord("A", "09", "1", "1"), detailRecord("B", "09", "2", "2")});
+  writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|2|3|0|0|2009-03-15|\r\n");
+  writeBytes(path("Data.txt"), "A|09|1|1|0|X\r\nB|09|2|2|0|X");
+  writeHeadDbf(path("Head.dbf"), "0", "2", "3.00");
+  writeDataDbf(path("Data.dbf"), {{"A", "1", "1.00"}, {"B", "2", "2.00"}});
+  addSucceeded("A", "1", "1");
+  const struct {
+    uint8_t form;
+    QString fileName;
+    QStringList answers;
+  } cases[] = {
+      {kKovraFixed, fixed, {"PAY_H.ttl", "PAY_H.dat"}},
+      {kKovraVariable, folder(), {"Head_H.txt", "Data_H.txt"}},
+      {kKovraDbf, folder(), {"Head_H.dbf", "Data_H.dbf"}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(answer(c.form, c.fileName), kStatusFailed) << int(c.form);
+    EXPECT_FALSE(failMessage.isEmpty());
+    for (const QString& name : c.answers)
+      EXPECT_FALSE(QFile::exists(path(name))) << name.toStdString();
+  }
+}
+
+TEST_F(KovraFileTest, AnswerCountOrSumTooWideIsRefusedBeforeAnyFileIsWritten) {
+  // Twelve-digit amounts: 101 of them add up to fifteen digits, one more than the summary holds.
+  QList<QByteArray> details;
+  for (int i = 0; i < 101; ++i) {
+    details.append(detailRecord("A", "09", QByteArray::number(i), "999999999999"));
+    addSucceeded("A", QByteArray::number(i), "999999999999");
+  }
+  const QString source = fixedPair(summaryRecord("0", "101", "0"), details);
+  EXPECT_EQ(answer(kKovraFixed, source), kStatusFailed);
+  EXPECT_EQ(failMessage, u("回盘成功金额 100999999999899 超出汇总文件的字段宽度 14 位，无法回盘."));
+  EXPECT_FALSE(QFile::exists(path("PAY_H.ttl")));
+  EXPECT_FALSE(QFile::exists(path("PAY_H.dat")));
+
+  // A DBF summary whose count field is one digit wide cannot hold ten.
+  succeeded.Clear();
+  std::vector<Payee> payees;
+  std::vector<QByteArray> accounts;
+  for (int i = 0; i < 10; ++i) accounts.push_back(QByteArray::number(100 + i));
+  for (const QByteArray& account : accounts) {
+    payees.push_back({"甲", account.constData(), "1.00"});
+    addSucceeded(g("甲"), account, "1");
+  }
+  writeHeadDbf(path("Head.dbf"), "0", "10", "10.00", 1);
+  writeDataDbf(path("Data.dbf"), payees);
+  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_TRUE(failMessage.contains(QStringLiteral("YHKHS"))) << failMessage.toStdString();
+  EXPECT_FALSE(QFile::exists(path("Head_H.dbf")));
+  EXPECT_FALSE(QFile::exists(path("Data_H.dbf")));
 }
 
 TEST_F(KovraFileTest, VariableAnswerWritesAmountsStatusesAndTheSummary) {
@@ -731,6 +791,35 @@ TEST_F(KovraFileTest, DbfAnswerUpdatesTheCopies) {
   EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 111"));
   ASSERT_FALSE(prompter.ShownMessages().empty());
   EXPECT_EQ(prompter.ShownMessages().back().text, u("1 0 1"));
+}
+
+TEST_F(KovraFileTest, DbfAnswerUsesEachBankRecordOnce) {
+  // The bank lists 222 before 111, and has no record for the third source record. Searching
+  // finds 222 for the first, 111 is current for the second; the third must not take 222 again.
+  writeHeadDbf(path("Head.dbf"), "0", "3", "30.00");
+  writeDataDbf(path("Data.dbf"),
+               {{"乙", "222", "10.00"}, {"甲", "111", "10.00"}, {"乙", "222", "10.00"}});
+  addSucceeded(g("甲"), "111", "10");
+  addSucceeded(g("乙"), "222", "10");
+  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 222"));
+  EXPECT_FALSE(QFile::exists(path("Data_H.dbf")));
+
+  // The same with the failed table, whose found record stays current.
+  succeeded.Clear();
+  addFailed(g("甲"), "111", "10", g("(E000003)"));
+  addFailed(g("乙"), "222", "10", g("(E000004)"));
+  writeDataDbf(path("Data.dbf"), {{"乙", "222", "10.00"}, {"乙", "222", "10.00"}});
+  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 222"));
+
+  // With a bank record for each, every one answers its own.
+  addFailed(g("乙"), "222", "10", g("(E000001)"));
+  ASSERT_EQ(answer(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
+  DbfReader data(path("Data_H.dbf"));
+  QByteArray flags;
+  for (data.First(); !data.Eof(); data.Next()) flags += data.FieldText("KKBZ");
+  EXPECT_EQ(flags, "DA");
 }
 
 TEST_F(KovraFileTest, TableEditorRefusesWhatDoesNotFit) {

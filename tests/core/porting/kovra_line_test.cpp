@@ -41,6 +41,15 @@ TEST(KovraLineTest, NeverCutsAGbkCharacterAtATrailBar) {
   EXPECT_EQ(SplitKovraLine(g("张三|09")), (QList<QByteArray>{g("张三"), "09"}));
 }
 
+TEST(KovraLineTest, AStrayLeadByteTakesNoQuoteOrBlank) {
+  // 0xA1 before a quote, a blank or a control character is no two-byte character: the quote
+  // still closes the value, the blank still ends it.
+  EXPECT_EQ(SplitKovraLine(QByteArray("\"q\xA1\"|x")), (QList<QByteArray>{"q\xA1", "x"}));
+  EXPECT_EQ(SplitKovraLine(QByteArray("a\xA1 b|c")), (QList<QByteArray>{"a\xA1", "b", "c"}));
+  const QList<QByteArray> values = {"\xA1\"", "\xA1 ", "x\xA1", "\xA1\t"};
+  EXPECT_EQ(SplitKovraLine(JoinKovraLine(values)), values);
+}
+
 TEST(KovraLineTest, JoinQuotesOnlyWhatNeedsIt) {
   EXPECT_EQ(JoinKovraLine({"a", "", "c"}), "a||c");
   EXPECT_EQ(JoinKovraLine({"x y", "q\"t", "a|b", "\t"}), "\"x y\"|\"q\"\"t\"|\"a|b\"|\"\t\"");

@@ -265,6 +265,21 @@ TEST_F(SktxFileTest, AnswerWritesTheSourceAccounts) {
   EXPECT_EQ(progress.Title(), u("写入DBF文件"));
 }
 
+TEST_F(SktxFileTest, AnswerComparesTheAccountsAsImported) {
+  // The import keeps eight digits of 1234567802 and sixteen of an eighteen-character account;
+  // the bank returns those, with or without a prefix, and the answer writes the table's own.
+  writeShekou(path("quelm.dbf"), {{"甲", "1234567802", "10", "A1"},
+                                  {"乙", "622200001111222201", "20", "A2"},
+                                  {"丙", "6222-0000-3333", "30", "A3"}});
+  addReturn(succeeded, g("乙"), "6222000011112222", "20", "A2");
+  addReturn(succeeded, g("甲"), "8812345678", "10", "A1");
+  addReturn(failed, g("丙"), "622200003333", "30", "A3", g("(E000003)"));
+  ASSERT_EQ(answer(), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(records(path("STK1.dbf")), (QList<QByteArray>{g("乙/622200001111222201/20.00/A2/Y/"),
+                                                          g("甲/1234567802/10.00/A1/Y/")}));
+  EXPECT_EQ(records(path("STK2.dbf")), (QList<QByteArray>{g("丙/6222-0000-3333/30.00/A3/C/")}));
+}
+
 TEST_F(SktxFileTest, AccountsRunOutOrDoNotMatch) {
   writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
   addReturn(succeeded, "A", "111", "10", "");

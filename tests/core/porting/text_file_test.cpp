@@ -239,7 +239,7 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
     char separator;
     QString message;
   } cases[] = {
-      {"empty amount", {"李四", "2", nullptr}, ',', u("'' is not a valid floating point value")},
+      {"empty amount", {"李四", "2", nullptr}, ',', u("“”不是有效的金额.")},
       {"separator in a value",
        {"李四", "2", "1", nullptr, "工资,奖金"},
        ',',
@@ -495,7 +495,7 @@ TEST_F(TextFileTest, ErrorInLineSevenKeepsOnlyTheEarlierRecords) {
     const auto op = import(errorFile("line7_bad_amount.txt"), kPayrollData, table, ',',
                            [clear](TTextFileOpr& o) { o.ClearData = clear; });
     EXPECT_EQ(op->Status, kStatusFailed);
-    EXPECT_EQ(op->FailMessage, u("导入第 7 行发生错误: 'abc' is not a valid floating point value"));
+    EXPECT_EQ(op->FailMessage, u("导入第 7 行发生错误: “abc”不是有效的金额."));
     EXPECT_EQ(progress.Status(), op->FailMessage);
     EXPECT_EQ(rowsOf(table), before);
     EXPECT_EQ(table.State(), TableState::Browse);
@@ -512,7 +512,7 @@ TEST_F(TextFileTest, ImportFailuresNameTheLine) {
       {errorFile("line3_not_gbk.txt"), kPayrollData,
        u("导入第 3 行发生错误: “户名”不是GBK编码的文字.")},
       {errorFile("header_line.txt"), kPayrollData,
-       u("导入第 1 行发生错误: '%1' is not a valid floating point value").arg(u("金额"))},
+       u("导入第 1 行发生错误: “%1”不是有效的金额.").arg(u("金额"))},
       {errorFile("utf8_mark.txt"), kPayrollData,
        u("该文件不是GBK编码的文本文件，请另存为ANSI(GBK)编码后再导入.")},
       {errorFile("utf16_mark.txt"), kPayrollData,

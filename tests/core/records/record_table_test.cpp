@@ -117,7 +117,7 @@ TEST_F(RecordTableTest, BadNumbersThrowNamingTheValueAndChangeNothing) {
   try {
     table.SetAsText(kCount, "7x");
   } catch (const ConversionError& e) {
-    EXPECT_EQ(e.message(), QStringLiteral("'7x' is not a valid integer value"));
+    EXPECT_EQ(e.message(), QStringLiteral("“7x”不是有效的整数."));
   }
   table.SetAsText(kCount, " -2147483648 ");
   EXPECT_EQ(table.AsInteger(kCount), -2147483647 - 1);
@@ -127,6 +127,36 @@ TEST_F(RecordTableTest, SettingValuesOutsideEditOrInsertThrows) {
   add("a", "1");
   EXPECT_THROW(table.SetAsText(kName, "b"), OrdalError);
   EXPECT_EQ(table.TextAt(0, kName), "a");
+}
+
+// A value of any length is quoted by its first 60 characters.
+TEST_F(RecordTableTest, BadNumbersQuoteALongValueCut) {
+  const QByteArray digits(1000000, '9');
+  const GbkString zhang = ToGbk(QStringLiteral("张"));
+  struct Case {
+    int field;
+    QByteArray text;
+    QString quoted;
+    const char* message;
+  } cases[] = {
+      {kAmount, digits + "x", QString(60, u'9') + QChar(0x2026),
+       "“%1”不是有效的金额."},
+      {kCount, digits, QString(60, u'9') + QChar(0x2026), "“%1”不是有效的整数."},
+      {kAmount, zhang.repeated(61), QString(60, QChar(0x5F20)) + QChar(0x2026),
+       "“%1”不是有效的金额."},
+      {kAmount, zhang.repeated(60), QString(60, QChar(0x5F20)),
+       "“%1”不是有效的金额."},
+      {kCount, QByteArray(60, 'x'), QString(60, u'x'), "“%1”不是有效的整数."},
+  };
+  table.Append();
+  for (const Case& c : cases) {
+    try {
+      table.SetAsText(c.field, c.text);
+      ADD_FAILURE() << c.text.size();
+    } catch (const ConversionError& e) {
+      EXPECT_EQ(e.message(), QString::fromUtf8(c.message).arg(c.quoted)) << c.text.size();
+    }
+  }
 }
 
 TEST_F(RecordTableTest, CancelDropsTheInsertAndTheEdit) {
@@ -484,6 +514,65 @@ TEST_F(RecordTableTest, ManyEditsKeepValuesIntact) {
     ASSERT_EQ(table.IntegerAt(row, kCount), row + 29);
     ASSERT_EQ(table.TextAt(row, kAccount), "r29");
   }
+}
+
+// Records whose fields are all null share their storage: changing one, rewriting the others
+// until the storage is rebuilt, and making a record empty again never shows in another.
+TEST_F(RecordTableTest, EmptyRecordsStayIndependent) {
+  for (int i = 0; i < 10000; ++i) {
+    if (i % 2)
+      add(nullptr, nullptr);
+    else
+      add("n", QByteArray::number(i).constData(), nullptr, "acct");
+  }
+  table.MoveTo(1);
+  table.Edit();
+  table.SetAsText(kName, "one");
+  table.Post();
+  table.MoveTo(2);
+  table.Edit();
+  for (int f : {kName, kAmount, kAccount}) table.SetNull(f);
+  table.Post();
+  for (int round = 0; round < 80; ++round) {  // enough to rebuild the storage twice
+    for (int row = 4; row < table.RecordCount(); row += 2) {
+      table.MoveTo(row);
+      table.Edit();
+      table.SetAsText(kAccount, QByteArray("r") + QByteArray::number(round));
+      table.Post();
+    }
+  }
+  table.Append();
+  table.Post();  // an empty record after the rebuilds
+  table.MoveTo(3);
+  table.Edit();
+  table.SetAsInteger(kCount, 5);
+  table.Post();
+  ASSERT_EQ(table.RecordCount(), 10001);
+  EXPECT_EQ(table.TextAt(1, kName), "one");
+  EXPECT_TRUE(table.IsNullAt(1, kAmount));
+  EXPECT_EQ(table.IntegerAt(3, kCount), 5);
+  EXPECT_TRUE(table.IsNullAt(3, kName));
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    const bool empty = (row % 2 == 1 && row != 1 && row != 3) || row == 2 || row == 10000;
+    for (int f : {kName, kAmount, kCount, kAccount}) {
+      if (empty) {
+        ASSERT_TRUE(table.IsNullAt(row, f)) << row << " " << f;
+      }
+    }
+    if (row >= 4 && row % 2 == 0 && row < 10000) {
+      ASSERT_EQ(table.TextAt(row, kAccount), "r79") << row;
+    }
+  }
+  // Deleting empty records leaves the rest as they were.
+  table.MoveTo(5);
+  table.Delete();
+  table.MoveTo(2);
+  table.Delete();
+  EXPECT_EQ(table.TextAt(1, kName), "one");
+  EXPECT_EQ(table.IntegerAt(2, kCount), 5);
+  EXPECT_EQ(table.TextAt(3, kAccount), "r79");
+  EXPECT_TRUE(table.IsNullAt(5, kName));
+  EXPECT_EQ(table.RecordCount(), 9999);
 }
 
 }  // namespace

@@ -4,9 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <signal.h>
 #include <sys/ioctl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -371,20 +375,24 @@ TEST_F(RegistryFile, FirstSaveMakesNoBackup) {
 }
 
 // A save that fails reports why, leaves the old file as it was and keeps the change in memory.
-void ExpectSaveFails(TCnvList& list, const QString& file, const QByteArray& old) {
+// Returns the message.
+QString ExpectSaveFails(TCnvList& list, const QString& file, const QByteArray& old) {
   list.Items(0).SetCurrent("CHANGED", "");
+  QString message;
   try {
     list.Save();
     ADD_FAILURE() << "save succeeded";
   } catch (const OrdalError& e) {
+    message = e.message();
     EXPECT_TRUE(e.message().startsWith(QStringLiteral("保存配置文件Config.dat失败: ")))
         << e.message().toStdString();
     EXPECT_GT(e.message().size(), QStringLiteral("保存配置文件Config.dat失败: ").size());
   }
   QFile f(file);
-  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), old);
   EXPECT_EQ(list.Items(0).CurrentNumber(), "CHANGED");
+  return message;
 }
 
 // Makes a folder read-only for the time of a test. Permissions do not bind the superuser, so
@@ -430,7 +438,12 @@ TEST_F(RegistryFile, SaveIntoAReadOnlyFolderFails) {
   {
     ReadOnlyFolder readOnly(dir_.path());
     if (!readOnly.Ok()) GTEST_SKIP() << "the folder cannot be made read-only here";
-    ExpectSaveFails(list, ConfigDat(), SampleBytes());
+    // The system's own cause: denied to a user, not permitted in an immutable folder.
+    const QString message = ExpectSaveFails(list, ConfigDat(), SampleBytes());
+    const QString denied = QStringLiteral("没有权限（%1）");
+    EXPECT_TRUE(message.endsWith(denied.arg(qt_error_string(EACCES))) ||
+                message.endsWith(denied.arg(qt_error_string(EPERM))))
+        << message.toStdString();
   }
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"Config.dat", "ordal.ini"}));
 }
@@ -443,6 +456,34 @@ TEST_F(RegistryFile, SaveThatCannotKeepTheBackupFailsAndChangesNothing) {
   ASSERT_TRUE(QDir(dir_.path()).mkpath("Config.dat.bak/inside"));
   ExpectSaveFails(list, ConfigDat(), SampleBytes());
   EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files), (QStringList{"Config.dat", "ordal.ini"}));
+}
+
+// A file-size limit stands for a full disk: the write fails with the system's cause (SIGXFSZ
+// ignored, as the program does), and neither file nor a temporary one is left changed.
+TEST_F(RegistryFile, SaveBeyondAFileSizeLimitGivesTheCauseAndChangesNothing) {
+  TCnvList list;
+  for (int i = 0; i < 100; ++i) list.Add().SetCurrent("N" + QByteArray::number(i), "key");
+  list.Save();
+  const QByteArray old = ReadAll(ConfigDat());
+  ASSERT_GT(old.size(), 2048);
+  struct rlimit before {};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+  struct sigaction ignore {
+  }, previous{};
+  ignore.sa_handler = SIG_IGN;
+  ASSERT_EQ(sigaction(SIGXFSZ, &ignore, &previous), 0);
+  struct rlimit small = before;
+  small.rlim_cur = 1024;  // room for the lock file, not for the registry
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  const QString message = ExpectSaveFails(list, ConfigDat(), old);
+  setrlimit(RLIMIT_FSIZE, &before);
+  sigaction(SIGXFSZ, &previous, nullptr);
+  EXPECT_EQ(message,
+            QStringLiteral(
+                "保存配置文件Config.dat失败: 无法写入文件 %1: 文件太大，超出了允许的大小（%2）")
+                .arg(Path("Config.dat.bak"), qt_error_string(EFBIG)));
+  EXPECT_EQ(QDir(dir_.path()).entryList(QDir::Files | QDir::Hidden),
+            (QStringList{"Config.dat", "ordal.ini"}));
 }
 
 TEST_F(RegistryFile, SaveIntoAMissingFolderFails) {

@@ -1,0 +1,118 @@
+// The DBF Kovra pair on arbitrary bytes (Head.dbf, marker line, Data.dbf): imported as payroll
+// and withholding, and answered from a bank return of what the import took in. With
+// ORDAL_FUZZ_WRITE_SEEDS=DIR set, a few valid pairs made by the table writer go into DIR.
+#include <QFile>
+
+#include "fuzz_answer_support.h"
+#include "fuzz_support.h"
+#include "porting/dbf_table.h"
+#include "porting/kovra_file.h"
+
+namespace {
+
+using namespace ordal;
+using namespace ordal::fuzz;
+
+Environment* env = nullptr;
+
+QByteArray headTable(const QString& file, const QByteArray& type, int count,
+                     const QByteArray& amount) {
+  DbfWriter w(file, {{"DWDM", 'C', 10, 0},
+                     {"BZ", 'C', 2, 0},
+                     {"SFBZ", 'C', 1, 0},
+                     {"ZHS", 'N', 8, 0},
+                     {"ZJE", 'N', 14, 2},
+                     {"SYHRQ", 'C', 8, 0},
+                     {"YHKHS", 'N', 8, 0},
+                     {"YHKJE", 'N', 14, 2},
+                     {"YHKRQ", 'C', 8, 0}});
+  w.SetField("DWDM", "88888");
+  w.SetField("SFBZ", type);
+  w.SetField("ZHS", QByteArray::number(count));
+  w.SetField("ZJE", amount);
+  w.SetField("SYHRQ", "20091105");
+  w.Append();
+  w.Commit();
+  return ReadFile(file);
+}
+
+QByteArray dataTable(const QString& file, int count) {
+  DbfWriter w(file, {{"HTH", 'C', 20, 0},
+                     {"HB", 'C', 2, 0},
+                     {"ZH", 'C', 21, 0},
+                     {"JE", 'N', 12, 2},
+                     {"KKBZ", 'C', 1, 0}});
+  for (int i = 0; i < count; ++i) {
+    w.SetField("HTH", ToGbk(QStringLiteral("张%1").arg(i % 2)));
+    w.SetField("HB", i % 2 ? "05" : "09");
+    w.SetField("ZH", QByteArray::number(6222000011110000LL + i % 2));
+    w.SetField("JE", QByteArray::number(10 + i % 2) + ".50");
+    w.SetField("KKBZ", "X");
+    w.Append();
+  }
+  w.Commit();
+  return ReadFile(file);
+}
+
+void writeSeeds(const QString& folder) {
+  const QString tmp = env->Path(QStringLiteral("seed.dbf"));
+  for (int count = 0; count < 4; ++count) {
+    const QByteArray head =
+        headTable(tmp, count % 2 ? "1" : "0", count, QByteArray::number(10 * count) + ".5");
+    WriteFile(QStringLiteral("%1/pair_%2.bin").arg(folder).arg(count),
+              JoinParts({head, dataTable(tmp, count)}));
+  }
+  QFile::remove(tmp);
+}
+
+bool import(RecordTable& data, uint8_t kind) {
+  TKovraTextFileOpr opr;
+  opr.KovraForm = kKovraDbf;
+  opr.FileName = env->Folder();
+  return Import(opr, data, kind);
+}
+
+void answer(const RecordTable& data, bool imported, uint32_t pattern) {
+  const QString head = env->Path(QStringLiteral("Head_H.dbf"));
+  const QString lines = env->Path(QStringLiteral("Data_H.dbf"));
+  BankReturn bank;
+  if (imported) bank.From(data, pattern);
+  TKovraTextFileOpr opr;
+  opr.KovraForm = kKovraDbf;
+  opr.FileName = env->Folder();
+  if (!Answer(opr, bank, {head, lines})) return;
+  // Each bank record answers one source record at most, and the summary counts the
+  // succeeded ones.
+  int ok = 0, notOk = 0;
+  {
+    DbfReader answered(lines);
+    const int flag = answered.FieldIndex("KKBZ");
+    for (answered.First(); !answered.Eof(); answered.Next()) {
+      if (answered.IsDeleted()) continue;
+      (answered.FieldText(flag) == "Y" ? ok : notOk)++;
+    }
+  }
+  if (ok > bank.succeeded.RecordCount() || notOk > bank.failed.RecordCount()) std::abort();
+  DbfReader summary(head);
+  summary.First();
+  if (summary.FieldText("YHKHS").toLongLong() != ok) std::abort();
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
+  env = &Setup(argc, argv);
+  if (const QString seeds = SeedFolder(); !seeds.isEmpty()) writeSeeds(seeds);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  const QList<QByteArray> parts = SplitParts(data, size, 2);
+  WriteFile(env->Path(QStringLiteral("Head.dbf")), parts[0]);
+  WriteFile(env->Path(QStringLiteral("Data.dbf")), parts[1]);
+  RecordTable payroll, withholding;
+  const bool asPayroll = import(payroll, kPayrollData);
+  const bool asWithholding = import(withholding, kWithholdingData);
+  answer(asPayroll ? payroll : withholding, asPayroll || asWithholding, PatternOf(data, size));
+  return 0;
+}
