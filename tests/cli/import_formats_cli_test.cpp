@@ -6,10 +6,11 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include "cli_run.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -26,12 +27,7 @@ namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 QByteArray g(const char* utf8) { return ToGbk(QString::fromUtf8(utf8)); }
 
-struct Result {
-  int exitCode = -1;
-  QByteArray out;
-  QString err;
-  QJsonObject json() const { return QJsonDocument::fromJson(out).object(); }
-};
+using Result = cli_test::CliResult;
 
 class ImportFormatsCliTest : public ::testing::Test {
  protected:
@@ -58,13 +54,7 @@ class ImportFormatsCliTest : public ::testing::Test {
     Settings::Reset();
   }
 
-  Result cli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(ORDAL_CLI_PATH),
-            QStringList{QStringLiteral("--config-dir"), dir.path()} + args);
-    EXPECT_TRUE(p.waitForFinished(60000));
-    return {p.exitCode(), p.readAllStandardOutput(), QString::fromUtf8(p.readAllStandardError())};
-  }
+  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
   // The target is named for the kind imported, as the windows would save it.
   Result import(const QString& source, const QStringList& options) {

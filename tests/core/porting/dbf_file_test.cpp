@@ -18,6 +18,7 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
+#include "import_findings.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -138,15 +139,7 @@ class DbfFileTest : public ::testing::Test {
     if (status == kStatusOk) staged.StoreInto(data, clear);
   }
 
-  // The findings at a record, "severity|column|message" each.
-  QStringList findingsAt(int record) const {
-    QStringList found;
-    for (const ImportProblem& p : report.Problems())
-      if (p.where.row == record)
-        found << SeverityName(p.severity) + QLatin1Char('|') + p.where.column + QLatin1Char('|') +
-                     p.message;
-    return found;
-  }
+  QStringList findingsAt(int row) const { return testing::FindingsAt(report, row); }
 
   // Every value of the document, as stored.
   QList<QByteArray> snapshot() const {

@@ -11,6 +11,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
@@ -112,15 +113,7 @@ class KovraFileTest : public ::testing::Test {
     return opr.Status;
   }
 
-  // The findings at a line or record, "severity|column|message" each.
-  QStringList findingsAt(int row) const {
-    QStringList found;
-    for (const ImportProblem& p : report.Problems())
-      if (p.where.row == row)
-        found << SeverityName(p.severity) + QLatin1Char('|') + p.where.column + QLatin1Char('|') +
-                     p.message;
-    return found;
-  }
+  QStringList findingsAt(int row) const { return testing::FindingsAt(report, row); }
 
   uint8_t answer(uint8_t form, const QString& fileName) {
     TKovraTextFileOpr opr;

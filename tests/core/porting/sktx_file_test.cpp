@@ -11,6 +11,7 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
+#include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
@@ -170,10 +171,7 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
   ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
   for (int i = 0; i < int(std::size(cases)); ++i) {
     SCOPED_TRACE(i + 1);
-    QStringList found;
-    for (const ImportProblem& p : opr.Report.Problems())
-      if (p.where.row == i + 1)
-        found << SeverityName(p.severity) + '|' + p.where.column + '|' + p.message;
+    const QStringList found = testing::FindingsAt(opr.Report, i + 1);
     if (!*cases[i].finding) {
       EXPECT_EQ(found, QStringList());
     } else {
