@@ -7,6 +7,7 @@
 #include <QTest>
 
 #include <memory>
+#include <vector>
 
 #include "datafiles/port_file_info.h"
 #include "laipan_test_support.h"
@@ -295,27 +296,41 @@ class WirePortDataTest : public QObject {
     QCOMPARE(FileBytes(out), ToGbk(lines));
   }
 
-  // The text operator replaces the records only once its read succeeded: a failing import
-  // with 清空现有数据 leaves records and total as they were.
+  // A text file with a bad value is shown for review before anything is stored: cancelling
+  // it with 清空现有数据 leaves records and total as they were.
   void failingTextImportWithClearingKeepsTheRecords() {
     const QString in = config_->Path(QStringLiteral("in.txt"));
     QVERIFY(WriteBytes(in, ToGbk(QStringLiteral("甲\t1\t10.56\t\t\t\t\t\r\n"))));
     const QString bad = config_->Path(QStringLiteral("bad.txt"));
-    QVERIFY(WriteBytes(bad, ToGbk(QStringLiteral("乙\t2\t不是金额\t\t\t\t\t\r\n"))));
+    QVERIFY(WriteBytes(bad, ToGbk(QStringLiteral("乙\t2\t不是金额\t\t\t\t\t\r\n"
+                                                 "丙\t3\t5\t\t\t\t\t\r\n"))));
     std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
     AnswerPortDialog(in);
     QVERIFY(w->DoImportText());
+    QVERIFY(reviewed_.empty());
     w->IsModified = false;
     AnswerPortDialog(bad, true);
+    reviewAnswer_ = false;
     QVERIFY(!w->DoImportText());
+    QCOMPARE(reviewed_.size(), size_t(1));
+    QCOMPARE(reviewed_[0].Problems().size(), size_t(1));
+    QCOMPARE(reviewed_[0].Problems()[0].where.place, QStringLiteral("第1行"));
+    QCOMPARE(reviewed_[0].Problems()[0].where.column, QStringLiteral("金额"));
+    QCOMPARE(reviewed_[0].TakenRecords(), 1);
     QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("甲|10.56")});
     QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
     QVERIFY(!w->IsModified);
-    // The same with a good file replaces them.
+    // Taking the good records replaces them.
+    reviewAnswer_ = true;
+    QVERIFY(w->DoImportText());
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("丙|5")});
+    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
+    // The same with a good file replaces them without a review.
     AnswerPortDialog(in, true);
     QVERIFY(w->DoImportText());
     QCOMPARE(w->GetRecordCount(), 1);
     QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
+    QCOMPARE(reviewed_.size(), size_t(2));
   }
 
   void batchWindowTextAndExcel() {

@@ -88,7 +88,8 @@ void TFileOpr::Read() {
     CancelPendingRecord(SecondaryTable);
     TruncateTable(PrimaryTable, primaryCount);
     TruncateTable(SecondaryTable, secondaryCount);
-  } else if (ChecksAccounts() && NonDigitAccountSeen) {
+  } else if (ChecksAccounts() && NonDigitAccountSeen && Report.IsEmpty()) {
+    // An import names each such account among its findings instead.
     CurrentPrompter().MsgBox(QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."),
                              MsgKind::Warning, MsgButtons::Ok);
   }

@@ -37,6 +37,19 @@ bool HoldsFile(const QString& folder, const QString& name) {
   return IsExistingFile(FindFileInFolder(folder, name));
 }
 
+// The extensions the filter's patterns offer ("*.csv" gives ".csv").
+QStringList FilterExtensions(const QString& filter) {
+  QStringList extensions;
+  const QStringList parts = filter.split(QLatin1Char('|'));
+  for (qsizetype i = 1; i < parts.size(); i += 2) {
+    for (const QString& pattern : parts[i].split(QLatin1Char(';'), Qt::SkipEmptyParts)) {
+      const QString p = pattern.trimmed();
+      if (p.startsWith(QLatin1String("*.")) && p.size() > 2) extensions.append(p.mid(1));
+    }
+  }
+  return extensions;
+}
+
 PortDialogFn& PortDialog() {
   static PortDialogFn dialog;
   return dialog;
@@ -101,8 +114,13 @@ std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& 
   if ((info.ForRead != 0 || IsFolderMode(info)) && !IsExistingFile(name)) {
     return QStringLiteral("文件 %1 不存在！").arg(name);
   }
-  // Exact and by containment, so ".xls" also accepts ".xlsx".
-  if (!ExtensionOf(name).contains(info.DefaultExt)) {
+  // Exact and by containment, so ".xls" also accepts ".xlsx"; another extension the filter
+  // offers is as good (a text import takes ".csv" files too).
+  const QString extension = ExtensionOf(name);
+  bool offered = extension.contains(info.DefaultExt);
+  for (const QString& other : FilterExtensions(info.Filter))
+    offered = offered || extension.contains(other);
+  if (!offered) {
     return QStringLiteral("文件扩展名应该为: %1！").arg(info.DefaultExt);
   }
   return std::nullopt;

@@ -1,24 +1,26 @@
 #include "porting/text_file.h"
+#include "files/whole_file.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <exception>
 #include <limits>
 #include <memory>
+#include <optional>
 
 #include "datafiles/port_file_info.h"
 #include "files/safe_save_group.h"
-#include "porting/records_set_aside.h"
+#include "porting/text_decoding.h"
 #include "porting/text_lines.h"
+#include "porting/text_record_import.h"
+#include "porting/text_records.h"
 #include "records/record_table.h"
-#include "records/round_amount.h"
-#include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace ordal {
 
@@ -26,7 +28,9 @@ namespace {
 
 const char kUnknownError[] = "未知错误.";
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
+const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
+const char kCsvExtension[] = ".csv";
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -45,20 +49,6 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
     if (eq >= 0 && EqualsIgnoreCase(line.left(eq), key)) return line.mid(eq + 1);
   }
   return {};
-}
-
-// The byte-order mark of UTF-8. Read as GBK it would turn the first name into other
-// characters without a word; UTF-16 needs no such test, as it is never GBK text.
-bool startsWithUtf8Mark(QByteArrayView bytes) { return bytes.startsWith("\xEF\xBB\xBF"); }
-
-QByteArray readWholeFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly) || QFileInfo(fileName).isDir())
-    throw OrdalError(QStringLiteral("无法读取文件 %1: %2").arg(fileName, file.errorString()));
-  QByteArray content = file.readAll();
-  if (file.error() != QFileDevice::NoError)
-    throw OrdalError(QStringLiteral("无法读取文件 %1: %2").arg(fileName, file.errorString()));
-  return content;
 }
 
 // A value that the line cannot carry back as it stands: it must not hold the separator or a
@@ -86,15 +76,17 @@ void checkWritable(const QByteArray& value, char separator, int row, const QStri
 bool TTextFileOpr::SelectReadFile() {
   TPortFileInfo info;
   info.Title = QStringLiteral("读取Text文件");
-  info.Filter = text(kTextFilter);
+  info.Filter = text(kTextReadFilter);
   info.DefaultExt = QString::fromLatin1(kTextExtension);
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
-  Separator = info.Separator;
-  ClearData = info.ClearData;
-  if (ClearData) RunningTotal = Currency();
+  // A CSV file is comma-separated unless another separator than the dialog's default was
+  // chosen.
+  Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
+  ClearExisting = info.ClearData;
+  if (ClearExisting) RunningTotal = Currency();
   return true;
 }
 
@@ -126,9 +118,14 @@ bool TTextFileOpr::SelectWriteFile() {
 
 // --- import -----------------------------------------------------------------------------
 
+bool TTextFileOpr::IsCsvFile(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(kCsvExtension), Qt::CaseInsensitive);
+}
+
 bool TTextFileOpr::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("从Text文件读取"));
+  Report.Clear();
   bool zeroAmountFilter = false;
   if (FileKind == kPayrollData || FileKind == kWithholdingData) {
     zeroAmountFilter = true;
@@ -136,12 +133,10 @@ bool TTextFileOpr::DoRead() {
     Fail(QStringLiteral("该文件类型不支持从Text文件读取."));
     return false;
   }
-  RecordsSetAside earlier;
   try {
     if (!PrimaryTable) throw OrdalError(text(kUnknownError));
     TFieldInfos columns;
     BuildColumnMap(*PrimaryTable, FileKind, true, columns);
-    if (ClearData && !PrimaryTable->IsEmpty()) earlier.Take(*PrimaryTable);
     ReadLines(zeroAmountFilter, columns);
     if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   } catch (const std::exception& e) {
@@ -151,128 +146,50 @@ bool TTextFileOpr::DoRead() {
     CancelPendingRecord(PrimaryTable);
     Fail(text(kUnknownError));
   }
-  if (Status != kStatusOk) earlier.Restore();
   return Status == kStatusOk;
 }
 
 bool TTextFileOpr::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTable* table = PrimaryTable;
   if (!table) throw OrdalError(text(kUnknownError));
-  int accountField = -1;
-  int amountField = -1;
+  TextRecordImport::Fields fields;
   if (HasPrimaryFields()) {
     const QByteArray account = valueOf(PrimaryFields(), "AccField");
     const QByteArray amount = valueOf(PrimaryFields(), "AmtField");
-    if (!account.isEmpty()) accountField = table->FieldIndex(account);
-    if (!amount.isEmpty()) amountField = table->FieldIndex(amount);
+    if (!account.isEmpty()) fields.account = table->FieldIndex(account);
+    if (!amount.isEmpty()) fields.amount = table->FieldIndex(amount);
   }
-  int nameField = -1;
-  if (HasNameField()) {
-    nameField = table->FieldIndex("xEacNam");
-    if (nameField < 0) nameField = table->FieldIndex("xCltNam");
-  }
-  const bool checkAccounts = ChecksAccounts();
-  const int kind = FileKind;
-  const char separator = Separator;
 
   AmountTotal = Currency();
-  const QByteArray content = readWholeFile(FileName);
-  if (startsWithUtf8Mark(content))
-    throw OrdalError(QStringLiteral("该文件不是GBK编码的文本文件，请另存为ANSI(GBK)编码后再导入."));
-  const int64_t lineCount = TextLines::Count(content);
+  QByteArray content = ReadWholeFile(FileName);
+  const std::optional<DecodedText> decoded = DecodeText(content);
+  content = QByteArray();  // the decoded text is all that is needed from here on
+  if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
+  const int64_t lineCount = TextRecords::LineCount(decoded->text);
   if (lineCount > std::numeric_limits<int32_t>::max())
     throw OrdalError(QStringLiteral("文件行数过多，无法导入."));
   RecordTotal = int32_t(lineCount);
   ProgressDlg->SetTotal(RecordTotal);
 
-  // One line: true when it became a record, false when it was left out.
-  const auto takeLine = [&](QByteArrayView rawLine) -> bool {
-    const QByteArrayView line = TrimRecordLine(rawLine, separator);
-    if (HoldsNoValue(line, separator)) return false;
-    // A line of GBK text splits at character boundaries into values of GBK text; only a line
-    // that is not needs each value looked at, to name the column.
-    const bool lineIsGbk = IsGbkText(line);
-    table->Append();
-    QByteArrayView rest = line;
-    bool more = true;
-    int stored = 0;
-    for (const TFieldInfo& column : columns) {
-      if (column.FieldIndex == -1) continue;  // written as nothing, so nothing to take
-      if (!more) break;
-      const qsizetype at = FindSeparator(rest, separator);
-      const QByteArrayView value = at < 0 ? rest : rest.first(at);
-      rest = at < 0 ? QByteArrayView() : rest.sliced(at + 1);
-      more = !IsBlank(rest);
-      // A value of blanks alone is no value: the line's end would lose it on the way back.
-      if (column.FieldIndex < 0 || IsBlank(value)) continue;
-      if (!lineIsGbk && !IsGbkText(value)) {
-        throw ConversionError(QStringLiteral("“%1”不是GBK编码的文字.").arg(column.DisplayName));
-      }
-      QByteArray text = value.toByteArray();
-      if (column.FieldIndex == nameField)
-        text = NormaliseName(text, kind);
-      else if (column.FieldIndex == accountField)
-        text = CleanAccount(text);  // before it is stored: with its hyphens it may not fit
-      if (IsBlank(text)) continue;
-      table->SetAsText(column.FieldIndex, text);
-      // Nor is one that its width cuts down to nothing or to blanks.
-      const FieldDef& def = table->Field(column.FieldIndex);
-      if (def.type == FieldType::Text && text.size() > def.size &&
-          IsBlank(table->AsText(column.FieldIndex))) {
-        table->SetNull(column.FieldIndex);
-        continue;
-      }
-      ++stored;
-    }
-    // Nothing left to hold: an empty line in all but form.
-    if (stored == 0) {
-      table->Cancel();
-      return false;
-    }
-    Currency amount;
-    if (amountField >= 0) {
-      // Zero as it would be stored: 0.004 makes a record of 0.00 just as 0 does.
-      amount = RoundAmount(table->AsCurrency(amountField));
-      if (zeroAmountFilter && amount.IsNegligible()) {
-        table->Cancel();
-        return false;
-      }
-      if (!table->IsNull(amountField)) table->SetAsCurrency(amountField, amount);
-    }
-    if (checkAccounts && accountField >= 0 && !IsAllDigits(table->AsText(accountField)))
-      NonDigitAccountSeen = true;
-    const Currency total = CheckedSum(AmountTotal, amount);
-    table->Post();
-    AmountTotal = total;
-    return true;
-  };
-
-  TextLines lines(content);
-  int lineNumber = 0;
-  int filtered = 0;
-  while (!lines.AtEnd()) {
+  // Payroll and withholding take a line only with its 户名, 账号 and 金额.
+  TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, *decoded,
+                          QChar::fromLatin1(Separator), Report);
+  TextRecords records(
+      decoded->text, QChar::fromLatin1(Separator),
+      IsCsvFile(FileName) ? TextRecords::Quoting::Quoted : TextRecords::Quoting::Plain);
+  while (!records.AtEnd()) {
     if (CancelRequested()) break;
-    const QByteArrayView line = lines.Next();
-    ++lineNumber;
-    try {
-      if (!takeLine(line)) ++filtered;
-    } catch (const OrdalError& e) {
-      if (e.message().isEmpty())
-        throw OrdalError(QStringLiteral("导入第 %1 行发生未知错误.").arg(lineNumber));
-      throw OrdalError(QStringLiteral("导入第 %1 行发生错误: %2").arg(lineNumber).arg(e.message()));
-    } catch (...) {
-      throw OrdalError(QStringLiteral("导入第 %1 行发生未知错误.").arg(lineNumber));
-    }
-    ProgressDlg->Step();
+    const TextRecord record = records.Next();
+    import.Take(record);
+    for (int k = 0; k < record.lines; ++k) ProgressDlg->Step();
   }
   if (ProgressDlg->Cancelled()) {
     Status = kStatusCancelled;
     return false;
   }
-  if (filtered > 0) {
-    CurrentPrompter().MsgBox(QStringLiteral("导入成功，过滤掉 %1 行无效数据.").arg(filtered),
-                             MsgKind::Information, MsgButtons::Ok);
-  }
+  AmountTotal = import.AmountTotal();
+  if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
+  Report.SetTaken(import.Taken(), AmountTotal);
   return true;
 }
 

@@ -17,12 +17,22 @@ inline qsizetype charLength(QByteArrayView text, qsizetype i) {
   return isTrailByte(static_cast<unsigned char>(text[i + 1])) ? 2 : 1;
 }
 
+// The end-of-file byte of old editors ends the text.
+QByteArrayView withoutEndMark(QByteArrayView text) {
+  return text.endsWith('\x1A') ? text.chopped(1) : text;
+}
+
 }  // namespace
 
+TextLines::TextLines(QByteArrayView text) : text_(withoutEndMark(text)) {}
+
 int64_t TextLines::Count(QByteArrayView text) {
+  text = withoutEndMark(text);
   const char* p = text.data();
   const char* const end = p + text.size();
   const auto find = [end](const char* from, char c) {
+    // An empty view may have no data at all, and memchr wants a real pointer.
+    if (from >= end) return end;
     const void* hit = std::memchr(from, c, size_t(end - from));
     return hit ? static_cast<const char*>(hit) : end;
   };
@@ -79,22 +89,6 @@ qsizetype FindSeparator(QByteArrayView text, char separator) {
 bool HasLineBreak(QByteArrayView text) {
   // CR and LF are never trail bytes, so a byte search is exact.
   return text.contains('\r') || text.contains('\n');
-}
-
-QByteArrayView TrimRecordLine(QByteArrayView line, char separator) {
-  const auto trimmed = [separator](char c) {
-    return static_cast<unsigned char>(c) <= 32 && c != separator;
-  };
-  qsizetype b = 0, e = line.size();
-  while (e > b && trimmed(line[e - 1])) --e;
-  while (b < e && trimmed(line[b])) ++b;
-  return line.sliced(b, e - b);
-}
-
-bool HoldsNoValue(QByteArrayView line, char separator) {
-  for (const char c : line)
-    if (static_cast<unsigned char>(c) > 32 && c != separator) return false;
-  return true;
 }
 
 bool IsBlank(QByteArrayView text) {

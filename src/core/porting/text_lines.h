@@ -7,10 +7,11 @@
 namespace ordal {
 
 // The lines of a text held in memory: CR LF, a lone LF and a lone CR each end a line, and the
-// last line needs no end. The views point into the text, which must outlive them.
+// last line needs no end. An end-of-file byte 0x1A as the text's last byte is no part of it.
+// The views point into the text, which must outlive them.
 class TextLines {
  public:
-  explicit TextLines(QByteArrayView text) : text_(text) {}
+  explicit TextLines(QByteArrayView text);
 
   // The number of lines, counted in one pass over the text.
   static int64_t Count(QByteArrayView text);
@@ -33,14 +34,6 @@ qsizetype FindSeparator(QByteArrayView text, char separator);
 
 // Whether a line break (CR or LF) stands in the text.
 bool HasLineBreak(QByteArrayView text);
-
-// A line made ready for its values: every byte of code 32 or below but the separator goes
-// from both its ends, so that empty values at either end keep their places and a value
-// before them its own blanks.
-QByteArrayView TrimRecordLine(QByteArrayView line, char separator);
-
-// Whether the line holds nothing but separators and bytes of code 32 or below.
-bool HoldsNoValue(QByteArrayView line, char separator);
 
 // Whether nothing but bytes of code 32 or below remain.
 bool IsBlank(QByteArrayView text);

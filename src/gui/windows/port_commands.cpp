@@ -63,22 +63,11 @@ bool ImportOldDbfInto(TFormChild& window, RecordTable& table, uint8_t kind) {
   return RunStagedImport(window, table, op);
 }
 
-// The text operator replaces the records only once the read has succeeded, so a failed
-// import leaves the window as it was, records and total alike.
 bool ImportTextInto(TFormChild& window, RecordTable& table, uint8_t kind) {
   TTextFileOpr op;
-  op.PrimaryTable = &table;
   op.FileKind = kind;
-  op.RunningTotal = window.TotalAmount;
   nameFields(op, kind);
-  if (!op.SelectReadFile()) return false;
-  {
-    ControlsDisabledScope quiet(&table);
-    op.Read();
-  }
-  if (op.Status != kStatusOk) return false;
-  takeTotal(window, op.RunningTotal + op.AmountTotal);
-  return true;
+  return RunStagedImport(window, table, op);
 }
 
 bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {

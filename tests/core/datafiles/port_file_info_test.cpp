@@ -55,6 +55,12 @@ TPortFileInfo Info(int forRead, const QString& ext, int option = 0) {
   return info;
 }
 
+TPortFileInfo Info(int forRead, const QString& ext, const QString& filter) {
+  TPortFileInfo info = Info(forRead, ext);
+  info.Filter = filter;
+  return info;
+}
+
 TEST(PortModes, FollowReadingAndExtension) {
   EXPECT_TRUE(IsRowColumnMode(Info(1, ".xls")));
   EXPECT_TRUE(IsRowColumnMode(Info(1, ".XLSX")));
@@ -72,7 +78,9 @@ TEST(PortModes, FollowReadingAndExtension) {
 TEST_F(PortFileInfoTest, AcceptCheckOfFiles) {
   WriteFile(Path("book.xlsx"));
   WriteFile(Path("in.txt"));
+  WriteFile(Path("in.csv"));
   const QString missing = Path("missing.txt");
+  const QString textFilter = QStringLiteral("文本文件(*.txt;*.csv)|*.txt;*.csv");
   struct Case {
     TPortFileInfo info;
     QString text;
@@ -84,6 +92,12 @@ TEST_F(PortFileInfoTest, AcceptCheckOfFiles) {
       {Info(0, ".txt"), Path("DATA.TXT"), QStringLiteral("文件扩展名应该为: .txt！")},
       {Info(0, ".txt"), Path("data"), QStringLiteral("文件扩展名应该为: .txt！")},
       {Info(1, ".xls"), Path("book.xlsx"), std::nullopt},
+      // Another extension of the filter passes as well; one it does not offer never does.
+      {Info(1, ".txt", textFilter), Path("in.csv"), std::nullopt},
+      {Info(1, ".txt", textFilter), Path("in.txt"), std::nullopt},
+      {Info(1, ".txt", QStringLiteral("文本文件(*.txt)|*.txt")), Path("in.csv"),
+       QStringLiteral("文件扩展名应该为: .txt！")},
+      {Info(1, ".txt", textFilter), Path("book.xlsx"), QStringLiteral("文件扩展名应该为: .txt！")},
       {Info(1, ".txt"), "  " + Path("in.txt") + " ", std::nullopt},
       {Info(1, ".txt"), missing, QStringLiteral("文件 %1 不存在！").arg(missing)},
       {Info(0, ".txt"), QStringLiteral(" \t "), QStringLiteral("请输入文件！")},

@@ -862,6 +862,39 @@ TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
   }
 }
 
+// Pairs saved by old editors end with the end-of-file byte 0x1A: it is no line, no record and
+// no value, on reading and in the answer.
+TEST_F(KovraFileTest, EndOfFileByteIsNoLineOfAFixedPair) {
+  const QByteArray eof(1, '\x1A');
+  writeBytes(path("PAY.ttl"), summaryRecord("0", "2", "30.5") + "\r\n" + eof);
+  writeBytes(path("PAY.dat"), detailRecord(g("张三"), "09", "1001", "10.5") + "\r\n" +
+                                  detailRecord(g("李四"), "09", "1002", "20") + "\r\n" + eof);
+  ASSERT_EQ(import(kKovraFixed, path("PAY.ttl")), kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 2);
+  addSucceeded(g("张三"), "1001", "10.5");
+  addSucceeded(g("李四"), "1002", "20");
+  ASSERT_EQ(answer(kKovraFixed, path("PAY.ttl")), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("PAY_H.dat")),
+            detailRecord(g("张三"), "09", "1001", "10.5", 'Y') + "\r\n" +
+                detailRecord(g("李四"), "09", "1002", "20", 'Y') + "\r\n");
+  EXPECT_EQ(readBytes(path("PAY_H.ttl")).mid(45, 8), "00000002");
+}
+
+TEST_F(KovraFileTest, EndOfFileByteIsNoValueOfAVariablePair) {
+  const QByteArray eof(1, '\x1A');
+  writeBytes(path("Head.txt"), "0001|SZ|12345|X|ACR|Y|2|30.5|0|0|2009-03-15|" + eof);
+  writeBytes(path("Data.txt"), g("张三|09|1001|10.5|0|X\r\n李四|09|1002|20|0|X\r\n") + eof);
+  ASSERT_EQ(import(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(data.RecordCount(), 2);
+  addSucceeded(g("张三"), "1001", "10.5");
+  addSucceeded(g("李四"), "1002", "20");
+  ASSERT_EQ(answer(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(readBytes(path("Data_H.txt")), g("张三|09|1001|10.5|10.5|Y\r\n李四|09|1002|20|20|Y"));
+  EXPECT_EQ(readBytes(path("Head_H.txt")),
+            "0001|SZ|12345|X|ACR|Y|2|30.5|2|30.5|2009-03-15|" +
+                QDate::currentDate().toString("yyyy-MM-dd").toLatin1() + "\r\n");
+}
+
 TEST(KovraNamesTest, AnswerAndDetailNames) {
   EXPECT_EQ(TKovraTextFileOpr::AnswerSummaryName("/d/PAY.ttl"), "/d/PAY_H.ttl");
   EXPECT_EQ(TKovraTextFileOpr::DetailNameOf("/d/PAY_H.ttl"), "/d/PAY_H.dat");

@@ -1,120 +1,25 @@
 #include "porting/text_file.h"
 
-#include <QByteArrayList>
 #include <QDir>
 #include <QFile>
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
+#include "text_file_fixture.h"
 
 namespace ordal {
 namespace {
 
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+using namespace text_test;
 
 const QString kNonDigitWarning = u("账号字段有非数字字符，请检查标记为红色的记录.");
-
-// One record from texts in field order; a null entry (nullptr) leaves the field null.
-void addRecord(RecordTable& table, std::initializer_list<const char*> values) {
-  table.Append();
-  int f = 0;
-  for (const char* v : values) {
-    if (v) table.SetAsText(f, g(v));
-    ++f;
-  }
-  table.Post();
-}
-
-QByteArrayList rowOf(const RecordTable& table, int row) {
-  QByteArrayList values;
-  for (int f = 0; f < table.FieldCount(); ++f) values.append(table.TextAt(row, f));
-  return values;
-}
-
-QList<QByteArrayList> rowsOf(const RecordTable& table) {
-  QList<QByteArrayList> rows;
-  for (int r = 0; r < table.RecordCount(); ++r) rows.append(rowOf(table, r));
-  return rows;
-}
-
-QByteArray contentOf(const QString& file) {
-  QFile f(file);
-  if (!f.open(QIODevice::ReadOnly)) return "<missing>";
-  return f.readAll();
-}
-
-QString dataFile(const char* name) { return QStringLiteral(ORDAL_TEST_DATA_DIR "/text/") + name; }
-QString errorFile(const char* name) {
-  return QStringLiteral(ORDAL_TEST_ERRORS_DIR "/text/") + name;
-}
-
-class TextFileTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    SetProgressDialog(&progress);
-    SetPrompter(&prompter);
-  }
-  void TearDown() override {
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-    SetPortDialog({});
-    SetReturnExportDialog({});
-  }
-
-  QString path(const QString& name) const { return dir.filePath(name); }
-  QString put(const QString& name, const QByteArray& bytes) const {
-    QFile f(path(name));
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path(name);
-  }
-
-  // An import set up the way the document windows set it up.
-  std::unique_ptr<TTextFileOpr> import(const QString& file, int kind, RecordTable& table,
-                                       char separator,
-                                       const std::function<void(TTextFileOpr&)>& set = {}) {
-    auto op = std::make_unique<TTextFileOpr>();
-    op->FileName = file;
-    op->FileKind = uint8_t(kind);
-    op->PrimaryTable = &table;
-    op->Separator = separator;
-    if (kind != kBatchData) op->PrimaryFields().append("AccField=xEacNbr");
-    op->PrimaryFields().append("AmtField=xTrxAmt");
-    if (set) set(*op);
-    op->Read();
-    return op;
-  }
-
-  std::unique_ptr<TTextFileOpr> exportTo(const QString& file, int kind, RecordTable* first,
-                                         char separator, RecordTable* second = nullptr,
-                                         const QString& secondFile = {}) {
-    auto op = std::make_unique<TTextFileOpr>();
-    op->FileName = file;
-    op->SecondFileName = secondFile;
-    op->FileKind = uint8_t(kind);
-    op->PrimaryTable = first;
-    op->SecondaryTable = second;
-    op->Separator = separator;
-    op->Write();
-    return op;
-  }
-
-  QTemporaryDir dir;
-  ScriptedProgress progress;
-  ScriptedPrompter prompter;
-};
 
 // --- export -------------------------------------------------------------------------------
 
@@ -333,35 +238,48 @@ TEST_F(TextFileTest, ExportedLineImportsAsTheSameRecord) {
   EXPECT_EQ(rowOf(table, 0), (QByteArrayList{g("张三"), "12345678", "1234.5", "", "", "", ""}));
   for (int f = 3; f < 7; ++f) EXPECT_TRUE(table.IsNullAt(0, f)) << f;
   EXPECT_EQ(op->AmountTotal, Currency::Parse("1234.5"));
+  EXPECT_TRUE(op->Report.IsEmpty()) << describe(op->Report);
+  EXPECT_EQ(op->Report.TakenRecords(), 1);
+  EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1234.5"));
   EXPECT_EQ(progress.Title(), u("从Text文件读取"));
   EXPECT_EQ(progress.Caption(), file);
   EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
-TEST_F(TextFileTest, EmptyAndZeroAmountLinesAreFilteredFromPayrollOnly) {
-  const struct {
-    int kind;
-    int records;
-    int filtered;
-  } cases[] = {{kPayrollData, 3, 2}, {kWithholdingData, 3, 2}, {kBatchData, 4, 1}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.kind);
-    prompter.Clear();
+// The filter of payroll and withholding leaves out the empty line and the zero amount, each
+// named by its line; the batch kind leaves out the empty line only. No one is asked.
+TEST_F(TextFileTest, EmptyAndZeroAmountLinesAreLeftOutFromPayrollOnly) {
+  for (const int kind : {int(kPayrollData), int(kWithholdingData)}) {
+    SCOPED_TRACE(kind);
     RecordTable table;
-    DefineTableForKind(table, c.kind, true);
-    const auto op = import(dataFile("payroll_five_lines.txt"), c.kind, table, ',');
+    DefineTableForKind(table, kind, true);
+    const auto op = import(dataFile("payroll_five_lines.txt"), kind, table, ',');
     ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-    EXPECT_EQ(table.RecordCount(), c.records);
+    EXPECT_EQ(table.RecordCount(), 2);
+    EXPECT_EQ(table.TextAt(1, 0), g("王五"));
+    // The negative amount of line 5 is refused as the record dialog refuses it.
+    EXPECT_EQ(findingsOf(op->Report),
+              (QStringList{u("第2行 金额 left-out"), u("第3行  left-out"), u("第5行 金额 error")}))
+        << describe(op->Report);
+    EXPECT_EQ(op->Report.LeftOutRows(), 2);
+    EXPECT_EQ(op->Report.ErrorRows(), 1);
+    EXPECT_EQ(op->Report.TakenRecords(), 2);
+    EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1323.3"));
     EXPECT_EQ(op->RecordTotal, 5);
     EXPECT_EQ(progress.Position(), 5);
-    ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-    EXPECT_EQ(prompter.ShownMessages()[0].text,
-              u("导入成功，过滤掉 %1 行无效数据.").arg(c.filtered));
-    EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Information);
+    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
+  RecordTable batch;
+  DefineBatchLaiPanTable(batch);
+  const auto op = import(dataFile("payroll_five_lines.txt"), kBatchData, batch, ',');
+  ASSERT_EQ(op->Status, kStatusOk);
+  QList<int> leftOut;
+  for (const ImportProblem& p : op->Report.Problems())
+    if (p.severity == ProblemSeverity::LeftOut) leftOut.append(p.where.row);
+  EXPECT_EQ(leftOut, QList<int>{3}) << describe(op->Report);
 }
 
-TEST_F(TextFileTest, AmountThatRoundsToZeroIsFilteredLikeZero) {
+TEST_F(TextFileTest, AmountThatRoundsToZeroIsLeftOutLikeZero) {
   RecordTable table;
   DefineLaiPanTable(table);
   const auto op =
@@ -370,19 +288,25 @@ TEST_F(TextFileTest, AmountThatRoundsToZeroIsFilteredLikeZero) {
   ASSERT_EQ(op->Status, kStatusOk);
   ASSERT_EQ(table.RecordCount(), 1);
   EXPECT_EQ(table.TextAt(0, 2), "0.01");
-  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 3 行无效数据.")));
+  EXPECT_EQ(findingsOf(op->Report),
+            (QStringList{u("第1行 金额 left-out"), u("第2行 金额 left-out"),
+                         u("第3行 金额 warning"), u("第4行 金额 left-out")}))
+      << describe(op->Report);
+  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
-// A line of separators alone carries no record, whatever the kind; nor does one whose values
-// all vanish (工资 does not fit the one byte of 客户性别).
+// A line of separators and blanks alone carries no record, whatever the kind; a value that
+// does not fit its field is no longer cut to nothing but refused.
 TEST_F(TextFileTest, LineOfSeparatorsOnlyIsAnEmptyLine) {
   RecordTable table;
   DefineBatchLaiPanTable(table);
-  const auto op = import(put("in.txt", g(",,,,\r\n156,101,X,张三,\r\n , ,\r\n,,,,工资,\r\n")),
+  const auto op = import(put("in.txt", g(",,,,\r\nUSA,P04,X1,张三,\r\n , ,\r\n,,,,工资,\r\n")),
                          kBatchData, table, ',');
   ASSERT_EQ(op->Status, kStatusOk);
   EXPECT_EQ(table.RecordCount(), 1);
-  EXPECT_EQ(prompter.ShownTexts(), QStringList(u("导入成功，过滤掉 3 行无效数据.")));
+  EXPECT_EQ(findingsOf(op->Report),
+            (QStringList{u("第1行  left-out"), u("第3行  left-out"), u("第4行 客户性别* error")}))
+      << describe(op->Report);
 }
 
 TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
@@ -397,6 +321,16 @@ TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
                                           {g("丁"), "444", "4"}};
   for (int r = 0; r < 4; ++r) EXPECT_EQ(rowOf(table, r).mid(0, 3), expected[r]) << r;
   EXPECT_EQ(op->AmountTotal, Currency::Parse("10.63"));
+  EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("10.63"));
+  // Each change is shown with its value before and after.
+  EXPECT_EQ(findingsOf(op->Report), (QStringList{u("第1行 金额 warning"), u("第3行 账号 warning")}))
+      << describe(op->Report);
+  const std::vector<ImportProblem>& problems = op->Report.Problems();
+  ASSERT_EQ(problems.size(), 2u);
+  EXPECT_EQ(problems[0].value, u("1.125"));
+  EXPECT_EQ(problems[0].after, u("1.13"));
+  EXPECT_EQ(problems[1].value, u("12-34 56/78"));
+  EXPECT_EQ(problems[1].after, u("12345678"));
   EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
@@ -406,39 +340,54 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
     QByteArray line;
     char separator;
     QByteArrayList values;  // the seven payroll fields
+    QStringList findings;
   } cases[] = {
-      {"fewer values", g("张三,1,5"), ',', {g("张三"), "1", "5", "", "", "", ""}},
+      {"fewer values", g("张三,1,5"), ',', {g("张三"), "1", "5", "", "", "", ""}, {}},
       {"more values",
        g("张三;1;5;R;摘要;行;地;多余;更多;"),
        ';',
-       {g("张三"), "1", "5", "R", g("摘要"), g("行"), g("地")}},
-      {"empty values inside", g("张三|1|5|||行|"), '|', {g("张三"), "1", "5", "", "", g("行"), ""}},
-      {"negative half", g("张三,1,-1.125,"), ',', {g("张三"), "1", "-1.13", "", "", "", ""}},
+       {g("张三"), "1", "5", "R", g("摘要"), g("行"), g("地")},
+       {u("第1行  warning")}},
+      {"empty values inside",
+       g("张三|1|5|||行|"),
+       '|',
+       {g("张三"), "1", "5", "", "", g("行"), ""},
+       {}},
       {"account signs",
        g("张三,12-34 56/78\\9,1,"),
        ',',
-       {g("张三"), "123456789", "1", "", "", "", ""}},
+       {g("张三"), "123456789", "1", "", "", "", ""},
+       {u("第1行 账号 warning")}},
       {"account longer than its field until cleaned",
        g("张三,6222-0000-1111-2222-3333-4444-5555-666,1,"),
        ',',
-       {g("张三"), "6222000011112222333344445555666", "1", "", "", "", ""}},
-      {"names normalised", g("张。三，四,1,1,"), ',', {g("张.三.四"), "1", "1", "", "", "", ""}},
-      {"blanks around the line", g("  张三,1,2,  "), ',', {g("张三"), "1", "2", "", "", "", ""}},
+       {g("张三"), "6222000011112222333344445555666", "1", "", "", "", ""},
+       {u("第1行 账号 warning")}},
+      {"names normalised",
+       g("张。三，四,1,1,"),
+       ',',
+       {g("张.三.四"), "1", "1", "", "", "", ""},
+       {u("第1行 户名 warning")}},
+      {"blanks around the line",
+       g("  张三,1,2,  "),
+       ',',
+       {g("张三"), "1", "2", "", "", "", ""},
+       {}},
       {"bar in a character",
        QByteArray("\x95|\x95|x|1|3|"),
        '|',
-       {QByteArray("\x95|\x95|x"), "1", "3", "", "", "", ""}},
-      {"account of signs alone", g("张三,\x10-/ /,5,"), ',', {g("张三"), "", "5", "", "", "", ""}},
-      {"values of blanks alone", g("张三, ,5,\t,"), ',', {g("张三"), "", "5", "", "", "", ""}},
+       {QByteArray("\x95|\x95|x"), "1", "3", "", "", "", ""},
+       {}},
       {"blanks of a value before empty values",
        g("张三\t1\t5\tR1 \t\t\t\t"),
        '\t',
-       {g("张三"), "1", "5", "R1 ", "", "", ""}},
-      // An empty first value keeps its place: the leading separator is not trimmed away.
-      {"empty first value",
-       QByteArray("\t12345678\t100\t"),
-       '\t',
-       {"", "12345678", "100", "", "", "", ""}},
+       {g("张三"), "1", "5", "R1", "", "", ""},
+       {}},
+      {"UTF-8 text",
+       u("王五,1,5,工资").toUtf8(),
+       ',',
+       {g("王五"), "1", "5", g("工资"), "", "", ""},
+       {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -446,45 +395,161 @@ TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
     DefineLaiPanTable(table);
     const auto op = import(put("in.txt", c.line + "\r\n"), kPayrollData, table, c.separator);
     ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-    ASSERT_EQ(table.RecordCount(), 1);
+    ASSERT_EQ(table.RecordCount(), 1) << describe(op->Report);
     EXPECT_EQ(rowOf(table, 0), c.values);
+    EXPECT_EQ(findingsOf(op->Report), c.findings) << describe(op->Report);
   }
 }
 
-TEST_F(TextFileTest, BatchImportNormalisesItsNameAndKeepsAmountsAsTheyCome) {
-  RecordTable table;
-  DefineBatchLaiPanTable(table);
-  const auto op = import(dataFile("batch_two.txt"), kBatchData, table, ',');
-  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-  ASSERT_EQ(table.RecordCount(), 2);
-  EXPECT_EQ(table.TextAt(0, 3), g("张·三"));
-  EXPECT_EQ(table.TextAt(0, 6), "1234.5");
-  EXPECT_EQ(table.IntegerAt(0, 9), 20200101);
-  EXPECT_TRUE(table.IsNullAt(1, 6));
-  EXPECT_TRUE(table.IsNullAt(1, 9));
-  EXPECT_EQ(table.TextAt(1, 22), "2");
-  EXPECT_EQ(op->AmountTotal, Currency::Parse("1234.5"));
+// Each kind of finding, with the place the clerk sees and its severity; a line with an error
+// or left out leaves nothing in the table.
+TEST_F(TextFileTest, EachFindingHasItsPlaceAndSeverity) {
+  const QByteArray longName = g("张") + QByteArray(g("三").repeated(31));
+  const struct {
+    const char* what;
+    QByteArray text;
+    char separator;
+    const char* file;
+    QStringList findings;
+    int taken;
+  } cases[] = {
+      {"negative amount", g("张三,1,-1.125,"), ',', "in.txt", {u("第1行 金额 error")}, 0},
+      {"no amount at all", g("张三,1,abc,"), ',', "in.txt", {u("第1行 金额 error")}, 0},
+      {"character GBK cannot hold",
+       u("王😀明,1,5,").toUtf8(),
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
+       0},
+      {"value longer than its field",
+       longName + ",1,5,",
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
+       0},
+      {"byte the encoding cannot decode",
+       QByteArray("\xB0,1,5,"),
+       ',',
+       "in.txt",
+       {u("第1行 户名 error")},
+       0},
+      {"empty first value keeps its place",
+       QByteArray("\t12345678\t100\t"),
+       '\t',
+       "in.txt",
+       {u("第1行 户名 left-out")},
+       0},
+      {"blank account", g("张三, ,5,\t,"), ',', "in.txt", {u("第1行 账号 left-out")}, 0},
+      {"no name nor account", g(",,5,"), ',', "in.txt", {u("第1行 户名 left-out")}, 0},
+      {"zero amount", g("张三,1,0,"), ',', "in.txt", {u("第1行 金额 left-out")}, 0},
+      {"no amount", g("张三,1,,"), ',', "in.txt", {u("第1行 金额 left-out")}, 0},
+      {"values beyond the last column",
+       g("张三,1,5,R,摘要,行,地,多余,"),
+       ',',
+       "in.txt",
+       {u("第1行  warning")},
+       1},
+      {"heading line",
+       g("户名,账号,金额,参考号,交易摘要,其他行账户开户行,其他行账户开户地,"),
+       ',',
+       "in.txt",
+       {u("第1行  left-out")},
+       0},
+      {"heading line of the first columns",
+       g(" 户名\t账号\t金额 "),
+       '\t',
+       "in.txt",
+       {u("第1行  left-out")},
+       0},
+      {"a heading only on the first line",
+       g("张三,1,5,\r\n户名,账号,金额,"),
+       ',',
+       "in.txt",
+       {u("第2行 账号 warning"), u("第2行 金额 error")},
+       1},
+      {"text after a closing quote", g("\"张三\"x,1,5"), ',', "in.csv", {u("第1行 户名 error")}, 0},
+      {"quote never closed",
+       g("张三,1,5\r\n\"李四,2,6\r\n王五,3,7\r\n"),
+       ',',
+       "in.csv",
+       {u("第2行 户名 error")},
+       1},
+      {"line numbers after a quoted line break",
+       g("张三,1,\"5\r\n\",\r\n李四,2,-1\r\n"),
+       ',',
+       "in.csv",
+       {u("第3行 金额 error")},
+       1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    RecordTable table;
+    DefineLaiPanTable(table);
+    const auto op = import(put(u(c.file), c.text), kPayrollData, table, c.separator);
+    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    EXPECT_EQ(findingsOf(op->Report), c.findings) << describe(op->Report);
+    EXPECT_EQ(table.RecordCount(), c.taken);
+    EXPECT_EQ(op->Report.TakenRecords(), c.taken);
+    EXPECT_EQ(table.State(), TableState::Browse);
+  }
 }
 
-// The batch window names only its amount field: its amounts are rounded and summed like the
-// payroll ones, but a zero amount is no reason to leave a person out.
-TEST_F(TextFileTest, BatchImportRoundsItsAmountsAndKeepsZeroAmounts) {
+TEST_F(TextFileTest, MessagesNameTheCharacterAndTheByte) {
   RecordTable table;
-  DefineBatchLaiPanTable(table);
-  const auto op = import(put("in.txt", g("156,101,A1,张三,1,,1.125,\r\n"
-                                         "156,101,A2,李四,2,,0,\r\n"
-                                         "156,101,A3,王五,1,,-0.005,\r\n")),
-                         kBatchData, table, ',');
-  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-  ASSERT_EQ(table.RecordCount(), 3);
-  EXPECT_EQ(table.TextAt(0, 6), "1.13");
-  EXPECT_EQ(table.TextAt(1, 6), "0");
-  EXPECT_EQ(table.TextAt(2, 6), "-0.01");
-  EXPECT_EQ(op->AmountTotal, Currency::Parse("1.12"));
-  EXPECT_TRUE(prompter.ShownMessages().empty());
+  DefineLaiPanTable(table);
+  const auto op = import(put("in.txt", u("王😀明,1,5,\r\n").toUtf8()), kPayrollData, table, ',');
+  ASSERT_EQ(op->Report.Problems().size(), 1u);
+  EXPECT_EQ(op->Report.Problems()[0].value, u("王😀明"));
+  EXPECT_TRUE(op->Report.Problems()[0].message.contains(u("U+1F600"))) << describe(op->Report);
+  const auto gbk = import(errorFile("line3_not_gbk.txt"), kPayrollData, table, ',');
+  ASSERT_EQ(findingsOf(gbk->Report), QStringList{u("第3行 户名 error")});
+  EXPECT_TRUE(gbk->Report.Problems()[0].message.contains(u("B0"))) << describe(gbk->Report);
+  EXPECT_TRUE(gbk->Report.Problems()[0].message.contains(u("GBK"))) << describe(gbk->Report);
+  EXPECT_EQ(table.RecordCount(), 2);
 }
 
-TEST_F(TextFileTest, ErrorInLineSevenKeepsOnlyTheEarlierRecords) {
+// Eight bad lines of twelve: all eight are reported in one read, the four good lines are
+// taken in their order, and nothing of a bad line reaches the table.
+TEST_F(TextFileTest, FileWithEightBadLinesReportsAllEightAtOnce) {
+  const QString text = u("甲,1,1,\r\n"
+                         "乙,2,abc,\r\n"
+                         "丙,3,3,\r\n"
+                         "丁,4,-5,\r\n"
+                         "戊😀,5,5,\r\n"
+                         "己,6,6,\r\n") +
+                       u("庚").repeated(32) +
+                       u(",7,7,\r\n"
+                         "辛,8,1.2.3,\r\n"
+                         "壬,9,--5,\r\n"
+                         "癸,10,10,\r\n"
+                         "子𠮷,11,11,\r\n"
+                         "丑,") +
+                       u("1").repeated(36) + u(",12,\r\n");
+  RecordTable table;
+  DefineLaiPanTable(table);
+  addRecord(table, {"原有", "9", "9"});
+  const auto op = import(put("in.txt", text.toUtf8()), kPayrollData, table, ',');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  QList<int> errorLines;
+  for (const ImportProblem& p : op->Report.Problems()) {
+    EXPECT_EQ(p.severity, ProblemSeverity::Error) << describe(op->Report);
+    errorLines.append(p.where.row);
+  }
+  EXPECT_EQ(errorLines, (QList<int>{2, 4, 5, 7, 8, 9, 11, 12})) << describe(op->Report);
+  EXPECT_EQ(op->Report.ErrorRows(), 8);
+  EXPECT_EQ(rowsOf(table), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""},
+                                                  {g("甲"), "1", "1", "", "", "", ""},
+                                                  {g("丙"), "3", "3", "", "", "", ""},
+                                                  {g("己"), "6", "6", "", "", "", ""},
+                                                  {g("癸"), "10", "10", "", "", "", ""}}));
+  EXPECT_EQ(table.State(), TableState::Browse);
+  EXPECT_EQ(op->Report.TakenRecords(), 4);
+  EXPECT_EQ(op->Report.TakenAmount(), Currency::FromUnits(20));
+}
+
+// A value that cannot be taken is a finding of its line, never a failure: the earlier and
+// later lines are taken, and the records the table held stay as they were.
+TEST_F(TextFileTest, ErrorInLineSevenIsReportedAndTheOtherLinesAreTaken) {
   for (const bool clear : {false, true}) {
     SCOPED_TRACE(clear);
     RecordTable table;
@@ -493,30 +558,32 @@ TEST_F(TextFileTest, ErrorInLineSevenKeepsOnlyTheEarlierRecords) {
     addRecord(table, {"原有乙", "2", "2"});
     const QList<QByteArrayList> before = rowsOf(table);
     const auto op = import(errorFile("line7_bad_amount.txt"), kPayrollData, table, ',',
-                           [clear](TTextFileOpr& o) { o.ClearData = clear; });
-    EXPECT_EQ(op->Status, kStatusFailed);
-    EXPECT_EQ(op->FailMessage, u("导入第 7 行发生错误: “abc”不是有效的金额."));
-    EXPECT_EQ(progress.Status(), op->FailMessage);
-    EXPECT_EQ(rowsOf(table), before);
-    EXPECT_EQ(table.State(), TableState::Browse);
+                           [clear](TTextFileOpr& o) { o.ClearExisting = clear; });
+    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    EXPECT_EQ(findingsOf(op->Report), QStringList{u("第7行 金额 error")});
+    EXPECT_EQ(op->Report.Problems()[0].value, u("abc"));
+    EXPECT_EQ(op->Report.Problems()[0].where.row, 7);
+    EXPECT_EQ(rowsOf(table).mid(0, 2), before);
+    ASSERT_EQ(table.RecordCount(), 9);
+    EXPECT_EQ(table.TextAt(8, 0), g("人员8"));
+    EXPECT_EQ(op->Report.TakenRecords(), 7);
+    EXPECT_EQ(op->Report.TakenAmount(), Currency::FromUnits(2900));
+    EXPECT_EQ(op->ClearExisting, clear);
     EXPECT_TRUE(prompter.ShownMessages().empty());
   }
 }
 
-TEST_F(TextFileTest, ImportFailuresNameTheLine) {
+// Only a file that cannot be read as text fails, and it changes nothing.
+TEST_F(TextFileTest, FilesThatCannotBeReadFail) {
+  const QString binary = put("book.txt", QByteArray("PK\x03\x04\x14\x00\x00\x00\x08\x00", 10));
   const struct {
     QString file;
     int kind;
     QString message;
   } cases[] = {
-      {errorFile("line3_not_gbk.txt"), kPayrollData,
-       u("导入第 3 行发生错误: “户名”不是GBK编码的文字.")},
-      {errorFile("header_line.txt"), kPayrollData,
-       u("导入第 1 行发生错误: “%1”不是有效的金额.").arg(u("金额"))},
-      {errorFile("utf8_mark.txt"), kPayrollData,
-       u("该文件不是GBK编码的文本文件，请另存为ANSI(GBK)编码后再导入.")},
-      {errorFile("utf16_mark.txt"), kPayrollData,
-       u("导入第 1 行发生错误: “户名”不是GBK编码的文字.")},
+      {path("none.txt"), kPayrollData, u("无法打开文件 %1: 文件不存在").arg(path("none.txt"))},
+      {dir.path(), kPayrollData, u("无法打开文件 %1: 这是一个文件夹").arg(dir.path())},
+      {binary, kPayrollData, u("文件 %1 不是文本文件，无法导入.").arg(binary)},
       {dataFile("payroll_five_lines.txt"), kPayrollReturn, u("该文件类型不支持从Text文件读取.")},
       {dataFile("payroll_five_lines.txt"), kBatchReturn, u("该文件类型不支持从Text文件读取.")},
   };
@@ -524,30 +591,17 @@ TEST_F(TextFileTest, ImportFailuresNameTheLine) {
     SCOPED_TRACE(c.message.toStdString());
     RecordTable table;
     DefineTableForKind(table, c.kind, true);
+    addRecord(table, {"原有", "1", "1"});
     const auto op = import(c.file, c.kind, table, ',');
     EXPECT_EQ(op->Status, kStatusFailed);
-    EXPECT_EQ(op->FailMessage, c.message);
-    EXPECT_EQ(table.RecordCount(), 0);
+    EXPECT_TRUE(op->FailMessage.startsWith(c.message)) << op->FailMessage.toStdString();
+    EXPECT_EQ(table.RecordCount(), 1);
   }
-}
-
-TEST_F(TextFileTest, MissingFileFailsAndChangesNothing) {
-  RecordTable table;
-  DefineLaiPanTable(table);
-  addRecord(table, {"原有", "1", "1"});
-  const auto op = import(path("none.txt"), kPayrollData, table, ',',
-                         [](TTextFileOpr& o) { o.ClearData = true; });
-  EXPECT_EQ(op->Status, kStatusFailed);
-  EXPECT_TRUE(op->FailMessage.startsWith(u("无法读取文件 ") + path("none.txt")));
-  EXPECT_EQ(table.RecordCount(), 1);
-  const auto dirOp = import(dir.path(), kPayrollData, table, ',');
-  EXPECT_EQ(dirOp->Status, kStatusFailed);
-  EXPECT_EQ(table.RecordCount(), 1);
 }
 
 TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
   QByteArray lines;
-  for (int i = 0; i < 6; ++i) lines += g("张三,1,0,\r\n");  // zero amounts: filtered
+  for (int i = 0; i < 6; ++i) lines += g("张三,1,0,\r\n");  // zero amounts: left out
   lines += g("李四,2,5,\r\n");
   for (const bool clear : {false, true}) {
     SCOPED_TRACE(clear);
@@ -557,7 +611,7 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
     addRecord(table, {"原有", "9", "9"});
     progress.CancelAfterMessages(3);
     const auto op = import(put("in.txt", lines), kPayrollData, table, ',',
-                           [clear](TTextFileOpr& o) { o.ClearData = clear; });
+                           [clear](TTextFileOpr& o) { o.ClearExisting = clear; });
     EXPECT_EQ(op->Status, kStatusCancelled);
     EXPECT_EQ(progress.Position(), 3);
     EXPECT_EQ(rowsOf(table), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
@@ -565,21 +619,27 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
   }
 }
 
-TEST_F(TextFileTest, ClearDataReplacesTheRecordsOnlyWhenTheImportSucceeds) {
-  RecordTable table;
-  DefineLaiPanTable(table);
-  addRecord(table, {"原有", "9", "9"});
-  const auto op = import(put("in.txt", g("新甲,1,1,\r\n新乙,2,2,\r\n")), kPayrollData, table, ',',
-                         [](TTextFileOpr& o) { o.ClearData = true; });
+// The import never clears: it fills the staging table, and 清空现有数据 is carried to the
+// caller, whose storing replaces the document's records.
+TEST_F(TextFileTest, ClearingIsLeftToTheCallerThatStoresTheStagedRecords) {
+  RecordTable document;
+  DefineLaiPanTable(document);
+  addRecord(document, {"原有", "9", "9"});
+  StagedImport staged(document);
+  const auto op = import(put("in.txt", g("新甲,1,1,\r\n新乙,2,x,\r\n新丙,3,2,\r\n")), kPayrollData,
+                         staged.Table(), ',', [](TTextFileOpr& o) { o.ClearExisting = true; });
   ASSERT_EQ(op->Status, kStatusOk);
-  ASSERT_EQ(table.RecordCount(), 2);
-  EXPECT_EQ(table.TextAt(0, 0), g("新甲"));
+  EXPECT_EQ(rowsOf(document), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
+  EXPECT_EQ(staged.Table().RecordCount(), 2);
   EXPECT_EQ(op->AmountTotal, Currency::FromUnits(3));
+  staged.StoreInto(document, op->ClearExisting);
+  ASSERT_EQ(document.RecordCount(), 2);
+  EXPECT_EQ(document.TextAt(0, 0), g("新甲"));
+  EXPECT_EQ(document.TextAt(1, 0), g("新丙"));
 }
 
-// A failed import under an index puts the earlier records back in their stored order, and
-// the index back over them.
-TEST_F(TextFileTest, FailedClearingImportRestoresOrderAndIndex) {
+// A bad line leaves the table's order, current record and index as they were.
+TEST_F(TextFileTest, BadLineLeavesOrderAndIndexAsTheyWere) {
   RecordTable table;
   DefineLaiPanTable(table);
   addRecord(table, {"丙", "3", "3"});
@@ -590,8 +650,9 @@ TEST_F(TextFileTest, FailedClearingImportRestoresOrderAndIndex) {
   table.MoveTo(1);
   const QList<QByteArrayList> shown = rowsOf(table);
   const auto op = import(put("in.txt", g("新,5,x,\r\n")), kPayrollData, table, ',',
-                         [](TTextFileOpr& o) { o.ClearData = true; });
-  ASSERT_EQ(op->Status, kStatusFailed);
+                         [](TTextFileOpr& o) { o.ClearExisting = true; });
+  ASSERT_EQ(op->Status, kStatusOk);
+  EXPECT_EQ(findingsOf(op->Report), QStringList{u("第1行 金额 error")});
   EXPECT_EQ(rowsOf(table), shown);
   EXPECT_EQ(table.CurrentRow(), 1);
   ASSERT_TRUE(table.CurrentIndex().has_value());
@@ -612,7 +673,7 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
       {kPayrollData, g("张三,62-25A8,1,"), 1, "6225A8", true},
       {kPayrollData, g("张三,62-25 8,1,"), 1, "62258", false},
       // The batch window names no account field; one named is cleaned but never checked.
-      {kBatchData, g("156,101,11-0X,张三,"), 2, "110X", false},
+      {kBatchData, g("USA,P04,11-0X,张三,"), 2, "110X", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.constData());
@@ -623,29 +684,53 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
       if (o.FileKind == kBatchData) o.PrimaryFields().append("AccField=XCTFIDC");
     });
     ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    ASSERT_EQ(table.RecordCount(), 1) << describe(op->Report);
     EXPECT_EQ(table.TextAt(0, c.accountField), c.account);
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
-    EXPECT_EQ(prompter.ShownTexts().contains(kNonDigitWarning), c.warned);
+    // The account is named among the findings; no box interrupts the import.
+    EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
+    bool named = false;
+    for (const ImportProblem& p : op->Report.Problems())
+      named = named || p.message.contains(QStringLiteral("非数字"));
+    EXPECT_EQ(named, c.warned);
+    // The cleaning is a warning with before and after.
+    ASSERT_FALSE(op->Report.Problems().empty());
+    EXPECT_EQ(op->Report.Problems()[0].after, QString::fromLatin1(c.account));
   }
 }
 
-TEST_F(TextFileTest, WithoutFieldNamesNothingIsFilteredRoundedOrCleaned) {
+// Without the window's field names there is no account to clean, no amount to sum and no
+// filter of empty names; the value rules still hold for every field.
+TEST_F(TextFileTest, WithoutFieldNamesTheValueRulesStillHold) {
   RecordTable table;
   DefineLaiPanTable(table);
   auto op = std::make_unique<TTextFileOpr>();
-  op->FileName = put("in.txt", g("张三,1-2,0,\r\n李四,3,1.125,\r\n"));
+  op->FileName = put("in.txt", g("张三,1,-1,\r\n李四,3,1.125,\r\n"));
   op->FileKind = kPayrollData;
   op->PrimaryTable = &table;
   op->Separator = ',';
   op->Read();
   ASSERT_EQ(op->Status, kStatusOk);
-  ASSERT_EQ(table.RecordCount(), 2);
-  EXPECT_EQ(table.TextAt(0, 1), "1-2");
-  EXPECT_EQ(table.TextAt(1, 2), "1.125");
+  ASSERT_EQ(table.RecordCount(), 1);
+  EXPECT_EQ(table.TextAt(0, 2), "1.13");
+  EXPECT_EQ(findingsOf(op->Report), (QStringList{u("第1行 金额 error"), u("第2行 金额 warning")}));
   EXPECT_EQ(op->AmountTotal, Currency());
 }
 
 // --- round trips --------------------------------------------------------------------------
+
+// A code the batch layout's field takes, or nothing for a field without codes.
+QByteArray batchCode(const QByteArray& field, int r) {
+  const bool odd = r % 2 != 0;
+  if (field == "XCNRCOD" || field == "XFTCCNR" || field == "XADRCNR") return "USA";
+  if (field == "XBTHCNR") return odd ? "CHN" : "HKG";
+  if (field == "XCTFTYP") return odd ? "P04" : "P05";
+  if (field == "XCLTGND") return odd ? "F" : "M";
+  if (field == "XVCTCOD") return odd ? "2-01" : "2-08";
+  if (field == "XOTCFLG") return odd ? "Y" : "N";
+  if (field == "XNIDRSN") return odd ? "A" : "B";
+  return {};
+}
 
 // Values of every field that a text line carries back unchanged.
 void fillForRoundTrip(RecordTable& table, int kind, int count) {
@@ -654,8 +739,9 @@ void fillForRoundTrip(RecordTable& table, int kind, int count) {
     for (int f = 0; f < table.FieldCount(); ++f) {
       const FieldDef& def = table.Field(f);
       // Some fields stay empty; an amount written as a number never does.
-      const bool plainAmount = kind == kBatchData || def.type != FieldType::Currency;
-      if ((r + f) % 6 == 5 && f != 0 && plainAmount) continue;
+      // Payroll and withholding take no line without its name, account and amount.
+      const bool required = kind == kBatchData ? f == 0 : f < 3;
+      if ((r + f) % 6 == 5 && !required) continue;
       switch (def.type) {
         case FieldType::Currency:
           table.SetAsText(f,
@@ -667,6 +753,8 @@ void fillForRoundTrip(RecordTable& table, int kind, int count) {
         case FieldType::Text:
           if (def.name.toUpper().contains("EACNBR"))
             table.SetAsText(f, "6225880" + QByteArray::number(r));
+          else if (const QByteArray code = batchCode(def.name, r); !code.isEmpty())
+            table.SetAsText(f, code);
           else if (def.size < 6)
             table.SetAsText(f, QByteArray(1, char('A' + (r + f) % 26)));
           else if (kind == kBatchData && f == 3)
@@ -694,6 +782,7 @@ TEST_F(TextFileTest, EveryKindRoundTripsThroughEverySeparator) {
       DefineTableForKind(back, kind, true);
       const auto in = import(file, kind, back, separator);
       ASSERT_EQ(in->Status, kStatusOk) << in->FailMessage.toStdString();
+      EXPECT_FALSE(in->Report.HasErrors()) << describe(in->Report);
       EXPECT_EQ(rowsOf(back), rowsOf(source));
       for (int r = 0; r < source.RecordCount(); ++r)
         for (int f = 0; f < source.FieldCount(); ++f)
@@ -761,13 +850,13 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   op.RunningTotal = Currency::FromUnits(7);
   ASSERT_TRUE(op.SelectReadFile());
   EXPECT_EQ(asked.Title, u("读取Text文件"));
-  EXPECT_EQ(asked.Filter, u("文本文件(*.txt)|*.txt"));
+  EXPECT_EQ(asked.Filter, u("文本文件(*.txt;*.csv)|*.txt;*.csv"));
   EXPECT_EQ(asked.DefaultExt, u(".txt"));
   EXPECT_EQ(asked.ForRead, 1);
   EXPECT_EQ(asked.Option, 0);
   EXPECT_EQ(op.FileName, path("in.txt"));
   EXPECT_EQ(op.Separator, ';');
-  EXPECT_TRUE(op.ClearData);
+  EXPECT_TRUE(op.ClearExisting);
   EXPECT_EQ(op.RunningTotal, Currency());
   EXPECT_EQ(table.RecordCount(), 1);
 
@@ -780,11 +869,36 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   keep.RunningTotal = Currency::FromUnits(7);
   ASSERT_TRUE(keep.SelectReadFile());
   EXPECT_EQ(keep.RunningTotal, Currency::FromUnits(7));
+  EXPECT_FALSE(keep.ClearExisting);
 
   SetPortDialog([](TPortFileInfo&) { return false; });
   TTextFileOpr cancelled;
   EXPECT_FALSE(cancelled.SelectReadFile());
   EXPECT_TRUE(cancelled.FileName.isEmpty());
+}
+
+// The dialog's default separator is the tab; a CSV file is comma-separated unless another
+// separator was chosen.
+TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
+  const struct {
+    const char* file;
+    char chosen;
+    char separator;
+  } cases[] = {
+      {"in.csv", '\t', ','}, {"IN.CSV", '\t', ','},  {"in.csv", ';', ';'},
+      {"in.csv", '|', '|'},  {"in.txt", '\t', '\t'}, {"in.txt", ',', ','},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    SetPortDialog([&](TPortFileInfo& info) {
+      info.FileName = path(u(c.file));
+      info.Separator = c.chosen;
+      return true;
+    });
+    TTextFileOpr op;
+    ASSERT_TRUE(op.SelectReadFile());
+    EXPECT_EQ(op.Separator, c.separator);
+  }
 }
 
 TEST_F(TextFileTest, SelectWriteFileForADataKindAsksForOneFile) {

@@ -46,6 +46,12 @@ TEST(TextLinesTest, LinesEndAtCrLfLfAndCr) {
       {"\r\n\r\n", {"", ""}},
       {"\n\r", {"", ""}},
       {"x\r\ny\nz\rw", {"x", "y", "z", "w"}},
+      // The end-of-file byte of old editors, as the last byte only.
+      {"a\r\n\x1A", {"a"}},
+      {"a\x1A", {"a"}},
+      {"\x1A", {}},
+      {"a\x1A\r\n", {"a\x1A"}},
+      {"a\r\n\x1A\x1A", {"a", "\x1A"}},
   };
   for (const auto& c : cases) {
     QByteArrayList got;
@@ -54,6 +60,13 @@ TEST(TextLinesTest, LinesEndAtCrLfLfAndCr) {
     EXPECT_EQ(got, c.lines) << c.text.toHex().constData();
     EXPECT_EQ(TextLines::Count(c.text), c.lines.size()) << c.text.toHex().constData();
   }
+}
+
+// A view without data at all, as an empty file gives.
+TEST(TextLinesTest, EmptyViewHasNoLines) {
+  EXPECT_EQ(TextLines::Count(QByteArrayView()), 0);
+  EXPECT_TRUE(TextLines(QByteArrayView()).AtEnd());
+  EXPECT_EQ(TextLines::Count(QByteArray()), 0);
 }
 
 TEST(TextLinesTest, SeparatorIsFoundOnlyAtACharacterBoundary) {
@@ -69,29 +82,6 @@ TEST(TextLinesTest, SeparatorIsFoundOnlyAtACharacterBoundary) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(FindSeparator(c.text, c.separator), c.at) << c.text.toHex().constData();
-}
-
-TEST(TextLinesTest, LineTrimKeepsSeparatorsAtBothEnds) {
-  const struct {
-    QByteArray line;
-    char separator;
-    QByteArray trimmed;
-    bool noValue;
-  } cases[] = {
-      {"  a,b, \t", ',', "a,b,", false},
-      {"\tb\t\t", '\t', "\tb\t\t", false},
-      {" \t b \t ", '\t', "\t b \t", false},
-      {"R1 \t\t", '\t', "R1 \t\t", false},
-      {"\t\t\t", '\t', "\t\t\t", true},
-      {" ,, ,", ',', ",, ,", true},
-      {" \r", ',', "", true},
-      {",a", ',', ",a", false},
-  };
-  for (const auto& c : cases) {
-    EXPECT_EQ(TrimRecordLine(c.line, c.separator).toByteArray(), c.trimmed)
-        << c.line.toHex().constData();
-    EXPECT_EQ(HoldsNoValue(c.line, c.separator), c.noValue) << c.line.toHex().constData();
-  }
 }
 
 }  // namespace
