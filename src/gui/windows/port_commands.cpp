@@ -29,12 +29,6 @@ void openExternally(const QString& fileName) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-void takeTotal(TFormChild& window, const Currency& total) {
-  window.TotalAmount = total;
-  window.IsModified = true;
-  window.NotifyDocumentState();
-}
-
 void nameFields(TFileOpr& op, uint8_t kind) {
   if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
   op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
