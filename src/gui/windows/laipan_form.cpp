@@ -558,7 +558,7 @@ bool TFormLaiPan::OpenOldDBF() {
   TDBFFileOpr op;
   op.FileKind = kPayrollData;
   if (!RunStagedImport(*this, table_, op)) return false;
-  // A new document: nothing of it to save yet but what the table holds.
+  // Opened, not edited: the new document is not marked modified.
   IsModified = false;
   NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
