@@ -1,4 +1,5 @@
 #include "porting/kovra_file.h"
+#include "files/whole_file.h"
 
 #include <QDate>
 #include <QDir>
@@ -69,16 +70,8 @@ int progressTotal(int64_t count) {
   return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
 }
 
-QByteArray readWholeFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) raise(u("无法打开文件 %1.").arg(fileName));
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) raise(u("无法打开文件 %1.").arg(fileName));
-  return bytes;
-}
-
 QByteArray firstLine(const QString& fileName) {
-  const QByteArray bytes = readWholeFile(fileName);
+  const QByteArray bytes = ReadWholeFile(fileName);
   TextLines lines(bytes);
   if (lines.AtEnd()) raise(u("汇总文件空."));
   return lines.Next().toByteArray();
@@ -468,7 +461,7 @@ bool TKovraTextFileOpr::ReadFixed() {
     ProgressDlg->SetTitle(u("读取明细文件"));
     ProgressDlg->SetTotal(progressTotal(summary.Count));
     const QString source = QFileInfo(detail).fileName();
-    const QByteArray bytes = readWholeFile(detail);
+    const QByteArray bytes = ReadWholeFile(detail);
     DetailSum details;
     TextLines lines(bytes);
     for (int n = 1; !lines.AtEnd(); ++n) {
@@ -525,7 +518,7 @@ bool TKovraTextFileOpr::ReadVariable() {
     ProgressDlg->SetTotal(progressTotal(summary.Count));
     const QString dataName = pairFile(QStringLiteral("Data.txt"));
     const QString source = QFileInfo(dataName).fileName();
-    const QByteArray bytes = readWholeFile(dataName);
+    const QByteArray bytes = ReadWholeFile(dataName);
     DetailSum details;
     TextLines lines(bytes);
     for (int n = 1; !lines.AtEnd(); ++n) {
@@ -626,7 +619,7 @@ bool TKovraTextFileOpr::AnswerFixed() {
   ProgressDlg->SetTotal(progressTotal(summary.Count));
   KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
   AnswerTally tally;
-  const QByteArray source = readWholeFile(sourceDetail);
+  const QByteArray source = ReadWholeFile(sourceDetail);
   QByteArray out;
   TextLines lines(source);
   while (!lines.AtEnd()) {
@@ -685,7 +678,7 @@ bool TKovraTextFileOpr::AnswerVariable() {
   ProgressDlg->SetTotal(progressTotal(summary.Count));
   KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
   AnswerTally tally;
-  const QByteArray source = readWholeFile(sourceData);
+  const QByteArray source = ReadWholeFile(sourceData);
   QList<QByteArray> outLines;
   TextLines lines(source);
   for (int n = 1; !lines.AtEnd(); ++n) {
