@@ -108,7 +108,7 @@ class WirePortDataTest : public QObject {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
     const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
-    QVERIFY(WriteBytes(damaged, QByteArray("PK\x03\x04 not a workbook", 22)));
+    QVERIFY(WriteBytes(damaged, QByteArrayLiteral("PK\x03\x04 not a workbook")));
     for (const bool clear : {false, true}) {
       std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(1));
       AnswerPortDialog(book);
