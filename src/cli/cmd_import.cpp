@@ -18,6 +18,7 @@
 #include "porting/dbf_file.h"
 #include "porting/excel_file.h"
 #include "porting/kovra_file.h"
+#include "porting/return_import_file.h"
 #include "porting/sktx_file.h"
 #include "porting/szyd_file.h"
 #include "porting/text_file.h"
@@ -113,9 +114,9 @@ std::unique_ptr<TFileOpr> operatorFor(const ImportOptions& o) {
   if (f == QLatin1String("mobile")) return std::make_unique<TFileOpr_SZYD>();
   if (f == QLatin1String("shekou")) return std::make_unique<TDBFFileOpr_SKTX>();
   if (f == QLatin1String("return")) {
-    auto op = std::make_unique<TStandardFileOpr>();
-    op->ReturnAsData = true;
+    auto op = std::make_unique<TReturnImportFileOpr>();
     op->ReturnPart = o.part;
+    op->DocumentKind = o.kind;
     return op;
   }
   throw UsageError(QStringLiteral("unknown --format %1").arg(f));
@@ -156,9 +157,12 @@ int importCommand(const QStringList& arguments) {
     else throw UsageError(QStringLiteral("--part must be succ, fail or all"));
   }
   if (o.format == QLatin1String("return")) {
-    const FileKind sourceKind = FileKindOfPath(o.source);
-    if ((o.kind == kBatchData) != (sourceKind == kBatchReturn))
-      throw UsageError(QStringLiteral("a .bth goes into --kind batch, a .agh into payroll or withholding"));
+    // As the payroll and withholding windows take them: a .agh by its parts, the opened
+    // accounts of a .bth.
+    if (o.kind == kBatchData)
+      throw UsageError(QStringLiteral("a return goes into --kind payroll or withholding"));
+    if (part && FileKindOfPath(o.source) == kBatchReturn && o.part != kReturnSucceeded)
+      throw UsageError(QStringLiteral("a .bth gives its succeeded records only: --part succ"));
   }
   if (agreement && o.kind == kBatchData)
     throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
@@ -170,11 +174,11 @@ int importCommand(const QStringList& arguments) {
   StagedImport staged(document);
   std::unique_ptr<TFileOpr> op = operatorFor(o);
   op->FileName = o.source;
-  op->FileKind = o.format == QLatin1String("return")
-                     ? uint8_t(o.kind == kBatchData ? kBatchReturn : kPayrollReturn)
-                     : o.kind;
+  op->FileKind =
+      o.format == QLatin1String("return")
+          ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn : kPayrollReturn)
+          : o.kind;
   op->PrimaryTable = &staged.Table();
-  if (o.format == QLatin1String("return")) op->SecondaryTable = &staged.Table();
 
   ScriptedProgress progress;
   op->ProgressDlg = &progress;

@@ -20,10 +20,12 @@
 #include "datafiles/standard_file.h"
 #include "laipan_test_support.h"
 #include "records/layouts.h"
+#include "ui/import_report.h"
 #include "ui/scripted_prompter.h"
 #include "windows/laipan_dialog.h"
 #include "windows/laipan_form.h"
 #include "windows/laipan_save_dialog.h"
+#include "windows/staged_import_command.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -104,9 +106,15 @@ class LaiPanFormTest : public QObject {
     AddAgreement(kAgreementWithholding, QStringLiteral("W001"), QStringLiteral("水费"), "Wkey");
     prompter_ = std::make_unique<ScriptedPrompter>();
     SetPrompter(prompter_.get());
+    reviewed_.clear();
+    ReplaceImportReviewer([this](const ImportReport& report) {
+      reviewed_.push_back(report);
+      return true;
+    });
   }
 
   void cleanup() {
+    ReplaceImportReviewer({});
     SetPrompter(nullptr);
     SetPortDialog({});
     prompter_.reset();
@@ -511,12 +519,18 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(w->TotalAmount, Currency::Parse("130.5"));
     QVERIFY(same());
 
-    // A clearing chosen before a read that fails stays done.
+    // A read that fails changes nothing, also with 清空现有数据: the old records go only when
+    // new ones are stored.
+    const QStringList before = Rows(w->Table());
+    w->IsModified = false;
     answerReturn(config_->Path(QStringLiteral("missing.agh")), true, kReturnAll);
     QVERIFY(!w->DoImportReturn());
-    QCOMPARE(w->GetRecordCount(), 0);
-    QVERIFY(w->IsModified);
+    QCOMPARE(Rows(w->Table()), before);
+    QCOMPARE(w->TotalAmount, Currency::Parse("130.5"));
+    QVERIFY(!w->IsModified);
     QVERIFY(same());
+    // Nothing of these imports needed a review.
+    QVERIFY(reviewed_.empty());
 
     keyRecords(*w, {{"丁", "4", "4"}});
     prompter_->QueueAnswer(MsgResult::No);
@@ -559,18 +573,44 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(ReadFileBack(path, 0).header.Value("TtlCnt"), QByteArray("2"));
   }
 
-  void partlyTransactedFailureKeepsTheTotal() {
+  // 王五 asked 80.50 and the bank paid 20.00 of it: 60.50 is asked for again, shown for
+  // review before anything is stored.
+  void partlyTransactedFailureAsksForWhatIsStillOwed() {
     const QString returnPath = config_->Path(QStringLiteral("part.agh"));
     WriteReturn(returnPath, kKey, "20");
     for (const int32_t part : {kReturnFailed, kReturnAll}) {
+      reviewed_.clear();
       std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
       keyRecords(*w, {{"甲", "1", "7.25"}});
       answerReturn(returnPath, false, part);
       QVERIFY(w->DoImportReturn());
-      QCOMPARE(w->GetRecordCount(), part == kReturnAll ? 4 : 3);
+      QStringList expected{QStringLiteral("甲|1|7.25")};
+      if (part == kReturnAll) expected << QStringLiteral("张三|6225001|100");
+      expected << QStringLiteral("李四|6225002|50") << QStringLiteral("王五|6225003|60.5");
+      QCOMPARE(Rows(w->Table()), expected);
       QCOMPARE(w->TotalAmount, SumOf(w->Table()));
       QVERIFY(w->IsModified);
+      QCOMPARE(int(reviewed_.size()), 1);
+      const ImportReport& report = reviewed_[0];
+      QCOMPARE(int(report.Problems().size()), 1);
+      const ImportProblem& p = report.Problems()[0];
+      QCOMPARE(p.severity, ProblemSeverity::Warning);
+      QCOMPARE(p.where.source, QStringLiteral("失败"));
+      QCOMPARE(p.where.place, QStringLiteral("第2条记录"));
+      QCOMPARE(p.message, QStringLiteral("原始金额 80.50，已成功 20.00：导入未付的 60.50"));
+      QCOMPARE(report.TakenRecords(), part == kReturnAll ? 3 : 2);
+      QCOMPARE(report.TakenAmount(), Currency::Parse(part == kReturnAll ? "210.5" : "110.5"));
     }
+    // 取消 in the review stores nothing.
+    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    keyRecords(*w, {{"甲", "1", "7.25"}});
+    w->IsModified = false;
+    ReplaceImportReviewer([](const ImportReport&) { return false; });
+    answerReturn(returnPath, true, kReturnFailed);
+    QVERIFY(!w->DoImportReturn());
+    QCOMPARE(Rows(w->Table()), QStringList(QStringLiteral("甲|1|7.25")));
+    QCOMPARE(w->TotalAmount, Currency::Parse("7.25"));
+    QVERIFY(!w->IsModified);
   }
 
   void failedSaveKeepsDocumentAndFile() {
@@ -786,6 +826,7 @@ class LaiPanFormTest : public QObject {
 
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
+  std::vector<ImportReport> reviewed_;
 };
 
 QTEST_MAIN(LaiPanFormTest)

@@ -21,11 +21,13 @@
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
+#include "ui/import_report.h"
 #include "ui/prompter.h"
 #include "ui/scripted_prompter.h"
 #include "windows/huipan_form.h"
 #include "windows/laipan_form.h"
 #include "windows/port_commands.h"
+#include "windows/staged_import_command.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -64,12 +66,19 @@ class WireKovraTest : public QObject {
     main_->resize(900, 600);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    reviewed_.clear();
+    reviewAnswer_ = true;
+    ReplaceImportReviewer([this](const ImportReport& report) {
+      reviewed_.push_back(report);
+      return reviewAnswer_;
+    });
   }
 
   void cleanup() {
     for (TFormChild* child : main_->Children()) child->IsModified = false;
     main_.reset();
     DocumentRegistry::Clear();
+    ReplaceImportReviewer({});
     SetPortDialog({});
     SetReturnExportDialog({});
     SetPrompter(nullptr);
@@ -108,11 +117,13 @@ class WireKovraTest : public QObject {
     // What the window held before is replaced.
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     main_->miDbfTo->trigger();
-    QCOMPARE(w->GetRecordCount(), 4);
+    QCOMPARE(w->GetRecordCount(), 3);
     w->IsModified = false;
 
+    reviewed_.clear();
     AnswerPortDialog(ttl);
     main_->miKovraTo->trigger();
+    QVERIFY(reviewed_.empty());  // nothing to tell: stored without a review
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
              (QStringList{QStringLiteral("张三|6222000011112222|1000"),
                           QStringLiteral("李四|955880001|200.25"),
@@ -133,6 +144,47 @@ class WireKovraTest : public QObject {
     QCOMPARE(w->GetRecordCount(), 3);
     QCOMPARE(w->TotalAmount, Currency::Parse("1234.50"));
     QVERIFY(!w->IsModified);
+  }
+
+  // The findings of a pair are reviewed before the window's records go; 取消 keeps them, and
+  // 导入正确的记录 replaces them with the good records only.
+  void kovraFindingsAreReviewedBeforeTheRecordsGo() {
+    const QString ttl = copyKovraPair();
+    const QString dat = config_->Path(QStringLiteral("PAY.dat"));
+    QByteArray detail = FileBytes(dat);
+    const qsizetype second = detail.indexOf('\n') + 1;
+    detail[second + 45] = 'Y';  // the second record's debit flag
+    QVERIFY(WriteBytes(dat, detail));
+    TFormLaiPan* w = payrollWindow();
+    keyRecord(w);
+    const QStringList before = Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"});
+    w->IsModified = false;
+
+    reviewAnswer_ = false;
+    AnswerPortDialog(ttl);
+    main_->miKovraTo->trigger();
+    QCOMPARE(int(reviewed_.size()), 1);
+    QCOMPARE(int(reviewed_[0].Problems().size()), 1);
+    const ImportProblem& flag = reviewed_[0].Problems()[0];
+    QCOMPARE(flag.severity, ProblemSeverity::Error);
+    QCOMPARE(flag.where.source, QStringLiteral("PAY.dat"));
+    QCOMPARE(flag.where.place, QStringLiteral("第2行"));
+    QCOMPARE(flag.message, QStringLiteral("明细文件第2行\"扣款标志\"字段错误: Y"));
+    QCOMPARE(reviewed_[0].TakenRecords(), 2);
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}), before);
+    QCOMPARE(w->TotalAmount, Currency::Parse("9.99"));
+    QVERIFY(!w->IsModified);
+    QCOMPARE(w->PeriodText(), QString());
+
+    reviewAnswer_ = true;
+    AnswerPortDialog(ttl);
+    main_->miKovraTo->trigger();
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
+             (QStringList{QStringLiteral("张三|6222000011112222|1000"),
+                          QStringLiteral("王五|6222000033334444|34.25")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("1034.25"));
+    QVERIFY(w->IsModified);
+    QCOMPARE(w->PeriodText(), QStringLiteral("200903"));
   }
 
   void kovraAnswerWritesTheHCopies() {
@@ -232,6 +284,17 @@ class WireKovraTest : public QObject {
     main_->miSKTXTo->trigger();
     QCOMPARE(w->GetRecordCount(), 2);
     QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
+    QVERIFY(reviewed_.empty());
+    // A table without FEE_DATE is refused; with 清空现有数据 the records stay all the same.
+    const QString other = config_->Path(QStringLiteral("old.dbf"));
+    QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), other);
+    w->IsModified = false;
+    AnswerPortDialog(other, true);
+    main_->miSKTXTo->trigger();
+    QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
+             (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
+    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
+    QVERIFY(!w->IsModified);
     // The tables carry no header: the window keeps its own.
     QCOMPARE(w->cbCnvNbr->currentText(), typed);
   }
@@ -248,6 +311,17 @@ class WireKovraTest : public QObject {
     return config_->Path(QStringLiteral("PAY.ttl"));
   }
 
+  // One record of 9.99 keyed as the record dialog stores it.
+  static void keyRecord(TFormLaiPan* w) {
+    RecordTable& t = w->Table();
+    t.Append();
+    t.SetAsText(t.FieldIndex("xEacNam"), g("老"));
+    t.SetAsText(t.FieldIndex("xEacNbr"), "6225");
+    t.SetAsText(t.FieldIndex("xTrxAmt"), "9.99");
+    t.Post();
+    w->TotalAmount = Currency::Parse("9.99");
+  }
+
   TFormLaiPan* payrollWindow() {
     main_->AddDocument(DocumentRegistry::Window(0)());
     return qobject_cast<TFormLaiPan*>(main_->ActiveChild());
@@ -256,6 +330,8 @@ class WireKovraTest : public QObject {
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<TFormMain> main_;
+  std::vector<ImportReport> reviewed_;
+  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WireKovraTest)

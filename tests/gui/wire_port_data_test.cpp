@@ -108,7 +108,7 @@ class WirePortDataTest : public QObject {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
     const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
-    QVERIFY(WriteBytes(damaged, QByteArray("PK\x03\x04 not a workbook", 22)));
+    QVERIFY(WriteBytes(damaged, QByteArrayLiteral("PK\x03\x04 not a workbook")));
     for (const bool clear : {false, true}) {
       std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(1));
       AnswerPortDialog(book);
@@ -192,38 +192,55 @@ class WirePortDataTest : public QObject {
     QVERIFY(w->DoImportOldDBF());
     const QList<QByteArray> fields = {"xEacNam", "xEacNbr", "xTrxAmt"};
     const QStringList read = Records(w->Table(), fields);
-    QCOMPARE(read.size(), 4);
-    QCOMPARE(read[0], QStringLiteral("张三|12345678|1234.56"));
-    QCOMPARE(read[3], QStringLiteral("Tom|6225880123456789|-3.25"));
-    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469102300));
+    // Tom's negative amount keeps his record out; the deleted record is named as left out.
+    QCOMPARE(read, QStringList({QStringLiteral("张三|12345678|1234.56"),
+                                QStringLiteral("李四|1234567890123456|0.01"),
+                                QStringLiteral("王五|1234567807|12345678.91")}));
+    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469134800));
     QVERIFY(w->IsModified);
+    QCOMPARE(int(reviewed_.size()), 1);
+    QCOMPARE(reviewed_[0].TakenRecords(), 3);
+    QCOMPARE(reviewed_[0].ErrorRows(), 1);
+    QCOMPARE(reviewed_[0].LeftOutRows(), 1);
+    QCOMPARE(reviewed_[0].WarningRows(), 2);
+    QVERIFY(prompter_->ShownTexts().isEmpty());
 
     const QString out = config_->Path(QStringLiteral("out.dbf"));
     AnswerPortDialog(out);
     QVERIFY(w->DoExportOldDBF());
     QVERIFY(QFile::exists(out));
 
-    // Into a window that already holds records: appended, total added; then replaced.
+    // Into a window that already holds records: appended, total added; then replaced. What
+    // the system wrote reads back without a finding, so without a review.
+    reviewed_.clear();
     std::unique_ptr<TFormLaiPan> back(NewLaiPanWindow(1));
     AnswerPortDialog(out);
     QVERIFY(back->DoImportOldDBF());
     QVERIFY(back->DoImportOldDBF());
-    QCOMPARE(back->GetRecordCount(), 8);
+    QCOMPARE(back->GetRecordCount(), 6);
     QCOMPARE(back->TotalAmount, w->TotalAmount + w->TotalAmount);
     AnswerPortDialog(out, true);
     QVERIFY(back->DoImportOldDBF());
     QCOMPARE(Records(back->Table(), fields), read);
     QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QVERIFY(reviewed_.empty());
 
-    // A file that is not a DBF table: refused; a clearing chosen with it stays done.
+    // A file that is not a DBF table is refused and changes nothing, also with 清空现有数据;
+    // so does 取消 in the review.
     const QString bad = config_->Path(QStringLiteral("bad.dbf"));
     QVERIFY(WriteBytes(bad, QByteArray("not a table")));
     back->IsModified = false;
     AnswerPortDialog(bad, true);
     QVERIFY(!back->DoImportOldDBF());
-    QCOMPARE(back->GetRecordCount(), 0);
-    QCOMPARE(back->TotalAmount, Currency());
-    QVERIFY(back->IsModified);
+    QCOMPARE(Records(back->Table(), fields), read);
+    QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QVERIFY(!back->IsModified);
+    reviewAnswer_ = false;
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), true);
+    QVERIFY(!back->DoImportOldDBF());
+    QCOMPARE(Records(back->Table(), fields), read);
+    QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QVERIFY(!back->IsModified);
   }
 
   void oldDbfOpensIntoANewPayrollWindow() {
@@ -233,10 +250,11 @@ class WirePortDataTest : public QObject {
     QVERIFY(w->OpenOldDBF());
     QCOMPARE(w->Title(),
              QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
-    QCOMPARE(w->GetRecordCount(), 4);
-    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469102300));
+    QCOMPARE(w->GetRecordCount(), 3);
+    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469134800));
     QCOMPARE(w->LaiPanKind, uint8_t(0));
     QVERIFY(w->IsNewFile);
+    QVERIFY(!w->IsModified);
     // The agreement can be picked for the first save.
     QCOMPARE(w->cbCnvNbr->count(), 1);
     QCOMPARE(w->cbCnvNbr->currentText(), QString());

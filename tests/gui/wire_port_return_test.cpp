@@ -15,12 +15,14 @@
 #include "datafiles/port_file_info.h"
 #include "laipan_test_support.h"
 #include "records/currency.h"
+#include "ui/import_report.h"
 #include "ui/prompter.h"
 #include "ui/scripted_prompter.h"
 #include "windows/batch_huipan_form.h"
 #include "windows/huipan_form.h"
 #include "windows/laipan_form.h"
 #include "windows/port_commands.h"
+#include "windows/staged_import_command.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -55,12 +57,19 @@ class WirePortReturnTest : public QObject {
     main_->resize(900, 600);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    reviewed_.clear();
+    reviewAnswer_ = true;
+    ReplaceImportReviewer([this](const ImportReport& report) {
+      reviewed_.push_back(report);
+      return reviewAnswer_;
+    });
   }
 
   void cleanup() {
     for (TFormChild* child : main_->Children()) child->IsModified = false;
     main_.reset();
     DocumentRegistry::Clear();
+    ReplaceImportReviewer({});
     SetPortDialog({});
     SetReturnExportDialog({});
     ReplaceExternalOpener({});
@@ -112,22 +121,32 @@ class WirePortReturnTest : public QObject {
     main_->miDBFLaiPan->trigger();
     auto* w = qobject_cast<TFormLaiPan*>(main_->ActiveChild());
     QVERIFY(w != nullptr);
-    QCOMPARE(w->GetRecordCount(), 4);
+    // The table's findings were shown first: Tom's negative amount keeps his record out.
+    QCOMPARE(int(reviewed_.size()), 1);
+    QCOMPARE(reviewed_[0].ErrorRows(), 1);
+    QCOMPARE(reviewed_[0].LeftOutRows(), 1);
+    QCOMPARE(w->GetRecordCount(), 3);
     QCOMPARE(w->Title(),
              QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
-    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 4  合计金额: 12,346,910.23"));
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 3  合计金额: 12,346,913.48"));
     QVERIFY(main_->actSave->isEnabled());
+    QVERIFY(!w->IsModified);
 
-    // Cancelled: the window made for it is dropped.
+    // Cancelled, in the dialog or in the review: the window made for it is dropped.
     SetPortDialog([](TPortFileInfo&) { return false; });
     main_->miDBFLaiPan->trigger();
     QCOMPARE(main_->Children().size(), 1);
+    reviewAnswer_ = false;
+    AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
+    main_->miDBFLaiPan->trigger();
+    QCOMPARE(main_->Children().size(), 1);
+    reviewAnswer_ = true;
 
     // The import commands reach the window, and the status bar follows.
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     main_->miDbfTo->trigger();
-    QCOMPARE(w->GetRecordCount(), 8);
-    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 8  合计金额: 24,693,820.46"));
+    QCOMPARE(w->GetRecordCount(), 6);
+    QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 6  合计金额: 24,693,826.96"));
     QVERIFY(w->IsModified);
   }
 
@@ -241,6 +260,8 @@ class WirePortReturnTest : public QObject {
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<TFormMain> main_;
+  std::vector<ImportReport> reviewed_;
+  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WirePortReturnTest)

@@ -1,13 +1,13 @@
 #include "datafiles/return_import.h"
 
+#include "datafiles/file_opr.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/standard_file.h"
 #include "records/file_kind.h"
-#include "records/record_table.h"
 
 namespace ordal {
 
-bool SelectReturnFile(TStandardFileOpr& op) {
+bool SelectReturnFile(TFileOpr& op, int32_t& returnPart) {
   TPortFileInfo info;
   info.Title = QStringLiteral("读取回盘文件");
   info.ForRead = 1;
@@ -25,17 +25,15 @@ bool SelectReturnFile(TStandardFileOpr& op) {
   if (!AskPortFile(info)) return false;
   op.FileName = info.FileName;
   // A batch return offers no choice: a data document takes its succeeded records.
-  op.ReturnPart = op.FileKind == kPayrollReturn ? info.Option : int32_t(kReturnSucceeded);
-  if (info.ClearData) {
-    if (RecordTable* table = op.PrimaryTable) {
-      ControlsDisabledScope quiet(table);
-      if (table->State() == TableState::Insert || table->State() == TableState::Edit)
-        table->Cancel();
-      table->Clear();
-    }
-    op.RunningTotal = Currency();
-  }
+  returnPart = op.FileKind == kPayrollReturn ? info.Option : int32_t(kReturnSucceeded);
+  op.ClearExisting = info.ClearData;
   return true;
+}
+
+AmountOwed AmountStillOwed(Currency transacted, Currency original) {
+  if (original.IsNegligible()) return {transacted, false};
+  if (transacted.IsNegligible()) return {original, false};
+  return {original - transacted, true};
 }
 
 }  // namespace ordal

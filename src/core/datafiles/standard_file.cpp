@@ -13,6 +13,7 @@
 #include "config/settings.h"
 #include "crypto/cipher_stream.h"
 #include "crypto/string_cipher.h"
+#include "datafiles/return_import.h"
 #include "datafiles/xml_file.h"
 #include "files/file_error_text.h"
 #include "files/safe_save.h"
@@ -336,9 +337,14 @@ void TStandardFileOpr::Reader::readRecords(RecordTable* table, const QList<QByte
 
     if (plan.listHasOriginal && op_.ReturnAsData) {
       if (amountField >= 0) {
-        if (table->AsCurrency(amountField).IsNegligible() && !setAside.isEmpty()) {
+        // A failed record asks again for what is still owed of its original amount.
+        const Currency transacted = table->AsCurrency(amountField);
+        const Currency owed = setAside.isEmpty()
+                                  ? transacted
+                                  : AmountStillOwed(transacted, Currency::Parse(setAside)).Amount;
+        if (owed != transacted) {
           table->Edit();
-          table->SetAsText(amountField, setAside);
+          table->SetAsCurrency(amountField, owed);
           table->Post();
         }
         op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));

@@ -15,6 +15,7 @@
 #include <utility>
 #include <vector>
 
+#include "datafiles/return_import.h"
 #include "datafiles/xml_file_stream.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
@@ -665,12 +666,14 @@ bool TXMLFileOpr::DoRead() {
         table->SetAsText(field, value);
       }
       if (rule.failedImport) {
-        // A failed item asks for its original amount again, when it has one.
+        // A failed item asks again for what is still owed of its original amount, when it
+        // has one.
         const QString* cpr = values.Find(QStringLiteral("ZCPRAMT"));
         const QString cprText = cpr ? cpr->trimmed() : QString();
         if (!cprText.isEmpty()) {
           const Currency cprValue = currencyOf(cprText);
-          if (cprValue >= Currency::FromRaw(10)) amount = RoundAmount(cprValue);  // 0.001
+          if (cprValue >= Currency::FromRaw(10))  // 0.001
+            amount = AmountStillOwed(amount.value_or(Currency()), RoundAmount(cprValue)).Amount;
         }
         const int field = table->FieldIndex("xTrxAmt");
         if (field >= 0) {

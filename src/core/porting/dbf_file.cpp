@@ -11,6 +11,7 @@
 #include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_table.h"
+#include "porting/staged_rows.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
@@ -88,10 +89,7 @@ bool TDBFFileOpr::SelectReadFile() {
   info.Option = 0;
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
-  if (info.ClearData) {
-    if (PrimaryTable) PrimaryTable->Clear();
-    RunningTotal = Currency();
-  }
+  ClearExisting = info.ClearData;
   return true;
 }
 
@@ -145,13 +143,29 @@ bool TDBFFileOpr::DoRead() {
   return Status == kStatusOk;
 }
 
+void TDBFFileOpr::TakeOldRecord(const QByteArray& name, const QByteArray& account,
+                                const QByteArray& amount, StagedRows& rows) {
+  rows.TakeText("xEacNam", name);
+  const QByteArray converted = OldDbfAccountToData(account);
+  if (converted != account) {
+    const QString column = rows.TitleOf("xEacNbr");
+    const QString before = FromGbk(account), after = FromGbk(converted);
+    rows.Warning(column, before, after,
+                 QStringLiteral("%1 \"%2\"：旧版文件账号末尾的币种代码已去掉，改为 \"%3\"")
+                     .arg(column, before, after));
+  }
+  rows.TakeText("xEacNbr", converted);
+  rows.TakeText("xTrxAmt", amount);
+}
+
+QString TDBFFileOpr::OldRecordLeftOut(int record, bool deleted) {
+  return deleted ? QStringLiteral("第%1条记录带删除标记，未导入.").arg(record)
+                 : QStringLiteral("第%1条记录为空记录，未导入.").arg(record);
+}
+
 bool TDBFFileOpr::ReadOldDBF() {
   AmountTotal = Currency();
   if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-  RecordTable& table = *PrimaryTable;
-  const int nameField = requiredField(table, "xEacNam");
-  const int accountField = requiredField(table, "xEacNbr");
-  const int amountField = requiredField(table, "xTrxAmt");
   DbfReader file(FileName);
   CheckDBFFields(file, {kName, kAccount, kAmount});
   const int name = file.FieldIndex(kName);
@@ -159,26 +173,25 @@ bool TDBFFileOpr::ReadOldDBF() {
   const int amount = file.FieldIndex(kAmount);
   RecordTotal = file.RecordCount();
   ProgressDlg->SetTotal(RecordTotal);
-  const bool checkAccounts = ChecksAccounts();
 
+  StagedRows rows(FileKind, *PrimaryTable, Report);
+  int record = 0;
   for (file.First(); !file.Eof(); file.Next()) {
-    if (CancelRequested()) break;
-    if (file.IsDeleted()) {
-      ProgressDlg->Step();
-      continue;
-    }
+    if (CancelRequested()) return false;
+    ++record;
+    rows.Begin({RecordPlace(record), record, QString(), QString()});
     const QByteArray nameText = file.FieldText(name);
-    const QByteArray accountText = CleanAccount(OldDbfAccountToData(file.FieldText(account)));
-    const Currency value = RoundAmount(Currency::Parse(file.FieldText(amount)));
-    table.Append();
-    table.SetAsText(nameField, nameText);
-    table.SetAsText(accountField, accountText);
-    table.SetAsCurrency(amountField, value);
-    table.Post();
-    if (checkAccounts && !IsAllDigits(table.AsText(accountField))) NonDigitAccountSeen = true;
-    AmountTotal = CheckedSum(AmountTotal, table.AsCurrency(amountField));
+    const QByteArray accountText = file.FieldText(account);
+    const QByteArray amountText = file.FieldText(amount);
+    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty()))
+      rows.LeftOut(OldRecordLeftOut(record, file.IsDeleted()));
+    else
+      TakeOldRecord(nameText, accountText, amountText, rows);
+    rows.End();
     ProgressDlg->Step();
   }
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
 }
 

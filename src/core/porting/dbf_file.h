@@ -14,6 +14,7 @@ namespace ordal {
 
 class DbfReader;
 class RecordTable;
+class StagedRows;
 
 // The DBF tables of the older version and the bank's DBF return pair STK1.dbf (succeeded
 // records) and STK2.dbf (failed records). One four-field layout serves them all: CO_NO C(8),
@@ -31,12 +32,20 @@ class TDBFFileOpr : public TFileOpr {
   bool SelectReadFile() override;
   bool SelectWriteFile() override;
 
-  // The workers; each raises OrdalError on failure.
+  // The workers; each raises OrdalError on failure. An import reads the whole table into
+  // PrimaryTable, the staging table, every finding into Report: a value problem leaves its
+  // record out and never fails the read.
   bool ReadOldDBF();
   bool ReadReturnDBF();
   // Parallel lists: a table (absent ones are skipped) and the file it goes to.
   bool WriteDBFTables(const std::vector<RecordTable*>& tables, const QStringList& fileNames,
                       const QByteArray& prefix);
+  // The name, account and amount of an old-version record as the staging rows take them;
+  // the old currency suffix of an account is dropped with a warning.
+  static void TakeOldRecord(const QByteArray& name, const QByteArray& account,
+                            const QByteArray& amount, StagedRows& rows);
+  // Why a record is left out: it carries the deletion mark, or it holds nothing.
+  static QString OldRecordLeftOut(int record, bool deleted);
   // Raises "DBF文件中没有字段 " + the first name the table lacks.
   static void CheckDBFFields(const DbfReader& table, const QList<QByteArray>& names);
 

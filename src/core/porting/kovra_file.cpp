@@ -1,4 +1,5 @@
 #include "porting/kovra_file.h"
+#include "files/whole_file.h"
 
 #include <QDate>
 #include <QDir>
@@ -15,6 +16,7 @@
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
+#include "porting/staged_rows.h"
 #include "porting/text_lines.h"
 #include "records/code_tables.h"
 #include "records/record_table.h"
@@ -68,16 +70,8 @@ int progressTotal(int64_t count) {
   return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
 }
 
-QByteArray readWholeFile(const QString& fileName) {
-  QFile file(fileName);
-  if (!file.open(QIODevice::ReadOnly)) raise(u("无法打开文件 %1.").arg(fileName));
-  QByteArray bytes = file.readAll();
-  if (file.error() != QFileDevice::NoError) raise(u("无法打开文件 %1.").arg(fileName));
-  return bytes;
-}
-
 QByteArray firstLine(const QString& fileName) {
-  const QByteArray bytes = readWholeFile(fileName);
+  const QByteArray bytes = ReadWholeFile(fileName);
   TextLines lines(bytes);
   if (lines.AtEnd()) raise(u("汇总文件空."));
   return lines.Next().toByteArray();
@@ -118,19 +112,6 @@ void checkKind(uint8_t kind, const QByteArray& value, const QByteArray& payroll,
   if (kind == kPayrollData && value != payroll) raise(u("该文件不是Kovra代发来盘文件") + shown);
   if (kind == kWithholdingData && value != withholding)
     raise(u("该文件不是Kovra代扣来盘文件") + shown);
-}
-
-void checkTotals(Currency summary, Currency details) {
-  const int64_t gap = summary.raw() - details.raw();
-  if (gap > kCloseEnough || gap < -kCloseEnough)
-    raise(u("汇总文件中金额(%1)与明细文件中总金额(%2)不符.")
-              .arg(FormatThousands2(summary), FormatThousands2(details)));
-}
-
-int requiredField(const RecordTable& table, const char* name) {
-  const int field = table.FieldIndex(name);
-  if (field < 0) raise(u("未知错误."));
-  return field;
 }
 
 // An answer field of the summary record; what it cannot hold is refused, never cut.
@@ -301,7 +282,7 @@ bool TKovraTextFileOpr::askSummaryFile(const QString& title, bool forRead,
   }
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
-  // The document's records go only when the import has succeeded (DoRead replaces them).
+  // The document's records go only when the import is stored (DoRead sets ClearExisting).
   RunningTotal = Currency();
   return true;
 }
@@ -318,6 +299,8 @@ bool TKovraTextFileOpr::SelectWriteFile() {
 
 bool TKovraTextFileOpr::DoRead() {
   ProgressDlg->SetCaption(FileName);
+  // A pair replaces the document's records; they go when the staged ones are stored.
+  ClearExisting = true;
   bool result = false;
   try {
     switch (KovraForm) {
@@ -430,41 +413,43 @@ void TKovraTextFileOpr::ReadDBFSummary(DbfReader& table, int64_t& count, Currenc
 
 // --- imports -----------------------------------------------------------------------------
 
-TKovraTextFileOpr::Payee TKovraTextFileOpr::payeeOf(const QByteArray& name,
-                                                    const QByteArray& bankType,
-                                                    const QByteArray& account,
-                                                    const QByteArray& amount) {
-  Payee payee{name, bankType, account, RoundAmount(Currency::Parse(amount))};
-  AmountTotal = CheckedSum(AmountTotal, payee.Amount);
-  return payee;
+// The detail file's amounts as written, summed for the summary's total: every record counts,
+// the ones that cannot be taken too.
+void TKovraTextFileOpr::DetailSum::Add(const QByteArray& amount) {
+  const AmountReading reading = ReadAmountText(NormaliseBlanks(FromGbk(amount)));
+  if (reading.ok)
+    Sum = CheckedSum(Sum, reading.amount);
+  else
+    ++Unreadable;
 }
 
-// The records replace the document's only once the whole pair has been read.
-void TKovraTextFileOpr::storePayees(const std::vector<Payee>& payees) {
-  if (!PrimaryTable) raise(u("未知错误."));
-  RecordTable& table = *PrimaryTable;
-  const int name = requiredField(table, "xEacNam");
-  const int account = requiredField(table, "xEacNbr");
-  const int amount = requiredField(table, "xTrxAmt");
-  const int bank = requiredField(table, "xEacBnk");
-  const int city = requiredField(table, "xEacCty");
-  const int text = mobile_ ? requiredField(table, "xTrxTxt") : -1;
-  const bool checkAccounts = ChecksAccounts();
-  const QByteArray shenzhen = ToGbk(u("深圳"));
-  table.Clear();
-  for (const Payee& p : payees) {
-    table.Append();
-    table.SetAsText(name, p.Name);
-    table.SetAsText(account, p.Account);
-    table.SetAsCurrency(amount, p.Amount);
-    if (text >= 0) table.SetAsText(text, p.Name);
-    if (p.BankType != kOwnBank) {
-      table.SetAsText(bank, CodeText(kBankTypes, p.BankType));
-      table.SetAsText(city, shenzhen);
-    }
-    table.Post();
-    if (checkAccounts && !IsAllDigits(table.AsText(account))) NonDigitAccountSeen = true;
+void TKovraTextFileOpr::DetailSum::Check(Currency summary) const {
+  const int64_t gap = summary.raw() - Sum.raw();
+  if (gap <= kCloseEnough && gap >= -kCloseEnough) return;
+  QString message = u("汇总文件中金额(%1)与明细文件中总金额(%2)不符.")
+                        .arg(FormatThousands2(summary), FormatThousands2(Sum));
+  if (Unreadable > 0) message += u("（明细文件中有%1条记录的金额无法识别）").arg(Unreadable);
+  raise(message);
+}
+
+void TKovraTextFileOpr::takePayee(StagedRows& rows, const QByteArray& name,
+                                  const QByteArray& bankType, const QByteArray& account,
+                                  const QByteArray& amount) {
+  rows.TakeText("xEacNam", name);
+  rows.TakeText("xEacNbr", account);
+  rows.TakeText("xTrxAmt", amount);
+  if (mobile_) rows.Copy("xEacNam", "xTrxTxt");
+  if (bankType == kOwnBank) return;
+  const QByteArray bank = CodeText(kBankTypes, bankType);
+  if (bank.isEmpty()) {
+    const QString column = rows.TitleOf("xEacBnk");
+    const QString code = FromGbk(bankType);
+    rows.Warning(
+        column, code, QString(),
+        u("开户行代码 \"%1\" 不在代码表中，%2为空，请核对.").arg(ShortValue(code), column));
   }
+  rows.Put("xEacBnk", bank);
+  rows.Put("xEacCty", ToGbk(u("深圳")));
 }
 
 bool TKovraTextFileOpr::ReadFixed() {
@@ -472,28 +457,37 @@ bool TKovraTextFileOpr::ReadFixed() {
   const KovraFixedSummary summary = ReadFixedSummary(FileName);
   const QString detail = existingDetail(FileName);
   if (!QFileInfo::exists(detail)) raise(u("明细文件 %1 不存在.").arg(detail));
+  if (!PrimaryTable) raise(u("未知错误."));
   AmountTotal = Currency();
-  std::vector<Payee> payees;
+  StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
     ProgressDlg->SetTitle(u("读取明细文件"));
     ProgressDlg->SetTotal(progressTotal(summary.Count));
-    const QByteArray bytes = readWholeFile(detail);
+    const QString source = QFileInfo(detail).fileName();
+    const QByteArray bytes = ReadWholeFile(detail);
+    DetailSum details;
     TextLines lines(bytes);
     for (int n = 1; !lines.AtEnd(); ++n) {
-      const KovraDetailLayout& at = detailLayout_;
-      const QByteArray record = fixedRecord(lines.Next(), at.Length);
+      const QByteArrayView line = lines.Next();
       if (CancelRequested()) return false;
-      if (record[at.FlagAt] != 'X')
-        raise(u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(record.mid(at.FlagAt, 1)));
-      payees.push_back(
-          payeeOf(trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
-                  trimTrailingBlanks(record.mid(at.AccountAt, 21)), record.mid(at.AmountAt, 12)));
+      // A blank line holds no record.
+      if (IsBlank(line)) continue;
+      const KovraDetailLayout& at = detailLayout_;
+      const QByteArray record = fixedRecord(line, at.Length);
+      rows.Begin({LinePlace(n), n, QString(), source});
+      if (record[at.FlagAt] != 'X') {
+        const QByteArray flag = record.mid(at.FlagAt, 1);
+        rows.Error(u("扣款标志"), FromGbk(flag),
+                   u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(flag));
+      }
+      const QByteArray amount = record.mid(at.AmountAt, 12);
+      details.Add(amount);
+      takePayee(rows, trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
+                trimTrailingBlanks(record.mid(at.AccountAt, 21)), amount);
+      rows.End();
       ProgressDlg->Step();
     }
-    checkTotals(summary.Amount, AmountTotal);
-  }
-  storePayees(payees);
-  if (summary.Count > 0) {
+    details.Check(summary.Amount);
     ordal::HeaderValues& header = HeaderValues();
     const QByteArray& r = summary.Record;
     header.SetValue("CnvNbr", r.mid(5, 5));
@@ -501,6 +495,8 @@ bool TKovraTextFileOpr::ReadFixed() {
     header.SetValue("Year", r.mid(67, 4));
     header.SetValue("Month", r.mid(71, 2));
   }
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
 }
 
@@ -517,27 +513,38 @@ bool TKovraTextFileOpr::ReadVariable() {
   header.SetValue("CcyNbr", "10");
   header.SetValue("Year", summary.Values[10].mid(0, 4));
   header.SetValue("Month", summary.Values[10].mid(5, 2));
+  if (!PrimaryTable) raise(u("未知错误."));
   AmountTotal = Currency();
-  std::vector<Payee> payees;
+  StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
     ProgressDlg->SetTitle(u("读取明细文件"));
     ProgressDlg->SetTotal(progressTotal(summary.Count));
     const QString dataName = pairFile(QStringLiteral("Data.txt"));
-    const QByteArray bytes = readWholeFile(dataName);
+    const QString source = QFileInfo(dataName).fileName();
+    const QByteArray bytes = ReadWholeFile(dataName);
+    DetailSum details;
     TextLines lines(bytes);
     for (int n = 1; !lines.AtEnd(); ++n) {
       const QByteArrayView line = lines.Next();
       if (CancelRequested()) return false;
       if (IsBlank(line)) continue;
       const QList<QByteArray> values = SplitKovraLine(line);
-      if (values.size() < 2) continue;
-      requireValues(values, dataName, n, 4);
-      payees.push_back(payeeOf(values[0], values[1], values[2], values[3]));
+      rows.Begin({LinePlace(n), n, QString(), source});
+      if (values.size() < 2) {
+        rows.LeftOut(u("第%1行只有一个字段，不是明细记录，未导入.").arg(n));
+      } else if (values.size() < 4) {
+        rows.Error(QString(), FromGbk(line.toByteArray()), tooFewValues(dataName, n, 4));
+      } else {
+        details.Add(values[3]);
+        takePayee(rows, values[0], values[1], values[2], values[3]);
+      }
+      rows.End();
       ProgressDlg->Step();
     }
-    checkTotals(summary.Amount, AmountTotal);
+    details.Check(summary.Amount);
   }
-  storePayees(payees);
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
 }
 
@@ -559,24 +566,35 @@ bool TKovraTextFileOpr::ReadDBF() {
   ProgressDlg->SetTotal(progressTotal(count));
   const QString dataName = pairFile(QStringLiteral("Data.dbf"));
   if (!QFileInfo::exists(dataName)) raise(u("无法打开文件 %1.").arg(dataName));
+  if (!PrimaryTable) raise(u("未知错误."));
   DbfReader data(dataName);
   TDBFFileOpr::CheckDBFFields(data, {"HTH", "HB", "ZH", "JE"});
   const int name = data.FieldIndex("HTH"), bank = data.FieldIndex("HB");
   const int account = data.FieldIndex("ZH"), value = data.FieldIndex("JE");
-  std::vector<Payee> payees;
+  const QString source = QFileInfo(dataName).fileName();
+  StagedRows rows(FileKind, *PrimaryTable, Report);
+  int record = 0;
   for (data.First(); !data.Eof(); data.Next()) {
     if (CancelRequested()) return false;
-    if (data.IsDeleted()) continue;
-    payees.push_back(payeeOf(data.FieldText(name), data.FieldText(bank), data.FieldText(account),
-                             data.FieldText(value)));
+    ++record;
+    rows.Begin({RecordPlace(record), record, QString(), source});
+    const QByteArray nameText = data.FieldText(name), bankText = data.FieldText(bank);
+    const QByteArray accountText = data.FieldText(account), amountText = data.FieldText(value);
+    if (data.IsDeleted() ||
+        (nameText.isEmpty() && bankText.isEmpty() && accountText.isEmpty() && amountText.isEmpty()))
+      rows.LeftOut(TDBFFileOpr::OldRecordLeftOut(record, data.IsDeleted()));
+    else
+      takePayee(rows, nameText, bankText, accountText, amountText);
+    rows.End();
     ProgressDlg->Step();
   }
-  storePayees(payees);
   ordal::HeaderValues& header = HeaderValues();
   header.SetValue("CnvNbr", agreement);
   header.SetValue("CcyNbr", "10");
   header.SetValue("Year", date.mid(0, 4));
   header.SetValue("Month", date.mid(4, 2));
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
 }
 
@@ -605,7 +623,7 @@ bool TKovraTextFileOpr::AnswerFixed() {
   ProgressDlg->SetTotal(progressTotal(summary.Count));
   KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
   AnswerTally tally;
-  const QByteArray source = readWholeFile(sourceDetail);
+  const QByteArray source = ReadWholeFile(sourceDetail);
   QByteArray out;
   TextLines lines(source);
   while (!lines.AtEnd()) {
@@ -663,7 +681,7 @@ bool TKovraTextFileOpr::AnswerVariable() {
   ProgressDlg->SetTotal(progressTotal(summary.Count));
   KovraReturnCursor succeeded(PrimaryTable), failed(SecondaryTable);
   AnswerTally tally;
-  const QByteArray source = readWholeFile(sourceData);
+  const QByteArray source = ReadWholeFile(sourceData);
   QList<QByteArray> outLines;
   TextLines lines(source);
   for (int n = 1; !lines.AtEnd(); ++n) {

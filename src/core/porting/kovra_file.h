@@ -14,6 +14,7 @@ namespace ordal {
 
 class DbfReader;
 class RecordTable;
+class StagedRows;
 
 // The forms of a Kovra pair.
 enum : uint8_t { kKovraFixed = 0, kKovraVariable = 1, kKovraDbf = 2 };
@@ -67,7 +68,10 @@ class TKovraTextFileOpr : public TFileOpr {
   bool SelectReadFile() override;
   bool SelectWriteFile() override;
 
-  // The workers; each raises OrdalError on failure and returns false when cancelled.
+  // The workers; each raises OrdalError on failure and returns false when cancelled. An
+  // import reads the whole pair into PrimaryTable, the staging table, every finding of a
+  // detail record into Report; only a summary that cannot be read or whose total the details
+  // do not make fails it. The pair replaces the document's records (ClearExisting).
   bool ReadFixed();
   bool ReadVariable();
   bool ReadDBF();
@@ -101,13 +105,17 @@ class TKovraTextFileOpr : public TFileOpr {
  private:
   // The summary-file dialog of the form in use; the DBF form's filter differs by direction.
   bool askSummaryFile(const QString& title, bool forRead, const QString& dbfFilter);
-  struct Payee {
-    QByteArray Name, BankType, Account;
-    Currency Amount;
+  // The amounts of a detail file as written, for the summary's total.
+  struct DetailSum {
+    Currency Sum;
+    int Unreadable = 0;
+    void Add(const QByteArray& amount);
+    // Raises the totals message when the summary's amount differs by more than 0.001.
+    void Check(Currency summary) const;
   };
-  void storePayees(const std::vector<Payee>& payees);
-  Payee payeeOf(const QByteArray& name, const QByteArray& bankType, const QByteArray& account,
-                const QByteArray& amount);
+  // One payee of a detail record into the staging rows.
+  void takePayee(StagedRows& rows, const QByteArray& name, const QByteArray& bankType,
+                 const QByteArray& account, const QByteArray& amount);
   QString pairFile(const QString& name) const;
 };
 

@@ -14,6 +14,7 @@
 #include "porting/dbf_file.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_file.h"
+#include "porting/staged_rows.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
@@ -49,11 +50,6 @@ QString folderOfFile(const QString& fileName) {
   return folder;
 }
 
-struct ShekouRecord {
-  QByteArray Name, Account, Reference;
-  Currency Amount;
-};
-
 // The account of a data-table record as the import stores it, and so as the bank returns it.
 QByteArray importedAccount(const QByteArray& tableAccount) {
   return CleanAccount(OldDbfAccountToData(tableAccount));
@@ -76,9 +72,7 @@ bool TDBFFileOpr_SKTX::SelectReadFile() {
   info.Option = 0;
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
-  clearData_ = info.ClearData;
-  // The records themselves go only once the import has succeeded.
-  if (clearData_) RunningTotal = Currency();
+  ClearExisting = info.ClearData;
   return true;
 }
 
@@ -141,11 +135,6 @@ bool TDBFFileOpr_SKTX::DoWrite() {
 bool TDBFFileOpr_SKTX::ReadShekouDBF() {
   AmountTotal = Currency();
   if (!PrimaryTable) raise(u("未知错误."));
-  RecordTable& table = *PrimaryTable;
-  const int nameField = requiredField(table, "xEacNam");
-  const int accountField = requiredField(table, "xEacNbr");
-  const int amountField = requiredField(table, "xTrxAmt");
-  const int referenceField = requiredField(table, "xCprAct");
   DbfReader file(FileName);
   TDBFFileOpr::CheckDBFFields(file, {"CO_NO", "CO_ACNO", "CO_FMAUNT", "FEE_DATE"});
   const int name = file.FieldIndex("CO_NO"), account = file.FieldIndex("CO_ACNO");
@@ -153,33 +142,28 @@ bool TDBFFileOpr_SKTX::ReadShekouDBF() {
   RecordTotal = file.RecordCount();
   ProgressDlg->SetTotal(RecordTotal);
 
-  // The whole table is read before the document changes.
-  std::vector<ShekouRecord> records;
-  Currency total;
+  StagedRows rows(FileKind, *PrimaryTable, Report);
+  int record = 0;
   for (file.First(); !file.Eof(); file.Next()) {
     if (CancelRequested()) return false;
-    if (!file.IsDeleted()) {
-      ShekouRecord r{file.FieldText(name), importedAccount(file.FieldText(account)),
-                     file.FieldText(reference),
-                     RoundAmount(Currency::Parse(file.FieldText(amount)))};
-      total = CheckedSum(total, r.Amount);
-      records.push_back(std::move(r));
+    ++record;
+    rows.Begin({RecordPlace(record), record, QString(), QString()});
+    const QByteArray nameText = file.FieldText(name);
+    const QByteArray accountText = file.FieldText(account);
+    const QByteArray amountText = file.FieldText(amount);
+    const QByteArray referenceText = file.FieldText(reference);
+    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty() &&
+                             referenceText.isEmpty())) {
+      rows.LeftOut(TDBFFileOpr::OldRecordLeftOut(record, file.IsDeleted()));
+    } else {
+      TDBFFileOpr::TakeOldRecord(nameText, accountText, amountText, rows);
+      rows.TakeText("xCprAct", referenceText);
     }
+    rows.End();
     ProgressDlg->Step();
   }
-
-  if (clearData_) table.Clear();
-  const bool checkAccounts = ChecksAccounts();
-  for (const ShekouRecord& r : records) {
-    table.Append();
-    table.SetAsText(nameField, r.Name);
-    table.SetAsText(accountField, r.Account);
-    table.SetAsCurrency(amountField, r.Amount);
-    table.SetAsText(referenceField, r.Reference);
-    table.Post();
-    if (checkAccounts && !IsAllDigits(table.AsText(accountField))) NonDigitAccountSeen = true;
-  }
-  AmountTotal = total;
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
 }
 

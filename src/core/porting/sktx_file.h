@@ -21,14 +21,13 @@ class TDBFFileOpr_SKTX : public TFileOpr {
   bool SelectReadFile() override;
   bool SelectWriteFile() override;
 
-  // The workers; each raises OrdalError on failure and returns false when cancelled.
+  // The workers; each raises OrdalError on failure and returns false when cancelled. The
+  // import reads the whole table into PrimaryTable, the staging table, with every finding in
+  // Report.
   bool ReadShekouDBF();
   bool WriteShekouAnswer();
 
   static QString SourceFileName() { return QStringLiteral("quelm.dbf"); }
-
- private:
-  bool clearData_ = false;  // the person asked for the document's records to be replaced
 };
 
 }  // namespace ordal

@@ -96,9 +96,4 @@ RecordCheck CheckLaiPanRecord(LaiPanRecordInput& record, int fileKind) {
   return {};
 }
 
-Currency TotalAfterImport(Currency runningTotal, Currency amountTotal, Currency transactedTotal,
-                          bool fromReturn) {
-  return fromReturn ? runningTotal + amountTotal + transactedTotal : runningTotal + amountTotal;
-}
-
 }  // namespace ordal

@@ -80,9 +80,4 @@ struct RecordCheck {
 // does); an account that is not all digits asks whether to change it.
 RecordCheck CheckLaiPanRecord(LaiPanRecordInput& record, int fileKind);
 
-// The document total after a successful import: the operator's running total plus what it
-// read (for a return file also the transacted amounts).
-Currency TotalAfterImport(Currency runningTotal, Currency amountTotal, Currency transactedTotal,
-                          bool fromReturn);
-
 }  // namespace ordal

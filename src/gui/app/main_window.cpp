@@ -123,7 +123,13 @@ TFormMain::TFormMain(QWidget* parent) : QMainWindow(parent) {
   qApp->installEventFilter(this);
 }
 
-TFormMain::~TFormMain() = default;
+TFormMain::~TFormMain() {
+  // The document windows outlive this object's own part of the destruction (they go with
+  // the area, as QWidget children): none of their signals may reach it any more.
+  for (QObject* child : area_->findChildren<QObject*>())
+    QObject::disconnect(child, nullptr, this, nullptr);
+  QObject::disconnect(area_, nullptr, this, nullptr);
+}
 
 QAction* TFormMain::command(const QString& caption, const char* name, const QString& icon,
                             const QKeySequence& shortcut) {

@@ -11,10 +11,10 @@
 
 #include <limits>
 
-#include "datafiles/return_import.h"
 #include "datafiles/standard_file.h"
 #include "porting/dbf_file.h"
 #include "porting/kovra_file.h"
+#include "porting/return_import_file.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
@@ -31,6 +31,7 @@
 #include "windows/port_commands.h"
 #include "windows/record_grid.h"
 #include "windows/shenzhen_commands.h"
+#include "windows/staged_import_command.h"
 
 namespace ordal {
 
@@ -499,27 +500,10 @@ bool TFormLaiPan::DoOpen(const QString& fileName) {
 }
 
 bool TFormLaiPan::importReturn(int kind) {
-  TStandardFileOpr op;
-  op.PrimaryTable = &table_;
-  op.SecondaryTable = &table_;
+  TReturnImportFileOpr op;
   op.FileKind = uint8_t(kind);
-  op.ReturnAsData = true;
-  op.RunningTotal = TotalAmount;
-  const int countBefore = table_.RecordCount();
-  if (!SelectReturnFile(op)) return false;
-  // Clearing the records is done even when the read fails afterwards; records of no amount
-  // count as a change too.
-  if (op.RunningTotal != TotalAmount || table_.RecordCount() != countBefore) {
-    TotalAmount = op.RunningTotal;
-    IsModified = true;
-    NotifyDocumentState();
-  }
-  op.Read();
-  if (op.Status != kStatusOk) return false;
-  TotalAmount = TotalAfterImport(op.RunningTotal, op.AmountTotal, op.TransactedTotal, true);
-  IsModified = true;
-  NotifyDocumentState();
-  return true;
+  op.DocumentKind = LaiPanKind;
+  return RunStagedImport(*this, table_, op);
 }
 
 bool TFormLaiPan::DoImportReturn() { return importReturn(kPayrollReturn); }
@@ -572,15 +556,11 @@ void TFormLaiPan::takeShenzhenHeader(const HeaderValues& values) {
 bool TFormLaiPan::OpenOldDBF() {
   LaiPanKind = kPayrollData;
   TDBFFileOpr op;
-  op.PrimaryTable = &table_;
   op.FileKind = kPayrollData;
-  if (!op.SelectReadFile()) return false;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Read();
-  }
-  if (op.Status != kStatusOk) return false;
-  TotalAmount = op.AmountTotal;
+  if (!RunStagedImport(*this, table_, op)) return false;
+  // Opened, not edited: the new document is not marked modified.
+  IsModified = false;
+  NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
   // The agreement has to be chosen before the first save: the list is offered as in any
   // new payroll window.

@@ -29,35 +29,9 @@ void openExternally(const QString& fileName) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-void takeTotal(TFormChild& window, const Currency& total) {
-  window.TotalAmount = total;
-  window.IsModified = true;
-  window.NotifyDocumentState();
-}
-
 void nameFields(TFileOpr& op, uint8_t kind) {
   if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
   op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
-}
-
-// Excel and DBF empty the table as soon as "清空现有数据" is chosen: the window takes the
-// cleared state then, so that its total agrees with its records even when the read fails.
-// Records of no amount count too, so the count is compared as well as the total.
-template <class Opr>
-bool importClearingFirst(TFormChild& window, RecordTable& table, Opr& op) {
-  op.PrimaryTable = &table;
-  op.RunningTotal = window.TotalAmount;
-  const int countBefore = table.RecordCount();
-  if (!op.SelectReadFile()) return false;
-  if (op.RunningTotal != window.TotalAmount || table.RecordCount() != countBefore)
-    takeTotal(window, op.RunningTotal);
-  {
-    ControlsDisabledScope quiet(&table);
-    op.Read();
-  }
-  if (op.Status != kStatusOk) return false;
-  takeTotal(window, op.RunningTotal + op.AmountTotal);
-  return true;
 }
 
 bool writeWith(TFileOpr& op) {
@@ -80,7 +54,7 @@ bool ImportExcelInto(TFormChild& window, RecordTable& table, uint8_t kind) {
 bool ImportOldDbfInto(TFormChild& window, RecordTable& table, uint8_t kind) {
   TDBFFileOpr op;
   op.FileKind = kind;
-  return importClearingFirst(window, table, op);
+  return RunStagedImport(window, table, op);
 }
 
 bool ImportTextInto(TFormChild& window, RecordTable& table, uint8_t kind) {

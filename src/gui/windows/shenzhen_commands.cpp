@@ -7,28 +7,18 @@
 #include "records/file_kind.h"
 #include "records/header_values.h"
 #include "records/record_table.h"
+#include "windows/staged_import_command.h"
 
 namespace ordal {
 
 namespace {
 
-// These operators replace or extend the records only once the whole file has been read, so
-// the window takes the new total only then: a failed import leaves records and total alike.
+// Read into a staging table, reviewed, and only then stored: a failed or cancelled import
+// leaves the window's records and total alike.
 template <class Opr>
 bool importInto(TFormChild& window, RecordTable& table, uint8_t kind, Opr& op) {
-  op.PrimaryTable = &table;
   op.FileKind = kind;
-  op.RunningTotal = window.TotalAmount;
-  if (!op.SelectReadFile()) return false;
-  {
-    ControlsDisabledScope quiet(&table);
-    op.Read();
-  }
-  if (op.Status != kStatusOk) return false;
-  window.TotalAmount = op.RunningTotal + op.AmountTotal;
-  window.IsModified = true;
-  window.NotifyDocumentState();
-  return true;
+  return RunStagedImport(window, table, op);
 }
 
 bool answerWith(TFileOpr& op, RecordTable* succeeded, RecordTable* failed) {

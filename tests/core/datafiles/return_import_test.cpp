@@ -21,9 +21,6 @@ class SelectReturnFileTest : public ::testing::Test {
       table.Post();
     }
     op.PrimaryTable = &table;
-    op.SecondaryTable = &table;
-    op.ReturnAsData = true;
-    op.RunningTotal = Currency::Parse("30.5");
   }
   void TearDown() override { SetPortDialog({}); }
 
@@ -39,42 +36,45 @@ class SelectReturnFileTest : public ::testing::Test {
   }
 
   RecordTable table;
-  TStandardFileOpr op;
+  TFileOpr op;
+  int32_t part = -1;
   TPortFileInfo asked;
 };
 
 TEST_F(SelectReturnFileTest, PayrollReturnOffersItsParts) {
   op.FileKind = kPayrollReturn;
   Answer(QStringLiteral("/tmp/r.agh"), false, kReturnFailed);
-  ASSERT_TRUE(SelectReturnFile(op));
+  ASSERT_TRUE(SelectReturnFile(op, part));
   EXPECT_EQ(asked.Title, QStringLiteral("读取回盘文件"));
   EXPECT_EQ(asked.Filter, QStringLiteral("代发代扣银行返回数据文件(*.agh)|*.agh"));
   EXPECT_EQ(asked.DefaultExt, QStringLiteral(".agh"));
   EXPECT_EQ(asked.ForRead, 1);
   EXPECT_EQ(asked.Option, 0);
   EXPECT_EQ(op.FileName, QStringLiteral("/tmp/r.agh"));
-  EXPECT_EQ(op.ReturnPart, kReturnFailed);
+  EXPECT_EQ(part, kReturnFailed);
+  EXPECT_FALSE(op.ClearExisting);
   EXPECT_EQ(table.RecordCount(), 2);
-  EXPECT_EQ(op.RunningTotal, Currency::Parse("30.5"));
 }
 
 TEST_F(SelectReturnFileTest, BatchReturnTakesTheSucceededRecords) {
   op.FileKind = kBatchReturn;
   Answer(QStringLiteral("/tmp/r.bth"), false, kReturnAll);
-  ASSERT_TRUE(SelectReturnFile(op));
+  ASSERT_TRUE(SelectReturnFile(op, part));
   EXPECT_EQ(asked.Filter, QStringLiteral("批量开户银行返回数据文件(*.bth)|*.bth"));
   EXPECT_EQ(asked.DefaultExt, QStringLiteral(".bth"));
-  EXPECT_EQ(op.ReturnPart, kReturnSucceeded);
+  EXPECT_EQ(part, kReturnSucceeded);
 }
 
-TEST_F(SelectReturnFileTest, ClearingEmptiesTheTableAndTheRunningTotal) {
+// 清空现有数据 is handed on: the document's records go only when the imported ones are stored.
+TEST_F(SelectReturnFileTest, ClearingIsLeftToTheStore) {
   op.FileKind = kPayrollReturn;
-  table.Append();  // a pending record goes too
+  table.Append();  // a pending record stays pending
   Answer(QStringLiteral("/tmp/r.agh"), true, kReturnAll);
-  ASSERT_TRUE(SelectReturnFile(op));
-  EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_EQ(table.State(), TableState::Browse);
-  EXPECT_EQ(op.RunningTotal, Currency());
+  ASSERT_TRUE(SelectReturnFile(op, part));
+  EXPECT_TRUE(op.ClearExisting);
+  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(table.State(), TableState::Insert);
+  EXPECT_EQ(part, kReturnAll);
 }
 
 TEST_F(SelectReturnFileTest, CancelChangesNothing) {
@@ -83,9 +83,10 @@ TEST_F(SelectReturnFileTest, CancelChangesNothing) {
     info.ClearData = true;
     return false;
   });
-  EXPECT_FALSE(SelectReturnFile(op));
+  EXPECT_FALSE(SelectReturnFile(op, part));
   EXPECT_EQ(table.RecordCount(), 2);
-  EXPECT_EQ(op.RunningTotal, Currency::Parse("30.5"));
+  EXPECT_FALSE(op.ClearExisting);
+  EXPECT_EQ(part, -1);
   EXPECT_TRUE(op.FileName.isEmpty());
 }
 
@@ -98,10 +99,35 @@ TEST_F(SelectReturnFileTest, DataKindsAreRefused) {
       asked = true;
       return true;
     });
-    EXPECT_FALSE(SelectReturnFile(other));
+    EXPECT_FALSE(SelectReturnFile(other, part));
     EXPECT_FALSE(asked);
     EXPECT_EQ(other.Status, kStatusFailed);
     EXPECT_EQ(other.FailMessage, QStringLiteral("文件类型错误，不能读取."));
+  }
+}
+
+TEST(AmountStillOwedTest, OriginalLessWhatWasPaid) {
+  struct Case {
+    const char* transacted;
+    const char* original;
+    const char* owed;
+    bool partlyPaid;
+  };
+  const Case cases[] = {
+      {"1000", "3000", "2000", true},     // partly paid: what is still owed
+      {"0", "3000", "3000", false},       // nothing paid: the original
+      {"150", "0", "150", false},         // no original: the amount field holds it
+      {"0.0005", "3000", "3000", false},  // a transacted amount below 0.001 is none
+      {"3000", "3000", "0", true},        // paid in full
+      {"3500", "3000", "-500", true},     // paid more than asked
+      {"0", "0", "0", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.transacted);
+    const AmountOwed owed =
+        AmountStillOwed(Currency::Parse(c.transacted), Currency::Parse(c.original));
+    EXPECT_EQ(owed.Amount, Currency::Parse(c.owed));
+    EXPECT_EQ(owed.PartlyPaid, c.partlyPaid);
   }
 }
 

@@ -526,16 +526,17 @@ TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
   };
   const QList<Case> cases = {
       {kReturnSucceeded, {g("甲"), g("乙")}, {"100", "20.5"}, Currency::FromRaw(1205000), {}},
+      // 戊 was paid 30 of 100: what is still owed, 70, is asked for again.
       {kReturnFailed,
        {g("丙"), g("丁"), g("戊")},
-       {"150", "150", "30"},
+       {"150", "150", "70"},
        {},
-       Currency::FromUnits(330)},
+       Currency::FromUnits(370)},
       {kReturnAll,
        {g("甲"), g("乙"), g("丙"), g("丁"), g("戊")},
-       {"100", "20.5", "150", "150", "30"},
+       {"100", "20.5", "150", "150", "70"},
        Currency::FromRaw(1205000),
-       Currency::FromUnits(330)},
+       Currency::FromUnits(370)},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);

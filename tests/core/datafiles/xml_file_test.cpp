@@ -260,11 +260,11 @@ TEST_F(XmlFileTest, ImportPayrollReturnParts) {
     std::vector<const char*> amounts;
     const char* total;
   };
-  // Failed items: 0 without ZCPRAMT takes ZTRXAMT 0; ZCPRAMT 50.006 -> 50.01; ZCPRAMT 0
-  // takes ZTRXAMT 7.5.
+  // Failed items: 0 without ZCPRAMT takes ZTRXAMT 0; ZCPRAMT 50.006 -> 50.01 less the 30
+  // paid of it; ZCPRAMT 0 takes ZTRXAMT 7.5.
   const Case cases[] = {{0, {"100.5", "20"}, "120.5"},
-                        {1, {"0", "50.01", "7.5"}, "57.51"},
-                        {2, {"100.5", "20", "0", "50.01", "7.5"}, "178.01"}};
+                        {1, {"0", "20.01", "7.5"}, "27.51"},
+                        {2, {"100.5", "20", "0", "20.01", "7.5"}, "148.01"}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.part);
     RecordTable table;

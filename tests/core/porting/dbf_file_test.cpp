@@ -16,11 +16,15 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
+#include "dbf_bytes.h"
+#include "import_findings.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "ui/import_report.h"
 #include "ui/scripted_progress.h"
 #include "ui/scripted_prompter.h"
 
@@ -30,65 +34,16 @@ namespace {
 QString u(const char* s) { return QString::fromUtf8(s); }
 QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
-// --- an independent dBase III writer, byte by byte -------------------------------------
+// --- tables of an independent writer (dbf_bytes.h) -------------------------------------
 
-struct Field {
-  QByteArray name;
-  char type;
-  int width;
-  int decimals;
-};
-
-struct Table {
-  std::vector<Field> fields;
-  std::vector<std::vector<QByteArray>> records;  // GBK values
-  std::vector<bool> deleted;
-};
+using Field = testing::DbfFieldBytes;
+using Table = testing::DbfTableBytes;
+using testing::DbfBytes;
 
 const std::vector<Field> kLayout = {{"CO_NO", 'C', 8, 0},
                                     {"CO_ACNO", 'C', 25, 0},
                                     {"CO_FMAUNT", 'F', 13, 2},
                                     {"CO_CKST", 'C', 1, 0}};
-
-void put16(QByteArray& out, int offset, int v) {
-  out[offset] = char(v & 0xFF);
-  out[offset + 1] = char((v >> 8) & 0xFF);
-}
-
-QByteArray dbfBytes(const Table& t) {
-  int recordLength = 1;
-  for (const Field& f : t.fields) recordLength += f.width;
-  const int headerLength = 32 + 32 * int(t.fields.size()) + 1;
-  QByteArray out(32, '\0');
-  out[0] = 3;
-  out[1] = 26;
-  out[2] = 12;
-  out[3] = 31;
-  qToLittleEndian<quint32>(quint32(t.records.size()), out.data() + 4);
-  put16(out, 8, headerLength);
-  put16(out, 10, recordLength);
-  out[29] = 0x4D;
-  for (const Field& f : t.fields) {
-    QByteArray d(32, '\0');
-    for (int i = 0; i < f.name.size(); ++i) d[i] = f.name[i];
-    d[11] = f.type;
-    d[16] = char(f.width);
-    d[17] = char(f.decimals);
-    out += d;
-  }
-  out += '\r';
-  for (size_t r = 0; r < t.records.size(); ++r) {
-    out += (r < t.deleted.size() && t.deleted[r]) ? '*' : ' ';
-    for (size_t i = 0; i < t.fields.size(); ++i) {
-      const Field& f = t.fields[i];
-      const QByteArray v = i < t.records[r].size() ? t.records[r][i] : QByteArray();
-      out += (f.type == 'N' || f.type == 'F') ? v.rightJustified(f.width, ' ', true)
-                                              : v.leftJustified(f.width, ' ', true);
-    }
-  }
-  out += '\x1A';
-  return out;
-}
 
 void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
@@ -167,16 +122,32 @@ class DbfFileTest : public ::testing::Test {
     data.Post();
   }
 
-  void readData(const QString& file) {
+  // An import as the windows run it: read into a staging table, stored into `data` only when
+  // the read succeeded (the old records first removed when `clear`).
+  void readData(const QString& file, bool clear = false) {
+    StagedImport staged(data);
     TDBFFileOpr opr;
     opr.FileKind = kPayrollData;
-    opr.PrimaryTable = &data;
+    opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
     opr.Read();
     status = opr.Status;
     failMessage = opr.FailMessage;
     amountTotal = opr.AmountTotal;
     nonDigit = opr.NonDigitAccountSeen;
+    report = opr.Report;
+    if (status == kStatusOk) staged.StoreInto(data, clear);
+  }
+
+  QStringList findingsAt(int row) const { return testing::FindingsAt(report, row); }
+
+  // Every value of the document, as stored.
+  QList<QByteArray> snapshot() const {
+    QList<QByteArray> values;
+    for (int r = 0; r < data.RecordCount(); ++r)
+      for (int f = 0; f < data.FieldCount(); ++f)
+        values << (data.IsNullAt(r, f) ? QByteArray("<null>") : data.TextAt(r, f));
+    return values;
   }
 
   uint8_t writeData(const QString& file) {
@@ -201,6 +172,7 @@ class DbfFileTest : public ::testing::Test {
   QString failMessage;
   Currency amountTotal;
   bool nonDigit = false;
+  ImportReport report;
 };
 
 QString damaged(const QString& file) {
@@ -213,76 +185,169 @@ TEST_F(DbfFileTest, ReadsHandWrittenOldTableWithAccountConversions) {
   const struct {
     const char* account;
     const char* stored;
+    const char* finding;  // the warning of the record, empty for none
   } cases[] = {
-      {"1234567801", "12345678"},                   // currency suffix 01 dropped
-      {"1234567806", "12345678"},                   // and 06
-      {"1234567807", "1234567807"},                 // 07 is no suffix
-      {"123456789012345678", "1234567890123456"},   // 18 keep 16
-      {"6225-8801 2345/6789", "6225880123456789"},  // cleaned
-      {"12345678901234567", "12345678901234567"},   // 17 unchanged
+      // currency suffix 01 dropped, and 06
+      {"1234567801", "12345678",
+       "warning|账号|账号 \"1234567801\"：旧版文件账号末尾的币种代码已去掉，改为 \"12345678\""},
+      {"1234567806", "12345678",
+       "warning|账号|账号 \"1234567806\"：旧版文件账号末尾的币种代码已去掉，改为 \"12345678\""},
+      {"1234567807", "1234567807", ""},  // 07 is no suffix
+      {"123456789012345678", "1234567890123456",
+       "warning|账号|账号 \"123456789012345678\"：旧版文件账号末尾的币种代码已去掉，改为 "
+       "\"1234567890123456\""},  // 18 keep 16
+      {"6225-8801 2345/6789", "6225880123456789",
+       "warning|账号|账号 \"6225-8801 2345/6789\"：空格、横线、斜杠已去掉，改为 "
+       "\"6225880123456789\""},
+      {"12345678901234567", "12345678901234567", ""},  // 17 unchanged
   };
   Table t{kLayout, {}, {}};
   for (const auto& c : cases) t.records.push_back({g("张三"), c.account, "1", ""});
-  writeFile(path("old.dbf"), dbfBytes(t));
+  writeFile(path("old.dbf"), DbfBytes(t));
   readData(path("old.dbf"));
   ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
   ASSERT_EQ(data.RecordCount(), int(std::size(cases)));
-  for (int i = 0; i < int(std::size(cases)); ++i)
+  for (int i = 0; i < int(std::size(cases)); ++i) {
     EXPECT_EQ(text(i, "xEacNbr"), QByteArray(cases[i].stored)) << cases[i].account;
+    const QStringList expected =
+        *cases[i].finding ? QStringList{u(cases[i].finding)} : QStringList();
+    EXPECT_EQ(findingsAt(i + 1), expected) << cases[i].account;
+  }
   EXPECT_FALSE(nonDigit);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 TEST_F(DbfFileTest, ReadsFixtureExactlySkippingDeletedRecords) {
   readData(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
   ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
-  ASSERT_EQ(data.RecordCount(), 4);
+  ASSERT_EQ(data.RecordCount(), 3);
   EXPECT_EQ(text(0, "xEacNam"), g("张三"));
   EXPECT_EQ(text(0, "xEacNbr"), "12345678");
   EXPECT_EQ(text(0, "xTrxAmt"), "1234.56");
   EXPECT_EQ(text(1, "xEacNbr"), "1234567890123456");
   EXPECT_EQ(text(1, "xTrxAmt"), "0.01");  // rounded to two decimals, half away from zero
   EXPECT_EQ(text(2, "xTrxAmt"), "12345678.91");
-  EXPECT_EQ(text(3, "xEacNam"), "Tom");
-  EXPECT_EQ(text(3, "xEacNbr"), "6225880123456789");
-  EXPECT_EQ(text(3, "xTrxAmt"), "-3.25");
-  EXPECT_EQ(amountTotal, Currency::FromRaw(123469102300));
+  EXPECT_EQ(amountTotal, Currency::FromRaw(123469134800));
+  EXPECT_EQ(report.TakenRecords(), 3);
+  EXPECT_EQ(report.TakenAmount(), amountTotal);
+  // Every finding at its record: the deleted record 4 named, Tom's negative amount refused.
+  EXPECT_EQ(findingsAt(2).size(), 2);
+  EXPECT_TRUE(findingsAt(2)[1].startsWith(u("warning|金额|金额 \"0.005\"：超过两位小数")));
+  EXPECT_EQ(findingsAt(3), QStringList());
+  EXPECT_EQ(findingsAt(4), QStringList(u("left-out||第4条记录带删除标记，未导入.")));
+  ASSERT_EQ(findingsAt(5).size(), 2);
+  EXPECT_TRUE(findingsAt(5)[0].startsWith(u("warning|账号|")));
+  EXPECT_TRUE(findingsAt(5)[1].startsWith(u("error|金额|金额 \"-3.25\" 不能导入：")));
+  EXPECT_EQ(report.ErrorRows(), 1);
+  EXPECT_EQ(report.LeftOutRows(), 1);
+  EXPECT_EQ(report.Problems()[0].where.place, u("第1条记录"));
   EXPECT_EQ(progress.Title(), u("从DBF文件读取"));
   EXPECT_EQ(progress.Caption(), QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
   EXPECT_EQ(progress.Maximum(), 5);
 }
 
-TEST_F(DbfFileTest, NonDigitAccountWarnsOnce) {
+// An account that is not all digits is imported, with a warning at its record; no message box
+// interrupts the import.
+TEST_F(DbfFileTest, NonDigitAccountsAreWarningsOfTheirRecords) {
   Table t{kLayout, {{"A", "62A5", "1", ""}, {"B", "62B5", "2", ""}}, {}};
-  writeFile(path("old.dbf"), dbfBytes(t));
+  writeFile(path("old.dbf"), DbfBytes(t));
   readData(path("old.dbf"));
   ASSERT_EQ(status, kStatusOk);
-  EXPECT_TRUE(nonDigit);
-  EXPECT_EQ(prompter.ShownTexts(), QStringList{u("账号字段有非数字字符，请检查标记为红色的记录.")});
+  EXPECT_EQ(data.RecordCount(), 2);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+  for (int record : {1, 2}) {
+    ASSERT_EQ(findingsAt(record).size(), 1);
+    EXPECT_TRUE(findingsAt(record)[0].startsWith(u("warning|账号|")));
+    EXPECT_TRUE(findingsAt(record)[0].endsWith(u("含有非数字字符，请核对账号")));
+  }
 }
 
-TEST_F(DbfFileTest, MissingFieldOrBadAmountFailsAndKeepsTheDocument) {
-  addData("Old", "1", "5");
-  const std::vector<Field> noAmount = {{"co_no", 'C', 8, 0}, {"CO_ACNO", 'C', 25, 0}};
-  writeFile(path("noamount.dbf"), dbfBytes({noAmount, {{"A", "1"}}, {}}));
-  readData(path("noamount.dbf"));
-  EXPECT_EQ(status, kStatusFailed);
-  EXPECT_EQ(failMessage, u("DBF文件中没有字段 CO_FMAUNT"));
-  EXPECT_EQ(data.RecordCount(), 1);
-
-  writeFile(path("bad.dbf"),
-            dbfBytes({kLayout, {{"A", "1", "2", ""}, {"B", "1", "1.2.3", ""}}, {}}));
-  readData(path("bad.dbf"));
-  EXPECT_EQ(status, kStatusFailed);
-  QString expected;
-  try {
-    Currency::Parse("1.2.3");
-  } catch (const ConversionError& e) {
-    expected = e.message();
+// Every problem of the table at once, each at its record, the good records taken: one row
+// per kind of value a table written by another program may hold.
+TEST_F(DbfFileTest, EveryValueProblemIsAFindingOfItsRecord) {
+  const struct {
+    QByteArray name, account, amount;
+    bool deleted;
+    const char* severity;  // the record's worst finding; empty: taken without one
+    const char* message;   // how the first finding begins
+  } cases[] = {
+      {g("甲"), "6225000000000001", "100.00", false, "", ""},
+      {g("乙"), "6225000000000002", "abc", false, "error", "金额 \"abc\" 不是有效的金额"},
+      {g("丙"), "6225000000000003", "-5.00", false, "error", "金额 \"-5.00\" 不能导入："},
+      {g("丁"), "6225000000000004", "0.00", false, "error", "金额 \"0.00\" 不能导入："},
+      {g("戊"), "6225000000000005", "", false, "error", "金额为空，该记录不能导入."},
+      {"", "6225000000000006", "1", false, "error", "户名为空，该记录不能导入."},
+      {g("己"), "", "1", false, "error", "账号为空，该记录不能导入."},
+      {g("庚"), "6225000000000008", "12.345", false, "warning",
+       "金额 \"12.345\"：超过两位小数，已四舍五入为 12.35"},
+      // A name an older writer cut byte by byte: the half character goes, with a warning.
+      {g("ab张三") + g("李").left(1), "6225000000000009", "1", false, "warning", "户名 \"ab张三"},
+      {QByteArray("A\x80"
+                  "B"),
+       "6225000000000010", "1", false, "error", "户名 \"A"},
+      {g("壬"), "6225-0000-0000-0011", "1", false, "warning", "账号 \"6225-0000-0000-0011\"："},
+      {"", "", "", false, "left-out", "第12条记录为空记录，未导入."},
+      {g("癸"), "6225000000000013", "1", true, "left-out", "第13条记录带删除标记，未导入."},
+      {g("子"), "6225000000000014", "1,234.50", false, "", ""},
+  };
+  Table t{kLayout, {}, {}};
+  for (const auto& c : cases) {
+    t.records.push_back({c.name, c.account, c.amount, ""});
+    t.deleted.push_back(c.deleted);
   }
-  EXPECT_FALSE(expected.isEmpty());
-  EXPECT_EQ(failMessage, expected);
-  EXPECT_EQ(data.RecordCount(), 1);
-  EXPECT_EQ(text(0, "xEacNam"), "Old");
+  writeFile(path("values.dbf"), DbfBytes(t));
+  readData(path("values.dbf"));
+  ASSERT_EQ(status, kStatusOk) << failMessage.toStdString();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    const auto& c = cases[i];
+    SCOPED_TRACE(i + 1);
+    const QStringList found = findingsAt(i + 1);
+    if (!*c.severity) {
+      EXPECT_EQ(found, QStringList());
+    } else {
+      ASSERT_FALSE(found.isEmpty());
+      const QString first = found[0].section(QLatin1Char('|'), 2);
+      EXPECT_TRUE(found[0].startsWith(u(c.severity))) << found[0].toStdString();
+      EXPECT_TRUE(first.startsWith(u(c.message))) << first.toStdString();
+    }
+  }
+  QStringList stored;
+  for (int r = 0; r < data.RecordCount(); ++r)
+    stored << FromGbk(text(r, "xEacNam") + '|' + text(r, "xEacNbr") + '|' + text(r, "xTrxAmt"));
+  EXPECT_EQ(stored, QStringList({u("甲|6225000000000001|100"), u("庚|6225000000000008|12.35"),
+                                 u("ab张三|6225000000000009|1"), u("壬|6225000000000011|1"),
+                                 u("子|6225000000000014|1234.5")}));
+  EXPECT_EQ(amountTotal, Currency::Parse("1348.85"));
+  EXPECT_EQ(report.TakenRecords(), 5);
+  EXPECT_EQ(report.ErrorRows(), 7);
+  EXPECT_EQ(report.LeftOutRows(), 2);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+// Only a table that cannot be read fails; the document stays exactly as it was, also when
+// 清空现有数据 was chosen.
+TEST_F(DbfFileTest, AFailedImportLeavesTheDocumentAsItWas) {
+  addData(g("老"), "6225", "5");
+  addData("Old", "6226", "7.5");
+  const QList<QByteArray> before = snapshot();
+  const std::vector<Field> noAmount = {{"co_no", 'C', 8, 0}, {"CO_ACNO", 'C', 25, 0}};
+  writeFile(path("noamount.dbf"), DbfBytes({noAmount, {{"A", "1"}}, {}}));
+  writeFile(path("short.dbf"), DbfBytes({kLayout, {{"A", "1", "1", ""}}, {}}).left(100));
+  const struct {
+    QString file;
+    QString message;
+  } cases[] = {
+      {path("noamount.dbf"), u("DBF文件中没有字段 CO_FMAUNT")},
+      {path("short.dbf"), damaged(path("short.dbf"))},
+  };
+  for (const auto& c : cases) {
+    for (const bool clear : {false, true}) {
+      readData(c.file, clear);
+      EXPECT_EQ(status, kStatusFailed);
+      EXPECT_EQ(failMessage, c.message);
+      EXPECT_EQ(snapshot(), before);
+    }
+  }
 }
 
 TEST_F(DbfFileTest, DamagedFilesAreRefusedBeforeAnyRecord) {
@@ -322,13 +387,16 @@ TEST_F(DbfFileTest, MissingFileFailsWithTheSystemsReason) {
 
 TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
   addData("Old", "1", "5");
+  const QList<QByteArray> before = snapshot();
   Table t{kLayout, {}, {}};
   for (int i = 0; i < 10; ++i) t.records.push_back({"N", "1", "1", ""});
-  writeFile(path("old.dbf"), dbfBytes(t));
-  progress.CancelAfterMessages(4);
-  readData(path("old.dbf"));
-  EXPECT_EQ(status, kStatusCancelled);
-  EXPECT_EQ(data.RecordCount(), 1);
+  writeFile(path("old.dbf"), DbfBytes(t));
+  for (const bool clear : {false, true}) {
+    progress.CancelAfterMessages(4);
+    readData(path("old.dbf"), clear);
+    EXPECT_EQ(status, kStatusCancelled);
+    EXPECT_EQ(snapshot(), before);
+  }
 }
 
 TEST_F(DbfFileTest, BatchKindsHaveNoDbfForm) {
@@ -412,7 +480,7 @@ TEST_F(DbfFileTest, WrittenBytesAreExactlyTheFormats) {
   Table t{kLayout,
           {{g("张三"), "56789012", "1234.50", ""}, {"Tom", "6225880123456789012", "-0.01", ""}},
           {}};
-  QByteArray expected = dbfBytes(t);
+  QByteArray expected = DbfBytes(t);
   const QDate today = QDate::currentDate();
   expected[1] = char(today.year() % 100);
   expected[2] = char(today.month());
@@ -435,7 +503,7 @@ TEST_F(DbfFileTest, EmptyDocumentWritesHeaderOnly) {
 TEST_F(DbfFileTest, RoundTripKeepsNamesAccountsAndExactAmounts) {
   addData(g("张三"), "6225880123456789", "12345678.91");
   addData(g("李四丰"), "12345678", "0.07");
-  addData("Smith", "1234567807", "-100");
+  addData("Smith", "1234567807", "100");
   ASSERT_EQ(writeData(path("trip.dbf")), kStatusOk);
   RecordTable original;
   DefineLaiPanTable(original);
@@ -450,7 +518,8 @@ TEST_F(DbfFileTest, RoundTripKeepsNamesAccountsAndExactAmounts) {
   ASSERT_EQ(data.RecordCount(), 3);
   for (int r = 0; r < 3; ++r)
     for (int f = 0; f < 3; ++f) EXPECT_EQ(data.TextAt(r, f), original.TextAt(r, f)) << r << f;
-  EXPECT_EQ(amountTotal, Currency::FromRaw(123455789800));
+  EXPECT_EQ(amountTotal, Currency::FromRaw(123457789800));
+  EXPECT_TRUE(report.IsEmpty());
 }
 
 // The component is handed the file itself, never a name it would rebuild: a Chinese folder
@@ -703,16 +772,21 @@ TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
     info.ClearData = true;
     return true;
   });
+  StagedImport staged(data);
   TDBFFileOpr reader;
   reader.FileKind = kPayrollData;
-  reader.PrimaryTable = &data;
-  reader.RunningTotal = Currency::FromUnits(5);
+  reader.PrimaryTable = &staged.Table();
   ASSERT_TRUE(reader.SelectReadFile());
-  EXPECT_EQ(reader.RunningTotal, Currency());
-  EXPECT_EQ(data.RecordCount(), 0);
+  // The choice is handed on; the records go only when the staged ones are stored.
+  EXPECT_TRUE(reader.ClearExisting);
+  EXPECT_EQ(data.RecordCount(), 1);
   reader.Read();
   EXPECT_EQ(reader.Status, kStatusOk);
-  EXPECT_EQ(data.RecordCount(), 4);
+  EXPECT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(staged.Table().RecordCount(), 3);
+  staged.StoreInto(data, reader.ClearExisting);
+  EXPECT_EQ(data.RecordCount(), 3);
+  EXPECT_EQ(text(0, "xEacNam"), g("张三"));
 }
 
 TEST_F(DbfFileTest, PythonDbfreadIsThere) {

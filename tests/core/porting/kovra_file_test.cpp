@@ -15,6 +15,8 @@
 #include "child_process.h"
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
+#include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
@@ -24,6 +26,7 @@
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "ui/import_report.h"
 #include "ui/scripted_progress.h"
 #include "ui/scripted_prompter.h"
 
@@ -96,18 +99,27 @@ class KovraFileTest : public ::testing::Test {
     return path("PAY.ttl");
   }
 
+  // An import as the windows run it: read into a staging table, the records stored into
+  // `data` only when the read succeeded and took any.
   uint8_t import(uint8_t form, const QString& fileName, uint8_t kind = kPayrollData) {
+    StagedImport staged(data);
     TKovraTextFileOpr opr;
     opr.KovraForm = form;
     opr.FileKind = kind;
-    opr.PrimaryTable = &data;
+    opr.PrimaryTable = &staged.Table();
     opr.FileName = fileName;
     opr.Read();
     failMessage = opr.FailMessage;
     amountTotal = opr.AmountTotal;
     header = opr.HeaderValues();
+    report = opr.Report;
+    clearExisting = opr.ClearExisting;
+    if (opr.Status == kStatusOk && !staged.Table().IsEmpty())
+      staged.StoreInto(data, opr.ClearExisting);
     return opr.Status;
   }
+
+  QStringList findingsAt(int row) const { return testing::FindingsAt(report, row); }
 
   uint8_t answer(uint8_t form, const QString& fileName) {
     TKovraTextFileOpr opr;
@@ -145,6 +157,17 @@ class KovraFileTest : public ::testing::Test {
   QByteArray text(int row, const char* field) const {
     return data.TextAt(row, data.FieldIndex(field));
   }
+  // Name, account, amount, bank and city of every record.
+  QStringList Records() const {
+    QStringList rows;
+    for (int r = 0; r < data.RecordCount(); ++r) {
+      QStringList values;
+      for (const char* f : {"xEacNam", "xEacNbr", "xTrxAmt", "xEacBnk", "xEacCty"})
+        values << FromGbk(text(r, f));
+      rows << values.join(QLatin1Char('|'));
+    }
+    return rows;
+  }
   void addData(const QByteArray& name) {
     data.Append();
     data.SetAsText(data.FieldIndex("xEacNam"), name);
@@ -158,6 +181,8 @@ class KovraFileTest : public ::testing::Test {
   QString failMessage;
   Currency amountTotal;
   ordal::HeaderValues header;
+  ImportReport report;
+  bool clearExisting = false;
 };
 
 // --- imports -----------------------------------------------------------------------------
@@ -181,6 +206,11 @@ TEST_F(KovraFileTest, FixedImportFillsRecordsAndHeader) {
   EXPECT_EQ(header.Value("Year"), "2009");
   EXPECT_EQ(header.Value("Month"), "03");
   EXPECT_EQ(progress.Title(), u("读取明细文件"));
+  // The pair replaces the document's records, and says so to the store.
+  EXPECT_TRUE(clearExisting);
+  EXPECT_TRUE(report.IsEmpty());
+  EXPECT_EQ(report.TakenRecords(), 3);
+  EXPECT_EQ(report.TakenAmount(), Currency::Parse("1234.50"));
 }
 
 TEST_F(KovraFileTest, FixedImportChecksTheKindAndTheCurrency) {
@@ -228,7 +258,6 @@ TEST_F(KovraFileTest, DamagedFixedPairsAreRefusedAndChangeNothing) {
       {"empty.ttl", "汇总文件空."},
       {"badcount.ttl", "文件中的总户数字段非法: 00A00003"},
       {"badamount.ttl", "文件中的总金额字段非法: 000001234.5.00"},
-      {"flag.ttl", "明细文件第3行\"扣款标志\"字段错误: N"},
       // A summary line cut short reads as blanks: the amount is what is left of it.
       {"short.ttl", "汇总文件中金额(12.00)与明细文件中总金额(0.00)不符."},
   };
@@ -254,19 +283,91 @@ TEST_F(KovraFileTest, ADetailFileWithItsExtensionInCapitalsIsFound) {
   EXPECT_EQ(readBytes(path("PAY_H.dat")), detailRecord("A", "09", "1", "5", 'Y') + "\r\n");
 }
 
+// A wrong debit flag is a finding of its line: the other records are taken.
+TEST_F(KovraFileTest, AWrongDebitFlagIsAnErrorOfItsLine) {
+  addData("keep");
+  ASSERT_EQ(import(kKovraFixed, QStringLiteral(ORDAL_TEST_ERRORS_DIR "/kovra/flag.ttl")), kStatusOk)
+      << failMessage.toStdString();
+  EXPECT_EQ(findingsAt(3), QStringList(u("error|扣款标志|明细文件第3行\"扣款标志\"字段错误: N")));
+  ASSERT_EQ(report.Problems().size(), 1u);
+  EXPECT_EQ(report.Problems()[0].where.source, QStringLiteral("flag.dat"));
+  EXPECT_EQ(report.Problems()[0].where.place, u("第3行"));
+  ASSERT_EQ(data.RecordCount(), 2);
+  EXPECT_EQ(text(1, "xEacNbr"), "2");
+  EXPECT_EQ(amountTotal, Currency::Parse("1200.25"));
+}
+
+// Every problem of the detail records at once, each at its line of the detail file; the
+// summary's total is that of all the details as written.
+TEST_F(KovraFileTest, EveryDetailProblemIsAFindingOfItsLine) {
+  const struct {
+    QByteArray name, bank, account, amount;
+    char flag;
+    const char* finding;  // "severity|column|start of the message"; empty: none
+  } cases[] = {
+      {g("甲"), "09", "6222000011112222", "100.00", 'X', ""},
+      {g("乙"), "09", "6222000011113333", "-10.00", 'X', "error|金额|金额 \"-10.00\" 不能导入："},
+      {g("丙"), "09", "6222000011114444", "0.00", 'X', "error|金额|金额 \"0.00\" 不能导入："},
+      {g("丁"), "09", "6222-0000-1111", "10.00", 'X', "warning|账号|账号 \"6222-0000-1111\"："},
+      {"", "09", "6222000011115555", "10.00", 'X', "error|户名|户名为空，该记录不能导入."},
+      {g("戊"), "09", "", "10.00", 'X', "error|账号|账号为空，该记录不能导入."},
+      {g("己"), "77", "6222000011116666", "10.00", 'X',
+       "warning|其他行账户开户行|开户行代码 \"77\" 不在代码表中"},
+      {g("庚"), "09", "6222000011117777", "1.005", 'X',
+       "warning|金额|金额 \"1.005\"：超过两位小数，已四舍五入为 1.01"},
+      {g("辛"), "09", "6222000011118888", "10.00", 'Y', "error|扣款标志|明细文件第9行"},
+  };
+  QList<QByteArray> details;
+  for (const auto& c : cases) details << detailRecord(c.name, c.bank, c.account, c.amount, c.flag);
+  // The details as read: 100 - 10 + 0 + 10 + 10 + 10 + 10 + 1.01 + 10.
+  const QString file = fixedPair(summaryRecord("0", "9", "141.01"), details);
+  ASSERT_EQ(import(kKovraFixed, file), kStatusOk) << failMessage.toStdString();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(i + 1);
+    const QStringList found = findingsAt(i + 1);
+    if (!*cases[i].finding) {
+      EXPECT_EQ(found, QStringList());
+    } else {
+      ASSERT_EQ(found.size(), 1) << found.join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(found[0].startsWith(u(cases[i].finding))) << found[0].toStdString();
+    }
+  }
+  for (const ImportProblem& p : report.Problems()) {
+    EXPECT_EQ(p.where.source, QStringLiteral("PAY.dat"));
+    EXPECT_EQ(p.where.place, u("第%1行").arg(p.where.row));
+  }
+  ASSERT_EQ(data.RecordCount(), 4);
+  EXPECT_EQ(text(1, "xEacNbr"), "622200001111");
+  EXPECT_TRUE(text(2, "xEacBnk").isEmpty());
+  EXPECT_EQ(text(2, "xEacCty"), g("深圳"));
+  EXPECT_EQ(amountTotal, Currency::Parse("121.01"));
+  EXPECT_EQ(report.TakenAmount(), amountTotal);
+  EXPECT_EQ(report.ErrorRows(), 5);
+}
+
 TEST_F(KovraFileTest, ABadAmountInADetailIsRefused) {
+  addData("keep");
   const QString file =
       fixedPair(summaryRecord("0", "1", "5"), {detailRecord("A", "09", "1", "5x")});
   EXPECT_EQ(import(kKovraFixed, file), kStatusFailed);
-  EXPECT_FALSE(failMessage.isEmpty());
-  EXPECT_EQ(data.RecordCount(), 0);
+  EXPECT_EQ(
+      failMessage,
+      u("汇总文件中金额(5.00)与明细文件中总金额(0.00)不符.（明细文件中有1条记录的金额无法识别）"));
+  // The detail's own finding is there for whoever prints the report.
+  EXPECT_EQ(findingsAt(1), QStringList(u("error|金额|金额 \"5x\" 不是有效的金额")));
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(text(0, "xEacNam"), "keep");
 }
 
-TEST_F(KovraFileTest, ACountOfZeroEmptiesTheDocument) {
+// A summary of no records announces nothing: nothing is taken and the document keeps its
+// records (no store happens).
+TEST_F(KovraFileTest, ACountOfZeroTakesNothing) {
   addData("old");
   const QString file = fixedPair(summaryRecord("0", "0", "0"), {});
   ASSERT_EQ(import(kKovraFixed, file), kStatusOk);
-  EXPECT_EQ(data.RecordCount(), 0);
+  EXPECT_EQ(report.TakenRecords(), 0);
+  EXPECT_TRUE(report.IsEmpty());
+  ASSERT_EQ(data.RecordCount(), 1);
   EXPECT_FALSE(header.Has("CnvNbr"));
 }
 
@@ -386,6 +487,64 @@ TEST_F(KovraFileTest, DbfImportTakesTheHeaderFromTheSummaryTable) {
   writeHeadDbf(path("Head.dbf"), "1", "2x", "30.00");
   EXPECT_EQ(import(kKovraDbf, folder(), kWithholdingData), kStatusFailed);
   EXPECT_EQ(failMessage, u("文件中的总户数字段非法: 2x"));
+}
+
+// The variable form: a line of one value is no record and is named as left out, a line of
+// too few values is an error of its line, and the good lines are taken.
+TEST_F(KovraFileTest, VariableDetailProblemsAreFindingsOfTheirLines) {
+  addData("old");
+  writeBytes(path("Head.txt"), "0|1|2|3|ACR|5|4|30|0|0|2009-03-15|");
+  writeBytes(path("Data.txt"), g("甲|09|111|10|0|X\r\n"
+                                 "只有一个\r\n"
+                                 "乙|09|222\r\n"
+                                 "\r\n"
+                                 "丙|09|333|-1|0|X\r\n"
+                                 "丁|05|444|21|0|X\r\n"));
+  ASSERT_EQ(import(kKovraVariable, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(findingsAt(1), QStringList());
+  EXPECT_EQ(findingsAt(2), QStringList(u("left-out||第2行只有一个字段，不是明细记录，未导入.")));
+  EXPECT_EQ(findingsAt(3),
+            QStringList(u("error||文件 %1 第3行的字段数少于4个.").arg(path("Data.txt"))));
+  EXPECT_EQ(findingsAt(4), QStringList());
+  ASSERT_EQ(findingsAt(5).size(), 1);
+  EXPECT_TRUE(findingsAt(5)[0].startsWith(u("error|金额|金额 \"-1\" 不能导入：")));
+  for (const ImportProblem& p : report.Problems())
+    EXPECT_EQ(p.where.source, QStringLiteral("Data.txt"));
+  EXPECT_EQ(Records(), QStringList({u("甲|111|10||"), u("丁|444|21|交通银行|深圳")}));
+  EXPECT_EQ(amountTotal, Currency::FromUnits(31));
+  EXPECT_EQ(report.LeftOutRows(), 1);
+  EXPECT_EQ(report.ErrorRows(), 2);
+}
+
+// The DBF form: each record of Data.dbf at its number; deleted and empty records named.
+TEST_F(KovraFileTest, DbfDetailProblemsAreFindingsOfTheirRecords) {
+  writeHeadDbf(path("Head.dbf"), "0", "4", "0");
+  DbfWriter w(path("Data.dbf"), {{"HTH", 'C', 20, 0},
+                                 {"HB", 'C', 2, 0},
+                                 {"ZH", 'C', 21, 0},
+                                 {"JE", 'C', 12, 0},
+                                 {"KKBZ", 'C', 1, 0}});
+  const std::vector<std::vector<const char*>> rows = {{"甲", "09", "111", "10"},
+                                                      {"乙", "09", "222", "1.2.3"},
+                                                      {"", "", "", ""},
+                                                      {"丙", "09", "", "5"}};
+  for (const auto& r : rows) {
+    w.SetField("HTH", g(r[0]));
+    w.SetField("HB", r[1]);
+    w.SetField("ZH", r[2]);
+    w.SetField("JE", r[3]);
+    w.Append();
+  }
+  w.Commit();
+  ASSERT_EQ(import(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_EQ(findingsAt(1), QStringList());
+  EXPECT_EQ(findingsAt(2), QStringList(u("error|金额|金额 \"1.2.3\" 不是有效的金额")));
+  EXPECT_EQ(findingsAt(3), QStringList(u("left-out||第3条记录为空记录，未导入.")));
+  EXPECT_EQ(findingsAt(4), QStringList(u("error|账号|账号为空，该记录不能导入.")));
+  EXPECT_EQ(report.Problems()[0].where.place, u("第2条记录"));
+  EXPECT_EQ(report.Problems()[0].where.source, QStringLiteral("Data.dbf"));
+  EXPECT_EQ(Records(), QStringList(u("甲|111|10||")));
+  EXPECT_EQ(header.Value("CnvNbr"), "88888");
 }
 
 TEST_F(KovraFileTest, DamagedDbfPairsAreRefused) {

@@ -9,11 +9,15 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
+#include "dbf_bytes.h"
+#include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "ui/import_report.h"
 #include "ui/scripted_progress.h"
 #include "ui/scripted_prompter.h"
 
@@ -122,6 +126,106 @@ TEST_F(SktxFileTest, ImportStoresTheFeeDateAsReference) {
   EXPECT_EQ(data.TextAt(0, data.FieldIndex("xCprAct")), "200903");
   EXPECT_EQ(data.TextAt(1, data.FieldIndex("xEacNam")), g("乙"));
   EXPECT_EQ(opr.AmountTotal, Currency::Parse("11.5"));
+}
+
+// Every problem of a table written by another program, each at its record; the good
+// records are taken, and only they.
+TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
+  const std::vector<testing::DbfFieldBytes> layout = {{"CO_NO", 'C', 8, 0},
+                                                      {"CO_ACNO", 'C', 25, 0},
+                                                      {"CO_FMAUNT", 'N', 13, 2},
+                                                      {"FEE_DATE", 'C', 8, 0}};
+  const struct {
+    QByteArray name, account, amount, feeDate;
+    bool deleted;
+    const char* finding;  // "severity|column|start of the message"; empty: none
+  } cases[] = {
+      {g("甲"), "6222000011112222", "10.50", "200903", false, ""},
+      {g("乙"), "1234567802", "1", "200904", false,
+       "warning|账号|账号 \"1234567802\"：旧版文件账号末尾的币种代码已去掉"},
+      {g("丙"), "6222000011113333", "-1", "200905", false, "error|金额|金额 \"-1\" 不能导入："},
+      {g("丁"), "6222000011114444", "2",
+       "20\xFF"
+       "01",
+       false, "error|参考号|参考号 \"20"},
+      {"", "", "", "", false, "left-out||第5条记录为空记录，未导入."},
+      {g("戊"), "6222000011115555", "3", "200906", true, "left-out||第6条记录带删除标记，未导入."},
+      {g("己"), "6222000011116666", "", "200907", false, "error|金额|金额为空，该记录不能导入."},
+  };
+  testing::DbfTableBytes table{layout, {}, {}};
+  for (const auto& c : cases) {
+    table.records.push_back({c.name, c.account, c.amount, c.feeDate});
+    table.deleted.push_back(c.deleted);
+  }
+  QFile file(path("in.dbf"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(testing::DbfBytes(table));
+  file.close();
+
+  StagedImport staged(data);
+  TDBFFileOpr_SKTX opr;
+  opr.FileKind = kPayrollData;
+  opr.PrimaryTable = &staged.Table();
+  opr.FileName = path("in.dbf");
+  opr.Read();
+  ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+  for (int i = 0; i < int(std::size(cases)); ++i) {
+    SCOPED_TRACE(i + 1);
+    const QStringList found = testing::FindingsAt(opr.Report, i + 1);
+    if (!*cases[i].finding) {
+      EXPECT_EQ(found, QStringList());
+    } else {
+      ASSERT_EQ(found.size(), 1) << found.join('\n').toStdString();
+      EXPECT_TRUE(found[0].startsWith(u(cases[i].finding))) << found[0].toStdString();
+    }
+  }
+  const RecordTable& t = staged.Table();
+  ASSERT_EQ(t.RecordCount(), 2);
+  EXPECT_EQ(t.TextAt(1, t.FieldIndex("xEacNbr")), "12345678");
+  EXPECT_EQ(t.TextAt(1, t.FieldIndex("xCprAct")), "200904");
+  EXPECT_EQ(opr.AmountTotal, Currency::Parse("11.5"));
+  EXPECT_EQ(opr.Report.TakenRecords(), 2);
+  EXPECT_EQ(opr.Report.TakenAmount(), Currency::Parse("11.5"));
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+// The choice of 清空现有数据 is handed on, never carried out by the operator: a failed or
+// cancelled import leaves the document's records as they were.
+TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
+  data.Append();
+  data.SetAsText(data.FieldIndex("xEacNam"), g("老"));
+  data.SetAsText(data.FieldIndex("xTrxAmt"), "5");
+  data.Post();
+  writeShekou(path("in.dbf"),
+              {{"甲", "1", "1", "A"}, {"乙", "2", "2", "B"}, {"丙", "3", "3", "C"}});
+  writeShekou(path("nofee.dbf"), {{"甲", "1", "1", ""}}, false);
+  SetPortDialog([this](TPortFileInfo& info) {
+    info.FileName = path("in.dbf");
+    info.ClearData = true;
+    return true;
+  });
+  TDBFFileOpr_SKTX asking;
+  asking.FileKind = kPayrollData;
+  asking.PrimaryTable = &data;
+  ASSERT_TRUE(asking.SelectReadFile());
+  EXPECT_TRUE(asking.ClearExisting);
+  EXPECT_EQ(data.RecordCount(), 1);
+
+  for (const bool cancel : {false, true}) {
+    StagedImport staged(data);
+    TDBFFileOpr_SKTX opr;
+    opr.FileKind = kPayrollData;
+    opr.PrimaryTable = &staged.Table();
+    opr.FileName = path(cancel ? "in.dbf" : "nofee.dbf");
+    opr.ClearExisting = true;
+    progress.CancelAfterMessages(cancel ? 2 : -1);
+    opr.Read();
+    EXPECT_EQ(opr.Status, cancel ? kStatusCancelled : kStatusFailed);
+    EXPECT_EQ(staged.Table().RecordCount(), 0);
+    ASSERT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.TextAt(0, data.FieldIndex("xEacNam")), g("老"));
+    EXPECT_EQ(data.TextAt(0, data.FieldIndex("xTrxAmt")), "5");
+  }
 }
 
 TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {

@@ -7,10 +7,12 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/staged_import.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "ui/import_report.h"
 #include "ui/scripted_progress.h"
 #include "ui/scripted_prompter.h"
 
@@ -72,14 +74,19 @@ class SzydFileTest : public ::testing::Test {
     return path("M.ttl");
   }
 
+  // As the windows import: into a staging table, stored (replacing the records) on success.
   uint8_t import(const QString& file, uint8_t kind) {
+    StagedImport staged(data);
     TFileOpr_SZYD opr;
     opr.FileKind = kind;
-    opr.PrimaryTable = &data;
+    opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
     opr.Read();
     failMessage = opr.FailMessage;
     header = opr.HeaderValues();
+    report = opr.Report;
+    if (opr.Status == kStatusOk && !staged.Table().IsEmpty())
+      staged.StoreInto(data, opr.ClearExisting);
     return opr.Status;
   }
 
@@ -93,6 +100,7 @@ class SzydFileTest : public ::testing::Test {
   RecordTable data, succeeded, failed;
   QString failMessage;
   ordal::HeaderValues header;
+  ImportReport report;
 };
 
 TEST_F(SzydFileTest, ImportTakesTheNameAsTextTooAndTestsWithholdingOnly) {
@@ -119,8 +127,16 @@ TEST_F(SzydFileTest, DetailsAreCheckedAtTheirOwnOffsets) {
   // The Kovra flag position (45) holds the last amount digit here; the flag is byte 46.
   const QString file = pair(
       "1", "2", "3", {detailRecord("A", "09", "1", "1"), detailRecord("B", "09", "2", "2", 'Y')});
-  EXPECT_EQ(import(file, kWithholdingData), kStatusFailed);
-  EXPECT_EQ(failMessage, u("明细文件第2行\"扣款标志\"字段错误: Y"));
+  ASSERT_EQ(import(file, kWithholdingData), kStatusOk) << failMessage.toStdString();
+  ASSERT_EQ(report.Problems().size(), 1u);
+  const ImportProblem& flag = report.Problems()[0];
+  EXPECT_EQ(flag.severity, ProblemSeverity::Error);
+  EXPECT_EQ(flag.message, u("明细文件第2行\"扣款标志\"字段错误: Y"));
+  EXPECT_EQ(flag.where.place, u("第2行"));
+  EXPECT_EQ(flag.where.source, QStringLiteral("M.dat"));
+  ASSERT_EQ(data.RecordCount(), 1);
+  EXPECT_EQ(text(0, "xEacNam"), "A");
+  EXPECT_EQ(text(0, "xTrxTxt"), "A");
   const QString sums = pair("1", "2", "3.01",
                             {detailRecord("A", "09", "1", "1"), detailRecord("B", "09", "2", "2")});
   EXPECT_EQ(import(sums, kWithholdingData), kStatusFailed);
