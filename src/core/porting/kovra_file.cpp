@@ -3,7 +3,6 @@
 
 #include <QDate>
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -79,12 +78,11 @@ QByteArray firstLine(const QString& fileName) {
 
 // The bytes of a file the answer copies unchanged; the failure keeps its cause.
 QByteArray copiedBytes(const QString& source, const QString& target, const char* failure) {
-  QFile in(source);
-  const bool opened = in.open(QIODevice::ReadOnly);
-  const QByteArray bytes = opened ? in.readAll() : QByteArray();
-  if (!opened || in.error() != QFileDevice::NoError)
-    raise(u(failure).arg(target) + u(" 无法读取文件 %1: %2").arg(source, in.errorString()));
-  return bytes;
+  try {
+    return ReadWholeFile(source);
+  } catch (const OrdalError& e) {
+    raise(u(failure).arg(target) + QLatin1Char(' ') + e.message());
+  }
 }
 
 // The two files of an answer replace their targets together: when either cannot be written,
