@@ -169,6 +169,14 @@ bool TextRecordImport::Take(const TextRecord& record) {
       table_.SetAsText(field, converted[k].text);
   }
   cleanAccount(line);
+  // Values that all came to nothing (they stood after the last column, or the rules took them
+  // away) leave no record: it would reach the bank as an empty line.
+  if (std::all_of(columns_.begin(), columns_.end(),
+                  [&](const Column& c) { return c.field < 0 || table_.IsNull(c.field); })) {
+    table_.Cancel();
+    report_.AddLeftOut(line, QStringLiteral("该行各栏都没有值，不导入"));
+    return false;
+  }
   if (!rules_.CheckRecord(table_, line, report_)) {
     table_.Cancel();
     return false;

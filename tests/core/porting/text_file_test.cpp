@@ -309,6 +309,22 @@ TEST_F(TextFileTest, LineOfSeparatorsOnlyIsAnEmptyLine) {
       << describe(op->Report);
 }
 
+// A batch line whose values all stand after the last column carries no record either: taken,
+// it would be exported as an empty line. The values are shown, and the lines around it taken.
+TEST_F(TextFileTest, LineWithValuesOnlyAfterTheLastColumnCarriesNoRecord) {
+  RecordTable table;
+  DefineBatchLaiPanTable(table);
+  const QByteArray pastTheEnd = QByteArray(45, ',') + g("多余,值,");
+  const auto op =
+      import(put("in.txt", g("USA,P04,X1,张三,\r\n") + pastTheEnd + g("\r\nUSA,P04,X2,李四,\r\n")),
+             kBatchData, table, ',');
+  ASSERT_EQ(op->Status, kStatusOk);
+  EXPECT_EQ(table.RecordCount(), 2);
+  EXPECT_EQ(op->Report.TakenRecords(), 2);
+  EXPECT_EQ(findingsOf(op->Report), (QStringList{u("第2行  warning"), u("第2行  left-out")}))
+      << describe(op->Report);
+}
+
 TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
   RecordTable table;
   DefineLaiPanTable(table);
