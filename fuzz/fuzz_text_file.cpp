@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -54,6 +56,19 @@ bool sameRecords(const RecordTable& a, const RecordTable& b) {
   return true;
 }
 
+// What differs, on standard error before the abort: the finding says what went wrong.
+[[noreturn]] void differs(const RecordTable& a, const RecordTable& b, const QByteArray& written) {
+  std::fprintf(stderr, "records: %d imported, %d imported again\n", a.RecordCount(),
+               b.RecordCount());
+  for (int r = 0; r < std::min(a.RecordCount(), b.RecordCount()); ++r)
+    for (int f = 0; f < a.FieldCount(); ++f)
+      if (a.IsNullAt(r, f) != b.IsNullAt(r, f) || a.TextAt(r, f) != b.TextAt(r, f))
+        std::fprintf(stderr, "record %d field %d: %s / %s\n", r, f,
+                     a.TextAt(r, f).toHex(' ').constData(), b.TextAt(r, f).toHex(' ').constData());
+  std::fprintf(stderr, "exported: %s\n", written.toHex(' ').constData());
+  std::abort();
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
@@ -100,7 +115,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     }
     RecordTable second;
     if (!importInto(second, kind, separator, world->out) || !sameRecords(first, second))
-      std::abort();
+      differs(first, second, written);
   }
   return 0;
 }
