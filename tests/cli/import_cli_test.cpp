@@ -183,6 +183,24 @@ TEST_F(ImportCliTest, ExportWritesWhatImportReadsBack) {
   }
 }
 
+// A payroll file without an agreement number opens nowhere: none is written, the findings
+// are printed all the same. A batch file has no agreement.
+TEST_F(ImportCliTest, PayrollWithoutAgreementIsNotWritten) {
+  const QString book = path("in.xlsx");
+  if (!openpyxlBook(book, QJsonArray{QJsonArray{u("户名"), u("账号"), u("金额")},
+                                     QJsonArray{u("张三"), u("6222021001"), 100.5}}))
+    GTEST_SKIP() << "openpyxl is missing";
+  for (const char* kind : {"payroll", "withholding"}) {
+    const QString target = path("a.agf");
+    const Result r = cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
+                          QLatin1String(kind), QStringLiteral("-o"), target});
+    EXPECT_EQ(r.exitCode, 1) << kind;
+    EXPECT_EQ(r.json()["records"].toInt(), 1) << kind << r.out.constData();
+    EXPECT_TRUE(r.err.contains(u("没有指定协议号"))) << kind << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target)) << kind;
+  }
+}
+
 TEST_F(ImportCliTest, WrongUsageExitsTwo) {
   EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx")}).exitCode, 2);
   EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
