@@ -341,10 +341,12 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       if (amount == Currency() && !zeroAmountLeftOut_)
         return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
       if (amount == Currency()) {
-        report.AddLeftOut(where,
-                          quoted(c.column(), c.before()) +
-                              (reading.rounded ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
-                                               : QStringLiteral(" 为0，该行不导入")));
+        const QString shown = c.before();
+        report.Add(ImportProblem{
+            where, ShortValue(shown), QString(), ProblemSeverity::LeftOut,
+            quoted(c.column(), shown) + (reading.rounded
+                                             ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
+                                             : QStringLiteral(" 为0，该行不导入"))});
         ConvertedValue v;
         v.leftOut = true;
         v.amount = amount;

@@ -332,7 +332,8 @@ TEST_P(ImportValueRulesTest, ConvertsOneValue) {
   EXPECT_TRUE(p.message.contains(QString::fromUtf16(c.part)))
       << c.what << ": " << p.message.toStdString();
   EXPECT_EQ(p.where.place, QStringLiteral("C7"));
-  if (*c.severity != Sev::LeftOut) {
+  // A row left out for its amount names the amount too.
+  if (*c.severity != Sev::LeftOut || table.Field(field).type == FieldType::Currency) {
     EXPECT_EQ(p.value, ShortValue(c.value.Shown())) << c.what;
   }
   if (c.after) {
