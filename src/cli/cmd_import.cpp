@@ -199,6 +199,10 @@ int importCommand(const QStringList& arguments) {
   printReport(op->Report);
   if (op->Report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
+  // As in the window: an import that takes nothing stores nothing (and the window saves no
+  // file without records).
+  if (staged.Table().IsEmpty())
+    throw OrdalError(QStringLiteral("文件中没有可导入的记录，未写入 %1.").arg(*target));
   // The window saves no payroll file without an agreement number, and none opens without a
   // registered one.
   if (o.kind != kBatchData && !agreement)
