@@ -65,7 +65,8 @@ int positiveOption(QStringList& args, const QString& name, int fallback) {
   if (!text) return fallback;
   bool ok = false;
   const int value = text->toInt(&ok);
-  if (!ok || value < 1) throw UsageError(QStringLiteral("%1 takes a whole number from 1").arg(name));
+  if (!ok || value < 1)
+    throw UsageError(QStringLiteral("%1 takes a whole number from 1").arg(name));
   return value;
 }
 
@@ -97,7 +98,8 @@ std::unique_ptr<TFileOpr> operatorFor(const ImportOptions& o) {
   }
   if (f == QLatin1String("text")) {
     auto op = std::make_unique<TTextFileOpr>();
-    const bool csv = QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    const bool csv =
+        QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
     nameFields(*op, o.kind);
     return op;
@@ -151,10 +153,14 @@ int importCommand(const QStringList& arguments) {
     o.separatorGiven = true;
   }
   if (part) {
-    if (*part == QLatin1String("succ")) o.part = kReturnSucceeded;
-    else if (*part == QLatin1String("fail")) o.part = kReturnFailed;
-    else if (*part == QLatin1String("all")) o.part = kReturnAll;
-    else throw UsageError(QStringLiteral("--part must be succ, fail or all"));
+    if (*part == QLatin1String("succ"))
+      o.part = kReturnSucceeded;
+    else if (*part == QLatin1String("fail"))
+      o.part = kReturnFailed;
+    else if (*part == QLatin1String("all"))
+      o.part = kReturnAll;
+    else
+      throw UsageError(QStringLiteral("--part must be succ, fail or all"));
   }
   if (o.format == QLatin1String("return")) {
     // As the payroll and withholding windows take them: a .agh by its parts, the opened
@@ -196,6 +202,14 @@ int importCommand(const QStringList& arguments) {
   printReport(op->Report);
   if (op->Report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
+  // As in the window: an import that takes nothing stores nothing (and the window saves no
+  // file without records).
+  if (staged.Table().IsEmpty())
+    throw OrdalError(QStringLiteral("文件中没有可导入的记录，未写入 %1.").arg(*target));
+  // The window saves no payroll file without an agreement number, and none opens without a
+  // registered one.
+  if (o.kind != kBatchData && !agreement)
+    throw OrdalError(QStringLiteral("没有指定协议号（--agreement），未写入 %1.").arg(*target));
 
   staged.StoreInto(document, false);
   TStandardFileOpr writer;
@@ -228,8 +242,6 @@ int importCommand(const QStringList& arguments) {
       writer.AgreementNo = *number;
       writer.AgreementKey = registry.KeyOf(*number);
       header.Description = FromGbk(registry.DescriptionOf(*number));
-    } else {
-      header.AgreementNo.clear();
     }
     writer.HeaderValues() = LaiPanHeaderValues(header, total, QUuid::createUuid());
   }

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStringList>
 
@@ -109,6 +110,14 @@ QString fractionText(double number) {
   return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+// "6.22202100112346E+018": what a spreadsheet writes for a long number kept in a number
+// cell when it saves text.
+bool isExponentNotation(const GbkString& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*[+-]?\d+(\.\d*)?[Ee][+-]?\d+\s*$)"));
+  return pattern.match(QString::fromLatin1(text)).hasMatch();
+}
+
 QString serialShown(double serial) {
   if (std::isfinite(serial) && serial >= 1 && serial < 2958466) {
     const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
@@ -122,7 +131,8 @@ QString serialShown(double serial) {
 struct ImportValueRules::FieldRules {
   struct Field {
     Rule rule = Rule::Text;
-    int codeSet = -1;  // index into `codes`
+    int codeSet = -1;     // index into `codes`
+    bool digits = false;  // a number written as digits: account, identity, mobile
   };
   std::vector<Field> fields;
   std::vector<CodeSet> codes;
@@ -178,6 +188,7 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
       f.rule = Rule::Name;
     } else if (name == "XEACNBR" && !batch) {
       f.rule = Rule::Account;
+      f.digits = true;
     } else if (batch && name == "XCLTGND") {
       f.rule = Rule::Gender;
       f.codeSet = codeSetIndex("gender", genderSet);
@@ -188,6 +199,7 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
       f.rule = Rule::Code;
       f.codeSet = codeSetIndex(section, [&] { return codeSetOf(*tables, section); });
     }
+    if (batch && (name == "XCTFIDC" || name == "XCLTMBL")) f.digits = true;
   }
   if (batch) {
     rules->provinces = codeSetOf(*tables, "PRVCHN");
@@ -329,10 +341,12 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       if (amount == Currency() && !zeroAmountLeftOut_)
         return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
       if (amount == Currency()) {
-        report.AddLeftOut(where,
-                          quoted(c.column(), c.before()) +
-                              (reading.rounded ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
-                                               : QStringLiteral(" 为0，该行不导入")));
+        const QString shown = c.before();
+        report.Add(ImportProblem{
+            where, ShortValue(shown), QString(), ProblemSeverity::LeftOut,
+            quoted(c.column(), shown) + (reading.rounded
+                                             ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
+                                             : QStringLiteral(" 为0，该行不导入"))});
         ConvertedValue v;
         v.leftOut = true;
         v.amount = amount;
@@ -410,6 +424,11 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
   if (!gbk) return c.error(NonGbkMessage(FirstNonGbkCharacter(text).value_or(text)));
   GbkString bytes = std::move(*gbk);
   bool digitsOnly = true;
+  if (rule.digits && isExponentNotation(bytes)) {
+    return c.error(QStringLiteral(
+        "是科学计数法表示的数字，原来的位数已经丢失；请在Excel中把该列设为文本格式，重新输入后再"
+        "导出"));
+  }
 
   switch (rule.rule) {
     case Rule::Name: {

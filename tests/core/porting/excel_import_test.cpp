@@ -280,7 +280,8 @@ TEST_F(ExcelImportTest, EveryBadRowOfASheetAtOnce) {
   ASSERT_EQ(r.Status, kStatusOk);
   EXPECT_EQ(r.Report.ErrorRows(), 8);
   EXPECT_EQ(table.RecordCount(), 1);
-  EXPECT_EQ(r.Report.Summary(), QStringLiteral("可导入 1 笔，合计 5.00；错误 8 笔；警告 0 笔；未导入 0 行"));
+  EXPECT_EQ(r.Report.Summary(),
+            QStringLiteral("可导入 1 笔，合计 5.00；错误 8 笔；警告 0 笔；未导入 0 行"));
 }
 
 TEST_F(ExcelImportTest, WorkbookOpenElsewhereIsRefused) {
@@ -384,7 +385,7 @@ QJsonArray batchHeader() {
 // A complete row of someone who is no tax resident elsewhere.
 QJsonArray batchRow(const QString& id = QStringLiteral("11010119900307123X"),
                     const QString& gender = QStringLiteral("M")) {
-  QJsonArray row{"CHN",        "P01",         id,  "张三",   gender,   "zs@example.com",
+  QJsonArray row{"CHN",        "P01",         id,     "张三",   gender,   "zs@example.com",
                  QJsonValue(), "13800000000", "1-01", 20200101, 20300101, "N"};
   while (row.size() < 23) row.append(QJsonValue());
   return row;
@@ -496,6 +497,43 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
          r[11] = "Y:是";
        },
        QString()},
+      // The flag as the grid shows it, or its code in lower case, is the same flag.
+      {"flag written 是 without birth date",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "是";
+         r[15] = QJsonValue();
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"是\"时须填写出生日期；请同时检查"
+                      "所有带*号的必填项是否已填写。")},
+      {"flag written y without number or reason",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "y";
+         r[13] = QJsonValue();
+       },
+       QStringLiteral("第3行\"纳税人识别号\"为空时须填写未取得纳税人识别号的原因；请同时检查所有带*"
+                      "号的必填项是否已填写。")},
+      {"flag written Y：是 without birth date",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "Y：是";
+         r[15] = QJsonValue();
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"是\"时须填写出生日期；请同时检查"
+                      "所有带*号的必填项是否已填写。")},
+      {"flag written 是 with everything",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "是";
+       },
+       QString()},
+      {"flag written 否 with a city",
+       [](QJsonArray& r) {
+         r[11] = "否";
+         r[20] = "NY";
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"否\"时无须填写地址：城市。")},
       {"resident without number or reason",
        [](QJsonArray& r) {
          r = residentRow();
@@ -554,9 +592,9 @@ TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
   for (const ImportProblem& p : r.Report.Problems())
     if (p.severity == ProblemSeverity::Error) errors.push_back(p);
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].message,
-            QStringLiteral(
-                "第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。"));
+  EXPECT_EQ(
+      errors[0].message,
+      QStringLiteral("第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。"));
   EXPECT_EQ(errors[0].where.place, QStringLiteral("A3"));
 }
 
@@ -573,7 +611,8 @@ TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
     if (p.severity == ProblemSeverity::Warning) warnings << p.message;
   EXPECT_TRUE(warnings.contains(QStringLiteral("第2行身份证号码与客户性别不符！")))
       << warnings.join('\n').toStdString();
-  EXPECT_TRUE(warnings.contains(QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")))
+  EXPECT_TRUE(
+      warnings.contains(QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")))
       << warnings.join('\n').toStdString();
   EXPECT_FALSE(r.Report.HasErrors());
 }
