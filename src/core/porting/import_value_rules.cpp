@@ -6,8 +6,10 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "porting/excel_batch_rules.h"
@@ -20,6 +22,33 @@
 namespace ordal {
 
 namespace {
+
+// A number as a workbook shows it in its general format: 15 significant digits, trailing
+// zeros dropped, in plain notation ("2.34499999", "0.3" for 0.1 + 0.2).
+QString ShownNumberText(double value) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  if (result.ec != std::errc()) return QString();
+  std::string text(buffer, result.ptr);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const size_t e = text.find('e');
+  if (e == std::string::npos || e < 2) return QString();
+  const int exponent = std::stoi(text.substr(e + 1));
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int before = exponent + 1;  // digits before the point
+  std::string plain;
+  if (before <= 0)
+    plain = "0." + std::string(size_t(-before), '0') + digits;
+  else if (size_t(before) >= digits.size())
+    plain = digits + std::string(size_t(before) - digits.size(), '0');
+  else
+    plain = digits.substr(0, size_t(before)) + "." + digits.substr(size_t(before));
+  if (digits == "0") plain = "0";
+  return QString::fromLatin1((negative && plain != "0" ? "-" : "") + plain);
+}
 
 enum class Rule { Text, Name, Account, Amount, Date, Integer, Code, Gender, Occupation };
 
@@ -323,9 +352,9 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
     if (value.kind == SourceValue::Kind::Date)
       return c.error(QStringLiteral("是日期单元格，不是金额"));
     if (value.kind == SourceValue::Kind::Number) {
-      // The cell's double to the nearest ten-thousandth, as a currency value takes it; the
-      // two decimals are then taken once from that decimal.
-      written = AmountText(value.number);
+      // The number as the workbook shows it (15 significant digits), rounded once to two
+      // decimals: 2.34499999 is 2.34 and 0.01495 is 0.01, as the clerk reads them.
+      written = ShownNumberText(value.number);
       reading = ReadAmountText(written);
       if (!reading.ok) return c.error(QStringLiteral("超出金额的范围"));
     } else {
