@@ -41,15 +41,6 @@ uint8_t kindOf(const QString& word) {
   throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
 }
 
-char separatorOf(const QString& word) {
-  if (word == QLatin1String("tab")) return '\t';
-  if (word == QLatin1String("comma")) return ',';
-  if (word == QLatin1String("semicolon")) return ';';
-  if (word == QLatin1String("bar")) return '|';
-  if (word == QLatin1String("space")) return ' ';
-  throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
-}
-
 QString formatOf(const QString& source, const std::optional<QString>& given) {
   if (given) return *given;
   const QString suffix = QFileInfo(source).suffix().toLower();
@@ -149,7 +140,7 @@ int importCommand(const QStringList& arguments) {
   o.kind = kindOf(*kindWord);
   o.format = formatOf(o.source, format);
   if (separator) {
-    o.separator = separatorOf(*separator);
+    o.separator = SeparatorOption(*separator);
     o.separatorGiven = true;
   }
   if (part) {
