@@ -25,6 +25,7 @@
 #include "records/file_kind.h"
 #include "records/laipan_checks.h"
 #include "records/layouts.h"
+#include "records/pick_list.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
@@ -163,8 +164,16 @@ int importCommand(const QStringList& arguments) {
   }
   if (agreement && o.kind == kBatchData)
     throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
-  if (period && (period->size() != 6 || !IsAllDigits(period->toLatin1())))
+  if (period && (period->size() != 6 || !IsAllDigits(period->toLatin1()) ||
+                 period->mid(4).toInt() < 1 || period->mid(4).toInt() > 12))
     throw UsageError(QStringLiteral("--period takes YYYYMM"));
+  if (currency) {
+    // As the window's currency box: one of the shipped currencies.
+    bool known = false;
+    for (const QString& item : CurrencyItems())
+      known = known || CodeOfItem(item) == *currency;
+    if (!known) throw OrdalError(QStringLiteral("货币代码%1不存在！").arg(*currency));
+  }
 
   RecordTable document;
   DefineTableForKind(document, o.kind, true);

@@ -231,6 +231,18 @@ TEST_F(ImportCliTest, WrongUsageExitsTwo) {
                 .exitCode,
             2);
   EXPECT_EQ(cli({QStringLiteral("export"), path("x.agf")}).exitCode, 2);
+  EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
+                 QStringLiteral("payroll"), QStringLiteral("-o"), path("y.agf"),
+                 QStringLiteral("--period"), QStringLiteral("202413")})
+                .exitCode,
+            2);
+  // A currency the window does not offer is refused, before anything is read.
+  const Result currency = cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
+                               QStringLiteral("payroll"), QStringLiteral("-o"), path("y.agf"),
+                               QStringLiteral("--currency"), QStringLiteral("99")});
+  EXPECT_EQ(currency.exitCode, 1);
+  EXPECT_TRUE(currency.err.contains(QStringLiteral("货币代码99不存在")))
+      << currency.err.toStdString();
 }
 
 TEST_F(ImportCliTest, UnreadableSourceFailsWithJsonAndMessage) {
