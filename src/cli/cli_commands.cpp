@@ -26,4 +26,13 @@ std::optional<QString> TakeOption(QStringList& args, const QString& name) {
 
 bool TakeFlag(QStringList& args, const QString& name) { return args.removeAll(name) > 0; }
 
+char SeparatorOption(const QString& word) {
+  if (word == QLatin1String("tab")) return '\t';
+  if (word == QLatin1String("comma")) return ',';
+  if (word == QLatin1String("semicolon")) return ';';
+  if (word == QLatin1String("bar")) return '|';
+  if (word == QLatin1String("space")) return ' ';
+  throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
+}
+
 }  // namespace ordal::cli

@@ -32,5 +32,8 @@ struct CommandRegistration {
 // value is missing.
 std::optional<QString> TakeOption(QStringList& args, const QString& name);
 bool TakeFlag(QStringList& args, const QString& name);
+// The separator a --separator word names (tab, comma, semicolon, bar, space). Throws
+// UsageError for another word.
+char SeparatorOption(const QString& word);
 
 }  // namespace ordal::cli

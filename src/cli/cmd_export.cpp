@@ -97,15 +97,6 @@ bool offers(uint8_t kind, Format f) {
   }
 }
 
-char separatorOf(const QString& word) {
-  if (word == QLatin1String("tab")) return '\t';
-  if (word == QLatin1String("comma")) return ',';
-  if (word == QLatin1String("semicolon")) return ';';
-  if (word == QLatin1String("bar")) return '|';
-  if (word == QLatin1String("space")) return ' ';
-  throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
-}
-
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 bool samePath(const QString& a, const QString& b) {
@@ -467,7 +458,7 @@ int exportCommand(const QStringList& arguments) {
   if (separator) {
     if (r.format != Format::Text)
       throw UsageError(QStringLiteral("--separator applies to text files"));
-    r.separator = separatorOf(*separator);
+    r.separator = SeparatorOption(*separator);
   }
   if (r.answerSource && !isAnswer(r.format))
     throw UsageError(QStringLiteral("--source applies to the answers (kovra-*, mobile, shekou)"));

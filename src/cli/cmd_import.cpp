@@ -25,6 +25,7 @@
 #include "records/file_kind.h"
 #include "records/laipan_checks.h"
 #include "records/layouts.h"
+#include "records/pick_list.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
@@ -39,15 +40,6 @@ uint8_t kindOf(const QString& word) {
   if (word == QLatin1String("withholding")) return kWithholdingData;
   if (word == QLatin1String("batch")) return kBatchData;
   throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
-}
-
-char separatorOf(const QString& word) {
-  if (word == QLatin1String("tab")) return '\t';
-  if (word == QLatin1String("comma")) return ',';
-  if (word == QLatin1String("semicolon")) return ';';
-  if (word == QLatin1String("bar")) return '|';
-  if (word == QLatin1String("space")) return ' ';
-  throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
 }
 
 QString formatOf(const QString& source, const std::optional<QString>& given) {
@@ -65,7 +57,8 @@ int positiveOption(QStringList& args, const QString& name, int fallback) {
   if (!text) return fallback;
   bool ok = false;
   const int value = text->toInt(&ok);
-  if (!ok || value < 1) throw UsageError(QStringLiteral("%1 takes a whole number from 1").arg(name));
+  if (!ok || value < 1)
+    throw UsageError(QStringLiteral("%1 takes a whole number from 1").arg(name));
   return value;
 }
 
@@ -97,7 +90,8 @@ std::unique_ptr<TFileOpr> operatorFor(const ImportOptions& o) {
   }
   if (f == QLatin1String("text")) {
     auto op = std::make_unique<TTextFileOpr>();
-    const bool csv = QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
+    const bool csv =
+        QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
     nameFields(*op, o.kind);
     return op;
@@ -147,14 +141,18 @@ int importCommand(const QStringList& arguments) {
   o.kind = kindOf(*kindWord);
   o.format = formatOf(o.source, format);
   if (separator) {
-    o.separator = separatorOf(*separator);
+    o.separator = SeparatorOption(*separator);
     o.separatorGiven = true;
   }
   if (part) {
-    if (*part == QLatin1String("succ")) o.part = kReturnSucceeded;
-    else if (*part == QLatin1String("fail")) o.part = kReturnFailed;
-    else if (*part == QLatin1String("all")) o.part = kReturnAll;
-    else throw UsageError(QStringLiteral("--part must be succ, fail or all"));
+    if (*part == QLatin1String("succ"))
+      o.part = kReturnSucceeded;
+    else if (*part == QLatin1String("fail"))
+      o.part = kReturnFailed;
+    else if (*part == QLatin1String("all"))
+      o.part = kReturnAll;
+    else
+      throw UsageError(QStringLiteral("--part must be succ, fail or all"));
   }
   if (o.format == QLatin1String("return")) {
     // As the payroll and withholding windows take them: a .agh by its parts, the opened
@@ -166,8 +164,16 @@ int importCommand(const QStringList& arguments) {
   }
   if (agreement && o.kind == kBatchData)
     throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
-  if (period && (period->size() != 6 || !IsAllDigits(period->toLatin1())))
+  if (period && (period->size() != 6 || !IsAllDigits(period->toLatin1()) ||
+                 period->mid(4).toInt() < 1 || period->mid(4).toInt() > 12))
     throw UsageError(QStringLiteral("--period takes YYYYMM"));
+  if (currency) {
+    // As the window's currency box: one of the shipped currencies.
+    bool known = false;
+    for (const QString& item : CurrencyItems())
+      known = known || CodeOfItem(item) == *currency;
+    if (!known) throw OrdalError(QStringLiteral("货币代码%1不存在！").arg(*currency));
+  }
 
   RecordTable document;
   DefineTableForKind(document, o.kind, true);
@@ -196,6 +202,14 @@ int importCommand(const QStringList& arguments) {
   printReport(op->Report);
   if (op->Report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
+  // As in the window: an import that takes nothing stores nothing (and the window saves no
+  // file without records).
+  if (staged.Table().IsEmpty())
+    throw OrdalError(QStringLiteral("文件中没有可导入的记录，未写入 %1.").arg(*target));
+  // The window saves no payroll file without an agreement number, and none opens without a
+  // registered one.
+  if (o.kind != kBatchData && !agreement)
+    throw OrdalError(QStringLiteral("没有指定协议号（--agreement），未写入 %1.").arg(*target));
 
   staged.StoreInto(document, false);
   TStandardFileOpr writer;
@@ -228,8 +242,6 @@ int importCommand(const QStringList& arguments) {
       writer.AgreementNo = *number;
       writer.AgreementKey = registry.KeyOf(*number);
       header.Description = FromGbk(registry.DescriptionOf(*number));
-    } else {
-      header.AgreementNo.clear();
     }
     writer.HeaderValues() = LaiPanHeaderValues(header, total, QUuid::createUuid());
   }

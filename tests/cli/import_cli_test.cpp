@@ -183,6 +183,47 @@ TEST_F(ImportCliTest, ExportWritesWhatImportReadsBack) {
   }
 }
 
+// A payroll file without an agreement number opens nowhere: none is written, the findings
+// are printed all the same. A batch file has no agreement.
+TEST_F(ImportCliTest, PayrollWithoutAgreementIsNotWritten) {
+  const QString book = path("in.xlsx");
+  if (!openpyxlBook(book, QJsonArray{QJsonArray{u("户名"), u("账号"), u("金额")},
+                                     QJsonArray{u("张三"), u("6222021001"), 100.5}}))
+    GTEST_SKIP() << "openpyxl is missing";
+  for (const char* kind : {"payroll", "withholding"}) {
+    const QString target = path("a.agf");
+    const Result r = cli({QStringLiteral("import"), book, QStringLiteral("--kind"),
+                          QLatin1String(kind), QStringLiteral("-o"), target});
+    EXPECT_EQ(r.exitCode, 1) << kind;
+    EXPECT_EQ(r.json()["records"].toInt(), 1) << kind << r.out.constData();
+    EXPECT_TRUE(r.err.contains(u("没有指定协议号"))) << kind << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target)) << kind;
+  }
+}
+
+// Nothing to take is no data file: an empty source, or one whose every row is bad even with
+// --skip-bad, writes nothing and fails.
+TEST_F(ImportCliTest, NothingToTakeWritesNothing) {
+  QFile empty(path("empty.txt"));
+  ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+  empty.close();
+  QFile bad(path("bad.csv"));
+  ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+  bad.write("a,6222,-5\r\nb,6223,abc\r\n");
+  bad.close();
+  for (const QString& source : {empty.fileName(), bad.fileName()}) {
+    const QString target = path("none.agf");
+    const Result r =
+        cli({QStringLiteral("import"), source, QStringLiteral("--kind"), QStringLiteral("payroll"),
+             QStringLiteral("-o"), target, QStringLiteral("--agreement"), QStringLiteral("0755001"),
+             QStringLiteral("--skip-bad")});
+    EXPECT_EQ(r.exitCode, 1) << source.toStdString();
+    EXPECT_EQ(r.json()["records"].toInt(), 0) << r.out.constData();
+    EXPECT_TRUE(r.err.contains(u("没有可导入的记录"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(target)) << source.toStdString();
+  }
+}
+
 TEST_F(ImportCliTest, WrongUsageExitsTwo) {
   EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx")}).exitCode, 2);
   EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
@@ -190,6 +231,18 @@ TEST_F(ImportCliTest, WrongUsageExitsTwo) {
                 .exitCode,
             2);
   EXPECT_EQ(cli({QStringLiteral("export"), path("x.agf")}).exitCode, 2);
+  EXPECT_EQ(cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
+                 QStringLiteral("payroll"), QStringLiteral("-o"), path("y.agf"),
+                 QStringLiteral("--period"), QStringLiteral("202413")})
+                .exitCode,
+            2);
+  // A currency the window does not offer is refused, before anything is read.
+  const Result currency = cli({QStringLiteral("import"), path("x.xlsx"), QStringLiteral("--kind"),
+                               QStringLiteral("payroll"), QStringLiteral("-o"), path("y.agf"),
+                               QStringLiteral("--currency"), QStringLiteral("99")});
+  EXPECT_EQ(currency.exitCode, 1);
+  EXPECT_TRUE(currency.err.contains(QStringLiteral("货币代码99不存在")))
+      << currency.err.toStdString();
 }
 
 TEST_F(ImportCliTest, UnreadableSourceFailsWithJsonAndMessage) {

@@ -1,11 +1,13 @@
 // Qt's own dialogs speak Chinese once the translations of Qt are installed.
 
 #include <QAction>
+#include <QDate>
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
 #include <QLibraryInfo>
+#include <QLocale>
 #include <QPrintPreviewDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -34,6 +36,16 @@ class QtTranslationsTest : public QObject {
     QTemporaryDir empty;
     QCOMPARE(InstallQtTranslations({empty.path(), QString()}), nullptr);
     QCOMPARE(QCoreApplication::translate("QPlatformTheme", "Cancel"), QStringLiteral("Cancel"));
+  }
+
+  // Month names and the file dialog's file types follow the locale, not the translations.
+  void datesReadChineseWithoutTranslations() {
+    QLocale::setDefault(QLocale::c());
+    QTemporaryDir empty;
+    InstallQtTranslations({empty.path()});
+    QVERIFY2(HasChinese(QLocale().monthName(12)), qPrintable(QLocale().monthName(12)));
+    QVERIFY2(HasChinese(QLocale().toString(QDate(2024, 12, 31), QLocale::LongFormat)),
+             qPrintable(QLocale().toString(QDate(2024, 12, 31), QLocale::LongFormat)));
   }
 
   void dialogsReadChinese() {

@@ -409,16 +409,18 @@ GbkString gbkOf(const QString& text, const QString& context) {
 // A decimal number as the files write it.
 Currency currencyOf(const QString& trimmed) {
   const std::optional<Currency> value = Currency::TryParse(trimmed.toUtf8());
-  if (!value)
-    throw ConversionError(
-        QStringLiteral("“%1”不是有效的金额.").arg(ShortValue(trimmed)));
+  if (!value) throw ConversionError(QStringLiteral("“%1”不是有效的金额.").arg(ShortValue(trimmed)));
   return *value;
 }
 
+// Rounded to two decimals once, from the decimal as written: a currency value keeps four
+// and would round 2.34499999 to 2.3450 first, then to 2.35.
 std::optional<Currency> amountOf(const QString& text) {
   const QString t = text.trimmed();
   if (t.isEmpty()) return std::nullopt;
-  return RoundAmount(currencyOf(t));
+  const Currency value = currencyOf(t);
+  const AmountReading once = ReadAmountText(t);
+  return once.ok ? once.amount : RoundAmount(value);
 }
 
 // A table an open fills, with the records it held before. They go only once the whole file
@@ -445,8 +447,7 @@ QByteArray integerText(const QString& text) {
   if (t.isEmpty()) return {};
   bool ok = false;
   const qlonglong value = t.toLongLong(&ok);
-  if (!ok)
-    throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(ShortValue(t)));
+  if (!ok) throw ConversionError(QStringLiteral("“%1”不是有效的整数.").arg(ShortValue(t)));
   return QByteArray::number(value);
 }
 
@@ -459,8 +460,7 @@ QByteArray amountText(const QString& text) {
 QByteArray dateText(const QString& text) {
   if (text.trimmed().isEmpty()) return {};
   std::optional<QByteArray> serial = DateSerialText(text);
-  if (!serial)
-    throw ConversionError(QStringLiteral("“%1”不是有效的日期.").arg(ShortValue(text)));
+  if (!serial) throw ConversionError(QStringLiteral("“%1”不是有效的日期.").arg(ShortValue(text)));
   return *serial;
 }
 

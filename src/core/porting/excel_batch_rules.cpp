@@ -11,12 +11,16 @@ QString trimmed(const std::optional<QString>& value) {
   return value ? TrimText(*value) : QString();
 }
 
-// The tax resident flag as the rules read it: "Y:是" and "Y : 是" count as Y.
+// The tax resident flag as the rules read it, and as the import stores it: "Y:是",
+// "Y：是", "y" and the grid's "是" count as Y ("否" as N).
 QString flagOf(const std::optional<QString>& value) {
   QString flag = trimmed(value);
-  const qsizetype colon = flag.indexOf(QLatin1Char(':'));
+  qsizetype colon = flag.indexOf(QLatin1Char(':'));
+  if (colon < 0) colon = flag.indexOf(QChar(u'：'));
   if (colon > 0) flag = TrimText(flag.left(colon));
-  return flag;
+  if (flag == QStringLiteral("是")) return QStringLiteral("Y");
+  if (flag == QStringLiteral("否")) return QStringLiteral("N");
+  return flag.toUpper();
 }
 
 }  // namespace

@@ -2,11 +2,14 @@
 
 #include <QDate>
 #include <QHash>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <charconv>
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 #include "porting/excel_batch_rules.h"
@@ -19,6 +22,33 @@
 namespace ordal {
 
 namespace {
+
+// A number as a workbook shows it in its general format: 15 significant digits, trailing
+// zeros dropped, in plain notation ("2.34499999", "0.3" for 0.1 + 0.2).
+QString ShownNumberText(double value) {
+  char buffer[64];
+  const auto result =
+      std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::scientific, 14);
+  if (result.ec != std::errc()) return QString();
+  std::string text(buffer, result.ptr);
+  const bool negative = !text.empty() && text[0] == '-';
+  if (negative) text.erase(0, 1);
+  const size_t e = text.find('e');
+  if (e == std::string::npos || e < 2) return QString();
+  const int exponent = std::stoi(text.substr(e + 1));
+  std::string digits = text.substr(0, 1) + text.substr(2, e - 2);
+  while (digits.size() > 1 && digits.back() == '0') digits.pop_back();
+  const int before = exponent + 1;  // digits before the point
+  std::string plain;
+  if (before <= 0)
+    plain = "0." + std::string(size_t(-before), '0') + digits;
+  else if (size_t(before) >= digits.size())
+    plain = digits + std::string(size_t(before) - digits.size(), '0');
+  else
+    plain = digits.substr(0, size_t(before)) + "." + digits.substr(size_t(before));
+  if (digits == "0") plain = "0";
+  return QString::fromLatin1((negative && plain != "0" ? "-" : "") + plain);
+}
 
 enum class Rule { Text, Name, Account, Amount, Date, Integer, Code, Gender, Occupation };
 
@@ -109,6 +139,14 @@ QString fractionText(double number) {
   return text == QLatin1String("-0") ? QStringLiteral("0") : text;
 }
 
+// "6.22202100112346E+018": what a spreadsheet writes for a long number kept in a number
+// cell when it saves text.
+bool isExponentNotation(const GbkString& text) {
+  static const QRegularExpression pattern(
+      QStringLiteral(R"(^\s*[+-]?\d+(\.\d*)?[Ee][+-]?\d+\s*$)"));
+  return pattern.match(QString::fromLatin1(text)).hasMatch();
+}
+
 QString serialShown(double serial) {
   if (std::isfinite(serial) && serial >= 1 && serial < 2958466) {
     const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
@@ -122,7 +160,8 @@ QString serialShown(double serial) {
 struct ImportValueRules::FieldRules {
   struct Field {
     Rule rule = Rule::Text;
-    int codeSet = -1;  // index into `codes`
+    int codeSet = -1;     // index into `codes`
+    bool digits = false;  // a number written as digits: account, identity, mobile
   };
   std::vector<Field> fields;
   std::vector<CodeSet> codes;
@@ -178,6 +217,7 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
       f.rule = Rule::Name;
     } else if (name == "XEACNBR" && !batch) {
       f.rule = Rule::Account;
+      f.digits = true;
     } else if (batch && name == "XCLTGND") {
       f.rule = Rule::Gender;
       f.codeSet = codeSetIndex("gender", genderSet);
@@ -188,6 +228,7 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
       f.rule = Rule::Code;
       f.codeSet = codeSetIndex(section, [&] { return codeSetOf(*tables, section); });
     }
+    if (batch && (name == "XCTFIDC" || name == "XCLTMBL")) f.digits = true;
   }
   if (batch) {
     rules->provinces = codeSetOf(*tables, "PRVCHN");
@@ -311,9 +352,9 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
     if (value.kind == SourceValue::Kind::Date)
       return c.error(QStringLiteral("是日期单元格，不是金额"));
     if (value.kind == SourceValue::Kind::Number) {
-      // The cell's double to the nearest ten-thousandth, as a currency value takes it; the
-      // two decimals are then taken once from that decimal.
-      written = AmountText(value.number);
+      // The number as the workbook shows it (15 significant digits), rounded once to two
+      // decimals: 2.34499999 is 2.34 and 0.01495 is 0.01, as the clerk reads them.
+      written = ShownNumberText(value.number);
       reading = ReadAmountText(written);
       if (!reading.ok) return c.error(QStringLiteral("超出金额的范围"));
     } else {
@@ -329,10 +370,12 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       if (amount == Currency() && !zeroAmountLeftOut_)
         return c.error(QStringLiteral("不能导入：") + AmountNotPositiveMessage());
       if (amount == Currency()) {
-        report.AddLeftOut(where,
-                          quoted(c.column(), c.before()) +
-                              (reading.rounded ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
-                                               : QStringLiteral(" 为0，该行不导入")));
+        const QString shown = c.before();
+        report.Add(ImportProblem{
+            where, ShortValue(shown), QString(), ProblemSeverity::LeftOut,
+            quoted(c.column(), shown) + (reading.rounded
+                                             ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
+                                             : QStringLiteral(" 为0，该行不导入"))});
         ConvertedValue v;
         v.leftOut = true;
         v.amount = amount;
@@ -410,6 +453,11 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
   if (!gbk) return c.error(NonGbkMessage(FirstNonGbkCharacter(text).value_or(text)));
   GbkString bytes = std::move(*gbk);
   bool digitsOnly = true;
+  if (rule.digits && isExponentNotation(bytes)) {
+    return c.error(QStringLiteral(
+        "是科学计数法表示的数字，原来的位数已经丢失；请在Excel中把该列设为文本格式，重新输入后再"
+        "导出"));
+  }
 
   switch (rule.rule) {
     case Rule::Name: {

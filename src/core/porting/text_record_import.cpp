@@ -110,8 +110,19 @@ bool TextRecordImport::Take(const TextRecord& record) {
   for (size_t k = 0; k < required_; ++k)
     if (isBlank(valueAt(k))) missing.append(columns_[k].title);
   if (!missing.isEmpty()) {
-    report_.AddLeftOut(at(line, missing.first()),
-                       missing.join(u'、') + QStringLiteral("为空，该行不导入"));
+    QString message = missing.join(u'、') + QStringLiteral("为空，该行不导入");
+    // A line that holds everything in one value was most likely split at the wrong sign.
+    if (values.size() == 1) {
+      for (const QChar other : {QChar(u'\t'), QChar(u','), QChar(u';'), QChar(u'|')}) {
+        if (other != separator_ && values[0].text.contains(other)) {
+          message += QStringLiteral("（该行含有%1，请检查选择的分隔符）")
+                         .arg(other == u'\t' ? QStringLiteral("TAB")
+                                             : QStringLiteral("\"%1\"").arg(other));
+          break;
+        }
+      }
+    }
+    report_.AddLeftOut(at(line, missing.first()), message);
     return false;
   }
 

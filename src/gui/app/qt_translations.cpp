@@ -21,6 +21,8 @@ QTranslator* InstallQtTranslations(const QStringList& folders) {
   if (app == nullptr) return nullptr;
   // Chinese whatever the desktop's language: the whole program speaks it.
   const QLocale chinese(QLocale::Chinese, QLocale::SimplifiedChineseScript, QLocale::China);
+  // Also what Qt shows through the default locale: the file dialog's file types, month names.
+  QLocale::setDefault(chinese);
   for (const QString& folder : folders) {
     if (folder.isEmpty()) continue;
     auto* translator = new QTranslator(app);

@@ -118,7 +118,7 @@ void ImportReviewDialog::buildForm(const ImportReport& report) {
   grid->setMinimumSize(860, 360);
   box->addWidget(grid, 1);
 
-  lblHint = new QLabel(QStringLiteral("双击一行可查看该行的数据。"), area);
+  lblHint = new QLabel(QStringLiteral("双击一行可查看该行的全部问题。"), area);
   lblHint->setObjectName(QStringLiteral("lblHint"));
   lblHint->hide();
   box->addWidget(lblHint);

@@ -439,6 +439,31 @@ TEST_F(XmlFileTest, DeclaredEncodingDecides) {
   }
 }
 
+// An amount is rounded to two decimals once, from the decimal as written: never to four
+// decimals first (2.34499999 would become 2.3450 and then 2.35).
+TEST_F(XmlFileTest, AmountsRoundOnceFromTheDecimalAsWritten) {
+  const char* amounts[][2] = {{"2.34499999", "2.34"},   {"1.00495", "1"}, {"0.125", "0.13"},
+                              {"-2.34499999", "-2.34"}, {"7.00005", "7"}, {"12.5", "12.5"}};
+  QByteArray xml = "<?xml version=\"1.0\"?><DaiFaLaiPanData>";
+  for (const auto& a : amounts)
+    xml += QByteArray("<ItemLaipan><XEACNAM>a</XEACNAM><XEACNBR>1</XEACNBR><XTRXAMT>") + a[0] +
+           "</XTRXAMT></ItemLaipan>";
+  xml += "</DaiFaLaiPanData>";
+  RecordTable table;
+  TXMLFileOpr opr;
+  readPayroll(opr, table, writeBytes(QStringLiteral("amounts.agf"), xml));
+  ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
+  ASSERT_EQ(table.RecordCount(), int(std::size(amounts)));
+  Currency total;
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    EXPECT_EQ(table.CurrencyAt(row, table.FieldIndex("xTrxAmt")).ToText(),
+              QByteArray(amounts[row][1]))
+        << amounts[row][0];
+    total += amount(amounts[row][1]);
+  }
+  EXPECT_EQ(opr.AmountTotal, total);
+}
+
 TEST_F(XmlFileTest, Failures) {
   struct Case {
     const char* name;

@@ -118,23 +118,14 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
   EXPECT_EQ(r.Report.LeftOutRows(), 2);
 }
 
-// A number cell holds a double: it becomes an amount as the x87 unit turns a double into a
-// currency value (times 10000 in extended precision, rounded to nearest), then RoundAmount.
-// Its shortest decimal text can lie on a tie the double itself is not on: 0.01495 is
-// 0.0149499999..., so 0.01, not 0.02.
+// A number cell holds a double: its amount is the number as the workbook shows it (15
+// significant digits), rounded once to two decimals, halves away from zero. 0.01495 and
+// 2.34499999 are 0.01 and 2.34 as the clerk reads them, never a cent more through a second
+// rounding; 1.055 is 1.06. The expected amounts come from Python's decimal module.
 TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
-  static_assert(std::numeric_limits<long double>::digits == 64, "the oracle needs the x87 format");
-  // Then once to two decimals from that decimal, halves away from zero: 1.055 is 1.06 as the
-  // clerk reads it, never 1.05 through a second binary rounding.
-  auto oracle = [](double d) {
-    volatile long double scaled = static_cast<long double>(d) * 10000.0L;
-    const int64_t raw = __builtin_llrintl(scaled);
-    const int64_t cents = (raw >= 0 ? raw + 50 : raw - 50) / 100;
-    return Currency::FromRaw(cents * 100);
-  };
-  std::vector<double> values = {0.01495, 1234.28495,  -0.04495,    17.17495,        1.00495,
-                                0.12345, 12345.67895, 0.03125,     1.005,           2.675,
-                                1.055,   0.00615,     99999.99995, 1234567.8912345, 0.1 + 0.2};
+  std::vector<double> values = {
+      0.01495, 1234.28495, -0.04495, 17.17495, 1.00495, 2.34499999,  0.12345,         12345.67895,
+      0.03125, 1.005,      2.675,    1.055,    0.00615, 99999.99995, 1234567.8912345, 0.1 + 0.2};
   std::mt19937_64 gen(20261231);
   std::uniform_int_distribution<int64_t> dist(1, 99999999999);
   for (int i = 0; i < 200; ++i) values.push_back(double(dist(gen)) / 100000.0);
@@ -144,10 +135,25 @@ TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
   WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
   TExcelFileOpr& r = read(file);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  QJsonArray asDoubles;
+  for (double v : values) asDoubles.append(v);
+  const QJsonArray rounded =
+      QJsonDocument::fromJson(
+          excel_test::RunPython(
+              QStringLiteral("import json, sys\n"
+                             "from decimal import Decimal, ROUND_HALF_UP\n"
+                             "print(json.dumps([str(Decimal('%.15g' % v).quantize(Decimal('0.01'), "
+                             "ROUND_HALF_UP)) for v in json.loads(sys.argv[1])]))"),
+              {QString::fromUtf8(QJsonDocument(asDoubles).toJson(QJsonDocument::Compact))}))
+          .array();
+  ASSERT_EQ(rounded.size(), qsizetype(values.size()));
+  auto oracle = [&](size_t i) {
+    return Currency::Parse(rounded[qsizetype(i)].toString().toLatin1());
+  };
   std::vector<int> kept;
   Currency total;
   for (size_t i = 0; i < values.size(); ++i) {
-    const Currency expected = oracle(values[i]);
+    const Currency expected = oracle(i);
     if (expected.raw() <= 0) continue;  // nothing or a negative amount pays nobody
     kept.push_back(int(i));
     total += expected;
@@ -155,8 +161,7 @@ TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
   ASSERT_EQ(table.RecordCount(), int(kept.size()));
   const int amount = table.FieldIndex("xTrxAmt");
   for (int row = 0; row < int(kept.size()); ++row)
-    EXPECT_EQ(table.CurrencyAt(row, amount).ToText(),
-              oracle(values[size_t(kept[size_t(row)])]).ToText())
+    EXPECT_EQ(table.CurrencyAt(row, amount).ToText(), oracle(size_t(kept[size_t(row)])).ToText())
         << QString::number(values[size_t(kept[size_t(row)])], 'g', 17).toStdString();
   EXPECT_EQ(r.AmountTotal.ToText(), total.ToText());
 }
@@ -280,7 +285,8 @@ TEST_F(ExcelImportTest, EveryBadRowOfASheetAtOnce) {
   ASSERT_EQ(r.Status, kStatusOk);
   EXPECT_EQ(r.Report.ErrorRows(), 8);
   EXPECT_EQ(table.RecordCount(), 1);
-  EXPECT_EQ(r.Report.Summary(), QStringLiteral("可导入 1 笔，合计 5.00；错误 8 笔；警告 0 笔；未导入 0 行"));
+  EXPECT_EQ(r.Report.Summary(),
+            QStringLiteral("可导入 1 笔，合计 5.00；错误 8 笔；警告 0 笔；未导入 0 行"));
 }
 
 TEST_F(ExcelImportTest, WorkbookOpenElsewhereIsRefused) {
@@ -384,7 +390,7 @@ QJsonArray batchHeader() {
 // A complete row of someone who is no tax resident elsewhere.
 QJsonArray batchRow(const QString& id = QStringLiteral("11010119900307123X"),
                     const QString& gender = QStringLiteral("M")) {
-  QJsonArray row{"CHN",        "P01",         id,  "张三",   gender,   "zs@example.com",
+  QJsonArray row{"CHN",        "P01",         id,     "张三",   gender,   "zs@example.com",
                  QJsonValue(), "13800000000", "1-01", 20200101, 20300101, "N"};
   while (row.size() < 23) row.append(QJsonValue());
   return row;
@@ -496,6 +502,43 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
          r[11] = "Y:是";
        },
        QString()},
+      // The flag as the grid shows it, or its code in lower case, is the same flag.
+      {"flag written 是 without birth date",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "是";
+         r[15] = QJsonValue();
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"是\"时须填写出生日期；请同时检查"
+                      "所有带*号的必填项是否已填写。")},
+      {"flag written y without number or reason",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "y";
+         r[13] = QJsonValue();
+       },
+       QStringLiteral("第3行\"纳税人识别号\"为空时须填写未取得纳税人识别号的原因；请同时检查所有带*"
+                      "号的必填项是否已填写。")},
+      {"flag written Y：是 without birth date",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "Y：是";
+         r[15] = QJsonValue();
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"是\"时须填写出生日期；请同时检查"
+                      "所有带*号的必填项是否已填写。")},
+      {"flag written 是 with everything",
+       [](QJsonArray& r) {
+         r = residentRow();
+         r[11] = "是";
+       },
+       QString()},
+      {"flag written 否 with a city",
+       [](QJsonArray& r) {
+         r[11] = "否";
+         r[20] = "NY";
+       },
+       QStringLiteral("第3行\"是否为其他国家（地区）税收居民\"为\"否\"时无须填写地址：城市。")},
       {"resident without number or reason",
        [](QJsonArray& r) {
          r = residentRow();
@@ -554,9 +597,9 @@ TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
   for (const ImportProblem& p : r.Report.Problems())
     if (p.severity == ProblemSeverity::Error) errors.push_back(p);
   ASSERT_FALSE(errors.empty());
-  EXPECT_EQ(errors[0].message,
-            QStringLiteral(
-                "第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。"));
+  EXPECT_EQ(
+      errors[0].message,
+      QStringLiteral("第3行的必填项'证件国别'为空，请补充，并检查所有带*号的必填项是否已填写。"));
   EXPECT_EQ(errors[0].where.place, QStringLiteral("A3"));
 }
 
@@ -573,7 +616,8 @@ TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
     if (p.severity == ProblemSeverity::Warning) warnings << p.message;
   EXPECT_TRUE(warnings.contains(QStringLiteral("第2行身份证号码与客户性别不符！")))
       << warnings.join('\n').toStdString();
-  EXPECT_TRUE(warnings.contains(QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")))
+  EXPECT_TRUE(
+      warnings.contains(QStringLiteral("第4行证件号码位数不正确，身份证号码位数为15或18位！")))
       << warnings.join('\n').toStdString();
   EXPECT_FALSE(r.Report.HasErrors());
 }

@@ -81,6 +81,22 @@ const ValueCase kCases[] = {
      u"622202100112345"},
     {"account with a letter", 0, "xEacNbr", text(u"62A2"), true, u"62A2", Sev::Warning, u"非数字",
      nullptr},
+    // What a spreadsheet writes for a long number kept in a number cell: the digits are gone.
+    {"account in exponent notation", 0, "xEacNbr", text(u"6.22202100112346E+018"), false, nullptr,
+     Sev::Error, u"科学计数法", nullptr},
+    {"identity number in exponent notation", 3, "XCTFIDC", text(u"1.10105E+17"), false, nullptr,
+     Sev::Error, u"科学计数法", nullptr},
+    {"mobile number in exponent notation", 3, "XCLTMBL", text(u"1.38001E+10"), false, nullptr,
+     Sev::Error, u"科学计数法", nullptr},
+    {"summary text may hold such a word",
+     0,
+     "xTrxTxt",
+     text(u"1E5"),
+     true,
+     u"1E5",
+     {},
+     nullptr,
+     nullptr},
     {"number cell of 15 digits keeps them",
      0,
      "xEacNbr",
@@ -162,6 +178,17 @@ const ValueCase kCases[] = {
      u"2.35", u"2.35"},
     {"number cell to the ten-thousandth first", 0, "xTrxAmt", number(0.01495), true, u"0.01",
      Sev::Warning, u"0.01", u"0.01"},
+    {"number cell half a cent as it shows", 0, "xTrxAmt", number(0.015), true, u"0.02",
+     Sev::Warning, u"0.02", u"0.02"},
+    {"formula result with a binary tail",
+     0,
+     "xTrxAmt",
+     number(0.1 + 0.2),
+     true,
+     u"0.3",
+     {},
+     nullptr,
+     nullptr},
     {"number cell with two decimals",
      0,
      "xTrxAmt",
@@ -305,7 +332,8 @@ TEST_P(ImportValueRulesTest, ConvertsOneValue) {
   EXPECT_TRUE(p.message.contains(QString::fromUtf16(c.part)))
       << c.what << ": " << p.message.toStdString();
   EXPECT_EQ(p.where.place, QStringLiteral("C7"));
-  if (*c.severity != Sev::LeftOut) {
+  // A row left out for its amount names the amount too.
+  if (*c.severity != Sev::LeftOut || table.Field(field).type == FieldType::Currency) {
     EXPECT_EQ(p.value, ShortValue(c.value.Shown())) << c.what;
   }
   if (c.after) {

@@ -201,5 +201,21 @@ wb.save(sys.argv[1])
       << describe(op->Report) << contentOf(csv).toStdString();
 }
 
+// A comma-separated file read with TAB holds each line in one value: the line is left out,
+// and the finding points at the separator.
+TEST_F(TextImportTest, AWrongSeparatorIsNamedInTheFinding) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  const auto op = import(put("in.txt", g("张三,1,5\r\n李四,2,6\r\n")), kPayrollData, table, '\t');
+  ASSERT_EQ(op->Status, kStatusOk);
+  EXPECT_EQ(table.RecordCount(), 0);
+  ASSERT_EQ(op->Report.Problems().size(), 2u) << describe(op->Report);
+  for (const ImportProblem& p : op->Report.Problems()) {
+    EXPECT_EQ(p.severity, ProblemSeverity::LeftOut);
+    EXPECT_TRUE(p.message.contains(QStringLiteral("请检查选择的分隔符")))
+        << p.message.toStdString();
+  }
+}
+
 }  // namespace
 }  // namespace ordal
