@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -61,8 +62,9 @@ QByteArray withoutRootSiblings(const QByteArray& bytes) {
   if (bytes.size() < kHeaderSize) return bytes;
   const quint32 shift = littleEndian(bytes, 0x1E, 2);  // sector size as a power of two
   if (shift < 6 || shift > 30) return bytes;           // refused by the library anyway
-  const quint64 root =
-      quint64(kHeaderSize) + (quint64(littleEndian(bytes, 0x30, 4)) << shift) + kSiblingsAt;
+  // The sectors follow the header, padded to a whole sector where sectors are larger.
+  const quint64 root = std::max(quint64(kHeaderSize), quint64(1) << shift) +
+                       (quint64(littleEndian(bytes, 0x30, 4)) << shift) + kSiblingsAt;
   if (root + 8 > quint64(bytes.size())) return bytes;
   const auto at = qsizetype(root);
   if (littleEndian(bytes, at, 4) == kNoEntry && littleEndian(bytes, at + 4, 4) == kNoEntry)
