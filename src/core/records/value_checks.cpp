@@ -49,7 +49,9 @@ GbkString CleanAccount(const GbkString& account) {
     if (c == ' ' || c == '\\' || c == '-' || c == '/') continue;
     out.append(c);
   }
-  return out;
+  // A control character the signs stood before would be taken for a blank when the account
+  // is read again: it goes now, so that a cleaned account stays as it is.
+  return TrimText(out);
 }
 
 GbkString NormaliseName(const GbkString& name, int fileKind) {

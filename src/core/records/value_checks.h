@@ -16,7 +16,8 @@ namespace ordal {
 // every rule works character by character, so a trail byte that looks like an ASCII sign is
 // never taken for one.
 
-// The account without its blanks, backslashes, hyphens and slashes.
+// The account without its blanks, backslashes, hyphens and slashes, and without what reads as
+// blank at its ends once they are gone.
 GbkString CleanAccount(const GbkString& account);
 
 // Separators in a name. For the batch kind (3) a Chinese name (one that begins with a

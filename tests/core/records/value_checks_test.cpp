@@ -23,7 +23,11 @@ TEST(CleanAccount, RemovesBlanksBackslashesHyphensAndSlashes) {
                {"62\\22 - 01", "622201"},
                {"", ""},
                {" -\\/", ""},
-               {"12.34", "12.34"}};
+               {"12.34", "12.34"},
+               // Control characters bared by the removal go like the blanks at the ends.
+               {"\\\\\x01\\\\1511.", "1511."},
+               {"12 -\x01", "12"},
+               {"12\00134", "12\00134"}};
   for (const Case& c : cases) EXPECT_EQ(CleanAccount(c.in), QByteArray(c.out)) << c.in;
 }
 
