@@ -35,12 +35,12 @@ inline QByteArray RunPython(const QString& script, const QStringList& args = {})
 }
 
 // Writes a BIFF8 workbook (.xls) with our hand-written generator (tests/data/excel/
-// biff8_workbook.py tells the cells and options `spec` may hold).
-inline void WriteXlsWorkbook(const QString& path, const QJsonObject& spec) {
+// biff8_workbook.py tells the cells and options `book` may hold).
+inline void WriteXlsWorkbook(const QString& path, const QJsonObject& book) {
   QFile script(QStringLiteral(ORDAL_TEST_DATA_DIR "/excel/biff8_workbook.py"));
   ASSERT_TRUE(script.open(QIODevice::ReadOnly));
   RunPython(QString::fromUtf8(script.readAll()),
-            {path, QString::fromUtf8(QJsonDocument(spec).toJson(QJsonDocument::Compact))});
+            {path, QString::fromUtf8(QJsonDocument(book).toJson(QJsonDocument::Compact))});
 }
 
 // The same with one sheet of `rows`.

@@ -46,9 +46,9 @@ void expectCell(const ExcelSheet& sheet, int row, int column, const CellCase& c)
 
 class XlsReaderTest : public ExcelTest {
  protected:
-  ExcelSheet write(const QJsonObject& spec, const QString& name = QStringLiteral("t.xls")) {
+  ExcelSheet write(const QJsonObject& book, const QString& name = QStringLiteral("t.xls")) {
     const QString file = path(name);
-    WriteXlsWorkbook(file, spec);
+    WriteXlsWorkbook(file, book);
     return ReadWorkbookSheet(file);
   }
 };
@@ -196,7 +196,7 @@ TEST_F(XlsReaderTest, ProtectedAndOldWorkbooks) {
   const QJsonArray rows{QJsonArray{"a"}};
   struct Case {
     const char* name;
-    QJsonObject spec;
+    QJsonObject book;
     QString (*message)(const QString&);
   };
   const Case cases[] = {
@@ -206,7 +206,7 @@ TEST_F(XlsReaderTest, ProtectedAndOldWorkbooks) {
   };
   for (const Case& c : cases) {
     const QString file = path(QString::fromLatin1(c.name));
-    WriteXlsWorkbook(file, c.spec);
+    WriteXlsWorkbook(file, c.book);
     try {
       ReadWorkbookSheet(file);
       ADD_FAILURE() << c.name;

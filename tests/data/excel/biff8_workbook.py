@@ -118,9 +118,9 @@ def rk_encode(value):
     return None
 
 
-def workbook_stream(spec):
-    version = spec.get('version', 0x0600)
-    sheets = spec['sheets']
+def workbook_stream(book):
+    version = book.get('version', 0x0600)
+    sheets = book['sheets']
     strings, index = [], {}
     formats = {}  # custom code -> id
     xfs = []      # format id of each cell format after the 16 default ones
@@ -243,20 +243,20 @@ def workbook_stream(spec):
                                                      0x20, 0, 0, 0, 0, 0, 0x20C0)) for i in range(16))
     xf_records += b''.join(record(0x00E0, struct.pack('<HHHBBBBIIH', 0, fmt, 0x0001, 0x20, 0, 0, 0,
                                                       0, 0, 0x20C0)) for fmt in xfs)
-    sst = ContinuedRecord(0x00FC, spec.get('sst_record_limit', MAX_RECORD))
+    sst = ContinuedRecord(0x00FC, book.get('sst_record_limit', MAX_RECORD))
     sst.raw(struct.pack('<II', len(strings), len(strings)))
     for s in strings:
-        if spec.get('rich'):
+        if book.get('rich'):
             sst.string(s, runs=2, phonetic=b'\x01\x00' * 7)
         else:
             sst.string(s)
 
     def globals_part(offsets):
         out = bof(0x0005, version)
-        if spec.get('protected'):
+        if book.get('protected'):
             out += record(0x002F, struct.pack('<HHH', 0, 0x1234, 0x5678))
         out += record(0x0042, struct.pack('<H', 1200))
-        out += record(0x0022, struct.pack('<H', 1 if spec.get('date1904') else 0))
+        out += record(0x0022, struct.pack('<H', 1 if book.get('date1904') else 0))
         out += fonts + format_records + xf_records
         for s, offset in zip(sheets, offsets):
             kind = 2 if s.get('kind') == 'chart' else 0
@@ -310,8 +310,8 @@ def compound_file(stream, name='Workbook'):
 
 
 if __name__ == '__main__':
-    spec = json.loads(sys.argv[2])
-    if 'sheets' not in spec:
-        spec = dict(spec, sheets=[{'name': spec.get('name', 'Sheet1'), 'rows': spec['rows']}])
+    book = json.loads(sys.argv[2])
+    if 'sheets' not in book:
+        book = dict(book, sheets=[{'name': book.get('name', 'Sheet1'), 'rows': book['rows']}])
     with open(sys.argv[1], 'wb') as out:
-        out.write(compound_file(workbook_stream(spec), spec.get('stream', 'Workbook')))
+        out.write(compound_file(workbook_stream(book), book.get('stream', 'Workbook')))
