@@ -2,7 +2,7 @@
 //
 //   BM_MatchOnly  the matching of tables already in memory, return records shuffled, one in
 //                 ten failed, some pairs twice
-//   BM_FullRun    TBatchHuiPanOrder::Run: read both standard files, match, write the new one
+//   BM_FullRun    BatchReturnOrder::Run: read both standard files, match, write the new one
 
 #include <benchmark/benchmark.h>
 
@@ -19,11 +19,11 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "datafiles/batch_return_order.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/scripted_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
 
 namespace {
 
@@ -94,7 +94,7 @@ void BM_MatchOnly(benchmark::State& state) {
 BENCHMARK(BM_MatchOnly)->Unit(benchmark::kMillisecond);
 
 void writeFile(const QString& path, uint8_t kind, RecordTable* primary, RecordTable* secondary) {
-  TStandardFileOpr w;
+  StandardFormat w;
   w.FileName = path;
   w.FileKind = kind;
   w.PrimaryTable = primary;
@@ -114,16 +114,16 @@ void BM_FullRun(benchmark::State& state) {
   Settings::Reset();
   QFile::copy(AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini"),
               dir.filePath(QStringLiteral("ordal.ini")));
-  const TBatchHuiPanOrderPaths paths{dir.filePath(QStringLiteral("data.btk")),
-                                     dir.filePath(QStringLiteral("0601.bth")),
-                                     dir.filePath(QStringLiteral("0601_1.bth"))};
+  const BatchReturnOrderPaths paths{dir.filePath(QStringLiteral("data.btk")),
+                                    dir.filePath(QStringLiteral("0601.bth")),
+                                    dir.filePath(QStringLiteral("0601_1.bth"))};
   {
     std::unique_ptr<Tables> t = makeTables();
     writeFile(paths.DataFile, kBatchData, &t->data, nullptr);
     writeFile(paths.ReturnFile, kBatchReturn, &t->succeeded, &t->failed);
   }
   for (auto _ : state) {
-    TBatchHuiPanOrder order([&paths]() { return std::optional(paths); });
+    BatchReturnOrder order([&paths]() { return std::optional(paths); });
     order.Run();
     if (order.Status != kStatusOk) state.SkipWithError(order.FailMessage.toStdString().c_str());
   }

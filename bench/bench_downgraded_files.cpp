@@ -13,7 +13,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
@@ -71,7 +71,7 @@ Result measure(int kind, const QString& folder, std::mt19937& rng) {
   fill(first, kind * 10 + 1);
   if (TableCountOf(kind) > 1) fill(second, kind * 10 + 2);
   const QString original = folder + "/original";
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = original;
   writer.FileKind = uint8_t(kind);
   writer.PrimaryTable = &first;
@@ -100,7 +100,7 @@ Result measure(int kind, const QString& folder, std::mt19937& rng) {
     RecordTable a, b;
     DefineTableForKind(a, kind, true);
     DefineTableForKind(b, kind, false);
-    TStandardFileOpr reader;
+    StandardFormat reader;
     reader.FileName = damaged;
     reader.FileKind = uint8_t(kind);
     reader.PrimaryTable = &a;
@@ -127,7 +127,7 @@ int main(int argc, char** argv) {
   AppPaths::SetConfigDirOverride(config.path());
   QFile::copy(QCoreApplication::applicationDirPath() + "/ordal.ini", config.filePath("ordal.ini"));
   Settings::Reset();
-  TCnvItem& item = GetCnvList().Add();
+  AgreementItem& item = GetCnvList().Add();
   item.Kind = kAgreementPayroll;
   item.SetCurrent(kNumber, kKey);
 

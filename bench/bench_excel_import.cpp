@@ -13,7 +13,7 @@
 #include <string>
 
 #include "datafiles/staged_import.h"
-#include "porting/excel_file.h"
+#include "porting/excel_format.h"
 #include "porting/excel_workbook.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -85,7 +85,7 @@ void BM_ImportPayrollWorkbook(benchmark::State& state) {
   for (auto _ : state) {
     RecordTable table;
     DefineLaiPanTable(table);
-    TExcelFileOpr reader;
+    ExcelFormat reader;
     reader.FileName = QString::fromLatin1(kBook);
     reader.FileKind = kPayrollData;
     reader.PrimaryFields() << "AccField=xEacNbr"

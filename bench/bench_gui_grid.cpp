@@ -17,12 +17,12 @@
 
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "windows/record_grid.h"
+#include "widgets/record_grid.h"
 
 namespace {
 
+using ordal::RecordGrid;
 using ordal::RecordTable;
-using ordal::TWenroDBGrid;
 
 RecordTable& tableOf(int records) {
   static std::map<int, std::unique_ptr<RecordTable>> tables;
@@ -45,7 +45,7 @@ RecordTable& tableOf(int records) {
   return *t;
 }
 
-void paint(TWenroDBGrid& grid) {
+void paint(RecordGrid& grid) {
   grid.viewport()->repaint();
   grid.verticalHeader()->viewport()->repaint();
 }
@@ -53,7 +53,7 @@ void paint(TWenroDBGrid& grid) {
 void BM_GridOpen(benchmark::State& state) {
   RecordTable& table = tableOf(int(state.range(0)));
   for (auto _ : state) {
-    TWenroDBGrid grid;
+    RecordGrid grid;
     grid.resize(900, 600);
     grid.SetTable(&table);
     grid.show();
@@ -65,7 +65,7 @@ BENCHMARK(BM_GridOpen)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
 
 void BM_GridScroll(benchmark::State& state) {
   RecordTable& table = tableOf(int(state.range(0)));
-  TWenroDBGrid grid;
+  RecordGrid grid;
   grid.resize(900, 600);
   grid.SetTable(&table);
   grid.show();
@@ -81,7 +81,7 @@ BENCHMARK(BM_GridScroll)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 void BM_GridWheel(benchmark::State& state) {
   RecordTable& table = tableOf(int(state.range(0)));
-  TWenroDBGrid grid;
+  RecordGrid grid;
   grid.resize(900, 600);
   grid.SetTable(&table);
   grid.show();

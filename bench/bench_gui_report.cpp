@@ -14,8 +14,8 @@
 
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "reports/payroll_report.h"
 #include "text/gbk.h"
-#include "windows/laipan_report.h"
 
 namespace {
 
@@ -53,14 +53,14 @@ ordal::ReportHeader header() {
 void BM_ReportSnapshot(benchmark::State& state) {
   const RecordTable& table = tableOf(int(state.range(0)));
   for (auto _ : state) {
-    ordal::TReportLaiPan report(header(), table);
+    ordal::PayrollReport report(header(), table);
     benchmark::DoNotOptimize(report.Table().RecordCount());
   }
 }
 BENCHMARK(BM_ReportSnapshot)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_ReportPdf(benchmark::State& state) {
-  const ordal::TReportLaiPan report(header(), tableOf(int(state.range(0))));
+  const ordal::PayrollReport report(header(), tableOf(int(state.range(0))));
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("report.pdf"));
   for (auto _ : state) {

@@ -13,8 +13,8 @@
 
 #include <map>
 
-#include "porting/import_review_dialog.h"
-#include "ui/import_report.h"
+#include "feedback/import_report.h"
+#include "formats/import_review_dialog.h"
 
 namespace {
 

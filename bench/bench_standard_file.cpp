@@ -22,7 +22,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
@@ -89,7 +89,7 @@ struct Setup {
     QFile::copy(QCoreApplication::applicationDirPath() + "/ordal.ini",
                 config.filePath("ordal.ini"));
     Settings::Reset();
-    TCnvItem& item = GetCnvList().Add();
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent(kNumber, kKey);
   }
@@ -102,7 +102,7 @@ void BM_WriteStandardFile(benchmark::State& state) {
   RecordTable table;
   FillPayroll(table);
   for (auto _ : state) {
-    TStandardFileOpr writer;
+    StandardFormat writer;
     writer.FileName = QString::fromLatin1(kFileName);
     writer.FileKind = kPayrollData;
     writer.PrimaryTable = &table;
@@ -126,7 +126,7 @@ void BM_ReadStandardFile(benchmark::State& state) {
     {
       RecordTable table;
       DefineLaiPanTable(table);
-      TStandardFileOpr reader;
+      StandardFormat reader;
       reader.FileName = QString::fromLatin1(kFileName);
       reader.FileKind = kPayrollData;
       reader.PrimaryTable = &table;

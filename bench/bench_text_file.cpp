@@ -10,7 +10,7 @@
 #include <random>
 #include <string>
 
-#include "porting/text_file.h"
+#include "porting/text_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -74,7 +74,7 @@ void BM_ExportTextFile(benchmark::State& state) {
   RecordTable table;
   FillPayroll(table);
   for (auto _ : state) {
-    TTextFileOpr writer;
+    TextFormat writer;
     writer.FileName = QString::fromLatin1(kFileName);
     writer.FileKind = kPayrollData;
     writer.PrimaryTable = &table;
@@ -111,7 +111,7 @@ void BM_ImportTextFile(benchmark::State& state) {
     {
       RecordTable table;
       DefineLaiPanTable(table);
-      TTextFileOpr reader;
+      TextFormat reader;
       reader.FileName = QString::fromLatin1(kFileName);
       reader.FileKind = kPayrollData;
       reader.PrimaryTable = &table;

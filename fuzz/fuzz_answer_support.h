@@ -11,7 +11,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 #include "records/currency.h"
 #include "records/layouts.h"
 #include "records/record_table.h"

@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
     std::abort();
   ordal::AppPaths::SetConfigDirOverride(dir.path());
   ordal::Settings::Reset();
-  configFile() = ordal::TCnvList::FileName();
+  configFile() = ordal::AgreementRegistry::FileName();
   return 0;
 }
 
@@ -41,7 +41,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate)) std::abort();
     f.write(reinterpret_cast<const char*>(data), qint64(size));
   }
-  ordal::TCnvList list;
+  ordal::AgreementRegistry list;
   try {
     list.Load();
   } catch (const ordal::OrdalError& e) {
@@ -50,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   }
   if (!list.Loaded) std::abort();
   for (int i = 0; i < list.Count(); ++i) {
-    const ordal::TCnvItem& item = list.Items(i);
+    const ordal::AgreementItem& item = list.Items(i);
     (void)list.HasKey(item.CurrentNumber(), item.CurrentKey());
   }
   // What was loaded saves and loads again to the same agreements.
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   } catch (const ordal::OrdalError&) {
     return 0;
   }
-  ordal::TCnvList again;
+  ordal::AgreementRegistry again;
   again.Load();
   if (again.Count() != list.Count()) std::abort();
   for (int i = 0; i < list.Count(); ++i) {

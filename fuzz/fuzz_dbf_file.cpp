@@ -9,13 +9,13 @@
 #include <cstdint>
 #include <cstdlib>
 
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
 #include "fuzz_support.h"
-#include "porting/dbf_file.h"
+#include "porting/dbf_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace {
 
@@ -45,7 +45,7 @@ void writeSeeds(const QString& folder) {
       data.SetAsText(2, QByteArray::number(r * 100) + ".25");
       data.Post();
     }
-    TDBFFileOpr writer;
+    DbfFormat writer;
     writer.FileKind = kPayrollData;
     writer.PrimaryTable = &data;
     writer.FileName = QStringLiteral("%1/seed_%2.dbf").arg(folder).arg(count);
@@ -62,7 +62,7 @@ void writeInput(const QByteArray& bytes) {
 void readData() {
   RecordTable table;
   DefineLaiPanTable(table);
-  TDBFFileOpr reader;
+  DbfFormat reader;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &table;
   reader.FileName = world->file;
@@ -75,7 +75,7 @@ void readReturn(bool asFailed) {
   RecordTable succeeded, failed;
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
-  TDBFFileOpr reader;
+  DbfFormat reader;
   reader.FileKind = kPayrollReturn;
   reader.PrimaryTable = &succeeded;
   reader.SecondaryTable = &failed;

@@ -7,7 +7,7 @@
 
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
-#include "porting/kovra_file.h"
+#include "porting/kovra_format.h"
 
 namespace ordal::fuzz {
 

@@ -6,7 +6,7 @@
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
 #include "porting/dbf_table.h"
-#include "porting/kovra_file.h"
+#include "porting/kovra_format.h"
 
 namespace {
 
@@ -66,7 +66,7 @@ void writeSeeds(const QString& folder) {
 }
 
 bool import(RecordTable& data, uint8_t kind) {
-  TKovraTextFileOpr opr;
+  KovraFormat opr;
   opr.KovraForm = kKovraDbf;
   opr.FileName = env->Folder();
   return Import(opr, data, kind);
@@ -77,7 +77,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString lines = env->Path(QStringLiteral("Data_H.dbf"));
   BankReturn bank;
   if (imported) bank.From(data, pattern);
-  TKovraTextFileOpr opr;
+  KovraFormat opr;
   opr.KovraForm = kKovraDbf;
   opr.FileName = env->Folder();
   if (!Answer(opr, bank, {head, lines})) return;

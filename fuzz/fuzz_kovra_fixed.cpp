@@ -12,7 +12,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ordal::fuzz::FixedPairRun<ordal::TKovraTextFileOpr>{env, ordal::kKovraDetailLayout}.Run(data,
-                                                                                          size);
+  ordal::fuzz::FixedPairRun<ordal::KovraFormat>{env, ordal::kKovraDetailLayout}.Run(data, size);
   return 0;
 }

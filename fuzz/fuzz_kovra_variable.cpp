@@ -5,7 +5,7 @@
 
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
-#include "porting/kovra_file.h"
+#include "porting/kovra_format.h"
 #include "porting/kovra_line.h"
 #include "porting/text_lines.h"
 
@@ -17,7 +17,7 @@ using namespace ordal::fuzz;
 Environment* env = nullptr;
 
 bool import(RecordTable& data, uint8_t kind) {
-  TKovraTextFileOpr opr;
+  KovraFormat opr;
   opr.KovraForm = kKovraVariable;
   opr.FileName = env->Folder();
   return Import(opr, data, kind);
@@ -38,7 +38,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString lines = env->Path(QStringLiteral("Data_H.txt"));
   BankReturn bank;
   if (imported) bank.From(data, pattern);
-  TKovraTextFileOpr opr;
+  KovraFormat opr;
   opr.KovraForm = kKovraVariable;
   opr.FileName = env->Folder();
   if (!Answer(opr, bank, {head, lines})) return;

@@ -17,7 +17,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const QByteArray key = ordal::Settings::RegistryKey();
   try {
     const ordal::RegistryContent content = ordal::ReadRegistry(buffer, key);
-    for (const ordal::TCnvItem& item : content.Items) {
+    for (const ordal::AgreementItem& item : content.Items) {
       (void)item.CurrentNumber();
       (void)item.CurrentKey();
     }

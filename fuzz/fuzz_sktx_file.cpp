@@ -9,7 +9,7 @@
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
 #include "porting/dbf_table.h"
-#include "porting/sktx_file.h"
+#include "porting/shekou_format.h"
 
 namespace {
 
@@ -40,7 +40,7 @@ void writeSeeds(const QString& folder) {
 }
 
 bool import(RecordTable& data, uint8_t kind) {
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileName = env->Path(QStringLiteral("quelm.dbf"));
   return Import(opr, data, kind);
 }
@@ -60,7 +60,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   const QString failedFile = env->Path(QStringLiteral("STK2.dbf"));
   BankReturn bank;
   if (imported) bank.From(data, pattern);
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileName = succeededFile;
   opr.SecondFileName = failedFile;
   if (!Answer(opr, bank, {succeededFile, failedFile})) return;

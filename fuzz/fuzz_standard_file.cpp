@@ -12,14 +12,14 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "crypto/md5.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
 #include "fuzz_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace {
 
@@ -62,7 +62,7 @@ void writeSeeds(const QString& folder) {
       DefineTableForKind(second, kind, false);
       fillTable(first, 2 + variant);
       fillTable(second, 1 + variant);
-      TStandardFileOpr writer;
+      StandardFormat writer;
       writer.FileName = QStringLiteral("%1/seed_%2_%3.%4")
                             .arg(folder)
                             .arg(kind)
@@ -102,7 +102,7 @@ void readAllWays(size_t size) {
     const int modes = (kind == kPayrollReturn || kind == kBatchReturn) ? 2 : 1;
     for (int mode = 0; mode < modes; ++mode) {
       RecordTable first, second;
-      TStandardFileOpr reader;
+      StandardFormat reader;
       reader.FileName = world->file;
       reader.FileKind = uint8_t(kind);
       if (mode == 0) {
@@ -134,7 +134,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
               world->dir.filePath(QStringLiteral("ordal.ini")));
   Settings::Reset();
-  TCnvItem& item = GetCnvList().Add();
+  AgreementItem& item = GetCnvList().Add();
   item.Kind = kAgreementPayroll;
   item.SetCurrent("0755001", "K3y!");
   item.SetCurrent("0755001", "");

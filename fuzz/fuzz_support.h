@@ -18,9 +18,9 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
 #include "records/code_tables.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace ordal::fuzz {
 

@@ -1,7 +1,7 @@
 // The Shenzhen Mobile pair on arbitrary bytes (summary, marker line, detail): imported as
 // payroll and withholding, and answered from a bank return of what the import took in.
 #include "fuzz_fixed_pair.h"
-#include "porting/szyd_file.h"
+#include "porting/mobile_format.h"
 
 namespace {
 ordal::fuzz::Environment* env = nullptr;
@@ -13,6 +13,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  ordal::fuzz::FixedPairRun<ordal::TFileOpr_SZYD>{env, ordal::kMobileDetailLayout}.Run(data, size);
+  ordal::fuzz::FixedPairRun<ordal::MobileFormat>{env, ordal::kMobileDetailLayout}.Run(data, size);
   return 0;
 }

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fuzz_support.h"
-#include "porting/text_file.h"
+#include "porting/text_format.h"
 #include "porting/text_lines.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -34,7 +34,7 @@ std::optional<Records> import(const QByteArray& bytes, int kind, char separator)
   table.Append();  // a record the document had
   table.SetAsText(0, "k");
   table.Post();
-  TTextFileOpr op;
+  TextFormat op;
   op.FileName = file;
   op.FileKind = uint8_t(kind);
   op.PrimaryTable = &table;

@@ -11,13 +11,13 @@
 #include <cstdlib>
 #include <optional>
 
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
 #include "fuzz_support.h"
 #include "porting/text_decoding.h"
-#include "porting/text_file.h"
+#include "porting/text_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace {
 
@@ -37,7 +37,7 @@ World* world = nullptr;
 
 bool importInto(RecordTable& table, int kind, char separator, const QString& file) {
   DefineTableForKind(table, kind, true);
-  TTextFileOpr op;
+  TextFormat op;
   op.FileName = file;
   op.FileKind = uint8_t(kind);
   op.PrimaryTable = &table;
@@ -93,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (const int kind : {int(kPayrollData), int(kBatchData)}) {
     RecordTable first;
     if (!importInto(first, kind, separator, world->in)) continue;
-    TTextFileOpr writer;
+    TextFormat writer;
     writer.FileName = world->out;
     writer.FileKind = uint8_t(kind);
     writer.PrimaryTable = &first;

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "datafiles/xml_file.h"
+#include "datafiles/xml_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 
@@ -33,7 +33,7 @@ void readAs(uint8_t kind, bool importing, int32_t part) {
   primary.SetAsText(0, "keep");
   primary.Post();
   const QByteArray kept = primary.TextAt(0, 0);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = inputPath();
   opr.FileKind = kind;
   opr.PrimaryTable = &primary;

@@ -6,16 +6,16 @@
 
 #include <csignal>
 
-#include "app/app_font.h"
-#include "app/application_title.h"
-#include "app/document_registry.h"
-#include "app/main_window.h"
-#include "app/progress_dialog.h"
-#include "app/qt_prompter.h"
-#include "app/qt_translations.h"
-#include "app/single_instance.h"
+#include "feedback/prompter.h"
 #include "records/file_kind.h"
-#include "ui/prompter.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
+#include "shell/qt_translations.h"
+#include "shell/single_instance.h"
+#include "widgets/app_font.h"
+#include "widgets/application_title.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/qt_prompter.h"
 
 namespace {
 
@@ -58,7 +58,7 @@ int main(int argc, char** argv) {
   ordal::InstallProgressDialog();
   ordal::RegisterDocumentWindows();
 
-  ordal::TFormMain window;
+  ordal::MainWindow window;
   QObject::connect(&instance, &ordal::SingleInstance::FileReceived, &window,
                    [&window](const QString& path) {
                      LogForTests(QStringLiteral("received ") + path);

@@ -60,7 +60,7 @@ LoadedFile LoadDataFile(const QString& path, uint8_t kind) {
     file.second = std::make_unique<RecordTable>();
     DefineTableForKind(*file.second, kind, false);
   }
-  file.op = std::make_unique<TStandardFileOpr>();
+  file.op = std::make_unique<StandardFormat>();
   file.op->FileName = path;
   file.op->FileKind = kind;
   file.op->PrimaryTable = file.first.get();
@@ -74,7 +74,7 @@ LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part) {
   file.kind = kind;
   file.first = std::make_unique<RecordTable>();
   DefineLaiPanTable(*file.first);
-  file.op = std::make_unique<TStandardFileOpr>();
+  file.op = std::make_unique<StandardFormat>();
   file.op->FileName = path;
   file.op->FileKind = kind;
   file.op->PrimaryTable = file.first.get();

@@ -7,9 +7,9 @@
 #include <memory>
 #include <optional>
 
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/prompter.h"
 #include "records/record_table.h"
-#include "ui/prompter.h"
 
 namespace ordal::cli {
 
@@ -41,7 +41,7 @@ class PrompterScope {
 struct LoadedFile {
   uint8_t kind = 6;
   std::unique_ptr<RecordTable> first, second;  // second only for the return kinds
-  std::unique_ptr<TStandardFileOpr> op;
+  std::unique_ptr<StandardFormat> op;
 };
 
 // The kind given with --kind (0 to 4), else the one of the path's extension. Throws

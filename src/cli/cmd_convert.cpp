@@ -37,7 +37,7 @@ int convertCommand(const QStringList& arguments) {
     throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
 
   LoadedFile file = LoadDataFile(source, kind);
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = target;
   writer.FileKind = kind;
   writer.PrimaryTable = file.first.get();
@@ -55,7 +55,7 @@ int convertCommand(const QStringList& arguments) {
       if (!gbk) throw UsageError(QStringLiteral("--agreement: not a GBK text"));
       number = *gbk;
     }
-    const TCnvList& registry = GetCnvList();
+    const AgreementRegistry& registry = GetCnvList();
     if (number.isEmpty() || !registry.FindByNumber(number))
       throw OrdalError(QStringLiteral("协议号%1不存在！").arg(FromGbk(number)));
     writer.AgreementNo = number;

@@ -21,16 +21,16 @@
 #include "cli_datafile.h"
 #include "cli_output.h"
 #include "datafiles/port_file_info.h"
-#include "porting/dbf_file.h"
-#include "porting/excel_file.h"
-#include "porting/kovra_file.h"
-#include "porting/sktx_file.h"
-#include "porting/szyd_file.h"
-#include "porting/text_file.h"
+#include "feedback/scripted_progress.h"
+#include "porting/dbf_format.h"
+#include "porting/excel_format.h"
+#include "porting/kovra_format.h"
+#include "porting/mobile_format.h"
+#include "porting/shekou_format.h"
+#include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "ui/scripted_progress.h"
 
 namespace ordal::cli {
 
@@ -230,7 +230,7 @@ struct ExportRequest {
 };
 
 // Runs the operator without a window; its failure message names the clerk's files.
-void run(TFileOpr& op, bool write, const ScratchExport* scratch = nullptr) {
+void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
   ScriptedProgress progress;
   op.ProgressDlg = &progress;
   {
@@ -245,7 +245,7 @@ void run(TFileOpr& op, bool write, const ScratchExport* scratch = nullptr) {
   if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
 }
 
-QStringList writeAndPlace(TFileOpr& op, ScratchExport& scratch) {
+QStringList writeAndPlace(FileFormat& op, ScratchExport& scratch) {
   run(op, true, &scratch);
   return scratch.Place();
 }
@@ -257,12 +257,12 @@ QString checkAnswerSource(const ExportRequest& r) {
     const QFileInfo info(given);
     if (info.isFile()) return absolute(given);
     if (!info.isDir()) throw OrdalError(QStringLiteral("指定的目录不存在！"));
-    const QString found = TDBFFileOpr::FindInFolder(CompleteFolderText(absolute(given)),
-                                                    TDBFFileOpr_SKTX::SourceFileName());
+    const QString found = DbfFormat::FindInFolder(CompleteFolderText(absolute(given)),
+                                                  ShekouFormat::SourceFileName());
     if (found.isEmpty()) throw OrdalError(QStringLiteral("指定的目录下不存在Quelm.dbf文件！"));
     return found;
   }
-  TPortFileInfo info;
+  PortFileInfo info;
   info.ForRead = 0;
   info.Option = kPortFolderMode;
   info.DefaultExt = r.format == Format::KovraVariable ? QStringLiteral(".txt")
@@ -277,14 +277,13 @@ QString checkAnswerSource(const ExportRequest& r) {
 QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTable* failed) {
   const QString source = checkAnswerSource(r);
   ScratchExport scratch;
-  std::unique_ptr<TFileOpr> op;
+  std::unique_ptr<FileFormat> op;
   if (r.format == Format::Shekou) {
-    auto shekou = std::make_unique<TDBFFileOpr_SKTX>();
+    auto shekou = std::make_unique<ShekouFormat>();
     const QString folder = QFileInfo(source).absolutePath() + QLatin1Char('/');
-    scratch.Source(source, TDBFFileOpr_SKTX::SourceFileName());
-    const QString succTarget = r.target ? *r.target : folder + TDBFFileOpr::SucceededFileName();
-    const QString failTarget =
-        r.failTarget ? *r.failTarget : folder + TDBFFileOpr::FailedFileName();
+    scratch.Source(source, ShekouFormat::SourceFileName());
+    const QString succTarget = r.target ? *r.target : folder + DbfFormat::SucceededFileName();
+    const QString failTarget = r.failTarget ? *r.failTarget : folder + DbfFormat::FailedFileName();
     if (samePath(succTarget, failTarget))
       throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
     for (const QString& t : {succTarget, failTarget}) checkTarget(t, true, {r.source, source});
@@ -293,36 +292,35 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
     op = std::move(shekou);
   } else {
     const bool fixed = r.format == Format::KovraFixed || r.format == Format::Mobile;
-    std::unique_ptr<TKovraTextFileOpr> kovra;
+    std::unique_ptr<KovraFormat> kovra;
     if (r.format == Format::Mobile)
-      kovra = std::make_unique<TFileOpr_SZYD>();
+      kovra = std::make_unique<MobileFormat>();
     else
-      kovra = std::make_unique<TKovraTextFileOpr>();
+      kovra = std::make_unique<KovraFormat>();
     kovra->KovraForm = r.format == Format::KovraVariable ? kKovraVariable
                        : r.format == Format::KovraDbf    ? kKovraDbf
                                                          : kKovraFixed;
     if (fixed) {
       const QFileInfo summary(source);
       const QString folder = summary.absolutePath() + QLatin1Char('/');
-      const QString detailName = QFileInfo(TKovraTextFileOpr::DetailNameOf(source)).fileName();
-      const QString foundDetail = TDBFFileOpr::FindInFolder(folder, detailName);
+      const QString detailName = QFileInfo(KovraFormat::DetailNameOf(source)).fileName();
+      const QString foundDetail = DbfFormat::FindInFolder(folder, detailName);
       const QString scratchSummary = scratch.Source(source, summary.fileName());
       scratch.Source(foundDetail.isEmpty() ? folder + detailName : foundDetail,
                      foundDetail.isEmpty() ? detailName : QFileInfo(foundDetail).fileName());
-      const QString answerSummary = TKovraTextFileOpr::AnswerSummaryName(source);
-      const QString answerDetail = TKovraTextFileOpr::DetailNameOf(answerSummary);
+      const QString answerSummary = KovraFormat::AnswerSummaryName(source);
+      const QString answerDetail = KovraFormat::DetailNameOf(answerSummary);
       for (const QString& t : {answerSummary, answerDetail})
-        checkTarget(t, true, {r.source, source, TKovraTextFileOpr::DetailNameOf(source)});
-      const QString scratchAnswer = TKovraTextFileOpr::AnswerSummaryName(scratchSummary);
+        checkTarget(t, true, {r.source, source, KovraFormat::DetailNameOf(source)});
+      const QString scratchAnswer = KovraFormat::AnswerSummaryName(scratchSummary);
       scratch.Output(answerSummary, QFileInfo(scratchAnswer).fileName());
-      scratch.Output(answerDetail,
-                     QFileInfo(TKovraTextFileOpr::DetailNameOf(scratchAnswer)).fileName());
+      scratch.Output(answerDetail, QFileInfo(KovraFormat::DetailNameOf(scratchAnswer)).fileName());
       kovra->FileName = scratchSummary;
     } else {
       const QString ext =
           r.format == Format::KovraVariable ? QStringLiteral(".txt") : QStringLiteral(".dbf");
       for (const QString& part : {QStringLiteral("Head"), QStringLiteral("Data")}) {
-        const QString found = TDBFFileOpr::FindInFolder(source, part + ext);
+        const QString found = DbfFormat::FindInFolder(source, part + ext);
         scratch.Source(found.isEmpty() ? source + part + ext : found,
                        found.isEmpty() ? part + ext : QFileInfo(found).fileName());
       }
@@ -360,14 +358,14 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
   if (pair && r.fail) checkTarget(*r.failTarget, true, {r.source});
 
   ScratchExport scratch;
-  std::unique_ptr<TFileOpr> op;
+  std::unique_ptr<FileFormat> op;
   QString* secondFile = nullptr;
   switch (r.format) {
     case Format::Excel:
-      op = std::make_unique<TExcelFileOpr>();
+      op = std::make_unique<ExcelFormat>();
       break;
     case Format::Text: {
-      auto text = std::make_unique<TTextFileOpr>();
+      auto text = std::make_unique<TextFormat>();
       const QString named = r.succ ? *r.target : *r.failTarget;
       const bool csv =
           QFileInfo(named).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
@@ -377,7 +375,7 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
       break;
     }
     case Format::Dbf: {
-      auto dbf = std::make_unique<TDBFFileOpr>();
+      auto dbf = std::make_unique<DbfFormat>();
       secondFile = &dbf->SecondFileName;
       op = std::move(dbf);
       break;
@@ -398,8 +396,8 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
 // return document as the return window reads it.
 LoadedFile loadDbfReturn(const QString& folder) {
   const QString dir = CompleteFolderText(absolute(folder));
-  const QString succeeded = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::SucceededFileName());
-  const QString failed = TDBFFileOpr::FindInFolder(dir, TDBFFileOpr::FailedFileName());
+  const QString succeeded = DbfFormat::FindInFolder(dir, DbfFormat::SucceededFileName());
+  const QString failed = DbfFormat::FindInFolder(dir, DbfFormat::FailedFileName());
   if (succeeded.isEmpty() && failed.isEmpty())
     throw OrdalError(
         QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(QDir::toNativeSeparators(dir)));
@@ -409,12 +407,12 @@ LoadedFile loadDbfReturn(const QString& folder) {
   file.second = std::make_unique<RecordTable>();
   DefineTableForKind(*file.first, kPayrollReturn, true);
   DefineTableForKind(*file.second, kPayrollReturn, false);
-  TDBFFileOpr op;
+  DbfFormat op;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = file.first.get();
   op.SecondaryTable = file.second.get();
-  op.FileName = succeeded.isEmpty() ? dir + TDBFFileOpr::SucceededFileName() : succeeded;
-  op.SecondFileName = failed.isEmpty() ? dir + TDBFFileOpr::FailedFileName() : failed;
+  op.FileName = succeeded.isEmpty() ? dir + DbfFormat::SucceededFileName() : succeeded;
+  op.SecondFileName = failed.isEmpty() ? dir + DbfFormat::FailedFileName() : failed;
   run(op, false);
   // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
   RecordTable& fail = *file.second;

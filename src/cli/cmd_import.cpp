@@ -14,22 +14,22 @@
 #include "cli_output.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
-#include "datafiles/standard_file.h"
-#include "porting/dbf_file.h"
-#include "porting/excel_file.h"
-#include "porting/kovra_file.h"
-#include "porting/return_import_file.h"
-#include "porting/sktx_file.h"
-#include "porting/szyd_file.h"
-#include "porting/text_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/scripted_progress.h"
+#include "porting/dbf_format.h"
+#include "porting/excel_format.h"
+#include "porting/kovra_format.h"
+#include "porting/mobile_format.h"
+#include "porting/return_import_format.h"
+#include "porting/shekou_format.h"
+#include "porting/text_format.h"
 #include "records/file_kind.h"
-#include "records/laipan_checks.h"
 #include "records/layouts.h"
+#include "records/payroll_checks.h"
 #include "records/pick_list.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
 
 namespace ordal::cli {
 
@@ -63,7 +63,7 @@ int positiveOption(QStringList& args, const QString& name, int fallback) {
 }
 
 // The payroll and batch operators name the account and amount fields as the windows do.
-void nameFields(TFileOpr& op, uint8_t kind) {
+void nameFields(FileFormat& op, uint8_t kind) {
   if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
   op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
 }
@@ -79,36 +79,36 @@ struct ImportOptions {
   int part = kReturnSucceeded;
 };
 
-std::unique_ptr<TFileOpr> operatorFor(const ImportOptions& o) {
+std::unique_ptr<FileFormat> operatorFor(const ImportOptions& o) {
   const QString& f = o.format;
   if (f == QLatin1String("excel")) {
-    auto op = std::make_unique<TExcelFileOpr>();
+    auto op = std::make_unique<ExcelFormat>();
     op->StartRow = o.startRow;
     op->StartCol = o.startCol;
     nameFields(*op, o.kind);
     return op;
   }
   if (f == QLatin1String("text")) {
-    auto op = std::make_unique<TTextFileOpr>();
+    auto op = std::make_unique<TextFormat>();
     const bool csv =
         QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
     nameFields(*op, o.kind);
     return op;
   }
-  if (f == QLatin1String("dbf")) return std::make_unique<TDBFFileOpr>();
+  if (f == QLatin1String("dbf")) return std::make_unique<DbfFormat>();
   if (f == QLatin1String("kovra-fixed") || f == QLatin1String("kovra-variable") ||
       f == QLatin1String("kovra-dbf")) {
-    auto op = std::make_unique<TKovraTextFileOpr>();
+    auto op = std::make_unique<KovraFormat>();
     op->KovraForm = f == QLatin1String("kovra-fixed")      ? kKovraFixed
                     : f == QLatin1String("kovra-variable") ? kKovraVariable
                                                            : kKovraDbf;
     return op;
   }
-  if (f == QLatin1String("mobile")) return std::make_unique<TFileOpr_SZYD>();
-  if (f == QLatin1String("shekou")) return std::make_unique<TDBFFileOpr_SKTX>();
+  if (f == QLatin1String("mobile")) return std::make_unique<MobileFormat>();
+  if (f == QLatin1String("shekou")) return std::make_unique<ShekouFormat>();
   if (f == QLatin1String("return")) {
-    auto op = std::make_unique<TReturnImportFileOpr>();
+    auto op = std::make_unique<ReturnImportFormat>();
     op->ReturnPart = o.part;
     op->DocumentKind = o.kind;
     return op;
@@ -170,15 +170,14 @@ int importCommand(const QStringList& arguments) {
   if (currency) {
     // As the window's currency box: one of the shipped currencies.
     bool known = false;
-    for (const QString& item : CurrencyItems())
-      known = known || CodeOfItem(item) == *currency;
+    for (const QString& item : CurrencyItems()) known = known || CodeOfItem(item) == *currency;
     if (!known) throw OrdalError(QStringLiteral("货币代码%1不存在！").arg(*currency));
   }
 
   RecordTable document;
   DefineTableForKind(document, o.kind, true);
   StagedImport staged(document);
-  std::unique_ptr<TFileOpr> op = operatorFor(o);
+  std::unique_ptr<FileFormat> op = operatorFor(o);
   op->FileName = o.source;
   op->FileKind =
       o.format == QLatin1String("return")
@@ -212,7 +211,7 @@ int importCommand(const QStringList& arguments) {
     throw OrdalError(QStringLiteral("没有指定协议号（--agreement），未写入 %1.").arg(*target));
 
   staged.StoreInto(document, false);
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = *target;
   writer.FileKind = o.kind;
   writer.PrimaryTable = &document;
@@ -220,7 +219,7 @@ int importCommand(const QStringList& arguments) {
   if (o.kind == kBatchData) {
     if (op->HasHeaderValues()) writer.HeaderValues() = op->HeaderValues();
   } else {
-    LaiPanHeaderInput header;
+    PayrollHeaderInput header;
     header.Kind = o.kind;
     header.RecordCount = document.RecordCount();
     const HeaderValues* read = op->HasHeaderValues() ? &op->HeaderValues() : nullptr;
@@ -236,7 +235,7 @@ int importCommand(const QStringList& arguments) {
     if (agreement) {
       const std::optional<GbkString> number = TryToGbk(*agreement);
       if (!number) throw UsageError(QStringLiteral("--agreement: not a GBK text"));
-      const TCnvList& registry = GetCnvList();
+      const AgreementRegistry& registry = GetCnvList();
       if (!registry.FindByNumber(*number))
         throw OrdalError(QStringLiteral("协议号%1不存在！").arg(*agreement));
       writer.AgreementNo = *number;

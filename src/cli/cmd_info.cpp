@@ -33,7 +33,7 @@ int infoCommand(const QStringList& arguments) {
   if (args.size() != 1) throw UsageError(QStringLiteral("info needs one FILE"));
   const QString path = args.first();
   LoadedFile file = LoadDataFile(path, KindFor(path, kindOption));
-  TStandardFileOpr& op = *file.op;
+  StandardFormat& op = *file.op;
 
   QByteArray out = "{\n";
   out += "  \"kind\": " + QByteArray::number(file.kind) + ",\n";

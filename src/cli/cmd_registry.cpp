@@ -48,13 +48,13 @@ void refuseOn(const std::optional<EntryRefusal>& refusal) {
 }
 
 // Under the transaction's lock no other program can have saved in between.
-void apply(TAgreementEditor& editor) {
-  if (editor.ApplyChanges() != TAgreementEditor::ApplyResult::Saved)
-    throw OrdalError(TAgreementEditor::ChangedElsewhereMessage());
+void apply(AgreementEditor& editor) {
+  if (editor.ApplyChanges() != AgreementEditor::ApplyResult::Saved)
+    throw OrdalError(AgreementEditor::ChangedElsewhereMessage());
 }
 
 // The list and row of a number (trimmed, compared exactly), payroll first.
-std::pair<int, int> rowOf(const TAgreementEditor& editor, const QString& number) {
+std::pair<int, int> rowOf(const AgreementEditor& editor, const QString& number) {
   const std::optional<GbkString> gbk = TryToGbk(TrimText(number));
   if (gbk && !gbk->isEmpty()) {
     for (int kind : {int(kAgreementPayroll), int(kAgreementWithholding)}) {
@@ -67,14 +67,14 @@ std::pair<int, int> rowOf(const TAgreementEditor& editor, const QString& number)
 
 int listCommand(QStringList& args) {
   expectNoMore(args);
-  const TCnvList& registry = GetCnvList();
+  const AgreementRegistry& registry = GetCnvList();
   QJsonArray agreements;
   for (int i = 0; i < registry.Count(); ++i) {
-    const TCnvItem& item = registry.Items(i);
+    const AgreementItem& item = registry.Items(i);
     QJsonArray numbers;
-    for (const TCnvNbrRec& n : item.Numbers) {
+    for (const AgreementNumberRecord& n : item.Numbers) {
       QJsonArray keyAges;
-      for (const TCnvKeyRec& k : n.Keys) keyAges.append(k.Age);
+      for (const AgreementKeyRecord& k : n.Keys) keyAges.append(k.Age);
       numbers.append(QJsonObject{{QStringLiteral("number"), FromGbk(n.Number)},
                                  {QStringLiteral("age"), n.Age},
                                  {QStringLiteral("keys"), keyAges}});
@@ -100,9 +100,9 @@ int addCommand(QStringList& args) {
   else
     throw UsageError(QStringLiteral("--kind must be 1 (payroll) or 2 (withholding)"));
   const QString key = readKeyLine();
-  TCnvList registry;
-  TRegistryTransaction change(registry);
-  TAgreementEditor editor(registry);
+  AgreementRegistry registry;
+  RegistryTransaction change(registry);
+  AgreementEditor editor(registry);
   refuseOn(editor.Add(kind, {number, description, key, key}));
   apply(editor);
   return kExitOk;
@@ -115,11 +115,11 @@ int replaceCommand(QStringList& args) {
   const bool keepKey = TakeFlag(args, QStringLiteral("--keep-key"));
   expectNoMore(args);
   const QString typedKey = keepKey ? QString() : readKeyLine();
-  TCnvList registry;
-  TRegistryTransaction change(registry);
-  TAgreementEditor editor(registry);
+  AgreementRegistry registry;
+  RegistryTransaction change(registry);
+  AgreementEditor editor(registry);
   const auto [kind, row] = rowOf(editor, number);
-  const TAgreementRow& current = editor.Rows(kind).at(row).Row;
+  const AgreementRow& current = editor.Rows(kind).at(row).Row;
   // Like the dialog's boxes, which show the selected row until they are typed over.
   const QString key = keepKey ? FromGbk(current.Key) : typedKey;
   refuseOn(editor.Replace(kind, row,
@@ -132,9 +132,9 @@ int replaceCommand(QStringList& args) {
 int deleteCommand(QStringList& args) {
   const QString number = required(args, QStringLiteral("--number"));
   expectNoMore(args);
-  TCnvList registry;
-  TRegistryTransaction change(registry);
-  TAgreementEditor editor(registry);
+  AgreementRegistry registry;
+  RegistryTransaction change(registry);
+  AgreementEditor editor(registry);
   const auto [kind, row] = rowOf(editor, number);
   editor.Delete(kind, row);
   apply(editor);
@@ -145,7 +145,7 @@ int checkCommand(QStringList& args) {
   const QString number = required(args, QStringLiteral("--number"));
   const bool withKey = TakeFlag(args, QStringLiteral("--key-stdin"));
   expectNoMore(args);
-  const TCnvList& registry = GetCnvList();
+  const AgreementRegistry& registry = GetCnvList();
   const GbkString gbkNumber = TryToGbk(TrimText(number)).value_or(GbkString());
   if (gbkNumber.isEmpty() || !registry.HasNumber(gbkNumber)) {
     PrintError(QStringLiteral("协议号%1没有登记.").arg(number));

@@ -4,9 +4,9 @@
 #include "cli_commands.h"
 #include "cli_output.h"
 #include "datafiles/batch_return_order.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_prompter.h"
 #include "text/ordal_error.h"
-#include "ui/prompter.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal::cli {
 
@@ -24,14 +24,14 @@ class PrompterScope {
 int reorderCommand(const QStringList& arguments) {
   if (arguments.size() != 3)
     throw UsageError(QStringLiteral("reorder needs DATA.btk RETURN.bth NEW.bth"));
-  const TBatchHuiPanOrderPaths paths{arguments.at(0), arguments.at(1), arguments.at(2)};
+  const BatchReturnOrderPaths paths{arguments.at(0), arguments.at(1), arguments.at(2)};
   const QString refusal = CheckBatchHuiPanOrderPaths(paths);
   if (!refusal.isEmpty()) throw OrdalError(refusal);
   if (paths.NewReturnFile.trimmed().isEmpty())
     throw UsageError(QStringLiteral("reorder needs the new return file"));
 
   ScriptedPrompter prompter;
-  TBatchHuiPanOrder order([&paths]() { return std::optional(paths); });
+  BatchReturnOrder order([&paths]() { return std::optional(paths); });
   {
     PrompterScope scope(&prompter);
     order.Run();

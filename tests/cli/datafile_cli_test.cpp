@@ -13,7 +13,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "crypto/md5.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
@@ -35,7 +35,7 @@ class DataFileCliTest : public ::testing::Test {
                             dir.filePath(QStringLiteral("ordal.ini"))));
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
-    TCnvList& list = GetCnvList();
+    AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
     addAgreement(kAgreementPayroll, "0755001", "K3y!");
@@ -50,7 +50,7 @@ class DataFileCliTest : public ::testing::Test {
   }
 
   static void addAgreement(uint8_t kind, const QByteArray& number, const QByteArray& key) {
-    TCnvItem& item = GetCnvList().Add();
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kind;
     item.Description = g("工资");
     item.SetCurrent(number, key);
@@ -74,7 +74,7 @@ class DataFileCliTest : public ::testing::Test {
         if (!row[f].isEmpty()) t.SetAsText(f, row[f]);
       t.Post();
     }
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = path(name);
     w.FileKind = kPayrollData;
     w.PrimaryTable = &t;
@@ -119,7 +119,7 @@ class DataFileCliTest : public ::testing::Test {
     f.SetAsText(3, "150");
     f.SetAsText(5, g("户名不符"));
     f.Post();
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = path(name);
     w.FileKind = kPayrollReturn;
     w.PrimaryTable = &s;
@@ -222,7 +222,7 @@ TEST_F(DataFileCliTest, ConvertSavesCurrentVersionUnderRegisteredKey) {
   Result r = cli({"convert", source, target});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
 
-  TStandardFileOpr reader;
+  StandardFormat reader;
   RecordTable t;
   DefineLaiPanTable(t);
   reader.FileName = target;
@@ -247,7 +247,7 @@ TEST_F(DataFileCliTest, ConvertSavesCurrentVersionUnderRegisteredKey) {
   // Another registered agreement: its number and its current key.
   r = cli({"convert", source, path("other.agf"), "--agreement", "0755002"});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  TStandardFileOpr other;
+  StandardFormat other;
   RecordTable t2;
   DefineLaiPanTable(t2);
   other.FileName = path("other.agf");

@@ -16,21 +16,21 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
-#include "porting/dbf_file.h"
-#include "porting/kovra_file.h"
-#include "porting/sktx_file.h"
-#include "porting/szyd_file.h"
-#include "porting/text_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
+#include "porting/dbf_format.h"
+#include "porting/kovra_format.h"
+#include "porting/mobile_format.h"
+#include "porting/shekou_format.h"
+#include "porting/text_format.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -141,7 +141,7 @@ class ExportCliTest : public ::testing::Test {
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
     GetCnvList().Loaded = false;
-    TCnvItem& item = GetCnvList().Add();
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.Description = g("工资");
     item.SetCurrent("0755001", "K3y!");
@@ -217,7 +217,7 @@ class ExportCliTest : public ::testing::Test {
 
   QString writeDocument(const QString& file, uint8_t kind, RecordTable* first,
                         RecordTable* second) {
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = file;
     w.FileKind = kind;
     w.PrimaryTable = first;
@@ -240,7 +240,7 @@ class ExportCliTest : public ::testing::Test {
     auto d = std::make_unique<Document>();
     DefineTableForKind(d->first, kind, true);
     DefineTableForKind(d->second, kind, false);
-    TStandardFileOpr r;
+    StandardFormat r;
     r.FileName = file;
     r.FileKind = kind;
     r.PrimaryTable = &d->first;
@@ -251,7 +251,7 @@ class ExportCliTest : public ::testing::Test {
   }
 
   // What the window's operator writes, once the dialog has given it its files.
-  void coreWrite(TFileOpr& op, const QString& source, uint8_t kind) {
+  void coreWrite(FileFormat& op, const QString& source, uint8_t kind) {
     const std::unique_ptr<Document> d = load(source, kind);
     op.FileKind = kind;
     op.PrimaryTable = &d->first;
@@ -372,7 +372,7 @@ TEST_F(ExportCliTest, TextExportsAreWhatTheWindowsWrite) {
     for (const QString& name : entries(out(QString()))) QFile::remove(out(name));
     const Result r = cli(QStringList{"export", c.source} + c.options);
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-    TTextFileOpr op;
+    TextFormat op;
     op.Separator = c.separator;
     QDir().mkpath(path("core"));
     op.FileName = path("core/" + QFileInfo(c.options[1]).fileName());
@@ -414,7 +414,7 @@ TEST_F(ExportCliTest, DbfExportsReadBackWithDbfread) {
                         QJsonArray{u("王五"), "6222000033334444", "34.25", ""}}));
   EXPECT_EQ(readDbf(out("STK2.dbf"))["records"].toArray(),
             rows({{u("李四"), "955880001", "200.25", "E"}}));
-  TDBFFileOpr op;
+  DbfFormat op;
   op.FileName = path("STK1.dbf");
   op.SecondFileName = path("STK2.dbf");
   coreWrite(op, ret, kPayrollReturn);
@@ -525,11 +525,11 @@ TEST_F(ExportCliTest, KovraFixedAndMobileAnswersBesideTheirSource) {
     copyFolder(folder, folder + "-core");
     for (const QString& n : {name + "_H.ttl", name + "_H.dat"})
       QFile::remove(folder + "-core/" + n);
-    std::unique_ptr<TKovraTextFileOpr> op;
+    std::unique_ptr<KovraFormat> op;
     if (mobile)
-      op = std::make_unique<TFileOpr_SZYD>();
+      op = std::make_unique<MobileFormat>();
     else
-      op = std::make_unique<TKovraTextFileOpr>();
+      op = std::make_unique<KovraFormat>();
     op->FileName = folder + "-core/" + name + ".ttl";
     coreWrite(*op, ret, kPayrollReturn);
     expectSameFiles(folder, folder + "-core", {name + "_H.ttl", name + "_H.dat"});
@@ -552,7 +552,7 @@ TEST_F(ExportCliTest, KovraVariableAnswerInItsFolder) {
   EXPECT_EQ(lines[3], g("王五|09|6222000033334444|34.25|34.25|Y"));
 
   copyFolder(QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/var"), path("var-core"));
-  TKovraTextFileOpr op;
+  KovraFormat op;
   op.KovraForm = kKovraVariable;
   op.FileName = path("var-core/");
   coreWrite(op, path("ret.agh"), kPayrollReturn);
@@ -616,7 +616,7 @@ TEST_F(ExportCliTest, ShekouAnswerWritesTheSourceAccounts) {
   EXPECT_EQ(readDbf(folder + "/STK2.dbf")["records"].toArray(),
             rows({{u("李四"), "955880001", "200.25", "R2", "C"}}));
 
-  TDBFFileOpr_SKTX op;
+  ShekouFormat op;
   ASSERT_TRUE(QFile::copy(folder + "/Quelm.dbf", path("Quelm.dbf")));
   op.FileName = path("STK1.dbf");
   op.SecondFileName = path("STK2.dbf");

@@ -33,10 +33,10 @@ class ImportCliTest : public ::testing::Test {
                             dir.filePath(QStringLiteral("Param.ini"))));
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
-    TCnvList& list = GetCnvList();
+    AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
-    TCnvItem& item = GetCnvList().Add();
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.Description = ToGbk(u("工资"));
     item.SetCurrent("0755001", "K3y!");

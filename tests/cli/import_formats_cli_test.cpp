@@ -14,7 +14,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "dbf_bytes.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -39,10 +39,10 @@ class ImportFormatsCliTest : public ::testing::Test {
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
     // The targets are written under an agreement of the registry, as a save would.
-    TCnvList& list = GetCnvList();
+    AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
-    TCnvItem& item = GetCnvList().Add();
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.Description = g("工资");
     item.SetCurrent("0755001", "K3y!");
@@ -278,7 +278,7 @@ TEST_F(ImportFormatsCliTest, ReturnFiles) {
   add(succeeded, "甲", "6222000000000001", "100", nullptr);
   add(failed, "乙", "6222000000000002", "0", "150");
   add(failed, "丙", "6222000000000003", "1000", "3000");
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = path(QStringLiteral("r.agh"));
   writer.FileKind = kPayrollReturn;
   writer.AgreementNo = "0799999";

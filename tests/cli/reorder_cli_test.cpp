@@ -6,7 +6,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -57,7 +57,7 @@ class ReorderCliTest : public ::testing::Test {
       t.SetAsText(t.FieldIndex("XCTFIDC"), certificate);
       t.Post();
     }
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = file;
     w.FileKind = kBatchData;
     w.PrimaryTable = &t;
@@ -80,7 +80,7 @@ TEST_F(ReorderCliTest, ReordersOlderXmlFiles) {
   RecordTable s, f;
   DefineBatchHuiPanTable(s, true);
   DefineBatchHuiPanTable(f, false);
-  TStandardFileOpr rd;
+  StandardFormat rd;
   rd.FileName = out;
   rd.FileKind = kBatchReturn;
   rd.PrimaryTable = &s;

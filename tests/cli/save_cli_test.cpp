@@ -20,7 +20,7 @@
 #include "child_process.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "file_state.h"
 #include "files/safe_save.h"
 #include "records/layouts.h"
@@ -73,7 +73,7 @@ class SaveCliTest : public ::testing::Test {
       succ.SetAsText(3, "R" + QByteArray::number(i));
       succ.Post();
     }
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = file;
     w.FileKind = kPayrollReturn;
     w.PrimaryTable = &succ;

@@ -12,19 +12,19 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "dialogs/batch_opening_record_dialog.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_laipan_dialog.h"
 
 using namespace ordal;
 
 namespace {
 
-using Dialog = TDlgBatchLaiPan;
+using Dialog = BatchOpeningRecordDialog;
 
 // Chooses the item of the code as a person would; fails the test when there is none.
 void pick(QComboBox* box, const QString& code) {
@@ -93,9 +93,9 @@ void addStored(RecordTable& t, const char* occupation, const char* amount) {
 
 // Runs `body` on the modal dialog once it is shown and active; closes it afterwards if the
 // body left it open (also when a check in the body failed).
-void whenShown(std::function<void(TDlgBatchLaiPan&)> body) {
+void whenShown(std::function<void(BatchOpeningRecordDialog&)> body) {
   QTimer::singleShot(0, [body] {
-    auto* d = qobject_cast<TDlgBatchLaiPan*>(QApplication::activeModalWidget());
+    auto* d = qobject_cast<BatchOpeningRecordDialog*>(QApplication::activeModalWidget());
     if (d == nullptr) {
       QWARN("no modal dialog");
       return;
@@ -196,7 +196,7 @@ class BatchDialogTest : public QObject {
     for (QComboBox* box : {add.cbxCnrCod, add.cbxCtfTyp, add.cbxCltGnd, add.cbVctCat, add.cbxVctCod,
                            add.cbxOtcFlg, add.cbxNidRsn})
       QCOMPARE(box->currentIndex(), -1);
-    for (TDateMaskEdit* date : {add.EditIsuDat, add.EditValDat, add.EditBthDat})
+    for (DateMaskEdit* date : {add.EditIsuDat, add.EditValDat, add.EditBthDat})
       QCOMPARE(date->Digits(), QStringLiteral("00000000"));
     QVERIFY(add.pnlTax->isHidden());
     QCOMPARE(table_->State(), TableState::Insert);

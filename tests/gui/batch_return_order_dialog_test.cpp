@@ -7,29 +7,29 @@
 #include <QTimer>
 #include <QToolButton>
 
-#include "app/progress_dialog.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "dialogs/batch_return_order_dialog.h"
+#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_return_order_dialog.h"
+#include "widgets/progress_dialog.h"
 
 using namespace ordal;
 
 namespace {
 
-void whenShown(std::function<void(TDlgBatchHuiPanOrder&)> answer) {
+void whenShown(std::function<void(BatchReturnOrderDialog&)> answer) {
   QTimer::singleShot(0, [answer] {
-    auto* dlg = qobject_cast<TDlgBatchHuiPanOrder*>(QApplication::activeModalWidget());
+    auto* dlg = qobject_cast<BatchReturnOrderDialog*>(QApplication::activeModalWidget());
     QVERIFY(dlg != nullptr);
     answer(*dlg);
   });
 }
 
-bool writeFile(TStandardFileOpr& w, const QString& path) {
+bool writeFile(StandardFormat& w, const QString& path) {
   w.FileName = path;
   w.Write();
   return w.Status == kStatusOk;
@@ -47,7 +47,7 @@ class BatchReturnOrderDialogTest : public QObject {
   void cleanup() { SetPrompter(nullptr); }
 
   void looksAsTheFormSays() {
-    TDlgBatchHuiPanOrder dlg;
+    BatchReturnOrderDialog dlg;
     QCOMPARE(dlg.Heading(), QStringLiteral("批量开户回盘记录顺序整理"));
     QStringList labels;
     for (QLabel* l : dlg.ContentArea()->findChildren<QLabel*>()) labels << l->text();
@@ -59,7 +59,7 @@ class BatchReturnOrderDialogTest : public QObject {
   }
 
   void choosersUseTheirFiltersAndTheNewNameGetsUnderscoreOne() {
-    TDlgBatchHuiPanOrder dlg;
+    BatchReturnOrderDialog dlg;
     prompter_->QueueFile(QStringLiteral("/data/批量/a.btk"));
     prompter_->QueueFile(QStringLiteral("/data/批量/0601.bth"));
     dlg.btnLaiPan->click();
@@ -77,7 +77,7 @@ class BatchReturnOrderDialogTest : public QObject {
   }
 
   void okChecksTheDataFileThenTheReturnFile() {
-    TDlgBatchHuiPanOrder dlg;
+    BatchReturnOrderDialog dlg;
     dlg.show();
     dlg.accept();
     QVERIFY(dlg.isVisible());
@@ -97,7 +97,7 @@ class BatchReturnOrderDialogTest : public QObject {
   }
 
   void cancellingTheDialogEndsTheToolQuietly() {
-    whenShown([](TDlgBatchHuiPanOrder& dlg) { dlg.reject(); });
+    whenShown([](BatchReturnOrderDialog& dlg) { dlg.reject(); });
     RunBatchHuiPanOrderTool(nullptr);
     QVERIFY(prompter_->ShownTexts().isEmpty());
   }
@@ -123,7 +123,7 @@ class BatchReturnOrderDialogTest : public QObject {
         data.SetAsText(data.FieldIndex("XCTFIDC"), QByteArray("ID") + name);
         data.Post();
       }
-      TStandardFileOpr w;
+      StandardFormat w;
       w.FileKind = kBatchData;
       w.PrimaryTable = &data;
       QVERIFY(writeFile(w, dataFile));
@@ -140,7 +140,7 @@ class BatchReturnOrderDialogTest : public QObject {
       failed.SetAsText(failed.FieldIndex("zCltNam"), "B");
       failed.SetAsText(failed.FieldIndex("zCtfIdc"), "IDB");
       failed.Post();
-      TStandardFileOpr r;
+      StandardFormat r;
       r.FileKind = kBatchReturn;
       r.PrimaryTable = &ok;
       r.SecondaryTable = &failed;
@@ -149,7 +149,7 @@ class BatchReturnOrderDialogTest : public QObject {
 
     prompter_->QueueFile(dataFile);
     prompter_->QueueFile(returnFile);
-    whenShown([](TDlgBatchHuiPanOrder& dlg) {
+    whenShown([](BatchReturnOrderDialog& dlg) {
       dlg.btnLaiPan->click();
       dlg.btnHuiPan->click();
       dlg.accept();
@@ -160,7 +160,7 @@ class BatchReturnOrderDialogTest : public QObject {
     RecordTable ok, failed;
     DefineBatchHuiPanTable(ok, true);
     DefineBatchHuiPanTable(failed, false);
-    TStandardFileOpr r;
+    StandardFormat r;
     r.FileName = dir.filePath(QStringLiteral("0601_1.bth"));
     r.FileKind = kBatchReturn;
     r.PrimaryTable = &ok;

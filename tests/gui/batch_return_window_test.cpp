@@ -9,15 +9,15 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "dialogs/batch_opening_record_dialog.h"
+#include "documents/batch_return_window.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "text/gbk.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_huipan_form.h"
-#include "windows/batch_laipan_dialog.h"
 
 using namespace ordal;
 using testing::ColumnTexts;
@@ -79,7 +79,7 @@ class BatchReturnWindowTest : public QObject {
   void init() { prompter_.Clear(); }
 
   void headerFromTheFile() {
-    TFormBatchHuiPan form;
+    BatchReturnWindow form;
     QVERIFY(form.DoOpen(path_));
     QCOMPARE(ItemTexts(form.cbCnvNbr), QStringList(QStringLiteral("CNV001")));
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV001"));
@@ -112,7 +112,7 @@ class BatchReturnWindowTest : public QObject {
     QFETCH(QString, shown);
     const QString other = files_.filePath(QStringLiteral("other.bth"));
     QVERIFY(writeReturn(other, kSucc.mid(0, 1), {}, "CNV404", day));
-    TFormBatchHuiPan form;
+    BatchReturnWindow form;
     QVERIFY(form.DoOpen(other));
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("CNV404"));
     QVERIFY(form.EditCnvNam->text().isEmpty());
@@ -121,8 +121,8 @@ class BatchReturnWindowTest : public QObject {
   }
 
   void damagedRegistryOnlyCostsTheDescription() {
-    config_.CheckDamagedRegistryCostsOnlyTheDescription<TFormBatchHuiPan>(
-        path_, 3, QStringLiteral("总部员工开户"), prompter_, [](TFormBatchHuiPan& form) {
+    config_.CheckDamagedRegistryCostsOnlyTheDescription<BatchReturnWindow>(
+        path_, 3, QStringLiteral("总部员工开户"), prompter_, [](BatchReturnWindow& form) {
           QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B20261231"));
         });
   }
@@ -131,7 +131,7 @@ class BatchReturnWindowTest : public QObject {
   void olderXmlReturn() {
     const QString xml = files_.filePath(QStringLiteral("older.bth"));
     QVERIFY(QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch_return.bth"), xml));
-    TFormBatchHuiPan form;
+    BatchReturnWindow form;
     QVERIFY(form.DoOpen(xml));
     QCOMPARE(form.cbCnvNbr->currentText(), QStringLiteral("0755000123"));
     QCOMPARE(form.EditBthNbr->text(), QStringLiteral("B0001"));
@@ -141,7 +141,7 @@ class BatchReturnWindowTest : public QObject {
   }
 
   void pagesAndTheirCounts() {
-    TFormBatchHuiPan form;
+    BatchReturnWindow form;
     QVERIFY(form.DoOpen(path_));
     QVERIFY(form.IsSuccPageActive());
     QCOMPARE(form.PageControl1->tabText(0), QStringLiteral("成功"));
@@ -169,11 +169,11 @@ class BatchReturnWindowTest : public QObject {
     QVERIFY(writeReturn(onlySucc, kSucc, {}));
     // Only the window: the program withholds 打印 until its reports exist.
     DocumentRegistry::Clear();
-    DocumentRegistry::RegisterWindow(4, [] { return new TFormBatchHuiPan; });
-    TFormMain main;
+    DocumentRegistry::RegisterWindow(4, [] { return new BatchReturnWindow; });
+    MainWindow main;
     main.show();
     main.OpenDocument(onlySucc, kKindUndecided);
-    auto* form = qobject_cast<TFormBatchHuiPan*>(main.ActiveChild());
+    auto* form = qobject_cast<BatchReturnWindow*>(main.ActiveChild());
     QVERIFY(form != nullptr);
     QVERIFY(form->HasData());
     form->ShowPage(1);
@@ -186,19 +186,19 @@ class BatchReturnWindowTest : public QObject {
   }
 
   void sortingOnePageSortsBoth() {
-    TFormBatchHuiPan form;
+    BatchReturnWindow form;
     QVERIFY(form.DoOpen(path_));
     testing::ScriptedSort sort;
-    TIndexInfo& choice = sort.choice;
+    IndexInfo& choice = sort.choice;
     const QStringList succByName = {"李四", "王五", "张三"};  // GBK byte order
     form.ShowPage(1);
-    choice = TIndexInfo{"zCltNam", false, {}, false};
+    choice = IndexInfo{"zCltNam", false, {}, false};
     QVERIFY(form.DoSort());
     QCOMPARE(ColumnTexts(form.FailTable(), "zCltNam"), QStringList({"孙七", "赵六"}));
     QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), succByName);
 
     // The failure reason exists only on the failed page: the other keeps its order.
-    choice = TIndexInfo{"zErrTxt", true, "zCltNam", false};
+    choice = IndexInfo{"zErrTxt", true, "zCltNam", false};
     QVERIFY(form.DoSort());
     QCOMPARE(ColumnTexts(form.FailTable(), "zErrTxt"),
              QStringList({"证件号码有误", "客户姓名不符"}));
@@ -206,19 +206,19 @@ class BatchReturnWindowTest : public QObject {
 
     // From the succeeded page, descending by account, then back to the stored order.
     form.ShowPage(0);
-    choice = TIndexInfo{"zCtfIdc", true, {}, false};
+    choice = IndexInfo{"zCtfIdc", true, {}, false};
     QVERIFY(form.DoSort());
     QCOMPARE(ColumnTexts(form.SuccTable(), "zCtfIdc"),
              QStringList({"110105199003070017", "110105198001010032", "110105194912310011"}));
     QCOMPARE(ColumnTexts(form.FailTable(), "zCtfIdc"),
              QStringList({"110105199001010029", "110105199001010010"}));
-    choice = TIndexInfo{};
+    choice = IndexInfo{};
     QVERIFY(form.DoSort());
     QCOMPARE(ColumnTexts(form.SuccTable(), "zCltNam"), QStringList({"王五", "张三", "李四"}));
     QCOMPARE(ColumnTexts(form.FailTable(), "zCltNam"), QStringList({"赵六", "孙七"}));
 
     // A cancelled sort changes nothing.
-    choice = TIndexInfo{"zCltNam", false, {}, false};
+    choice = IndexInfo{"zCltNam", false, {}, false};
     sort.Cancel();
     QVERIFY(!form.DoSort());
     QVERIFY(form.SortInfo.FirstField.isEmpty());
@@ -226,14 +226,14 @@ class BatchReturnWindowTest : public QObject {
   }
 
   void statusBarFollowsThePageAtOnce() {
-    testing::CheckStatusBarFollowsThePage<TFormBatchHuiPan>(
+    testing::CheckStatusBarFollowsThePage<BatchReturnWindow>(
         path_, QStringLiteral("批量开户银行返回数据文件"), QStringLiteral("总笔数: 3  "),
         QStringLiteral("总笔数: 2  "), files_.filePath(QStringLiteral("missing.bth")));
 
     // A return under another extension is refused.
     const QString renamed = files_.filePath(QStringLiteral("return.btk"));
     QVERIFY(QFile::copy(path_, renamed));
-    TFormBatchHuiPan wrong;
+    BatchReturnWindow wrong;
     QVERIFY(!wrong.DoOpen(renamed));
     QVERIFY(wrong.FileName.isEmpty());
   }

@@ -12,20 +12,20 @@
 
 #include <functional>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "dialogs/batch_opening_record_dialog.h"
+#include "documents/batch_opening_window.h"
+#include "documents/payroll_window.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "text/gbk.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_laipan_dialog.h"
-#include "windows/batch_laipan_form.h"
-#include "windows/laipan_form.h"
-#include "windows/record_grid.h"
+#include "widgets/record_grid.h"
 
 using namespace ordal;
 
@@ -48,7 +48,7 @@ void pick(QComboBox* box, const QString& code) {
 }
 
 // What a person keys for one record that every check accepts.
-void key(TDlgBatchLaiPan& d, const Person& p) {
+void key(BatchOpeningRecordDialog& d, const Person& p) {
   d.editxCltNam->setText(QString::fromUtf8(p.name));
   pick(d.cbxCnrCod, QStringLiteral("CHN"));
   pick(d.cbxCtfTyp, QStringLiteral("P01"));
@@ -64,10 +64,10 @@ void key(TDlgBatchLaiPan& d, const Person& p) {
 
 // Runs `act` while the dialog it opens is keyed by `keying` and then closed with 关闭.
 template <typename Act>
-bool withDialog(const std::function<void(TDlgBatchLaiPan&)>& keying, Act act) {
+bool withDialog(const std::function<void(BatchOpeningRecordDialog&)>& keying, Act act) {
   bool seen = false;
   QTimer::singleShot(0, [&] {
-    auto* d = qobject_cast<TDlgBatchLaiPan*>(QApplication::activeModalWidget());
+    auto* d = qobject_cast<BatchOpeningRecordDialog*>(QApplication::activeModalWidget());
     if (d == nullptr) return;
     seen = true;
     keying(*d);
@@ -91,7 +91,7 @@ QStringList column(RecordTable& t, const char* field) {
   return values;
 }
 
-QString shown(TFormBatchLaiPan& w, int row, const char* field) {
+QString shown(BatchOpeningWindow& w, int row, const char* field) {
   RecordTableModel* model = w.Grid()->Model();
   return model->data(model->index(row, w.Table().FieldIndex(field))).toString();
 }
@@ -102,7 +102,7 @@ QByteArray fileBytes(const QString& path) {
 }
 
 // Three records in the stored order C, A, B; amounts 3, 1 and 2.
-void addThree(TFormBatchLaiPan& w) {
+void addThree(BatchOpeningWindow& w) {
   for (const auto& [name, amount] : {std::pair{"C", "3"}, {"A", "1"}, {"B", "2"}}) {
     addRecord(w.Table(), {{"XCLTNAM", name}, {"XTRXAMT", amount}});
     w.TotalAmount += Currency::Parse(amount);
@@ -135,11 +135,11 @@ class BatchWindowTest : public QObject {
   }
   void init() {
     prompter_ = ScriptedPrompter();
-    TFormChild::ReplaceIndexDialog({});
+    DocumentWindow::ReplaceIndexDialog({});
   }
 
   void gridShowsCodesAsNames() {
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     addRecord(w.Table(), {{"XCNRCOD", "CHN"},
                           {"XCTFTYP", "P01"},
                           {"XCLTGND", "M"},
@@ -192,14 +192,14 @@ class BatchWindowTest : public QObject {
   }
 
   void titlesCountBatchWindowsOnly() {
-    std::unique_ptr<TFormBatchLaiPan> first(NewBatchLaiPanWindow());
+    std::unique_ptr<BatchOpeningWindow> first(NewBatchLaiPanWindow());
     const QString prefix = QStringLiteral("新建批量开户数据 ");
     QVERIFY(first->Title().startsWith(prefix));
     const int number = first->Title().mid(prefix.size()).toInt();
     QVERIFY(number >= 1);
-    std::unique_ptr<TFormLaiPan> payroll(NewLaiPanWindow(0));
-    std::unique_ptr<TFormLaiPan> withholding(NewLaiPanWindow(1));
-    std::unique_ptr<TFormBatchLaiPan> second(NewBatchLaiPanWindow());
+    std::unique_ptr<PayrollWindow> payroll(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> withholding(NewLaiPanWindow(1));
+    std::unique_ptr<BatchOpeningWindow> second(NewBatchLaiPanWindow());
     QCOMPARE(second->Title(), prefix + QString::number(number + 1));
     QVERIFY(second->IsNewFile);
     QCOMPARE(second->GetKindText(), QStringLiteral("批量开户数据文件"));
@@ -210,11 +210,11 @@ class BatchWindowTest : public QObject {
   void keyedSavedAndReopened() {
     const QString typed = files_.filePath(QStringLiteral("keyed"));
     const QString path = typed + QStringLiteral(".btk");
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     const QList<Person> people = {{"张三", "110105194912310011", "100.5"},
                                   {"李四", "110105198001010032", "20"}};
     QVERIFY(withDialog(
-        [&](TDlgBatchLaiPan& d) {
+        [&](BatchOpeningRecordDialog& d) {
           for (const Person& p : people) {
             key(d, p);
             d.btnOk->click();
@@ -240,7 +240,7 @@ class BatchWindowTest : public QObject {
     // No agreement, the standard key, no header values.
     RecordTable raw;
     DefineBatchLaiPanTable(raw);
-    TStandardFileOpr check;
+    StandardFormat check;
     check.PrimaryTable = &raw;
     check.FileName = path;
     check.FileKind = kBatchData;
@@ -250,9 +250,9 @@ class BatchWindowTest : public QObject {
     QVERIFY(check.AgreementKey.isEmpty());
     QCOMPARE(check.RecordKey, Settings::StandardKey());
     QVERIFY(check.HeaderValues().IsEmpty());
-    QCOMPARE(check.FileVersion, TStandardFileOpr::ProgramFileVersion());
+    QCOMPARE(check.FileVersion, StandardFormat::ProgramFileVersion());
 
-    TFormBatchLaiPan reopened;
+    BatchOpeningWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(reopened.Title(), QStringLiteral("批量开户数据 ") + path);
     QCOMPARE(reopened.TotalAmount, w.TotalAmount);
@@ -269,7 +269,7 @@ class BatchWindowTest : public QObject {
 
     // Modify the first record's amount: the total follows, the save asks for no name.
     QVERIFY(withDialog(
-        [](TDlgBatchLaiPan& d) {
+        [](BatchOpeningRecordDialog& d) {
           d.editxTrxAmt->setText(QStringLiteral("0.5"));
           d.btnOk->click();
         },
@@ -278,7 +278,7 @@ class BatchWindowTest : public QObject {
     QVERIFY(reopened.IsModified);
     QVERIFY(reopened.DoSave());
     QVERIFY(prompter_.AskedFilters().size() == 1);
-    TFormBatchLaiPan third;
+    BatchOpeningWindow third;
     QVERIFY(third.DoOpen(path));
     QCOMPARE(third.TotalAmount, Currency::FromRaw(205000));
     QCOMPARE(third.Table().CurrencyAt(0, third.Table().FieldIndex("XTRXAMT")),
@@ -286,9 +286,9 @@ class BatchWindowTest : public QObject {
   }
 
   void addCancelledChangesNothing() {
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     QVERIFY(!withDialog(
-        [](TDlgBatchLaiPan& d) {
+        [](BatchOpeningRecordDialog& d) {
           key(d, {"王五", "110105198001010032", "9"});
         },
         [&] { return w.DoAdd(); }));
@@ -302,7 +302,7 @@ class BatchWindowTest : public QObject {
     w.IsModified = false;
     w.Table().MoveTo(1);
     QVERIFY(!withDialog(
-        [](TDlgBatchLaiPan& d) {
+        [](BatchOpeningRecordDialog& d) {
           d.editxTrxAmt->setText(QStringLiteral("50"));
           d.editxCltNam->setText(QStringLiteral("Z"));
         },
@@ -331,10 +331,10 @@ class BatchWindowTest : public QObject {
     QFETCH(QStringList, inFile);
     QFETCH(bool, sortedAfter);
     const QString path = files_.filePath(QStringLiteral("sorted%1.btk").arg(answer));
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     addThree(w);
-    TFormChild::ReplaceIndexDialog([](RecordTable&, TIndexInfo& info) {
-      info = TIndexInfo{"XCLTNAM", false, {}, false};
+    DocumentWindow::ReplaceIndexDialog([](RecordTable&, IndexInfo& info) {
+      info = IndexInfo{"XCLTNAM", false, {}, false};
       return true;
     });
     QVERIFY(w.DoSort());
@@ -357,7 +357,7 @@ class BatchWindowTest : public QObject {
       return;
     }
     QCOMPARE(w.SortInfo.FirstField.isEmpty(), !sortedAfter);
-    TFormBatchLaiPan reopened;
+    BatchOpeningWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(column(reopened.Table(), "XCLTNAM"), inFile);
     QCOMPARE(reopened.TotalAmount, Currency::FromUnits(6));
@@ -365,7 +365,7 @@ class BatchWindowTest : public QObject {
 
   // A cancelled file chooser keeps the window new and modified.
   void saveChooserCancelled() {
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     addThree(w);
     prompter_.QueueFile(std::nullopt);
     QVERIFY(!w.DoSave());
@@ -377,12 +377,12 @@ class BatchWindowTest : public QObject {
     // Version 2: nothing written (the file is gone and stays gone).
     const QString current = files_.filePath(QStringLiteral("current.btk"));
     {
-      TFormBatchLaiPan w;
+      BatchOpeningWindow w;
       addThree(w);
       prompter_.QueueFile(current);
       QVERIFY(w.DoSave());
     }
-    TFormBatchLaiPan opened;
+    BatchOpeningWindow opened;
     QVERIFY(opened.DoOpen(current));
     QCOMPARE(opened.LoadedVersion, 2);
     QVERIFY(QFile::remove(current));
@@ -393,7 +393,7 @@ class BatchWindowTest : public QObject {
     const QString older = files_.filePath(QStringLiteral("older.btk"));
     QVERIFY(QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch.btk"), older));
     QVERIFY(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner));
-    TFormBatchLaiPan xml;
+    BatchOpeningWindow xml;
     QVERIFY(xml.DoOpen(older));
     QCOMPARE(xml.LoadedVersion, 0);
     QCOMPARE(xml.GetRecordCount(), 2);
@@ -403,7 +403,7 @@ class BatchWindowTest : public QObject {
     QVERIFY(prompter_.AskedFilters().size() == 1);  // only the first save of `current` asked
     const QByteArray written = fileBytes(older);
     QCOMPARE(written.left(4), QByteArray("\xF6\xBA\xAB\x6F", 4));
-    TFormBatchLaiPan again;
+    BatchOpeningWindow again;
     QVERIFY(again.DoOpen(older));
     QCOMPARE(again.LoadedVersion, 2);
     QCOMPARE(column(again.Table(), "XCTFIDC"), numbers);
@@ -414,7 +414,7 @@ class BatchWindowTest : public QObject {
   }
 
   void deleteAndClear() {
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     QVERIFY(!w.DoDelete());
     QVERIFY(!w.DoClear());
     QVERIFY(prompter_.ShownMessages().empty());  // an empty table asks nothing
@@ -452,21 +452,21 @@ class BatchWindowTest : public QObject {
   void openRefusesOtherFiles() {
     const QString good = files_.filePath(QStringLiteral("good.btk"));
     {
-      TFormBatchLaiPan w;
+      BatchOpeningWindow w;
       addThree(w);
       prompter_.QueueFile(good);
       QVERIFY(w.DoSave());
     }
     const QString renamed = files_.filePath(QStringLiteral("good.agf"));
     QVERIFY(QFile::copy(good, renamed));
-    TFormBatchLaiPan wrong;
+    BatchOpeningWindow wrong;
     QVERIFY(!wrong.DoOpen(renamed));
     QVERIFY(wrong.FileName.isEmpty());
     QVERIFY(prompter_.ShownMessages().empty());
 
     const QString upper = files_.filePath(QStringLiteral("GOOD2.BTK"));
     QVERIFY(QFile::copy(good, upper));
-    TFormBatchLaiPan w;
+    BatchOpeningWindow w;
     QVERIFY(w.DoOpen(upper));
     QCOMPARE(w.TotalAmount, Currency::FromUnits(6));
 
@@ -475,7 +475,7 @@ class BatchWindowTest : public QObject {
     QVERIFY(out.open(QIODevice::WriteOnly));
     out.write(fileBytes(good).chopped(30));
     out.close();
-    TFormBatchLaiPan broken;
+    BatchOpeningWindow broken;
     QVERIFY(!broken.DoOpen(damaged));
     QCOMPARE(broken.GetRecordCount(), 0);
     QCOMPARE(broken.TotalAmount, Currency());
@@ -484,17 +484,17 @@ class BatchWindowTest : public QObject {
   void inTheMainWindow() {
     const QString path = files_.filePath(QStringLiteral("main.btk"));
     {
-      TFormBatchLaiPan w;
+      BatchOpeningWindow w;
       addThree(w);
       prompter_.QueueFile(path);
       QVERIFY(w.DoSave());
     }
     DocumentRegistry::Clear();
     RegisterDocumentWindows();
-    TFormMain main;
+    MainWindow main;
     main.show();
     main.miNewBatch->trigger();
-    auto* fresh = qobject_cast<TFormBatchLaiPan*>(main.ActiveChild());
+    auto* fresh = qobject_cast<BatchOpeningWindow*>(main.ActiveChild());
     QVERIFY(fresh != nullptr);
     QVERIFY(fresh->Title().startsWith(QStringLiteral("新建批量开户数据 ")));
     QVERIFY(main.actSave->isEnabled());
@@ -502,7 +502,7 @@ class BatchWindowTest : public QObject {
     QVERIFY(!main.actModify->isEnabled());
 
     main.OpenDocument(path, kKindUndecided);
-    auto* opened = qobject_cast<TFormBatchLaiPan*>(main.ActiveChild());
+    auto* opened = qobject_cast<BatchOpeningWindow*>(main.ActiveChild());
     QVERIFY(opened != nullptr && opened != fresh);
     QCOMPARE(main.StatusText(0), QStringLiteral("批量开户数据文件"));
     QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 3  合计金额: 6.00"));

@@ -5,10 +5,10 @@
 #include <QTest>
 #include <QTimer>
 
-#include "app/file_association_dialog.h"
 #include "config/association_store.h"
 #include "config/association_xdg.h"
-#include "ui/scripted_prompter.h"
+#include "dialogs/file_association_dialog.h"
+#include "feedback/scripted_prompter.h"
 
 using namespace ordal;
 
@@ -27,7 +27,7 @@ class FileAssociationTest : public QObject {
 
   void showsTheFiveExtensionsInOrder() {
     MemoryAssociationRegistry reg;
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     QCOMPARE(dlg.Heading(), QStringLiteral("文件类型关联"));
     QStringList captions;
     for (QCheckBox* box : dlg.CheckBoxes) captions << box->text();
@@ -43,7 +43,7 @@ class FileAssociationTest : public QObject {
     FileAssociation::Associate(reg, AssociationKinds()[0], kProgram);
     reg.SetValue(QStringLiteral(".agk"), QString(), QStringLiteral("quelmordal.agk"));
     reg.SetValue(QStringLiteral(".agh"), QString(), QStringLiteral("Other.File"));
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     dlg.Load();
     QList<bool> checked;
     for (QCheckBox* box : dlg.CheckBoxes) checked << box->isChecked();
@@ -54,7 +54,7 @@ class FileAssociationTest : public QObject {
     MemoryAssociationRegistry reg;
     FileAssociation::Associate(reg, AssociationKinds()[2], kProgram);
     const int writes = reg.Writes();
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     dlg.Load();
     dlg.accept();
     QCOMPARE(dlg.result(), int(QDialog::Accepted));
@@ -66,7 +66,7 @@ class FileAssociationTest : public QObject {
     MemoryAssociationRegistry reg;
     reg.SetValue(QStringLiteral(".agf"), QString(), QStringLiteral("Other.File"));
     FileAssociation::Associate(reg, AssociationKinds()[0], kProgram);
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     dlg.Load();
     dlg.CheckBoxes[0]->setChecked(false);
     dlg.CheckBoxes[3]->setChecked(true);
@@ -80,7 +80,7 @@ class FileAssociationTest : public QObject {
 
   void cancelChangesNothing() {
     MemoryAssociationRegistry reg;
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     dlg.Load();
     dlg.CheckBoxes[1]->setChecked(true);
     dlg.reject();
@@ -90,7 +90,7 @@ class FileAssociationTest : public QObject {
 
   void aRefusedWriteIsShownAndTheDialogCloses() {
     MemoryAssociationRegistry reg;
-    TDlgFileAsso dlg(reg, kProgram);
+    FileAssociationDialog dlg(reg, kProgram);
     dlg.Load();
     for (QCheckBox* box : dlg.CheckBoxes) box->setChecked(true);
     reg.RefuseWritesAfter(4);
@@ -115,7 +115,7 @@ class FileAssociationTest : public QObject {
     qputenv("XDG_DATA_HOME", data.toLocal8Bit());
     qputenv("XDG_CONFIG_HOME", config.toLocal8Bit());
     QTimer::singleShot(0, [] {
-      auto* dlg = qobject_cast<TDlgFileAsso*>(QApplication::activeModalWidget());
+      auto* dlg = qobject_cast<FileAssociationDialog*>(QApplication::activeModalWidget());
       QVERIFY(dlg != nullptr);
       dlg->CheckBoxes[4]->setChecked(true);
       dlg->accept();

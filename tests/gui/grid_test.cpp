@@ -5,7 +5,7 @@
 #include <QWheelEvent>
 
 #include "records/record_table.h"
-#include "windows/record_grid.h"
+#include "widgets/record_grid.h"
 
 using namespace ordal;
 
@@ -35,11 +35,11 @@ void fill(RecordTable& table, int count) {
               QByteArray::number((i + 1) * 10));
 }
 
-int numberWidth(const TWenroDBGrid& grid, int n) {
+int numberWidth(const RecordGrid& grid, int n) {
   return QFontMetrics(grid.font()).horizontalAdvance(QString::number(n));
 }
 
-void wheel(TWenroDBGrid& grid, int delta) {
+void wheel(RecordGrid& grid, int delta) {
   const QPointF at(20, 20);
   QWheelEvent event(at, grid.viewport()->mapToGlobal(at), QPoint(), QPoint(0, delta), Qt::NoButton,
                     Qt::NoModifier, Qt::NoScrollPhase, false);
@@ -54,7 +54,7 @@ class GridTest : public QObject {
   void init() {
     table_ = std::make_unique<RecordTable>();
     defineTable(*table_);
-    grid_ = std::make_unique<TWenroDBGrid>();
+    grid_ = std::make_unique<RecordGrid>();
     grid_->SetTable(table_.get());
   }
   void cleanup() {
@@ -227,7 +227,7 @@ class GridTest : public QObject {
 
  private:
   std::unique_ptr<RecordTable> table_;
-  std::unique_ptr<TWenroDBGrid> grid_;
+  std::unique_ptr<RecordGrid> grid_;
 };
 
 QTEST_MAIN(GridTest)

@@ -2,7 +2,7 @@
 
 #include <QTest>
 
-#include "app/hand_over_frame.h"
+#include "shell/hand_over_frame.h"
 
 using ordal::HandOverFrame;
 using ordal::HandOverRead;

@@ -18,11 +18,11 @@
 
 #include <memory>
 
-#include "porting/import_problem_filter.h"
-#include "porting/import_review_dialog.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_prompter.h"
+#include "formats/import_problem_filter.h"
+#include "formats/import_review_dialog.h"
 #include "shell_modal.h"
-#include "ui/import_report.h"
-#include "ui/scripted_prompter.h"
 
 using namespace ordal;
 

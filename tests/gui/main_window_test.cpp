@@ -21,18 +21,18 @@
 #include <map>
 #include <set>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
 #include "config/app_paths.h"
+#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "shell_modal.h"
 #include "shell_test_documents.h"
-#include "ui/scripted_prompter.h"
 
 using namespace ordal;
 using ordal::testing::TestDocument;
 
-Q_DECLARE_METATYPE(ordal::DocumentWindow)
+Q_DECLARE_METATYPE(ordal::WindowKind)
 
 namespace {
 
@@ -45,7 +45,7 @@ const char* const kDocumentCommands[] = {
     "miSZYDTo",  "miSKTXTo",  "miToKovra",   "miToKovraDel", "miToKovraDBF", "miToSZYD",
     "miToSKTX",  "miCascade", "miTile"};
 
-std::set<QString> EnabledDocumentCommands(TFormMain& main) {
+std::set<QString> EnabledDocumentCommands(MainWindow& main) {
   std::set<QString> enabled;
   for (const char* name : kDocumentCommands) {
     QAction* action = main.findChild<QAction*>(QLatin1String(name));
@@ -80,24 +80,24 @@ class MainWindowTest : public QObject {
     DocumentRegistry::Clear();
     created_.clear();
     for (int kind : {0, 1, 2, 3, 4}) {
-      const DocumentWindow sort = kind <= 1   ? DocumentWindow::LaiPan
-                                  : kind == 2 ? DocumentWindow::HuiPan
-                                  : kind == 3 ? DocumentWindow::BatchLaiPan
-                                              : DocumentWindow::BatchHuiPan;
+      const WindowKind sort = kind <= 1   ? WindowKind::Payroll
+                              : kind == 2 ? WindowKind::PayrollReturn
+                              : kind == 3 ? WindowKind::BatchOpening
+                                          : WindowKind::BatchReturn;
       DocumentRegistry::RegisterWindow(kind, [this, sort] {
         auto* doc = new TestDocument(sort);
         created_.append(doc);
         return doc;
       });
     }
-    main_ = std::make_unique<TFormMain>();
+    main_ = std::make_unique<MainWindow>();
     main_->resize(900, 600);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
   }
 
   void cleanup() {
-    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
     main_.reset();
     DocumentRegistry::Clear();
     SetPrompter(nullptr);
@@ -229,7 +229,7 @@ class MainWindowTest : public QObject {
 
   void enablingFollowsTheActiveWindow_data() {
     QTest::addColumn<bool>("open");
-    QTest::addColumn<DocumentWindow>("sort");
+    QTest::addColumn<WindowKind>("sort");
     QTest::addColumn<bool>("hasData");
     QTest::addColumn<QStringList>("enabled");
     const QStringList anyWindow = {"actClose",  "actCloseAll",  "miPrint",
@@ -246,20 +246,19 @@ class MainWindowTest : public QObject {
                                 "miToKovraDel", "miToKovraDBF", "miToSZYD",   "miToSKTX"};
     const QStringList batch = anyWindow + QStringList{"actSave",  "actAdd",       "miExcelTo",
                                                       "miTextTo", "actDownPlate", "miToText"};
-    QTest::newRow("nothing open") << false << DocumentWindow::Unknown << false << QStringList();
-    QTest::newRow("base window") << true << DocumentWindow::Unknown << true << anyWindow;
-    QTest::newRow("payroll, empty") << true << DocumentWindow::LaiPan << false << laiPan;
-    QTest::newRow("payroll, records") << true << DocumentWindow::LaiPan << true << laiPan + modify;
-    QTest::newRow("return") << true << DocumentWindow::HuiPan << true << huiPan;
-    QTest::newRow("batch, empty") << true << DocumentWindow::BatchLaiPan << false << batch;
-    QTest::newRow("batch, records")
-        << true << DocumentWindow::BatchLaiPan << true << batch + modify;
-    QTest::newRow("batch return") << true << DocumentWindow::BatchHuiPan << true << anyWindow;
+    QTest::newRow("nothing open") << false << WindowKind::Unknown << false << QStringList();
+    QTest::newRow("base window") << true << WindowKind::Unknown << true << anyWindow;
+    QTest::newRow("payroll, empty") << true << WindowKind::Payroll << false << laiPan;
+    QTest::newRow("payroll, records") << true << WindowKind::Payroll << true << laiPan + modify;
+    QTest::newRow("return") << true << WindowKind::PayrollReturn << true << huiPan;
+    QTest::newRow("batch, empty") << true << WindowKind::BatchOpening << false << batch;
+    QTest::newRow("batch, records") << true << WindowKind::BatchOpening << true << batch + modify;
+    QTest::newRow("batch return") << true << WindowKind::BatchReturn << true << anyWindow;
   }
 
   void enablingFollowsTheActiveWindow() {
     QFETCH(bool, open);
-    QFETCH(DocumentWindow, sort);
+    QFETCH(WindowKind, sort);
     QFETCH(bool, hasData);
     QFETCH(QStringList, enabled);
     if (open) {
@@ -280,7 +279,7 @@ class MainWindowTest : public QObject {
                                         QStringLiteral("miDBFHuiPan")});
     for (QAction* a : main_->miShenZhen->actions())
       DocumentRegistry::WithholdCommands({a->objectName()});
-    main_->AddDocument(new TestDocument(DocumentWindow::LaiPan, true));
+    main_->AddDocument(new TestDocument(WindowKind::Payroll, true));
     main_->UpdateActions();
     QVERIFY(!main_->miToExcel->isEnabled());
     QVERIFY(!main_->miPrint->isEnabled());
@@ -295,13 +294,13 @@ class MainWindowTest : public QObject {
     // 导出到文本文件 goes with 从Excel文件导入 or 导出到旧版DBF文件: on a return window only the
     // latter could enable it, and it is withheld.
     DocumentRegistry::WithholdCommands({QStringLiteral("miToDBF")});
-    main_->AddDocument(new TestDocument(DocumentWindow::HuiPan, true));
+    main_->AddDocument(new TestDocument(WindowKind::PayrollReturn, true));
     main_->UpdateActions();
     QVERIFY(!main_->miToDBF->isEnabled());
     QVERIFY(!main_->miToText->isEnabled());
     // A withheld record command stays off when only the document state is recomputed.
     DocumentRegistry::WithholdCommands({QStringLiteral("actAdd")});
-    main_->AddDocument(new TestDocument(DocumentWindow::LaiPan, true));
+    main_->AddDocument(new TestDocument(WindowKind::Payroll, true));
     main_->UpdateActions();
     main_->UpdateDocumentState();
     QVERIFY(main_->actSave->isEnabled());
@@ -310,8 +309,8 @@ class MainWindowTest : public QObject {
   }
 
   void switchingAndClosingWindowsRecomputesTheCommands() {
-    auto* payroll = new TestDocument(DocumentWindow::LaiPan);
-    auto* ret = new TestDocument(DocumentWindow::HuiPan);
+    auto* payroll = new TestDocument(WindowKind::Payroll);
+    auto* ret = new TestDocument(WindowKind::PayrollReturn);
     main_->AddDocument(payroll);
     main_->AddDocument(ret);
     QTRY_VERIFY(!main_->actSave->isEnabled());  // the return window is active
@@ -329,7 +328,7 @@ class MainWindowTest : public QObject {
     main_->miNewDaiKou->trigger();
     main_->miNewBatch->trigger();
     QCOMPARE(main_->Children().size(), 3);
-    QCOMPARE(main_->Children()[2]->WindowClass(), DocumentWindow::BatchLaiPan);
+    QCOMPARE(main_->Children()[2]->WindowClass(), WindowKind::BatchOpening);
     QVERIFY(main_->Children()[0]->SubWindow()->isMaximized() ||
             main_->Children()[2]->SubWindow()->isMaximized());
     // A kind whose window the program lacks does nothing.
@@ -396,7 +395,7 @@ class MainWindowTest : public QObject {
     const QString btk = Path(dir, "员工.btk");
     main_->OpenDocument(btk, kKindUndecided);
     QCOMPARE(main_->Children().size(), 1);
-    QCOMPARE(created_.last()->WindowClass(), DocumentWindow::BatchLaiPan);
+    QCOMPARE(created_.last()->WindowClass(), WindowKind::BatchOpening);
     QCOMPARE(created_.last()->opened, QStringList{btk});
     QVERIFY(!created_.last()->IsNewFile);
 
@@ -411,7 +410,7 @@ class MainWindowTest : public QObject {
     // goes away when its DoOpen refuses the file.
     QStringList refused;
     DocumentRegistry::RegisterWindow(kPayrollData, [&refused] {
-      auto* doc = new TestDocument(DocumentWindow::LaiPan);
+      auto* doc = new TestDocument(WindowKind::Payroll);
       doc->acceptOpen = false;
       doc->openLog = &refused;
       return doc;
@@ -435,7 +434,7 @@ class MainWindowTest : public QObject {
     QVERIFY(main_->ActiveChild()->SubWindow()->isMaximized());
     // A window whose file cannot be read disappears; the one now in front stays maximised.
     DocumentRegistry::RegisterWindow(kPayrollData, [] {
-      auto* doc = new TestDocument(DocumentWindow::LaiPan);
+      auto* doc = new TestDocument(WindowKind::Payroll);
       doc->acceptOpen = false;
       return doc;
     });
@@ -604,7 +603,7 @@ class MainWindowTest : public QObject {
 
  private:
   std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<TFormMain> main_;
+  std::unique_ptr<MainWindow> main_;
   QList<TestDocument*> created_;
 };
 

@@ -16,18 +16,18 @@
 #include <functional>
 #include <memory>
 
-#include "app/form_child.h"
-#include "app/main_window.h"
 #include "datafiles/port_file_info.h"
-#include "porting/port_dialog.h"
-#include "ui/scripted_prompter.h"
+#include "documents/document_window.h"
+#include "feedback/scripted_prompter.h"
+#include "formats/port_dialog.h"
+#include "shell/main_window.h"
 
 using namespace ordal;
 
 namespace {
 
-TPortFileInfo Info(int forRead, const QString& ext, int option = 0) {
-  TPortFileInfo info;
+PortFileInfo Info(int forRead, const QString& ext, int option = 0) {
+  PortFileInfo info;
   info.Title = QStringLiteral("导入导出测试");
   info.Filter = QStringLiteral("文本文件(*%1)|*%1").arg(ext);
   info.ForRead = forRead;
@@ -36,10 +36,10 @@ TPortFileInfo Info(int forRead, const QString& ext, int option = 0) {
   return info;
 }
 
-// Answers the next modal TDlgPort with `act` once it is shown.
-void WhenShown(std::function<void(TDlgPort&)> act) {
+// Answers the next modal PortDialog with `act` once it is shown.
+void WhenShown(std::function<void(PortDialog&)> act) {
   QTimer::singleShot(0, [act] {
-    if (auto* dialog = qobject_cast<TDlgPort*>(QApplication::activeModalWidget())) act(*dialog);
+    if (auto* dialog = qobject_cast<PortDialog*>(QApplication::activeModalWidget())) act(*dialog);
   });
 }
 
@@ -49,9 +49,9 @@ void WriteFile(const QString& path, const QByteArray& content = "x") {
   file.write(content);
 }
 
-class BatchWindow : public TFormChild {
+class BatchWindow : public DocumentWindow {
  public:
-  DocumentWindow WindowClass() const override { return DocumentWindow::BatchLaiPan; }
+  WindowKind WindowClass() const override { return WindowKind::BatchOpening; }
 };
 
 }  // namespace
@@ -105,7 +105,7 @@ class PortDialogTest : public QObject {
     QFETCH(bool, clearChecked);
     QFETCH(bool, separatorsEnabled);
     QFETCH(int, separator);
-    TDlgPort d(Info(forRead, ext, option));
+    PortDialog d(Info(forRead, ext, option));
     d.show();
     QCOMPARE(d.windowTitle(), QStringLiteral("导入导出"));
     QCOMPARE(d.Heading(), QStringLiteral("导入导出测试"));
@@ -128,7 +128,7 @@ class PortDialogTest : public QObject {
   }
 
   void captionsOfTheControls() {
-    TDlgPort d(Info(1, ".txt"));
+    PortDialog d(Info(1, ".txt"));
     QCOMPARE(d.rbComma->text(), QStringLiteral("逗号(\" , \")"));
     QCOMPARE(d.rbSemicolon->text(), QStringLiteral("分号(\" ; \")"));
     QCOMPARE(d.rbVLine->text(), QStringLiteral("竖线(\" | \")"));
@@ -140,13 +140,13 @@ class PortDialogTest : public QObject {
   }
 
   void templateHintForTheBatchWindow() {
-    TFormMain main;
+    MainWindow main;
     main.show();
     main.AddDocument(new BatchWindow);
-    TDlgPort excel(Info(1, ".xlsx"));
+    PortDialog excel(Info(1, ".xlsx"));
     excel.show();
     QVERIFY(excel.lblPlate->isVisible());
-    TDlgPort text(Info(1, ".txt"));
+    PortDialog text(Info(1, ".txt"));
     text.show();
     QVERIFY(!text.lblPlate->isVisible());
     main.closeAll();
@@ -154,8 +154,8 @@ class PortDialogTest : public QObject {
 
   void answersOnlyOnOk() {
     const QString target = dir_->filePath(QStringLiteral("data.txt"));
-    TPortFileInfo info = Info(0, ".txt");
-    WhenShown([&](TDlgPort& d) {
+    PortFileInfo info = Info(0, ".txt");
+    WhenShown([&](PortDialog& d) {
       d.EditFileName->setText(QStringLiteral("  ") + target + QStringLiteral(" "));
       d.rbSemicolon->setChecked(true);
       d.btnOk->click();
@@ -167,8 +167,8 @@ class PortDialogTest : public QObject {
     QCOMPARE(info.Option, 0);
     QVERIFY(prompter_->ShownTexts().isEmpty());
 
-    const TPortFileInfo before = info;
-    WhenShown([](TDlgPort& d) {
+    const PortFileInfo before = info;
+    WhenShown([](PortDialog& d) {
       d.EditFileName->setText(QStringLiteral("/elsewhere.txt"));
       d.btnCancel->click();
     });
@@ -177,7 +177,7 @@ class PortDialogTest : public QObject {
   }
 
   void acceptChecksKeepTheDialogOpen() {
-    TDlgPort d(Info(0, ".txt"));
+    PortDialog d(Info(0, ".txt"));
     d.show();
     d.EditFileName->setText(dir_->filePath(QStringLiteral("data.csv")));
     d.btnOk->click();
@@ -191,7 +191,7 @@ class PortDialogTest : public QObject {
     QCOMPARE(d.result(), int(QDialog::Accepted));
 
     prompter_->Clear();
-    TDlgPort read(Info(1, ".txt"));
+    PortDialog read(Info(1, ".txt"));
     read.show();
     const QString missing = dir_->filePath(QStringLiteral("missing.txt"));
     read.EditFileName->setText(missing);
@@ -203,8 +203,8 @@ class PortDialogTest : public QObject {
   void excelImportRowsAndColumns() {
     const QString book = dir_->filePath(QStringLiteral("book.xlsx"));
     WriteFile(book);
-    TPortFileInfo info = Info(1, ".xls");
-    WhenShown([&](TDlgPort& d) {
+    PortFileInfo info = Info(1, ".xls");
+    WhenShown([&](PortDialog& d) {
       d.EditFileName->setText(book);
       d.EditRow->setText(QStringLiteral("11"));
       d.btnOk->click();  // refused: the dialog stays
@@ -226,7 +226,7 @@ class PortDialogTest : public QObject {
   }
 
   void leavingTheRowBoxChecksIt() {
-    TDlgPort d(Info(1, ".xls"));
+    PortDialog d(Info(1, ".xls"));
     d.show();
     QApplication::setActiveWindow(&d);
     QVERIFY(QTest::qWaitForWindowActive(&d));
@@ -268,9 +268,9 @@ class PortDialogTest : public QObject {
     QFETCH(int, option);
     const QString file = dir_->filePath(QStringLiteral("r.agh"));
     WriteFile(file);
-    TPortFileInfo info = Info(1, ".agh");
+    PortFileInfo info = Info(1, ".agh");
     info.Option = 7;
-    WhenShown([&](TDlgPort& d) {
+    WhenShown([&](PortDialog& d) {
       d.findChild<QRadioButton*>(button)->setChecked(true);
       d.EditFileName->setText(file);
       d.btnOk->click();
@@ -281,7 +281,7 @@ class PortDialogTest : public QObject {
   }
 
   void folderModeNeedsHeadAndData() {
-    TDlgPort d(Info(1, ".txt", kPortFolderMode));
+    PortDialog d(Info(1, ".txt", kPortFolderMode));
     d.show();
     const QString folder = dir_->path() + QDir::separator();
     prompter_->QueueFile(dir_->path());
@@ -296,7 +296,7 @@ class PortDialogTest : public QObject {
     WriteFile(dir_->filePath(QStringLiteral("Head.txt")));
     d.btnOk->click();
     QVERIFY(!d.isVisible());
-    TPortFileInfo info;
+    PortFileInfo info;
     d.ReadAnswer(info);
     QCOMPARE(info.FileName, folder);
     QCOMPARE(info.Separator, '|');
@@ -305,14 +305,14 @@ class PortDialogTest : public QObject {
 
   void fileButtonUsesTheRightChooser() {
     const QString chosen = dir_->filePath(QStringLiteral("in.txt"));
-    TDlgPort read(Info(1, ".txt"));
+    PortDialog read(Info(1, ".txt"));
     prompter_->QueueFile(chosen);
     read.btnFile->click();
     QCOMPARE(read.EditFileName->text(), chosen);
     QCOMPARE(prompter_->AskedFilters(), QStringList(QStringLiteral("文本文件(*.txt)|*.txt")));
 
     // A cancelled chooser leaves the box alone.
-    TDlgPort write(Info(0, ".txt"));
+    PortDialog write(Info(0, ".txt"));
     write.EditFileName->setText(QStringLiteral("kept.txt"));
     prompter_->QueueFile(std::nullopt);
     write.btnFile->click();
@@ -326,8 +326,8 @@ class PortDialogTest : public QObject {
     InstallPortDialogs();
     const QString target = dir_->filePath(QStringLiteral("old.txt"));
     WriteFile(target, "the old export");
-    TPortFileInfo info = Info(0, ".txt");
-    WhenShown([&](TDlgPort& d) {
+    PortFileInfo info = Info(0, ".txt");
+    WhenShown([&](PortDialog& d) {
       d.EditFileName->setText(target);
       d.btnOk->click();
     });
@@ -338,8 +338,8 @@ class PortDialogTest : public QObject {
     QVERIFY(old.open(QIODevice::ReadOnly));
     QCOMPARE(old.readAll(), QByteArray("the old export"));
 
-    WhenShown([](TDlgPort& d) { d.btnCancel->click(); });
-    TPortFileInfo cancelled = Info(0, ".txt");
+    WhenShown([](PortDialog& d) { d.btnCancel->click(); });
+    PortFileInfo cancelled = Info(0, ".txt");
     QVERIFY(!AskPortFile(cancelled));
     QVERIFY(cancelled.FileName.isEmpty());
   }

@@ -13,18 +13,18 @@
 
 #include <memory>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
+#include "documents/batch_opening_window.h"
+#include "documents/batch_return_window.h"
+#include "documents/payroll_return_window.h"
+#include "documents/payroll_window.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "report_test_support.h"
 #include "return_window_test_support.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "text/gbk.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_huipan_form.h"
-#include "windows/batch_laipan_form.h"
-#include "windows/huipan_form.h"
-#include "windows/laipan_form.h"
 
 using namespace ordal;
 using testing::AppendRecord;
@@ -48,7 +48,7 @@ struct Preview {
 
 // Triggers 打印... and captures the preview it opens, printing the preview's pages to a PDF
 // file the way its print button would, then closes it.
-Preview PrintThroughTheMenu(TFormMain& main, const QTemporaryDir& dir) {
+Preview PrintThroughTheMenu(MainWindow& main, const QTemporaryDir& dir) {
   auto result = std::make_shared<Preview>();
   auto armed = std::make_shared<bool>(true);
   const QString pdf = dir.filePath(QStringLiteral("preview.pdf"));
@@ -154,8 +154,8 @@ class PrintWindowTest : public QObject {
  private slots:
   void initTestCase() {
     QVERIFY(config_.SetUp(u("总部工资"), &prompter_));
-    TCnvList& registry = GetCnvList();
-    TCnvItem& item = registry.Add();
+    AgreementRegistry& registry = GetCnvList();
+    AgreementItem& item = registry.Add();
     item.Kind = kAgreementWithholding;
     item.Description = ToGbk(u("水费代扣"));
     item.SetCurrent("CNV002", "K2");
@@ -169,7 +169,7 @@ class PrintWindowTest : public QObject {
     ResetCodeTables();
     DocumentRegistry::Clear();
     RegisterDocumentWindows();
-    main_ = std::make_unique<TFormMain>();
+    main_ = std::make_unique<MainWindow>();
     main_->resize(1000, 700);
     main_->show();
   }
@@ -181,7 +181,7 @@ class PrintWindowTest : public QObject {
   }
   void init() { prompter_.Clear(); }
   void cleanup() {
-    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
     main_->closeAll();
     QCoreApplication::processEvents();
   }
@@ -203,7 +203,7 @@ class PrintWindowTest : public QObject {
     QFETCH(QString, description);
     QFETCH(QString, title);
     (withholding ? main_->miNewDaiKou : main_->miNewDaiFa)->trigger();
-    auto* form = qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<PayrollWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     QVERIFY(main_->miPrint->isEnabled());
 
@@ -256,7 +256,7 @@ class PrintWindowTest : public QObject {
   // A period not filled in prints as nothing, not as the mask's lone slash.
   void unfilledPeriodPrintsEmpty() {
     main_->miNewDaiFa->trigger();
-    auto* form = qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<PayrollWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     form->EditPayRmk->setText(u("补发"));
     AppendRecord(form->Table(), {{"xEacNam", u("张三")}, {"xTrxAmt", u("1")}});
@@ -273,7 +273,7 @@ class PrintWindowTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("return.agh"));
     QVERIFY(WritePayrollReturn(path, true));
     main_->OpenDocument(path, kKindUndecided);
-    auto* form = qobject_cast<TFormHuiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<PayrollReturnWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     QVERIFY(main_->miPrint->isEnabled());
     const QStringList currencyLine =
@@ -313,7 +313,7 @@ class PrintWindowTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("allgood.agh"));
     QVERIFY(WritePayrollReturn(path, false));
     main_->OpenDocument(path, kKindUndecided);
-    auto* form = qobject_cast<TFormHuiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<PayrollReturnWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     form->ShowPage(1);
     const Preview shown = PrintThroughTheMenu(*main_, dir_);
@@ -324,7 +324,7 @@ class PrintWindowTest : public QObject {
   // The records as the grid shows them: codes by their names, sex as 男, dates with dashes.
   void batchData() {
     main_->miNewBatch->trigger();
-    auto* form = qobject_cast<TFormBatchLaiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<BatchOpeningWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     QVERIFY(main_->miPrint->isEnabled());
     QVERIFY(!PrintThroughTheMenu(*main_, dir_).shown);
@@ -358,7 +358,7 @@ class PrintWindowTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("return.bth"));
     QVERIFY(WriteBatchReturn(path, true, "46387"));
     main_->OpenDocument(path, kKindUndecided);
-    auto* form = qobject_cast<TFormBatchHuiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<BatchReturnWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
 
     const Preview succ = PrintThroughTheMenu(*main_, dir_);
@@ -393,7 +393,7 @@ class PrintWindowTest : public QObject {
     const QString path = dir_.filePath(QStringLiteral("nodate.bth"));
     QVERIFY(WriteBatchReturn(path, false, ""));
     main_->OpenDocument(path, kKindUndecided);
-    auto* form = qobject_cast<TFormBatchHuiPan*>(main_->ActiveChild());
+    auto* form = qobject_cast<BatchReturnWindow*>(main_->ActiveChild());
     QVERIFY(form != nullptr);
     const Preview succ = PrintThroughTheMenu(*main_, dir_);
     QVERIFY(succ.shown);
@@ -410,7 +410,7 @@ class PrintWindowTest : public QObject {
   ScriptedPrompter prompter_;
   testing::ReturnTestConfig config_;
   QTemporaryDir dir_;
-  std::unique_ptr<TFormMain> main_;
+  std::unique_ptr<MainWindow> main_;
 };
 
 QTEST_MAIN(PrintWindowTest)

@@ -7,8 +7,8 @@
 #include <QTimer>
 #include <QWindow>
 
-#include "app/progress_dialog.h"
 #include "text/ordal_error.h"
+#include "widgets/progress_dialog.h"
 
 using namespace ordal;
 
@@ -16,7 +16,7 @@ namespace {
 
 // Keeps the dialog's event loop turning, as a worker does between records, until the flag
 // is raised or five seconds pass.
-bool workUntilCancelled(TDlgProgress& dlg) {
+bool workUntilCancelled(ProgressDialog& dlg) {
   QElapsedTimer clock;
   clock.start();
   while (!dlg.Cancelled() && clock.elapsed() < 5000) {
@@ -28,7 +28,7 @@ bool workUntilCancelled(TDlgProgress& dlg) {
 
 // A work that runs `body` and, once it has returned and the dialog waits for 关闭, runs
 // `inspect` and presses 关闭.
-Progress::Work failing(TDlgProgress& dlg, std::function<bool()> body,
+Progress::Work failing(ProgressDialog& dlg, std::function<bool()> body,
                        std::function<void()> inspect) {
   return [&dlg, body, inspect] {
     QTimer::singleShot(0, &dlg, [&dlg, inspect] {
@@ -45,7 +45,7 @@ class ProgressDialogTest : public QObject {
   Q_OBJECT
  private slots:
   void looksAsTheFormSays() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("进度"));
     QCOMPARE(dlg.StatusBox()->title(), QStringLiteral("状态"));
     QVERIFY(dlg.StatusLabel()->alignment() & Qt::AlignRight);
@@ -56,7 +56,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void countTextFollowsTotalAndSteps() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     QString atStart, afterTwo, atEnd;
     int value = -1, maximum = -1;
     const bool ok = dlg.Run([&] {
@@ -82,7 +82,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void workStartsOnceVisibleAndSuccessCloses() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     bool visibleDuringWork = false;
     bool doneDuringWork = true;
     QVERIFY(dlg.Run([&] {
@@ -99,7 +99,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void cancelOnlyRaisesTheFlagWhileWorking() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     bool openAfterCancel = false;
     QTimer::singleShot(50, &dlg, [&] { dlg.btnCancel->click(); });
     const bool ok = dlg.Run([&] {
@@ -114,7 +114,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void escapeCancelsToo() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     QTimer::singleShot(50, &dlg, [&] { QTest::keyClick(&dlg, Qt::Key_Escape); });
     QVERIFY(!dlg.Run([&] { return workUntilCancelled(dlg); }));
     QVERIFY(dlg.Cancelled());
@@ -122,7 +122,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void closeButtonDoesNothingWhileWorking() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     bool stillOpen = false;
     QVERIFY(dlg.Run([&] {
       dlg.close();
@@ -134,7 +134,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void shortFailureKeepsTheBarAndOffersClose() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     bool checked = false;
     const auto inspect = [&] {
       QVERIFY(dlg.isVisible());
@@ -161,7 +161,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void aFailureBeforeAnyCountLeavesTheBarEmptyAndStill() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     bool busyWhileWorking = false;
     bool stillAfter = false;
     QVERIFY(!dlg.Run(failing(
@@ -182,7 +182,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void longFailureWrapsInsideTheBoxAndHidesTheBar() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     const QString text = QStringLiteral("读取文件失败：") + QString(60, QChar(0x6587));
     bool checked = false;
     const auto inspect = [&] {
@@ -205,7 +205,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void anEscapingErrorIsShownAsTheFailure() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     QString shown;
     QVERIFY(!dlg.Run(failing(
         dlg, []() -> bool { throw OrdalError(QStringLiteral("文件已损坏.")); },
@@ -214,7 +214,7 @@ class ProgressDialogTest : public QObject {
   }
 
   void theDialogIsReusedAfterAFailure() {
-    TDlgProgress dlg;
+    ProgressDialog dlg;
     const QString text = QString(80, QChar(0x6587));
     QVERIFY(!dlg.Run(failing(
         dlg,
@@ -240,8 +240,8 @@ class ProgressDialogTest : public QObject {
 
   void installedDialogServesTheCore() {
     InstallProgressDialog();
-    Progress& p = ProgressDialog();
-    QVERIFY(dynamic_cast<TDlgProgress*>(&p) != nullptr);
+    Progress& p = GlobalProgress();
+    QVERIFY(dynamic_cast<ProgressDialog*>(&p) != nullptr);
     QVERIFY(p.Run([&] {
       p.SetTotal(1);
       p.Step();

@@ -14,7 +14,7 @@
 #include <QTest>
 #include <QTranslator>
 
-#include "app/qt_translations.h"
+#include "shell/qt_translations.h"
 
 using namespace ordal;
 

@@ -9,8 +9,8 @@
 #include "records/layouts.h"
 #include "records/param_ini.h"
 #include "report_test_support.h"
-#include "windows/batch_huipan_report.h"
-#include "windows/batch_laipan_report.h"
+#include "reports/batch_opening_report.h"
+#include "reports/batch_return_reports.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -96,7 +96,7 @@ class ReportBatchTest : public QObject {
     RecordTable table;
     fillBatch(table);
     auto tables = std::make_shared<const CodeTables>(ParseParamIni(paramIni()));
-    TReportBatchLaiPan report(u("批量开户数据文件"), table, tables);
+    BatchOpeningReport report(u("批量开户数据文件"), table, tables);
     QTemporaryDir dir;
     QStringList pages;
     QString error;
@@ -117,7 +117,7 @@ class ReportBatchTest : public QObject {
     LoadCodeTablesFrom(ini);
     RecordTable table;
     fillBatch(table);
-    TReportBatchLaiPan report(u("批量开户数据文件"), table);
+    BatchOpeningReport report(u("批量开户数据文件"), table);
     ResetCodeTables();
     QStringList pages;
     QString error;
@@ -142,11 +142,11 @@ class ReportBatchTest : public QObject {
     const QString title = u("批量开户银行返回数据文件") + (succeeded ? u("(成功)") : u("(失败)"));
     const ReportHeader header = BatchHuiPanReportHeader(title, u("CNV009"), u("20261231001"),
                                                         u("深圳分行营业部"), u("2026/12/31"));
-    std::unique_ptr<TLayoutReport> report;
+    std::unique_ptr<LayoutReport> report;
     if (succeeded)
-      report = std::make_unique<TReportBatchHuiPan_Succ>(header, table);
+      report = std::make_unique<BatchReturnSuccessReport>(header, table);
     else
-      report = std::make_unique<TReportBatchHuiPan_Fail>(header, table);
+      report = std::make_unique<BatchReturnFailureReport>(header, table);
     QTemporaryDir dir;
     QStringList pages;
     QString error;

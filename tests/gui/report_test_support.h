@@ -10,8 +10,8 @@
 #include <QTemporaryDir>
 
 #include "records/record_table.h"
+#include "reports/layout_report.h"
 #include "text/gbk.h"
-#include "windows/layout_report.h"
 
 namespace ordal::testing {
 
@@ -59,7 +59,7 @@ inline QString PdfPageSize(const QString& pdf) {
 }
 
 // Prints the report with the test time and reads its pages back.
-inline bool PrintAndRead(TLayoutReport& report, const QTemporaryDir& dir, QStringList& pages,
+inline bool PrintAndRead(LayoutReport& report, const QTemporaryDir& dir, QStringList& pages,
                          QString& error, const QString& name = QStringLiteral("report.pdf")) {
   report.Engine().SetPrintTime(ReportTestTime());
   const QString path = dir.filePath(name);

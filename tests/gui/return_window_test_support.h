@@ -10,18 +10,18 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "app/document_registry.h"
-#include "app/form_child.h"
-#include "app/main_window.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "documents/document_window.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_prompter.h"
 #include "records/index_info.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "text/gbk.h"
-#include "ui/prompter.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal::testing {
 
@@ -37,9 +37,9 @@ class ReturnTestConfig {
       return false;
     AppPaths::SetConfigDirOverride(dir_.path());
     Settings::Reset();
-    TCnvList& registry = GetCnvList();
+    AgreementRegistry& registry = GetCnvList();
     registry.Load();
-    TCnvItem& item = registry.Add();
+    AgreementItem& item = registry.Add();
     item.Kind = kAgreementPayroll;
     item.Description = ToGbk(description);
     item.SetCurrent("CNV001", "K1");
@@ -49,7 +49,7 @@ class ReturnTestConfig {
   }
   void TearDown() {
     SetPrompter(nullptr);
-    TFormChild::ReplaceIndexDialog({});
+    DocumentWindow::ReplaceIndexDialog({});
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
   }
@@ -111,19 +111,19 @@ class ReturnTestConfig {
 class ScriptedSort {
  public:
   ScriptedSort() {
-    TFormChild::ReplaceIndexDialog([this](RecordTable&, TIndexInfo& info) {
+    DocumentWindow::ReplaceIndexDialog([this](RecordTable&, IndexInfo& info) {
       if (cancelled_) return false;
       info = choice;
       return true;
     });
   }
-  ~ScriptedSort() { TFormChild::ReplaceIndexDialog({}); }
+  ~ScriptedSort() { DocumentWindow::ReplaceIndexDialog({}); }
   ScriptedSort(const ScriptedSort&) = delete;
   ScriptedSort& operator=(const ScriptedSort&) = delete;
 
   void Cancel() { cancelled_ = true; }
 
-  TIndexInfo choice;
+  IndexInfo choice;
 
  private:
   bool cancelled_ = false;
@@ -138,7 +138,7 @@ void CheckStatusBarFollowsThePage(const QString& path, const QString& kindText,
                                   const QString& missing) {
   DocumentRegistry::Clear();
   RegisterDocumentWindows();
-  TFormMain main;
+  MainWindow main;
   main.show();
   main.OpenDocument(path, kKindUndecided);
   auto* form = qobject_cast<W*>(main.ActiveChild());
@@ -162,7 +162,7 @@ void CheckStatusBarFollowsThePage(const QString& path, const QString& kindText,
 inline bool WriteReturnFile(const QString& path, FileKind kind, RecordTable& succ,
                             RecordTable& fail, const QByteArray& number,
                             const QList<QByteArray>& header) {
-  TStandardFileOpr op;
+  StandardFormat op;
   op.FileName = path;
   op.FileKind = kind;
   op.PrimaryTable = &succ;

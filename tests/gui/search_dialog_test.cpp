@@ -7,10 +7,10 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include "dialogs/search_dialog.h"
+#include "dialogs/sort_dialog.h"
+#include "feedback/scripted_prompter.h"
 #include "records/record_table.h"
-#include "ui/scripted_prompter.h"
-#include "windows/index_dialog.h"
-#include "windows/search_dialog.h"
 
 using namespace ordal;
 
@@ -31,7 +31,7 @@ QStringList entries(const QListWidget* list) {
   return texts;
 }
 
-void addCondition(TDlgSearch& dlg, int field, int op, const QString& value) {
+void addCondition(SearchDialog& dlg, int field, int op, const QString& value) {
   dlg.lstFields->setCurrentRow(field);
   dlg.OperatorButtons[op]->click();
   dlg.EditValue->setText(value);
@@ -65,7 +65,7 @@ class SearchDialogTest : public QObject {
   void opensWithFieldsAndStoredConditions() {
     const SearchConditions stored = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")},
                                      {"xTrxAmt", CompareOp::GreaterEqual, QStringLiteral("100")}};
-    TDlgSearch dlg(table_, stored);
+    SearchDialog dlg(table_, stored);
     QCOMPARE(dlg.Heading(), QStringLiteral("查找定位"));
     QCOMPARE(entries(dlg.lstFields),
              QStringList({QStringLiteral("户名"), QStringLiteral("账号"), QStringLiteral("金额")}));
@@ -83,7 +83,7 @@ class SearchDialogTest : public QObject {
     // Made on the other page of a return window: 错误信息 is no field of this table.
     const SearchConditions stored = {{"zErrTxt", CompareOp::Equal, QStringLiteral("户名错")},
                                      {"XEACNAM", CompareOp::Equal, QStringLiteral("张三")}};
-    TDlgSearch dlg(table_, stored);
+    SearchDialog dlg(table_, stored);
     QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("户名='张三'")}));
     dlg.accept();
     QCOMPARE(dlg.Conditions(),
@@ -91,7 +91,7 @@ class SearchDialogTest : public QObject {
   }
 
   void exactlyOneOperatorIsDown() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     dlg.OperatorButtons[Le]->click();
     dlg.OperatorButtons[Le]->click();  // pressing it again keeps it down
     int down = 0;
@@ -101,7 +101,7 @@ class SearchDialogTest : public QObject {
   }
 
   void addingForAFieldWithAConditionReplacesItInPlace() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     addCondition(dlg, 0, Eq, QStringLiteral("甲"));
     addCondition(dlg, 2, Gt, QStringLiteral("1"));
     addCondition(dlg, 0, Ne, QStringLiteral("乙"));
@@ -115,7 +115,7 @@ class SearchDialogTest : public QObject {
   }
 
   void anEmptyValueIsQuotedEmpty() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     addCondition(dlg, 1, Eq, QString());
     QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("账号=''")}));
     dlg.accept();
@@ -123,7 +123,7 @@ class SearchDialogTest : public QObject {
   }
 
   void aQuoteInTheValueStaysLiteral() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     addCondition(dlg, 0, Eq, QStringLiteral("O'Neil"));
     QCOMPARE(entries(dlg.lstConditions), QStringList({QStringLiteral("户名='O'Neil'")}));
     dlg.accept();
@@ -131,7 +131,7 @@ class SearchDialogTest : public QObject {
   }
 
   void addWithoutAFieldDoesNothing() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     dlg.lstFields->clearSelection();
     dlg.lstFields->setCurrentRow(-1);
     dlg.EditValue->setText(QStringLiteral("x"));
@@ -140,7 +140,7 @@ class SearchDialogTest : public QObject {
   }
 
   void removeTakesTheSelectedConditionAndNeedsOne() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     QVERIFY(!dlg.btnRemove->isEnabled());
     addCondition(dlg, 0, Eq, QStringLiteral("a"));
     addCondition(dlg, 1, Eq, QStringLiteral("b"));
@@ -154,7 +154,7 @@ class SearchDialogTest : public QObject {
   }
 
   void okWithoutConditionsAsksForOneAndStaysOpen() {
-    TDlgSearch dlg(table_, {});
+    SearchDialog dlg(table_, {});
     dlg.show();
     dlg.accept();
     QVERIFY(dlg.isVisible());
@@ -166,7 +166,7 @@ class SearchDialogTest : public QObject {
   void cancelKeepsThePreviousConditions() {
     SearchConditions conditions = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")}};
     const SearchConditions before = conditions;
-    whenShown<TDlgSearch>([](TDlgSearch& dlg) {
+    whenShown<SearchDialog>([](SearchDialog& dlg) {
       addCondition(dlg, 2, Gt, QStringLiteral("5"));
       dlg.reject();
     });
@@ -176,7 +176,7 @@ class SearchDialogTest : public QObject {
 
   void okRewritesTheConditionsInListOrder() {
     SearchConditions conditions = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")}};
-    whenShown<TDlgSearch>([](TDlgSearch& dlg) {
+    whenShown<SearchDialog>([](SearchDialog& dlg) {
       addCondition(dlg, 2, Lt, QStringLiteral("5"));
       dlg.accept();
     });
@@ -189,7 +189,7 @@ class SearchDialogTest : public QObject {
   // --- sort ---
 
   void sortListsHoldNoneThenTheFields() {
-    TDlgIndex dlg(table_, {});
+    SortDialog dlg(table_, {});
     QCOMPARE(dlg.Heading(), QStringLiteral("排序"));
     for (QComboBox* cb : {dlg.cbFirst, dlg.cbSecond}) {
       QCOMPARE(cb->count(), 4);
@@ -203,34 +203,34 @@ class SearchDialogTest : public QObject {
   }
 
   void sortOpensOnTheStoredChoice() {
-    const TIndexInfo info{"xTrxAmt", true, "XEACNAM", false};
-    TDlgIndex dlg(table_, info);
+    const IndexInfo info{"xTrxAmt", true, "XEACNAM", false};
+    SortDialog dlg(table_, info);
     QCOMPARE(dlg.cbFirst->currentText(), QStringLiteral("金额"));
     QVERIFY(dlg.rbFirstDesc->isChecked());
     QCOMPARE(dlg.cbSecond->currentText(), QStringLiteral("户名"));
     QVERIFY(dlg.rbSecondAsc->isChecked());
-    const TIndexInfo expected{"xTrxAmt", true, "xEacNam", false};
+    const IndexInfo expected{"xTrxAmt", true, "xEacNam", false};
     QCOMPARE(dlg.Choice(), expected);
   }
 
   void noneFirstAndAFieldSecondMeansTheNaturalOrder() {
-    TIndexInfo info{"xTrxAmt", false, QByteArray(), false};
-    whenShown<TDlgIndex>([](TDlgIndex& dlg) {
+    IndexInfo info{"xTrxAmt", false, QByteArray(), false};
+    whenShown<SortDialog>([](SortDialog& dlg) {
       dlg.cbFirst->setCurrentIndex(0);
       dlg.cbSecond->setCurrentIndex(2);
       dlg.rbSecondDesc->setChecked(true);
       dlg.accept();
     });
     QVERIFY(ShowIndexDialog(table_, info));
-    const TIndexInfo expected{QByteArray(), false, "xEacNbr", true};
+    const IndexInfo expected{QByteArray(), false, "xEacNbr", true};
     QCOMPARE(info, expected);
     QVERIFY(!SortIndexOf(table_, info).has_value());
   }
 
   void sortCancelLeavesTheChoice() {
-    TIndexInfo info{"xEacNam", true, QByteArray(), false};
-    const TIndexInfo before = info;
-    whenShown<TDlgIndex>([](TDlgIndex& dlg) {
+    IndexInfo info{"xEacNam", true, QByteArray(), false};
+    const IndexInfo before = info;
+    whenShown<SortDialog>([](SortDialog& dlg) {
       dlg.cbFirst->setCurrentIndex(3);
       dlg.reject();
     });

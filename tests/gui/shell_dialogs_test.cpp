@@ -15,10 +15,10 @@
 
 #include <functional>
 
-#include "app/dialog_base.h"
-#include "app/file_filters.h"
-#include "app/qt_prompter.h"
 #include "shell_modal.h"
+#include "widgets/dialog_base.h"
+#include "widgets/file_filters.h"
+#include "widgets/qt_prompter.h"
 
 using namespace ordal;
 using ordal::testing::WhenShown;
@@ -29,7 +29,7 @@ Q_DECLARE_METATYPE(ordal::MsgResult)
 
 namespace {
 
-class FieldsDialog : public TDlgBase {
+class FieldsDialog : public DialogBase {
  public:
   FieldsDialog() {
     SetHeading(QStringLiteral("测试"));
@@ -65,7 +65,7 @@ class ShellDialogsTest : public QObject {
 
  private slots:
   void dialogLook() {
-    TDlgBase dialog;
+    DialogBase dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("代发代扣"));
     QCOMPARE(dialog.Heading(), QStringLiteral("对话框基类"));
     QCOMPARE(dialog.btnOk->text(), QStringLiteral("确定"));

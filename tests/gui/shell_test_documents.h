@@ -6,22 +6,21 @@
 
 #include <stdexcept>
 
-#include "app/form_child.h"
+#include "documents/document_window.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
 
 namespace ordal::testing {
 
-class TestDocument : public TFormChild {
+class TestDocument : public DocumentWindow {
  public:
-  explicit TestDocument(DocumentWindow sort, bool hasData = false)
-      : sort_(sort), hasData_(hasData) {}
+  explicit TestDocument(WindowKind sort, bool hasData = false) : sort_(sort), hasData_(hasData) {}
 
-  DocumentWindow WindowClass() const override { return sort_; }
+  WindowKind WindowClass() const override { return sort_; }
   bool HasData() override { return hasData_; }
   QString GetKindText() override {
-    return sort_ == DocumentWindow::Unknown ? TFormChild::GetKindText()
-                                            : QStringLiteral("测试%1").arg(int(sort_));
+    return sort_ == WindowKind::Unknown ? DocumentWindow::GetKindText()
+                                        : QStringLiteral("测试%1").arg(int(sort_));
   }
   RecordTable* GetDataSet() override {
     if (OtherTable != nullptr) return OtherTable;
@@ -34,7 +33,7 @@ class TestDocument : public TFormChild {
     if (openLog != nullptr) openLog->append(fileName);
     if (!acceptOpen) return false;
     FileName = fileName;
-    return TFormChild::DoOpen(fileName);
+    return DocumentWindow::DoOpen(fileName);
   }
   bool DoSave() override {
     ++saves;
@@ -81,7 +80,7 @@ class TestDocument : public TFormChild {
   RecordTable* OtherTable = nullptr;  // in front instead of the own table (a second page)
 
  private:
-  DocumentWindow sort_;
+  WindowKind sort_;
   bool hasData_;
   RecordTable table_;
 };

@@ -7,10 +7,10 @@
 
 #include <memory>
 
+#include "feedback/scripted_prompter.h"
+#include "formats/template_command.h"
 #include "porting/excel_template.h"
-#include "porting/template_command.h"
 #include "records/file_kind.h"
-#include "ui/scripted_prompter.h"
 
 using namespace ordal;
 
@@ -74,8 +74,7 @@ class TemplateCommandTest : public QObject {
     QTest::newRow("no folder") << "无此目录/员工.xlsx" << true
                                << "无法保存模板到 %1：文件夹不存在。";
     QTest::newRow("a folder of that name")
-        << "同名目录.xlsx" << true
-        << "无法写入文件 %1: 目标是一个文件夹，不是普通文件";
+        << "同名目录.xlsx" << true << "无法写入文件 %1: 目标是一个文件夹，不是普通文件";
   }
 
   void refusesWithTheReason() {

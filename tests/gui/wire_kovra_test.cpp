@@ -10,24 +10,24 @@
 
 #include <memory>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
 #include "datafiles/port_file_info.h"
-#include "laipan_test_support.h"
+#include "documents/payroll_return_window.h"
+#include "documents/payroll_window.h"
+#include "documents/port_commands.h"
+#include "documents/staged_import_command.h"
+#include "feedback/import_report.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_prompter.h"
+#include "payroll_test_support.h"
 #include "porting/dbf_table.h"
-#include "porting/kovra_file.h"
+#include "porting/kovra_format.h"
 #include "records/code_tables.h"
 #include "records/currency.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
-#include "ui/import_report.h"
-#include "ui/prompter.h"
-#include "ui/scripted_prompter.h"
-#include "windows/huipan_form.h"
-#include "windows/laipan_form.h"
-#include "windows/port_commands.h"
-#include "windows/staged_import_command.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -62,7 +62,7 @@ class WireKovraTest : public QObject {
     SetPrompter(prompter_.get());
     DocumentRegistry::Clear();
     RegisterDocumentWindows();
-    main_ = std::make_unique<TFormMain>();
+    main_ = std::make_unique<MainWindow>();
     main_->resize(900, 600);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
@@ -75,7 +75,7 @@ class WireKovraTest : public QObject {
   }
 
   void cleanup() {
-    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
@@ -113,7 +113,7 @@ class WireKovraTest : public QObject {
 
   void kovraPairFillsRecordsTotalAndHeader() {
     const QString ttl = copyKovraPair();
-    TFormLaiPan* w = payrollWindow();
+    PayrollWindow* w = payrollWindow();
     // What the window held before is replaced.
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     main_->miDbfTo->trigger();
@@ -155,7 +155,7 @@ class WireKovraTest : public QObject {
     const qsizetype second = detail.indexOf('\n') + 1;
     detail[second + 45] = 'Y';  // the second record's debit flag
     QVERIFY(WriteBytes(dat, detail));
-    TFormLaiPan* w = payrollWindow();
+    PayrollWindow* w = payrollWindow();
     keyRecord(w);
     const QStringList before = Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"});
     w->IsModified = false;
@@ -201,7 +201,7 @@ class WireKovraTest : public QObject {
     QVERIFY(WriteReturnFile(agh, kPayrollReturn, succ, fail, "12345",
                             {"CnvNbr=12345", "CcyNbr=10", "Date=200903"}));
     main_->OpenDocument(agh, kKindUndecided);
-    QVERIFY(qobject_cast<TFormHuiPan*>(main_->ActiveChild()) != nullptr);
+    QVERIFY(qobject_cast<PayrollReturnWindow*>(main_->ActiveChild()) != nullptr);
     QVERIFY(main_->miToKovra->isEnabled());
 
     AnswerPortDialog(ttl);
@@ -210,7 +210,7 @@ class WireKovraTest : public QObject {
     const QList<QByteArray> lines = detail.split('\n');
     QVERIFY2(lines.size() >= 3, detail.constData());
     QCOMPARE(lines[0].trimmed().right(1), QByteArray("Y"));
-    QCOMPARE(lines[1].trimmed().right(1), TKovraTextFileOpr::ErrorLetter("(E000005)").left(1));
+    QCOMPARE(lines[1].trimmed().right(1), KovraFormat::ErrorLetter("(E000005)").left(1));
     QCOMPARE(lines[2].trimmed().right(1), QByteArray("Y"));
     const QByteArray summary = FileBytes(config_->Path(QStringLiteral("PAY_H.ttl")));
     QCOMPARE(summary.size(), 91);
@@ -236,7 +236,7 @@ class WireKovraTest : public QObject {
     QVERIFY(WriteBytes(config_->Path(QStringLiteral("M.dat")),
                        detail(g("中国移动"), "100200300", "10.5") + "\r\n" +
                            detail(g("深圳分公司"), "400500", "20")));
-    TFormLaiPan* w = payrollWindow();
+    PayrollWindow* w = payrollWindow();
     AnswerPortDialog(ttl);
     main_->miSZYDTo->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt"}),
@@ -267,7 +267,7 @@ class WireKovraTest : public QObject {
       writer.Append();
       writer.Commit();
     }
-    TFormLaiPan* w = payrollWindow();
+    PayrollWindow* w = payrollWindow();
     const QString typed = w->cbCnvNbr->currentText();
     AnswerPortDialog(dbf);
     main_->miSKTXTo->trigger();
@@ -312,7 +312,7 @@ class WireKovraTest : public QObject {
   }
 
   // One record of 9.99 keyed as the record dialog stores it.
-  static void keyRecord(TFormLaiPan* w) {
+  static void keyRecord(PayrollWindow* w) {
     RecordTable& t = w->Table();
     t.Append();
     t.SetAsText(t.FieldIndex("xEacNam"), g("老"));
@@ -322,14 +322,14 @@ class WireKovraTest : public QObject {
     w->TotalAmount = Currency::Parse("9.99");
   }
 
-  TFormLaiPan* payrollWindow() {
+  PayrollWindow* payrollWindow() {
     main_->AddDocument(DocumentRegistry::Window(0)());
-    return qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+    return qobject_cast<PayrollWindow*>(main_->ActiveChild());
   }
 
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<TFormMain> main_;
+  std::unique_ptr<MainWindow> main_;
   std::vector<ImportReport> reviewed_;
   bool reviewAnswer_ = true;
 };

@@ -10,15 +10,15 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
-#include "laipan_test_support.h"
+#include "documents/batch_opening_window.h"
+#include "documents/payroll_window.h"
+#include "documents/port_commands.h"
+#include "documents/staged_import_command.h"
+#include "feedback/import_report.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_prompter.h"
+#include "payroll_test_support.h"
 #include "records/currency.h"
-#include "ui/import_report.h"
-#include "ui/prompter.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_laipan_form.h"
-#include "windows/laipan_form.h"
-#include "windows/port_commands.h"
-#include "windows/staged_import_command.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -73,7 +73,7 @@ class WirePortDataTest : public QObject {
   void excelImportAddsToTheRecordsAndTheTotal() {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
@@ -97,7 +97,7 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->GetSummaryText(), QStringLiteral("总笔数: 2  合计金额: 1,234.75"));
 
     // Cancelled: nothing changes.
-    SetPortDialog([](TPortFileInfo&) { return false; });
+    SetPortDialog([](PortFileInfo&) { return false; });
     QVERIFY(!w->DoImportExcel());
     QCOMPARE(w->GetRecordCount(), 2);
   }
@@ -110,7 +110,7 @@ class WirePortDataTest : public QObject {
     const QString damaged = config_->Path(QStringLiteral("damaged.xlsx"));
     QVERIFY(WriteBytes(damaged, QByteArrayLiteral("PK\x03\x04 not a workbook")));
     for (const bool clear : {false, true}) {
-      std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(1));
+      std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(1));
       AnswerPortDialog(book);
       QVERIFY(w->DoImportExcel());
       w->IsModified = false;
@@ -129,7 +129,7 @@ class WirePortDataTest : public QObject {
     WriteWorkbook(book, payrollSheet());
     const QString bad = config_->Path(QStringLiteral("bad.xlsx"));
     WriteWorkbook(bad, {payrollSheet()[0], QJsonArray{"甲", "1", "abc"}, QJsonArray{"乙", "2", 5}});
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
     const QStringList before = Records(w->Table(), kPayrollFields);
@@ -153,7 +153,7 @@ class WirePortDataTest : public QObject {
   void excelExportReadsBackAndReimports() {
     const QString book = config_->Path(QStringLiteral("pay.xlsx"));
     WriteWorkbook(book, payrollSheet());
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
 
@@ -171,7 +171,7 @@ class WirePortDataTest : public QObject {
     QCOMPARE(rows[1].toArray()[2].toDouble(), 1234.5);
     QCOMPARE(rows[2].toArray()[6].toString(), QStringLiteral("深圳"));
 
-    std::unique_ptr<TFormLaiPan> back(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> back(NewLaiPanWindow(0));
     AnswerPortDialog(out);
     QVERIFY(back->DoImportExcel());
     QCOMPARE(Records(back->Table(), kPayrollFields), kSheetRecords);
@@ -187,7 +187,7 @@ class WirePortDataTest : public QObject {
   }
 
   void oldDbfImportAndExportRoundTrip() {
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     QVERIFY(w->DoImportOldDBF());
     const QList<QByteArray> fields = {"xEacNam", "xEacNbr", "xTrxAmt"};
@@ -213,7 +213,7 @@ class WirePortDataTest : public QObject {
     // Into a window that already holds records: appended, total added; then replaced. What
     // the system wrote reads back without a finding, so without a review.
     reviewed_.clear();
-    std::unique_ptr<TFormLaiPan> back(NewLaiPanWindow(1));
+    std::unique_ptr<PayrollWindow> back(NewLaiPanWindow(1));
     AnswerPortDialog(out);
     QVERIFY(back->DoImportOldDBF());
     QVERIFY(back->DoImportOldDBF());
@@ -245,7 +245,7 @@ class WirePortDataTest : public QObject {
 
   void oldDbfOpensIntoANewPayrollWindow() {
     AddAgreement(kAgreementPayroll, QStringLiteral("A001"), QStringLiteral("工资"), "");
-    auto w = std::make_unique<TFormLaiPan>();
+    auto w = std::make_unique<PayrollWindow>();
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     QVERIFY(w->OpenOldDBF());
     QCOMPARE(w->Title(),
@@ -259,8 +259,8 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->cbCnvNbr->count(), 1);
     QCOMPARE(w->cbCnvNbr->currentText(), QString());
 
-    auto cancelled = std::make_unique<TFormLaiPan>();
-    SetPortDialog([](TPortFileInfo&) { return false; });
+    auto cancelled = std::make_unique<PayrollWindow>();
+    SetPortDialog([](PortFileInfo&) { return false; });
     QVERIFY(!cancelled->OpenOldDBF());
     QCOMPARE(cancelled->GetRecordCount(), 0);
   }
@@ -281,7 +281,7 @@ class WirePortDataTest : public QObject {
     lines.replace(QLatin1Char('_'), s);
     const QString in = config_->Path(QStringLiteral("in.txt"));
     QVERIFY(WriteBytes(in, ToGbk(lines)));
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(kind));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(kind));
     AnswerPortDialog(in, false, separator);
     QVERIFY(w->DoImportText());
     QCOMPARE(Records(w->Table(), kPayrollFields),
@@ -304,7 +304,7 @@ class WirePortDataTest : public QObject {
     const QString bad = config_->Path(QStringLiteral("bad.txt"));
     QVERIFY(WriteBytes(bad, ToGbk(QStringLiteral("乙\t2\t不是金额\t\t\t\t\t\r\n"
                                                  "丙\t3\t5\t\t\t\t\t\r\n"))));
-    std::unique_ptr<TFormLaiPan> w(NewLaiPanWindow(0));
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(in);
     QVERIFY(w->DoImportText());
     QVERIFY(reviewed_.empty());
@@ -334,7 +334,7 @@ class WirePortDataTest : public QObject {
   }
 
   void batchWindowTextAndExcel() {
-    std::unique_ptr<TFormBatchLaiPan> w(NewBatchLaiPanWindow());
+    std::unique_ptr<BatchOpeningWindow> w(NewBatchLaiPanWindow());
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/text/batch_two.txt"), false, ',');
     QVERIFY(w->DoImportText());
     QCOMPARE(w->GetRecordCount(), 2);
@@ -346,7 +346,7 @@ class WirePortDataTest : public QObject {
     const QString out = config_->Path(QStringLiteral("batch.txt"));
     AnswerPortDialog(out, false, ';');
     QVERIFY(w->DoExportText());
-    std::unique_ptr<TFormBatchLaiPan> back(NewBatchLaiPanWindow());
+    std::unique_ptr<BatchOpeningWindow> back(NewBatchLaiPanWindow());
     AnswerPortDialog(out, false, ';');
     QVERIFY(back->DoImportText());
     QCOMPARE(Records(back->Table(), fields), imported);

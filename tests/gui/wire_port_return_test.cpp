@@ -10,19 +10,19 @@
 #include <memory>
 #include <set>
 
-#include "app/document_registry.h"
-#include "app/main_window.h"
 #include "datafiles/port_file_info.h"
-#include "laipan_test_support.h"
+#include "documents/batch_return_window.h"
+#include "documents/payroll_return_window.h"
+#include "documents/payroll_window.h"
+#include "documents/port_commands.h"
+#include "documents/staged_import_command.h"
+#include "feedback/import_report.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_prompter.h"
+#include "payroll_test_support.h"
 #include "records/currency.h"
-#include "ui/import_report.h"
-#include "ui/prompter.h"
-#include "ui/scripted_prompter.h"
-#include "windows/batch_huipan_form.h"
-#include "windows/huipan_form.h"
-#include "windows/laipan_form.h"
-#include "windows/port_commands.h"
-#include "windows/staged_import_command.h"
+#include "shell/document_registry.h"
+#include "shell/main_window.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -53,7 +53,7 @@ class WirePortReturnTest : public QObject {
     DocumentRegistry::Clear();
     RegisterDocumentWindows();
     ReplaceExternalOpener([](const QString&) {});
-    main_ = std::make_unique<TFormMain>();
+    main_ = std::make_unique<MainWindow>();
     main_->resize(900, 600);
     main_->show();
     QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
@@ -66,7 +66,7 @@ class WirePortReturnTest : public QObject {
   }
 
   void cleanup() {
-    for (TFormChild* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
@@ -119,7 +119,7 @@ class WirePortReturnTest : public QObject {
   void oldDbfDataOpensThroughTheMenu() {
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     main_->miDBFLaiPan->trigger();
-    auto* w = qobject_cast<TFormLaiPan*>(main_->ActiveChild());
+    auto* w = qobject_cast<PayrollWindow*>(main_->ActiveChild());
     QVERIFY(w != nullptr);
     // The table's findings were shown first: Tom's negative amount keeps his record out.
     QCOMPARE(int(reviewed_.size()), 1);
@@ -133,7 +133,7 @@ class WirePortReturnTest : public QObject {
     QVERIFY(!w->IsModified);
 
     // Cancelled, in the dialog or in the review: the window made for it is dropped.
-    SetPortDialog([](TPortFileInfo&) { return false; });
+    SetPortDialog([](PortFileInfo&) { return false; });
     main_->miDBFLaiPan->trigger();
     QCOMPARE(main_->Children().size(), 1);
     reviewAnswer_ = false;
@@ -151,7 +151,7 @@ class WirePortReturnTest : public QObject {
   }
 
   void bankDbfPairOpensThroughTheMenu() {
-    TFormHuiPan* w = openPair(kReturnFolder);
+    PayrollReturnWindow* w = openPair(kReturnFolder);
     QVERIFY(w != nullptr);
     QCOMPARE(w->Title(), QStringLiteral("DBF格式银行返回文件"));
     QVERIFY(w->IsSuccPageActive());
@@ -178,7 +178,7 @@ class WirePortReturnTest : public QObject {
   }
 
   void returnWindowExportsRoundTrip() {
-    TFormHuiPan* w = openPair(kReturnFolder);
+    PayrollReturnWindow* w = openPair(kReturnFolder);
     QVERIFY(w != nullptr);
     const QStringList succ = Records(w->SuccTable(), kSuccFields);
     const QStringList fail = Records(w->FailTable(), kFailFields);
@@ -187,7 +187,7 @@ class WirePortReturnTest : public QObject {
     QTemporaryDir out;
     const QString folder = out.path() + QLatin1Char('/');
     bool chooseTables = false;
-    SetReturnExportDialog([&](THuiPanExportFileInfo& info) {
+    SetReturnExportDialog([&](ReturnExportFileInfo& info) {
       chooseTables = info.ChooseTables;
       info.Folder = folder;
       info.SuccFileName = QStringLiteral("STK1.dbf");
@@ -196,7 +196,7 @@ class WirePortReturnTest : public QObject {
     });
     QVERIFY(w->DoExportOldDBF());
     QVERIFY(chooseTables);
-    TFormHuiPan* back = openPair(out.path());
+    PayrollReturnWindow* back = openPair(out.path());
     QVERIFY(back != nullptr);
     QCOMPARE(Records(back->SuccTable(), kSuccFields), succ);
     QCOMPARE(Records(back->FailTable(), {"zEacNam", "zEacNbr", "zCprAmt"}),
@@ -235,7 +235,7 @@ class WirePortReturnTest : public QObject {
 
   void batchReturnWindowExportsToExcel() {
     main_->OpenDocument(QStringLiteral(ORDAL_TEST_DATA_DIR "/xml/batch_return.bth"), 4);
-    auto* w = qobject_cast<TFormBatchHuiPan*>(main_->ActiveChild());
+    auto* w = qobject_cast<BatchReturnWindow*>(main_->ActiveChild());
     QVERIFY(w != nullptr);
     QTemporaryDir out;
     const QString book = out.filePath(QStringLiteral("batch_return.xlsx"));
@@ -249,17 +249,17 @@ class WirePortReturnTest : public QObject {
   }
 
  private:
-  TFormHuiPan* openPair(const QString& folder) {
+  PayrollReturnWindow* openPair(const QString& folder) {
     const int before = int(main_->Children().size());
     prompter_->QueueFile(folder);
     main_->miDBFHuiPan->trigger();
     if (main_->Children().size() != before + 1) return nullptr;
-    return qobject_cast<TFormHuiPan*>(main_->ActiveChild());
+    return qobject_cast<PayrollReturnWindow*>(main_->ActiveChild());
   }
 
   std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<TFormMain> main_;
+  std::unique_ptr<MainWindow> main_;
   std::vector<ImportReport> reviewed_;
   bool reviewAnswer_ = true;
 };

@@ -56,7 +56,7 @@ print(json.dumps([{"name": ws.title, "rows": [[c.value for c in r] for r in ws.i
 
 // The import/export dialog answered with a file, the clearing choice and a separator.
 inline void AnswerPortDialog(const QString& file, bool clear = false, char separator = '\t') {
-  SetPortDialog([file, clear, separator](TPortFileInfo& info) {
+  SetPortDialog([file, clear, separator](PortFileInfo& info) {
     info.FileName = file;
     info.ClearData = clear;
     info.Separator = separator;
@@ -69,7 +69,7 @@ inline void AnswerPortDialog(const QString& file, bool clear = false, char separ
 // The return-export dialog answered with a folder and both files (or only those named).
 inline void AnswerReturnExport(const QString& folder, const QString& succ, const QString& fail,
                                char separator = '\t') {
-  SetReturnExportDialog([=](THuiPanExportFileInfo& info) {
+  SetReturnExportDialog([=](ReturnExportFileInfo& info) {
     info.Folder = folder;
     info.SuccFileName = succ;
     info.FailFileName = fail;

@@ -4,7 +4,7 @@
 
 #include <QStringList>
 
-#include "ui/import_report.h"
+#include "feedback/import_report.h"
 
 namespace ordal::testing {
 

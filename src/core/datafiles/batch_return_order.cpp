@@ -7,13 +7,13 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
 
 namespace ordal {
 
@@ -180,18 +180,18 @@ QString NewReturnFileNameOf(const QString& returnFile) {
   return returnFile.left(keep) + QStringLiteral("_1") + returnFile.mid(keep);
 }
 
-QString CheckBatchHuiPanOrderPaths(const TBatchHuiPanOrderPaths& paths) {
+QString CheckBatchHuiPanOrderPaths(const BatchReturnOrderPaths& paths) {
   if (TrimText(paths.DataFile).isEmpty()) return QStringLiteral("请录入来盘文件.");
   if (TrimText(paths.ReturnFile).isEmpty()) return QStringLiteral("请录入回盘文件.");
   return {};
 }
 
-TBatchHuiPanOrder::TBatchHuiPanOrder(BatchHuiPanOrderDialog dialog) : dialog_(std::move(dialog)) {}
+BatchReturnOrder::BatchReturnOrder(BatchHuiPanOrderDialog dialog) : dialog_(std::move(dialog)) {}
 
-void TBatchHuiPanOrder::Run() {
+void BatchReturnOrder::Run() {
   Status = kStatusOk;
   FailMessage.clear();
-  const std::optional<TBatchHuiPanOrderPaths> paths = dialog_ ? dialog_() : std::nullopt;
+  const std::optional<BatchReturnOrderPaths> paths = dialog_ ? dialog_() : std::nullopt;
   if (!paths) {
     Status = kStatusCancelled;
     return;
@@ -200,7 +200,7 @@ void TBatchHuiPanOrder::Run() {
   RecordTable data;
   DefineBatchLaiPanTable(data);
   {
-    TStandardFileOpr reader;
+    StandardFormat reader;
     reader.FileName = paths->DataFile;
     reader.FileKind = kBatchData;
     reader.PrimaryTable = &data;
@@ -217,7 +217,7 @@ void TBatchHuiPanOrder::Run() {
   DefineBatchHuiPanTable(failed, false);
   HeaderValues header;
   {
-    TStandardFileOpr reader;
+    StandardFormat reader;
     reader.FileName = paths->ReturnFile;
     reader.FileKind = kBatchReturn;
     reader.PrimaryTable = &succeeded;
@@ -236,7 +236,7 @@ void TBatchHuiPanOrder::Run() {
   DefineBatchHuiPanTable(newFailed, false);
   BatchReturnMatcher matcher(data, succeeded, failed);
   uint8_t outcome = kStatusFailed;
-  Progress& progress = ProgressDialog();
+  Progress& progress = GlobalProgress();
   QString matchMessage;
   progress.Run([&]() {
     try {
@@ -255,7 +255,7 @@ void TBatchHuiPanOrder::Run() {
     return;
   }
 
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = paths->NewReturnFile;
   writer.FileKind = kBatchReturn;
   writer.PrimaryTable = &newSucceeded;

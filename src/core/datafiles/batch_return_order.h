@@ -6,7 +6,7 @@
 #include <functional>
 #include <optional>
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 
 namespace ordal {
 
@@ -14,7 +14,7 @@ class Progress;
 class RecordTable;
 
 // The three files of one re-ordering run.
-struct TBatchHuiPanOrderPaths {
+struct BatchReturnOrderPaths {
   QString DataFile;       // 来盘文件 (.btk)
   QString ReturnFile;     // 回盘文件 (.bth)
   QString NewReturnFile;  // 新回盘文件 (.bth)
@@ -25,11 +25,11 @@ struct TBatchHuiPanOrderPaths {
 // extension), so 0601.bth gives 0601_1.bth in the same folder.
 QString NewReturnFileNameOf(const QString& returnFile);
 // What 确定 refuses first: "请录入来盘文件." or "请录入回盘文件."; empty when the dialog may close.
-QString CheckBatchHuiPanOrderPaths(const TBatchHuiPanOrderPaths& paths);
+QString CheckBatchHuiPanOrderPaths(const BatchReturnOrderPaths& paths);
 
 // How a run asks for its files: the dialog in the desktop program, fixed paths elsewhere.
 // nullopt when the person cancels.
-using BatchHuiPanOrderDialog = std::function<std::optional<TBatchHuiPanOrderPaths>()>;
+using BatchHuiPanOrderDialog = std::function<std::optional<BatchReturnOrderPaths>()>;
 
 // Puts the records of a batch return (succeeded and failed tables) into the order of the
 // batch data table, matching (XCLTNAM, XCTFIDC) to (zCltNam, zCtfIdc) exactly. Each return
@@ -60,9 +60,9 @@ class BatchReturnMatcher {
 // One run of the tool that re-orders a batch return file by its data file: ask for the
 // files, read both, match under the progress dialog, write the new return file (no agreement
 // number, standard key) and say "处理完毕".
-class TBatchHuiPanOrder {
+class BatchReturnOrder {
  public:
-  explicit TBatchHuiPanOrder(BatchHuiPanOrderDialog dialog);
+  explicit BatchReturnOrder(BatchHuiPanOrderDialog dialog);
 
   void Run();
 

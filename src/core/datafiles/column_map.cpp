@@ -1,4 +1,4 @@
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 
@@ -14,7 +14,7 @@ int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldIn
   bool trxAmtTaken = false;
   for (int i = 0; i < canonical.FieldCount(); ++i) {
     const FieldDef& def = canonical.Field(i);
-    TFieldInfo info;
+    FieldInfo info;
     info.DisplayName = def.title;
     info.FieldIndex = table.FieldIndex(def.name);
     if (EqualsIgnoreCase(def.name, "zTrxAmt")) {
@@ -39,7 +39,7 @@ int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldIn
     for (int i = 0; i < table.FieldCount(); ++i) {
       const FieldDef& def = table.Field(i);
       if (def.name == "XRFRSRC" || def.name == "XRFRTYP" || def.name == "XRFRNBR")
-        infos.push_back(TFieldInfo{i, def.title});
+        infos.push_back(FieldInfo{i, def.title});
     }
   }
   return int(infos.size());

@@ -1,6 +1,6 @@
 #include "datafiles/port_file_info.h"
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -11,9 +11,9 @@
 #include <unistd.h>
 #endif
 
+#include "feedback/prompter.h"
 #include "files/safe_save.h"
 #include "text/gbk.h"
-#include "ui/prompter.h"
 
 namespace ordal {
 
@@ -50,7 +50,7 @@ QStringList FilterExtensions(const QString& filter) {
   return extensions;
 }
 
-PortDialogFn& PortDialog() {
+PortDialogFn& PortDialogHook() {
   static PortDialogFn dialog;
   return dialog;
 }
@@ -77,25 +77,25 @@ QString FindFileInFolder(const QString& folder, const QString& name) {
   return QString();
 }
 
-bool IsRowColumnMode(const TPortFileInfo& info) {
+bool IsRowColumnMode(const PortFileInfo& info) {
   return info.ForRead == 1 &&
          (SameExtension(info.DefaultExt, ".xls") || SameExtension(info.DefaultExt, ".xlsx"));
 }
 
-bool IsReturnPartMode(const TPortFileInfo& info) {
+bool IsReturnPartMode(const PortFileInfo& info) {
   return info.ForRead == 1 && SameExtension(info.DefaultExt, ".agh");
 }
 
-bool IsFolderMode(const TPortFileInfo& info) { return info.Option == kPortFolderMode; }
+bool IsFolderMode(const PortFileInfo& info) { return info.Option == kPortFolderMode; }
 
-bool IsFolderPickMode(const TPortFileInfo& info) {
+bool IsFolderPickMode(const PortFileInfo& info) {
   return IsFolderMode(info) &&
          (SameExtension(info.DefaultExt, ".txt") || SameExtension(info.DefaultExt, ".dbf"));
 }
 
 bool IsTextExtension(const QString& extension) { return SameExtension(extension, ".txt"); }
 
-std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& text) {
+std::optional<QString> CheckPortEntry(const PortFileInfo& info, const QString& text) {
   if (IsFolderPickMode(info)) {
     // The folder as the picker leaves it, ending with its separator.
     if (text.isEmpty() || !QFileInfo(text).isDir()) {
@@ -183,7 +183,7 @@ bool IsFullFolder(const QString& folder) {
 #endif
 }
 
-bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileInfo& info,
+bool CheckReturnExport(const ReturnExportEntry& entry, const ReturnExportFileInfo& info,
                        Prompter& prompter, ExportField& focus) {
   focus = ExportField::None;
   const QString folder = CompleteFolderText(entry.Folder);
@@ -246,15 +246,15 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileIn
   return true;
 }
 
-void SetPortDialog(PortDialogFn dialog) { PortDialog() = std::move(dialog); }
+void SetPortDialog(PortDialogFn dialog) { PortDialogHook() = std::move(dialog); }
 
 void SetReturnExportDialog(ReturnExportDialogFn dialog) {
   ReturnExportDialog() = std::move(dialog);
 }
 
-bool AskPortFile(TPortFileInfo& info) {
-  TPortFileInfo answer = info;
-  if (!PortDialog() || !PortDialog()(answer)) return false;
+bool AskPortFile(PortFileInfo& info) {
+  PortFileInfo answer = info;
+  if (!PortDialogHook() || !PortDialogHook()(answer)) return false;
   answer.ReplaceExisting = false;
   if (answer.ForRead == 0 && !IsFolderMode(answer) && QFileInfo::exists(answer.FileName)) {
     if (const std::optional<QString> why = ReplaceRefusal(answer.FileName)) {
@@ -268,8 +268,8 @@ bool AskPortFile(TPortFileInfo& info) {
   return true;
 }
 
-bool AskReturnExportFiles(THuiPanExportFileInfo& info) {
-  THuiPanExportFileInfo answer = info;
+bool AskReturnExportFiles(ReturnExportFileInfo& info) {
+  ReturnExportFileInfo answer = info;
   if (!ReturnExportDialog() || !ReturnExportDialog()(answer)) return false;
   answer.ReplaceSucc = false;
   answer.ReplaceFail = false;
@@ -293,7 +293,7 @@ bool AskReturnExportFiles(THuiPanExportFileInfo& info) {
   return true;
 }
 
-void ApplyReturnExportChoice(const THuiPanExportFileInfo& info, TFileOpr& opr,
+void ApplyReturnExportChoice(const ReturnExportFileInfo& info, FileFormat& opr,
                              QString& secondFileName) {
   if (info.ExportSucc)
     opr.FileName = info.Folder + info.SuccFileName;

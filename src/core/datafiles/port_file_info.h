@@ -18,7 +18,7 @@ constexpr char kNoSeparator = ' ';
 
 // The in/out record of the import/export dialog. A caller fills Title, Filter, DefaultExt,
 // ForRead and Option and calls AskPortFile.
-struct TPortFileInfo {
+struct PortFileInfo {
   QString Title;
   QString Filter;       // "description|pattern|description|pattern"
   QString DefaultExt;   // with its dot: ".txt", ".xls", ".dbf", ".agh"
@@ -40,17 +40,17 @@ struct TPortFileInfo {
 QString FindFileInFolder(const QString& folder, const QString& name);
 
 // The dialog's modes, as the record sets them.
-bool IsRowColumnMode(const TPortFileInfo& info);   // Excel import
-bool IsReturnPartMode(const TPortFileInfo& info);  // ".agh" import
-bool IsFolderMode(const TPortFileInfo& info);
+bool IsRowColumnMode(const PortFileInfo& info);   // Excel import
+bool IsReturnPartMode(const PortFileInfo& info);  // ".agh" import
+bool IsFolderMode(const PortFileInfo& info);
 // Folder mode for text and DBF pairs: the file box holds a folder from the folder picker.
-bool IsFolderPickMode(const TPortFileInfo& info);
+bool IsFolderPickMode(const PortFileInfo& info);
 // Whether the separator buttons apply (a ".txt" file).
 bool IsTextExtension(const QString& extension);
 
 // The accept check on 确定 for the text of the file box; the first refusal's message (an
 // error box, focus on the file box) or nullopt.
-std::optional<QString> CheckPortEntry(const TPortFileInfo& info, const QString& text);
+std::optional<QString> CheckPortEntry(const PortFileInfo& info, const QString& text);
 
 // A first row or column of an Excel import: a whole number from 1 to 10.
 std::optional<uint8_t> RowColumnValue(const QString& text);
@@ -61,7 +61,7 @@ QString RowColumnRangeMessage();
 std::optional<QString> ReplaceRefusal(const QString& path);
 
 // The in/out record of the return-export dialog.
-struct THuiPanExportFileInfo {
+struct ReturnExportFileInfo {
   QString Title;
   QString Extension;  // with its dot: ".txt", ".dbf"
   QString Folder;     // out: ends with the platform's separator
@@ -72,7 +72,7 @@ struct THuiPanExportFileInfo {
   bool ChooseTables = false;
   char Separator = kNoSeparator;
   int32_t FolderMode = 0;  // kPortFolderMode: the folder must hold "Quelm" + Extension
-  // Out: the target exists and the person agreed to replace it (see TPortFileInfo).
+  // Out: the target exists and the person agreed to replace it (see PortFileInfo).
   bool ReplaceSucc = false;
   bool ReplaceFail = false;
 };
@@ -102,30 +102,30 @@ bool IsFullFolder(const QString& folder);
 // The checks on 确定 in their order; refusals and questions go through the prompter, and the
 // folder is created when the person agrees. True when the dialog may close; otherwise
 // `focus` names the box to focus (None when the person answered 否).
-bool CheckReturnExport(const ReturnExportEntry& entry, const THuiPanExportFileInfo& info,
+bool CheckReturnExport(const ReturnExportEntry& entry, const ReturnExportFileInfo& info,
                        Prompter& prompter, ExportField& focus);
 
 // The dialogs themselves: the desktop program installs its own; until then (and for tests
 // that install none) both are cancelled. An empty function restores that default.
-using PortDialogFn = std::function<bool(TPortFileInfo&)>;
-using ReturnExportDialogFn = std::function<bool(THuiPanExportFileInfo&)>;
+using PortDialogFn = std::function<bool(PortFileInfo&)>;
+using ReturnExportDialogFn = std::function<bool(ReturnExportFileInfo&)>;
 void SetPortDialog(PortDialogFn dialog);
 void SetReturnExportDialog(ReturnExportDialogFn dialog);
 
 // Runs the import/export dialog; false when cancelled. For an export to an existing file
 // (outside the folder mode) it sets ReplaceExisting, or shows "无法替换原有文件: %s" and returns
 // false when the file could not be replaced. The file itself is left alone.
-bool AskPortFile(TPortFileInfo& info);
+bool AskPortFile(PortFileInfo& info);
 // Runs the return-export dialog; false when cancelled. For each target to write that exists
 // (succeeded first) it sets ReplaceSucc / ReplaceFail, or shows "无法替换原有文件：" with the
 // path and returns false when it could not be replaced. The files are left alone.
-bool AskReturnExportFiles(THuiPanExportFileInfo& info);
+bool AskReturnExportFiles(ReturnExportFileInfo& info);
 
-class TFileOpr;
+class FileFormat;
 // Takes the return-export dialog's answer into an export operator: the succeeded records'
 // file into FileName, the failed records' into secondFileName, and no table for a part the
 // person left out.
-void ApplyReturnExportChoice(const THuiPanExportFileInfo& info, TFileOpr& opr,
+void ApplyReturnExportChoice(const ReturnExportFileInfo& info, FileFormat& opr,
                              QString& secondFileName);
 
 }  // namespace ordal

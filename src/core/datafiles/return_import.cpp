@@ -1,14 +1,14 @@
 #include "datafiles/return_import.h"
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 #include "datafiles/port_file_info.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/file_kind.h"
 
 namespace ordal {
 
-bool SelectReturnFile(TFileOpr& op, int32_t& returnPart) {
-  TPortFileInfo info;
+bool SelectReturnFile(FileFormat& op, int32_t& returnPart) {
+  PortFileInfo info;
   info.Title = QStringLiteral("读取回盘文件");
   info.ForRead = 1;
   info.Option = 0;

@@ -6,7 +6,7 @@
 
 namespace ordal {
 
-class TFileOpr;
+class FileFormat;
 
 // Lets the person pick a bank return file to read into a payroll or withholding document,
 // through the import dialog (AskPortFile): for kind 2 a ".agh" file with the choice of its
@@ -14,7 +14,7 @@ class TFileOpr;
 // taken. Sets FileName, `returnPart` and ClearExisting ("清空现有数据": the document's records
 // go when the imported ones are stored, never here). Another kind fails the operator with
 // "文件类型错误，不能读取.". False then and when the person cancels.
-bool SelectReturnFile(TFileOpr& op, int32_t& returnPart);
+bool SelectReturnFile(FileFormat& op, int32_t& returnPart);
 
 // What re-submitting a failed return record asks for: what is still owed, its original
 // amount less what the bank paid of it. A record without an original amount holds the

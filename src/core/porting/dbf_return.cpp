@@ -1,13 +1,13 @@
 #include "porting/dbf_return.h"
 
-#include "porting/dbf_file.h"
+#include "porting/dbf_format.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
 
 namespace ordal {
 
 bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document) {
-  TDBFFileOpr opr;
+  DbfFormat opr;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
   opr.FileKind = kPayrollReturn;

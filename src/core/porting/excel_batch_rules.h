@@ -5,7 +5,7 @@
 #include <optional>
 #include <vector>
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 #include "porting/excel_sheet.h"
 
 namespace ordal {

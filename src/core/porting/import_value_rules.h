@@ -6,10 +6,10 @@
 #include <memory>
 #include <optional>
 
+#include "feedback/import_report.h"
 #include "records/currency.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
 
 namespace ordal {
 

@@ -6,9 +6,9 @@
 
 #include <vector>
 
+#include "feedback/import_report.h"
 #include "porting/import_value_rules.h"
 #include "records/currency.h"
-#include "ui/import_report.h"
 
 namespace ordal {
 

@@ -4,12 +4,12 @@
 
 #include <algorithm>
 
+#include "feedback/import_report.h"
 #include "porting/text_decoding.h"
 #include "porting/text_records.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
 
 namespace ordal {
 
@@ -55,7 +55,7 @@ TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const TFiel
       report_(report),
       rules_(fileKind, table) {
   // A column whose field the table lacks was written as nothing, so it takes nothing.
-  for (const TFieldInfo& column : columns)
+  for (const FieldInfo& column : columns)
     if (column.FieldIndex != -1) columns_.push_back({column.FieldIndex, column.DisplayName});
   required_ = requireFirstThree ? std::min<size_t>(3, columns_.size()) : 0;
   if (const auto& other = text.otherReading) {

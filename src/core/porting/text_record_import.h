@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 #include "porting/import_value_rules.h"
 #include "records/currency.h"
 

@@ -2,7 +2,7 @@
 
 namespace ordal {
 
-std::optional<IndexDef> SortIndexOf(const RecordTable& table, const TIndexInfo& info) {
+std::optional<IndexDef> SortIndexOf(const RecordTable& table, const IndexInfo& info) {
   if (info.FirstField.isEmpty()) return std::nullopt;
   const int first = table.FieldIndex(info.FirstField);
   if (first < 0) return std::nullopt;

@@ -17,10 +17,10 @@ GbkString stars(const GbkString& key) { return GbkString(key.size(), '*'); }
 
 }  // namespace
 
-TAgreementEditor::TAgreementEditor(TCnvList& registry)
+AgreementEditor::AgreementEditor(AgreementRegistry& registry)
     : registry_(registry), baseDigest_(registry.DiskDigest()) {
   for (int i = 0; i < registry_.Count(); ++i) {
-    const TCnvItem& item = registry_.Items(i);
+    const AgreementItem& item = registry_.Items(i);
     if (item.Kind != kAgreementPayroll && item.Kind != kAgreementWithholding) continue;
     EditorRow row;
     row.Row = AgreementRowOf(item);
@@ -30,29 +30,29 @@ TAgreementEditor::TAgreementEditor(TCnvList& registry)
   }
 }
 
-QList<EditorRow>& TAgreementEditor::rows(int kind) {
+QList<EditorRow>& AgreementEditor::rows(int kind) {
   return kind == kAgreementWithholding ? withholding_ : payroll_;
 }
 
-const QList<EditorRow>& TAgreementEditor::rows(int kind) const {
+const QList<EditorRow>& AgreementEditor::rows(int kind) const {
   return kind == kAgreementWithholding ? withholding_ : payroll_;
 }
 
-int TAgreementEditor::FindRow(int kind, const GbkString& number) const {
+int AgreementEditor::FindRow(int kind, const GbkString& number) const {
   const QList<EditorRow>& list = rows(kind);
   for (int i = 0; i < list.size(); ++i)
     if (list[i].Row.Number == number) return i;
   return -1;
 }
 
-bool TAgreementEditor::numberTaken(const GbkString& number) const {
+bool AgreementEditor::numberTaken(const GbkString& number) const {
   for (const QList<EditorRow>* list : {&payroll_, &withholding_})
     for (const EditorRow& r : *list)
       if (EqualsIgnoreCase(r.Row.Number, number)) return true;
   return false;
 }
 
-std::optional<EntryRefusal> TAgreementEditor::CheckEntry(const AgreementEntry& entry) {
+std::optional<EntryRefusal> AgreementEditor::CheckEntry(const AgreementEntry& entry) {
   if (TrimText(entry.Number).isEmpty())
     return EntryRefusal{QStringLiteral("请输入协议号！"), EntryField::Number};
   if (TrimText(entry.Description).isEmpty())
@@ -64,8 +64,8 @@ std::optional<EntryRefusal> TAgreementEditor::CheckEntry(const AgreementEntry& e
 
 // The entry checks, then what the boxes' limits guarantee in the dialog and a line of a data
 // file's header needs: no control characters inside, texts GBK can hold.
-std::optional<EntryRefusal> TAgreementEditor::prepare(const AgreementEntry& entry,
-                                                      Prepared& out) const {
+std::optional<EntryRefusal> AgreementEditor::prepare(const AgreementEntry& entry,
+                                                     Prepared& out) const {
   if (auto refusal = CheckEntry(entry)) return refusal;
   const QString number = TrimText(entry.Number);
   const QString description = TrimText(entry.Description);
@@ -97,7 +97,7 @@ std::optional<EntryRefusal> TAgreementEditor::prepare(const AgreementEntry& entr
   return std::nullopt;
 }
 
-std::optional<EntryRefusal> TAgreementEditor::Add(int kind, const AgreementEntry& entry) {
+std::optional<EntryRefusal> AgreementEditor::Add(int kind, const AgreementEntry& entry) {
   Prepared p;
   if (auto refusal = prepare(entry, p)) return refusal;
   if (numberTaken(p.number))
@@ -110,8 +110,8 @@ std::optional<EntryRefusal> TAgreementEditor::Add(int kind, const AgreementEntry
   return std::nullopt;
 }
 
-std::optional<EntryRefusal> TAgreementEditor::Replace(int kind, int index,
-                                                      const AgreementEntry& entry) {
+std::optional<EntryRefusal> AgreementEditor::Replace(int kind, int index,
+                                                     const AgreementEntry& entry) {
   QList<EditorRow>& list = rows(kind);
   if (index < 0 || index >= list.size()) return std::nullopt;
   Prepared p;
@@ -128,7 +128,7 @@ std::optional<EntryRefusal> TAgreementEditor::Replace(int kind, int index,
   return std::nullopt;
 }
 
-void TAgreementEditor::Delete(int kind, int index) {
+void AgreementEditor::Delete(int kind, int index) {
   QList<EditorRow>& list = rows(kind);
   if (index < 0 || index >= list.size()) return;
   const EditorRow& row = list[index];
@@ -139,8 +139,8 @@ void TAgreementEditor::Delete(int kind, int index) {
   list.removeAt(index);
 }
 
-TAgreementEditor::ApplyResult TAgreementEditor::ApplyChanges() {
-  TRegistryTransaction change(registry_);
+AgreementEditor::ApplyResult AgreementEditor::ApplyChanges() {
+  RegistryTransaction change(registry_);
   // Applying these rows to what another program saved would undo its changes.
   if (registry_.DiskDigest() != baseDigest_) return ApplyResult::ChangedElsewhere;
   apply();
@@ -151,16 +151,16 @@ TAgreementEditor::ApplyResult TAgreementEditor::ApplyChanges() {
 
 // Each row acts on the agreement it was read from, found before anything changes: looking the
 // agreements up by number while applying could pick the wrong one once rows swap numbers.
-void TAgreementEditor::apply() {
-  auto resolve = [this](const std::weak_ptr<TCnvItem>& handle,
-                        const GbkString& number) -> std::shared_ptr<TCnvItem> {
+void AgreementEditor::apply() {
+  auto resolve = [this](const std::weak_ptr<AgreementItem>& handle,
+                        const GbkString& number) -> std::shared_ptr<AgreementItem> {
     if (auto item = handle.lock(); item && registry_.IndexOf(item.get()) >= 0) return item;
     const int index = registry_.IndexOf(registry_.FindByNumber(number));
     return index >= 0 ? registry_.Handle(index).lock() : nullptr;
   };
-  QList<std::shared_ptr<TCnvItem>> doomed;
+  QList<std::shared_ptr<AgreementItem>> doomed;
   for (const Deleted& d : deleted_) doomed.append(resolve(d.agreement, d.registryNumber));
-  QList<std::shared_ptr<TCnvItem>> targets[2];
+  QList<std::shared_ptr<AgreementItem>> targets[2];
   for (int k = 0; k < 2; ++k) {
     for (const EditorRow& row : rows(k + 1))
       targets[k].append(row.Mark == RowMark::Replaced ? resolve(row.Agreement, row.RegistryNumber)
@@ -180,7 +180,7 @@ void TAgreementEditor::apply() {
     QList<EditorRow>& list = rows(kind);
     for (int i = 0; i < list.size(); ++i) {
       EditorRow& row = list[i];
-      TCnvItem* item = nullptr;
+      AgreementItem* item = nullptr;
       if (row.Mark == RowMark::New) {
         item = &registry_.Add();
         row.Agreement = registry_.Handle(registry_.Count() - 1);
@@ -198,13 +198,13 @@ void TAgreementEditor::apply() {
   }
 }
 
-QString TAgreementEditor::DeleteQuestion() {
+QString AgreementEditor::DeleteQuestion() {
   return QStringLiteral(
       "删除协议号可能会导致使用该协议号生成的文件无法打开，如果要修改协议号，请使用“替换”按钮。\n"
       "确定要删除该协议号吗？");
 }
 
-QString TAgreementEditor::ChangedElsewhereMessage() {
+QString AgreementEditor::ChangedElsewhereMessage() {
   return QStringLiteral(
       "配置文件Config.dat已被其他程序修改，列表现在显示修改后的协议。"
       "本窗口中的修改没有保存，请重新输入后再保存。");

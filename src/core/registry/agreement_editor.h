@@ -29,11 +29,11 @@ struct EntryRefusal {
 enum class RowMark { Unchanged, New, Replaced };
 
 struct EditorRow {
-  TAgreementRow Row;
+  AgreementRow Row;
   RowMark Mark = RowMark::Unchanged;
   // The number the agreement has in the registry (for rows not new).
   GbkString RegistryNumber;
-  std::weak_ptr<TCnvItem> Agreement;
+  std::weak_ptr<AgreementItem> Agreement;
 };
 
 // Box limits of the edit panel; the checks enforce them for every caller.
@@ -44,9 +44,9 @@ constexpr int kMaxKeyBytes = 8;
 // the registry, changed by add, replace and delete, and applied to the registry on save.
 // The dialog and ordal-cli both work through it, so both refuse the same entries with the same
 // messages.
-class TAgreementEditor {
+class AgreementEditor {
  public:
-  explicit TAgreementEditor(TCnvList& registry);
+  explicit AgreementEditor(AgreementRegistry& registry);
 
   const QList<EditorRow>& Rows(int kind) const { return rows(kind); }
   // Row of that number in the list of that kind, compared exactly; -1 when none.
@@ -88,10 +88,10 @@ class TAgreementEditor {
 
   struct Deleted {
     GbkString registryNumber;
-    std::weak_ptr<TCnvItem> agreement;
+    std::weak_ptr<AgreementItem> agreement;
   };
 
-  TCnvList& registry_;
+  AgreementRegistry& registry_;
   QByteArray baseDigest_;  // of the Config.dat the rows were read from
   QList<EditorRow> payroll_, withholding_;
   QList<Deleted> deleted_;

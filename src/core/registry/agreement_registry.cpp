@@ -62,38 +62,38 @@ QString SaveFailureMessage(const QString& detail) {
   return QStringLiteral("保存配置文件Config.dat失败: %1").arg(detail);
 }
 
-GbkString TCnvItem::CurrentNumber() const {
-  for (const TCnvNbrRec& n : Numbers)
+GbkString AgreementItem::CurrentNumber() const {
+  for (const AgreementNumberRecord& n : Numbers)
     if (n.Age == 0) return n.Number;
   return {};
 }
 
-GbkString TCnvItem::CurrentKey() const {
-  for (const TCnvNbrRec& n : Numbers) {
+GbkString AgreementItem::CurrentKey() const {
+  for (const AgreementNumberRecord& n : Numbers) {
     if (n.Age != 0) continue;
-    for (const TCnvKeyRec& k : n.Keys)
+    for (const AgreementKeyRecord& k : n.Keys)
       if (k.Age == 0) return k.Key;
     return {};
   }
   return {};
 }
 
-void TCnvItem::SetCurrent(const GbkString& number, const GbkString& key) {
+void AgreementItem::SetCurrent(const GbkString& number, const GbkString& key) {
   auto [entry, isNew] = makeCurrent(
-      Numbers, number, [](const TCnvNbrRec& n) -> const GbkString& { return n.Number; });
+      Numbers, number, [](const AgreementNumberRecord& n) -> const GbkString& { return n.Number; });
   if (isNew) {
     entry->Number = number;
-    entry->Keys = {TCnvKeyRec{key, 0}};
+    entry->Keys = {AgreementKeyRecord{key, 0}};
     return;
   }
-  auto [keyEntry, keyIsNew] =
-      makeCurrent(entry->Keys, key, [](const TCnvKeyRec& k) -> const GbkString& { return k.Key; });
+  auto [keyEntry, keyIsNew] = makeCurrent(
+      entry->Keys, key, [](const AgreementKeyRecord& k) -> const GbkString& { return k.Key; });
   if (keyIsNew) keyEntry->Key = key;
 }
 
-QString TCnvList::FileName() { return AppPaths::ConfigFile(QStringLiteral("Config.dat")); }
+QString AgreementRegistry::FileName() { return AppPaths::ConfigFile(QStringLiteral("Config.dat")); }
 
-std::optional<QByteArray> TCnvList::readFile() {
+std::optional<QByteArray> AgreementRegistry::readFile() {
   const QString fileName = FileName();
   const QFileInfo info(fileName);
   if (!info.exists()) return std::nullopt;
@@ -108,7 +108,7 @@ std::optional<QByteArray> TCnvList::readFile() {
   return bytes;
 }
 
-void TCnvList::take(const std::optional<QByteArray>& bytes) {
+void AgreementRegistry::take(const std::optional<QByteArray>& bytes) {
   Clear();
   Loaded = false;
   olderFormat_ = false;
@@ -118,25 +118,25 @@ void TCnvList::take(const std::optional<QByteArray>& bytes) {
     buffer.setData(*bytes);
     buffer.open(QIODevice::ReadOnly);
     RegistryContent content = ReadRegistry(buffer, Settings::RegistryKey());
-    for (TCnvItem& item : content.Items)
-      items_.push_back(std::make_shared<TCnvItem>(std::move(item)));
+    for (AgreementItem& item : content.Items)
+      items_.push_back(std::make_shared<AgreementItem>(std::move(item)));
     olderFormat_ = content.OlderFormat;
   }
   digest_ = digestOf(bytes);
   Loaded = true;
 }
 
-bool TCnvList::catchUp(const std::optional<QByteArray>& bytes) {
+bool AgreementRegistry::catchUp(const std::optional<QByteArray>& bytes) {
   if (Loaded && digestOf(bytes) == digest_) return false;
   take(bytes);
   return true;
 }
 
 // Under the lock, so that two programs never convert (and back up) the same file twice.
-void TCnvList::convertOlder() {
+void AgreementRegistry::convertOlder() {
   if (!olderFormat_) return;
   try {
-    TRegistryTransaction change(*this);
+    RegistryTransaction change(*this);
     if (olderFormat_) change.Commit();
   } catch (...) {
     Loaded = false;
@@ -144,12 +144,12 @@ void TCnvList::convertOlder() {
   }
 }
 
-void TCnvList::Load() {
+void AgreementRegistry::Load() {
   take(readFile());
   convertOlder();
 }
 
-bool TCnvList::Refresh() {
+bool AgreementRegistry::Refresh() {
   if (!catchUp(readFile())) return false;
   convertOlder();
   return true;
@@ -158,11 +158,11 @@ bool TCnvList::Refresh() {
 // Both files are written and on the disk before either is replaced, the backup first: a
 // failure leaves both as they were, and a kill between the two renames leaves the backup level
 // with Config.dat, never behind it. The keys are the owner's alone, whatever the files were.
-void TCnvList::Save() {
+void AgreementRegistry::Save() {
   const QByteArray bytes = WriteRegistry(*this, Settings::RegistryKey());
   const QString fileName = FileName();
   try {
-    TRegistryLock lock;
+    RegistryLock lock;
     SafeSaveGroup saves;
     if (const std::optional<QByteArray> previous = readFile()) {
       SafeSave& backup = saves.Add(fileName + QStringLiteral(".bak"));
@@ -180,77 +180,78 @@ void TCnvList::Save() {
   olderFormat_ = false;
 }
 
-TCnvItem& TCnvList::Add() {
-  items_.push_back(std::make_shared<TCnvItem>());
+AgreementItem& AgreementRegistry::Add() {
+  items_.push_back(std::make_shared<AgreementItem>());
   return *items_.back();
 }
 
-int TCnvList::IndexOf(const TCnvItem* item) const {
+int AgreementRegistry::IndexOf(const AgreementItem* item) const {
   for (size_t i = 0; i < items_.size(); ++i)
     if (items_[i].get() == item) return int(i);
   return -1;
 }
 
-void TCnvList::Delete(int index) { items_.erase(items_.begin() + qsizetype(index)); }
+void AgreementRegistry::Delete(int index) { items_.erase(items_.begin() + qsizetype(index)); }
 
-void TCnvList::Clear() { items_.clear(); }
+void AgreementRegistry::Clear() { items_.clear(); }
 
-TCnvItem* TCnvList::FindByNumber(const GbkString& number) {
+AgreementItem* AgreementRegistry::FindByNumber(const GbkString& number) {
   for (const auto& item : items_)
     if (item->CurrentNumber() == number) return item.get();
   return nullptr;
 }
 
-const TCnvItem* TCnvList::FindByNumber(const GbkString& number) const {
-  return const_cast<TCnvList*>(this)->FindByNumber(number);
+const AgreementItem* AgreementRegistry::FindByNumber(const GbkString& number) const {
+  return const_cast<AgreementRegistry*>(this)->FindByNumber(number);
 }
 
-GbkString TCnvList::DescriptionOf(const GbkString& number) const {
-  const TCnvItem* item = FindByNumber(number);
+GbkString AgreementRegistry::DescriptionOf(const GbkString& number) const {
+  const AgreementItem* item = FindByNumber(number);
   return item ? item->Description : GbkString();
 }
 
-GbkString TCnvList::KeyOf(const GbkString& number) const {
-  const TCnvItem* item = FindByNumber(number);
+GbkString AgreementRegistry::KeyOf(const GbkString& number) const {
+  const AgreementItem* item = FindByNumber(number);
   return item ? item->CurrentKey() : GbkString();
 }
 
-bool TCnvList::HasNumber(const GbkString& number) const {
+bool AgreementRegistry::HasNumber(const GbkString& number) const {
   for (const auto& item : items_)
-    for (const TCnvNbrRec& n : item->Numbers)
+    for (const AgreementNumberRecord& n : item->Numbers)
       if (n.Number == number) return true;
   return false;
 }
 
-bool TCnvList::HasKey(const GbkString& number, const GbkString& key) const {
+bool AgreementRegistry::HasKey(const GbkString& number, const GbkString& key) const {
   for (const auto& item : items_)
-    for (const TCnvNbrRec& n : item->Numbers)
-      if (n.Number == number && std::any_of(n.Keys.begin(), n.Keys.end(),
-                                            [&](const TCnvKeyRec& k) { return k.Key == key; }))
+    for (const AgreementNumberRecord& n : item->Numbers)
+      if (n.Number == number &&
+          std::any_of(n.Keys.begin(), n.Keys.end(),
+                      [&](const AgreementKeyRecord& k) { return k.Key == key; }))
         return true;
   return false;
 }
 
-TCnvList& GetCnvList() {
-  static TCnvList registry;
+AgreementRegistry& GetCnvList() {
+  static AgreementRegistry registry;
   if (!registry.Loaded) registry.Load();
   return registry;
 }
 
-TAgreementRow AgreementRowOf(const TCnvItem& item) {
+AgreementRow AgreementRowOf(const AgreementItem& item) {
   const GbkString key = item.CurrentKey();
   return {item.CurrentNumber(), item.Description, GbkString(key.size(), '*'), key};
 }
 
-QStringList FillNumberBox(const TCnvList& list, int kind) {
+QStringList FillNumberBox(const AgreementRegistry& list, int kind) {
   QStringList numbers;
   for (int i = 0; i < list.Count(); ++i)
     if (list.Items(i).Kind == kind) numbers.append(FromGbk(list.Items(i).CurrentNumber()));
   return numbers;
 }
 
-QList<TAgreementRow> FillAgreementList(const TCnvList& list, int kind) {
-  QList<TAgreementRow> rows;
+QList<AgreementRow> FillAgreementList(const AgreementRegistry& list, int kind) {
+  QList<AgreementRow> rows;
   for (int i = 0; i < list.Count(); ++i)
     if (list.Items(i).Kind == kind) rows.append(AgreementRowOf(list.Items(i)));
   return rows;

@@ -20,23 +20,23 @@ constexpr uint8_t kAgreementWithholding = 2;
 // Each number history and each key history is a most-recently-used list of this length.
 constexpr int kHistoryDepth = 6;
 
-struct TCnvKeyRec {
+struct AgreementKeyRecord {
   GbkString Key;
   int32_t Age = 0;  // 0 = current
 };
 
-struct TCnvNbrRec {
+struct AgreementNumberRecord {
   GbkString Number;
   int32_t Age = 0;  // 0 = current
-  QList<TCnvKeyRec> Keys;
+  QList<AgreementKeyRecord> Keys;
 };
 
 // One agreement with its number and key histories.
-class TCnvItem {
+class AgreementItem {
  public:
   uint8_t Kind = 0;  // kAgreementPayroll or kAgreementWithholding
   GbkString Description;
-  QList<TCnvNbrRec> Numbers;
+  QList<AgreementNumberRecord> Numbers;
 
   GbkString CurrentNumber() const;
   GbkString CurrentKey() const;
@@ -47,20 +47,20 @@ class TCnvItem {
 
 // One row of an agreement list: the current number, the description, a "*" per byte of the
 // current key, and the key itself.
-struct TAgreementRow {
+struct AgreementRow {
   GbkString Number;
   GbkString Description;
   GbkString Stars;
   GbkString Key;
-  bool operator==(const TAgreementRow&) const = default;
+  bool operator==(const AgreementRow&) const = default;
 };
 
-class TRegistryTransaction;
+class RegistryTransaction;
 
 // The agreement registry, kept in Config.dat of the configuration folder. Other programs may
 // change the file at any time (another window, ordal-cli): changes made here go through a
-// TRegistryTransaction, which reads the file again under its lock first.
-class TCnvList {
+// RegistryTransaction, which reads the file again under its lock first.
+class AgreementRegistry {
  public:
   bool Loaded = false;  // false until Config.dat has been read
 
@@ -79,19 +79,19 @@ class TCnvList {
   // SHA-256 of the Config.dat this registry was last read from or written to; empty for none.
   const QByteArray& DiskDigest() const { return digest_; }
 
-  TCnvItem& Add();
+  AgreementItem& Add();
   int Count() const { return static_cast<int>(items_.size()); }
-  TCnvItem& Items(int index) { return *items_.at(size_t(index)); }
-  const TCnvItem& Items(int index) const { return *items_.at(size_t(index)); }
+  AgreementItem& Items(int index) { return *items_.at(size_t(index)); }
+  const AgreementItem& Items(int index) const { return *items_.at(size_t(index)); }
   // A handle that expires when the agreement is deleted or the registry reloaded.
-  std::weak_ptr<TCnvItem> Handle(int index) const { return items_.at(size_t(index)); }
-  int IndexOf(const TCnvItem* item) const;  // -1 when not in the registry
+  std::weak_ptr<AgreementItem> Handle(int index) const { return items_.at(size_t(index)); }
+  int IndexOf(const AgreementItem* item) const;  // -1 when not in the registry
   void Delete(int index);
   void Clear();
 
   // Current numbers only, compared exactly.
-  TCnvItem* FindByNumber(const GbkString& number);
-  const TCnvItem* FindByNumber(const GbkString& number) const;
+  AgreementItem* FindByNumber(const GbkString& number);
+  const AgreementItem* FindByNumber(const GbkString& number) const;
   GbkString DescriptionOf(const GbkString& number) const;
   GbkString KeyOf(const GbkString& number) const;
   // The whole history, compared exactly.
@@ -101,7 +101,7 @@ class TCnvList {
   static QString FileName();  // Config.dat in the configuration folder
 
  private:
-  friend class TRegistryTransaction;
+  friend class RegistryTransaction;
   // Config.dat's bytes; none when there is no file.
   static std::optional<QByteArray> readFile();
   // Reads those bytes when they are not what the registry was read from; true when it did.
@@ -109,20 +109,20 @@ class TCnvList {
   void take(const std::optional<QByteArray>& bytes);
   void convertOlder();
 
-  std::vector<std::shared_ptr<TCnvItem>> items_;
+  std::vector<std::shared_ptr<AgreementItem>> items_;
   QByteArray digest_;
   bool olderFormat_ = false;  // read from the older format and not yet rewritten
 };
 
 // The one registry of the program, loaded on first use and again whenever Loaded is false
 // (so a failed load is retried). Throws what Load throws.
-TCnvList& GetCnvList();
+AgreementRegistry& GetCnvList();
 
 // The current numbers of the agreements of one kind, in registry order, for a pick list.
-QStringList FillNumberBox(const TCnvList& list, int kind);
+QStringList FillNumberBox(const AgreementRegistry& list, int kind);
 // The rows of an agreement list view for one kind, in registry order.
-QList<TAgreementRow> FillAgreementList(const TCnvList& list, int kind);
-TAgreementRow AgreementRowOf(const TCnvItem& item);
+QList<AgreementRow> FillAgreementList(const AgreementRegistry& list, int kind);
+AgreementRow AgreementRowOf(const AgreementItem& item);
 
 // The message of a damaged Config.dat.
 QString DamagedRegistryMessage();

@@ -38,8 +38,8 @@ int32_t readAge(ByteReader& in, int32_t count, QList<bool>& seen) {
   return age;
 }
 
-TCnvItem readAgreement(ByteReader& in, const StringCipher& cipher) {
-  TCnvItem item;
+AgreementItem readAgreement(ByteReader& in, const StringCipher& cipher) {
+  AgreementItem item;
   const int32_t kind = in.ReadInt32();
   if (kind != kAgreementPayroll && kind != kAgreementWithholding) damaged();
   item.Kind = uint8_t(kind);
@@ -49,7 +49,7 @@ TCnvItem readAgreement(ByteReader& in, const StringCipher& cipher) {
   QList<bool> numberAges(numberCount, false);
   for (int32_t n = 0; n < numberCount; ++n) {
     const int32_t age = readAge(in, numberCount, numberAges);
-    TCnvNbrRec& number = item.Numbers[age];
+    AgreementNumberRecord& number = item.Numbers[age];
     number.Age = age;
     number.Number = ReadCipherString(in, cipher);
     const int32_t keyCount = readCount(in, kHistoryDepth, kMinKeyBytes);
@@ -109,7 +109,7 @@ RegistryContent readOlder(ByteReader& in) {
   const uint8_t kinds[] = {kAgreementPayroll, kAgreementWithholding};
   for (int b = 0; b < 2; ++b) {
     for (const Line& l : blocks[b]) {
-      TCnvItem item;
+      AgreementItem item;
       item.Kind = kinds[b];
       item.Description = l.value;
       item.SetCurrent(l.name, keyFor(blocks[b + 2], l.name));
@@ -142,7 +142,7 @@ RegistryContent ReadRegistry(QIODevice& device, const QByteArray& key) {
   }
 }
 
-QByteArray WriteRegistry(const TCnvList& list, const QByteArray& key) {
+QByteArray WriteRegistry(const AgreementRegistry& list, const QByteArray& key) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
@@ -153,15 +153,15 @@ QByteArray WriteRegistry(const TCnvList& list, const QByteArray& key) {
     WriteInt32(out, kFormatVersion);
     WriteInt32(out, list.Count());
     for (int i = 0; i < list.Count(); ++i) {
-      const TCnvItem& item = list.Items(i);
+      const AgreementItem& item = list.Items(i);
       WriteInt32(out, item.Kind);
       WriteCipherString(out, item.Description, cipher);
       WriteInt32(out, int32_t(item.Numbers.size()));
-      for (const TCnvNbrRec& number : item.Numbers) {
+      for (const AgreementNumberRecord& number : item.Numbers) {
         WriteInt32(out, number.Age);
         WriteCipherString(out, number.Number, cipher);
         WriteInt32(out, int32_t(number.Keys.size()));
-        for (const TCnvKeyRec& k : number.Keys) {
+        for (const AgreementKeyRecord& k : number.Keys) {
           WriteInt32(out, k.Age);
           WriteCipherString(out, k.Key, cipher);
         }

@@ -12,7 +12,7 @@ namespace ordal {
 
 // The agreements of a Config.dat, in file order.
 struct RegistryContent {
-  std::vector<TCnvItem> Items;
+  std::vector<AgreementItem> Items;
   bool OlderFormat = false;  // plain-text blocks: the caller rewrites the file at once
 };
 
@@ -23,6 +23,6 @@ struct RegistryContent {
 RegistryContent ReadRegistry(QIODevice& device, const QByteArray& key);
 
 // The current format of the given agreements, in array order.
-QByteArray WriteRegistry(const TCnvList& list, const QByteArray& key);
+QByteArray WriteRegistry(const AgreementRegistry& list, const QByteArray& key);
 
 }  // namespace ordal

@@ -133,11 +133,9 @@ QString heldByMessage(const QLockFile& file) {
 
 }  // namespace
 
-QString TRegistryLock::FileName() {
-  return AppPaths::ConfigFile(QStringLiteral("Config.dat.lock"));
-}
+QString RegistryLock::FileName() { return AppPaths::ConfigFile(QStringLiteral("Config.dat.lock")); }
 
-TRegistryLock::TRegistryLock(std::chrono::milliseconds wait) : fileName_(FileName()) {
+RegistryLock::RegistryLock(std::chrono::milliseconds wait) : fileName_(FileName()) {
   Held& held = heldLocks()[fileName_];
   if (held.depth > 0) {
     ++held.depth;
@@ -160,7 +158,7 @@ TRegistryLock::TRegistryLock(std::chrono::milliseconds wait) : fileName_(FileNam
   held.depth = 1;
 }
 
-TRegistryLock::~TRegistryLock() {
+RegistryLock::~RegistryLock() {
   auto it = heldLocks().find(fileName_);
   if (it == heldLocks().end() || --it->second.depth > 0) return;
   heldLocks().erase(it);  // the QLockFile removes the lock file

@@ -13,13 +13,13 @@ constexpr std::chrono::milliseconds kRegistryLockWait{10000};
 // The lock of Config.dat (Config.dat.lock beside it), held from reading the registry to saving
 // it, so that two programs never change it at once. A lock left by a program that died is taken
 // over. Within one thread the lock may be taken again while held (a save inside a change).
-class TRegistryLock {
+class RegistryLock {
  public:
   // Waits at most `wait`; throws OrdalError saying who holds the lock, or why it cannot be made.
-  explicit TRegistryLock(std::chrono::milliseconds wait = kRegistryLockWait);
-  ~TRegistryLock();
-  TRegistryLock(const TRegistryLock&) = delete;
-  TRegistryLock& operator=(const TRegistryLock&) = delete;
+  explicit RegistryLock(std::chrono::milliseconds wait = kRegistryLockWait);
+  ~RegistryLock();
+  RegistryLock(const RegistryLock&) = delete;
+  RegistryLock& operator=(const RegistryLock&) = delete;
 
   static QString FileName();  // Config.dat.lock in the configuration folder
 

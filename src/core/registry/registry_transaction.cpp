@@ -4,18 +4,19 @@
 
 namespace ordal {
 
-TRegistryTransaction::TRegistryTransaction(TCnvList& registry, std::chrono::milliseconds wait)
+RegistryTransaction::RegistryTransaction(AgreementRegistry& registry,
+                                         std::chrono::milliseconds wait)
     : registry_(registry) {
   try {
     lock_.emplace(wait);
   } catch (const OrdalError& error) {
     throw OrdalError(SaveFailureMessage(error.message()));
   }
-  reread_ = registry_.catchUp(TCnvList::readFile());
+  reread_ = registry_.catchUp(AgreementRegistry::readFile());
 }
 
-TRegistryTransaction::~TRegistryTransaction() = default;
+RegistryTransaction::~RegistryTransaction() = default;
 
-void TRegistryTransaction::Commit() { registry_.Save(); }
+void RegistryTransaction::Commit() { registry_.Save(); }
 
 }  // namespace ordal

@@ -13,27 +13,27 @@ namespace ordal {
 // or when it was never read), lets the caller change it, and saves it on Commit. The lock is
 // released when the transaction ends; without Commit nothing is written.
 //
-//   TRegistryTransaction change(registry);
+//   RegistryTransaction change(registry);
 //   ... check and change `registry` ...
 //   change.Commit();
-class TRegistryTransaction {
+class RegistryTransaction {
  public:
   // Throws OrdalError when the lock cannot be had (the registry is then as it was) and what
   // reading Config.dat throws (the registry is then empty and not loaded).
-  explicit TRegistryTransaction(TCnvList& registry,
-                                std::chrono::milliseconds wait = kRegistryLockWait);
-  ~TRegistryTransaction();
-  TRegistryTransaction(const TRegistryTransaction&) = delete;
-  TRegistryTransaction& operator=(const TRegistryTransaction&) = delete;
+  explicit RegistryTransaction(AgreementRegistry& registry,
+                               std::chrono::milliseconds wait = kRegistryLockWait);
+  ~RegistryTransaction();
+  RegistryTransaction(const RegistryTransaction&) = delete;
+  RegistryTransaction& operator=(const RegistryTransaction&) = delete;
 
   // Whether the registry was read again: what it held before is gone.
   bool Reread() const { return reread_; }
-  // Saves the registry as it is now; throws what TCnvList::Save throws.
+  // Saves the registry as it is now; throws what AgreementRegistry::Save throws.
   void Commit();
 
  private:
-  TCnvList& registry_;
-  std::optional<TRegistryLock> lock_;
+  AgreementRegistry& registry_;
+  std::optional<RegistryLock> lock_;
   bool reread_ = false;
 };
 

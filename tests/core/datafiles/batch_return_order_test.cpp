@@ -10,12 +10,12 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -255,8 +255,8 @@ TEST(BatchHuiPanOrderDialogRules, NewNameAndChecks) {
                         {"d.btk", " ", "请录入回盘文件."},
                         {"d.btk", "r.bth", ""}};
   for (const Case& c : cases) {
-    TBatchHuiPanOrderPaths paths{QString::fromUtf8(c.data), QString::fromUtf8(c.ret),
-                                 QStringLiteral("n.bth")};
+    BatchReturnOrderPaths paths{QString::fromUtf8(c.data), QString::fromUtf8(c.ret),
+                                QStringLiteral("n.bth")};
     EXPECT_EQ(CheckBatchHuiPanOrderPaths(paths), QString::fromUtf8(c.message)) << c.data;
   }
 }
@@ -299,7 +299,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
   void writeData(const std::vector<Person>& people) {
     RecordTable table;
     fillData(table, people);
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = paths.DataFile;
     w.FileKind = kBatchData;
     w.PrimaryTable = &table;
@@ -310,7 +310,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     RecordTable s, f;
     fillReturn(s, true, succeeded);
     fillReturn(f, false, failed);
-    TStandardFileOpr w;
+    StandardFormat w;
     w.FileName = paths.ReturnFile;
     w.FileKind = kBatchReturn;
     w.PrimaryTable = &s;
@@ -323,7 +323,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
   }
   uint8_t run() {
     progress.runs = 0;
-    TBatchHuiPanOrder order([this]() { return std::optional(paths); });
+    BatchReturnOrder order([this]() { return std::optional(paths); });
     order.Run();
     failMessage = order.FailMessage;
     return order.Status;
@@ -332,7 +332,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
   QTemporaryDir dir;
   CancelInRun progress;
   ScriptedPrompter prompter;
-  TBatchHuiPanOrderPaths paths;
+  BatchReturnOrderPaths paths;
   QString failMessage;
   const QList<QByteArray> header = {"CnvNbr=0755000123", "BthNbr=B0001",
                                     "OpnBrn=" + gbk("深圳分行"), "OpnDat=39887"};
@@ -357,7 +357,7 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
   RecordTable s, f;
   DefineBatchHuiPanTable(s, true);
   DefineBatchHuiPanTable(f, false);
-  TStandardFileOpr r;
+  StandardFormat r;
   r.FileName = paths.NewReturnFile;
   r.FileKind = kBatchReturn;
   r.PrimaryTable = &s;
@@ -424,7 +424,7 @@ TEST_F(BatchHuiPanOrderTest, StopsWhenAFileCannotBeRead) {
 }
 
 TEST_F(BatchHuiPanOrderTest, CancelledDialogDoesNothing) {
-  TBatchHuiPanOrder order([]() { return std::optional<TBatchHuiPanOrderPaths>(); });
+  BatchReturnOrder order([]() { return std::optional<BatchReturnOrderPaths>(); });
   order.Run();
   EXPECT_EQ(order.Status, kStatusCancelled);
   EXPECT_EQ(progress.runs, 0);

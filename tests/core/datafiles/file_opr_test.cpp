@@ -1,14 +1,14 @@
-#include "datafiles/file_opr.h"
+#include "datafiles/file_format.h"
 
 #include <gtest/gtest.h>
 
 #include <functional>
 
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -40,12 +40,12 @@ void appendRecords(RecordTable& table, int count, const QByteArray& account = "6
 }
 
 // An operator whose worker is a test's lambda.
-class LambdaOpr : public TFileOpr {
+class LambdaOpr : public FileFormat {
  public:
   std::function<bool(LambdaOpr&)> work;
   bool DoRead() override { return work(*this); }
   bool DoWrite() override { return work(*this); }
-  using TFileOpr::CancelRequested;
+  using FileFormat::CancelRequested;
 };
 
 TEST_F(FileOprTest, ConstructionState) {
@@ -259,7 +259,7 @@ void defineFields(RecordTable& table, const QList<QByteArray>& names) {
 
 std::vector<int> indexesOf(const TFieldInfos& infos) {
   std::vector<int> out;
-  for (const TFieldInfo& i : infos) out.push_back(i.FieldIndex);
+  for (const FieldInfo& i : infos) out.push_back(i.FieldIndex);
   return out;
 }
 

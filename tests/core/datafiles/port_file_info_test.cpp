@@ -12,7 +12,7 @@
 #include <sys/stat.h>
 #endif
 
-#include "ui/scripted_prompter.h"
+#include "feedback/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -47,16 +47,16 @@ class PortFileInfoTest : public ::testing::Test {
   ScriptedPrompter prompter;
 };
 
-TPortFileInfo Info(int forRead, const QString& ext, int option = 0) {
-  TPortFileInfo info;
+PortFileInfo Info(int forRead, const QString& ext, int option = 0) {
+  PortFileInfo info;
   info.ForRead = forRead;
   info.DefaultExt = ext;
   info.Option = option;
   return info;
 }
 
-TPortFileInfo Info(int forRead, const QString& ext, const QString& filter) {
-  TPortFileInfo info = Info(forRead, ext);
+PortFileInfo Info(int forRead, const QString& ext, const QString& filter) {
+  PortFileInfo info = Info(forRead, ext);
   info.Filter = filter;
   return info;
 }
@@ -82,7 +82,7 @@ TEST_F(PortFileInfoTest, AcceptCheckOfFiles) {
   const QString missing = Path("missing.txt");
   const QString textFilter = QStringLiteral("文本文件(*.txt;*.csv)|*.txt;*.csv");
   struct Case {
-    TPortFileInfo info;
+    PortFileInfo info;
     QString text;
     std::optional<QString> refusal;
   } cases[] = {
@@ -113,7 +113,7 @@ TEST_F(PortFileInfoTest, AcceptCheckOfFiles) {
 }
 
 TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
-  const TPortFileInfo info = Info(1, ".txt", kPortFolderMode);
+  const PortFileInfo info = Info(1, ".txt", kPortFolderMode);
   EXPECT_EQ(CheckPortEntry(info, Folder() + "nowhere" + PlatformSeparator()),
             QStringLiteral("指定的目录不存在！"));
   WriteFile(Path("HeadX.txt"));
@@ -131,7 +131,7 @@ TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
 TEST_F(PortFileInfoTest, FolderModeFindsThePairInAnyLetterCase) {
   // As the readers find them: a pair copied from a case-blind system.
   for (const char* ext : {".txt", ".dbf"}) {
-    const TPortFileInfo info = Info(1, ext, kPortFolderMode);
+    const PortFileInfo info = Info(1, ext, kPortFolderMode);
     WriteFile(Path(QStringLiteral("HEAD") + QString::fromLatin1(ext).toUpper()));
     EXPECT_EQ(CheckPortEntry(info, Folder()),
               QStringLiteral("指定的目录下不存在Data%1文件！").arg(QLatin1String(ext)));
@@ -192,7 +192,7 @@ class ReturnExportCheckTest : public PortFileInfoTest {
     PortFileInfoTest::SetUp();
     info.Extension = ".txt";
   }
-  THuiPanExportFileInfo info;
+  ReturnExportFileInfo info;
   ExportField focus = ExportField::None;
 };
 
@@ -308,13 +308,13 @@ TEST_F(ReturnExportCheckTest, BothPartsNeedTwoFiles) {
 }
 
 TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
-  TPortFileInfo info = Info(0, ".txt");
+  PortFileInfo info = Info(0, ".txt");
   info.Title = "导出";
   EXPECT_FALSE(AskPortFile(info));  // no dialog: cancelled
 
   const QString target = Path("out.txt");
   WriteFile(target, "earlier export");
-  SetPortDialog([&](TPortFileInfo& answer) {
+  SetPortDialog([&](PortFileInfo& answer) {
     answer.FileName = target;
     answer.Separator = ',';
     return true;
@@ -338,7 +338,7 @@ TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
   EXPECT_FALSE(info.ReplaceExisting);
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 
-  SetPortDialog([](TPortFileInfo& answer) {
+  SetPortDialog([](PortFileInfo& answer) {
     answer.FileName = "changed";
     return false;
   });
@@ -350,11 +350,11 @@ TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
 TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
   const QString target = Path("folder.txt");
   ASSERT_TRUE(QDir().mkdir(target));
-  SetPortDialog([&](TPortFileInfo& answer) {
+  SetPortDialog([&](PortFileInfo& answer) {
     answer.FileName = target;
     return true;
   });
-  TPortFileInfo info = Info(0, ".txt");
+  PortFileInfo info = Info(0, ".txt");
   EXPECT_FALSE(AskPortFile(info));
   EXPECT_EQ(prompter.ShownTexts(),
             QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
@@ -365,7 +365,7 @@ TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
   // A pipe is refused before anything is written.
   const QString pipe = Path("pipe.txt");
   ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  SetPortDialog([&](TPortFileInfo& answer) {
+  SetPortDialog([&](PortFileInfo& answer) {
     answer.FileName = pipe;
     return true;
   });
@@ -377,14 +377,14 @@ TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
 }
 
 TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {
-  THuiPanExportFileInfo info;
+  ReturnExportFileInfo info;
   info.Extension = ".txt";
   EXPECT_FALSE(AskReturnExportFiles(info));
 
   WriteFile(Path("STK1.txt"), "succ");
   WriteFile(Path("STK2.txt"), "fail");
   bool exportFail = true;
-  SetReturnExportDialog([&](THuiPanExportFileInfo& answer) {
+  SetReturnExportDialog([&](ReturnExportFileInfo& answer) {
     answer.Folder = Folder();
     answer.SuccFileName = "STK1.txt";
     answer.FailFileName = "STK2.txt";
@@ -406,7 +406,7 @@ TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {
   QFile::remove(Path("STK1.txt"));
   ASSERT_TRUE(QDir().mkdir(Path("STK1.txt")));
   exportFail = true;
-  info = THuiPanExportFileInfo{};
+  info = ReturnExportFileInfo{};
   EXPECT_FALSE(AskReturnExportFiles(info));
   EXPECT_EQ(prompter.ShownTexts(),
             QStringList(QStringLiteral("无法替换原有文件：") + Path("STK1.txt")));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 
@@ -26,7 +26,7 @@ class SelectReturnFileTest : public ::testing::Test {
 
   // The dialog answers with the file, the clear choice and the part; it notes what it got.
   void Answer(const QString& file, bool clear, int32_t option) {
-    SetPortDialog([this, file, clear, option](TPortFileInfo& info) {
+    SetPortDialog([this, file, clear, option](PortFileInfo& info) {
       asked = info;
       info.FileName = file;
       info.ClearData = clear;
@@ -36,9 +36,9 @@ class SelectReturnFileTest : public ::testing::Test {
   }
 
   RecordTable table;
-  TFileOpr op;
+  FileFormat op;
   int32_t part = -1;
-  TPortFileInfo asked;
+  PortFileInfo asked;
 };
 
 TEST_F(SelectReturnFileTest, PayrollReturnOffersItsParts) {
@@ -79,7 +79,7 @@ TEST_F(SelectReturnFileTest, ClearingIsLeftToTheStore) {
 
 TEST_F(SelectReturnFileTest, CancelChangesNothing) {
   op.FileKind = kPayrollReturn;
-  SetPortDialog([](TPortFileInfo& info) {
+  SetPortDialog([](PortFileInfo& info) {
     info.ClearData = true;
     return false;
   });
@@ -92,10 +92,10 @@ TEST_F(SelectReturnFileTest, CancelChangesNothing) {
 
 TEST_F(SelectReturnFileTest, DataKindsAreRefused) {
   for (uint8_t kind : {uint8_t(kPayrollData), uint8_t(kBatchData), uint8_t(kKindUndecided)}) {
-    TStandardFileOpr other;
+    StandardFormat other;
     other.FileKind = kind;
     bool asked = false;
-    SetPortDialog([&asked](TPortFileInfo&) {
+    SetPortDialog([&asked](PortFileInfo&) {
       asked = true;
       return true;
     });

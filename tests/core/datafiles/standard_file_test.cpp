@@ -1,4 +1,4 @@
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
 
 #define OPENSSL_SUPPRESS_DEPRECATED
 #include <openssl/des.h>
@@ -17,12 +17,12 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -116,7 +116,7 @@ class StandardFileTest : public ::testing::Test {
     AppPaths::SetConfigDirOverride(config.path());
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
-    TCnvList& list = GetCnvList();
+    AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();  // an empty registry from the empty folder
     addAgreement("0755001", "K3y!");
@@ -132,8 +132,8 @@ class StandardFileTest : public ::testing::Test {
     Settings::Reset();
   }
 
-  TCnvItem& addAgreement(const QByteArray& number, const QByteArray& key) {
-    TCnvItem& item = GetCnvList().Add();
+  AgreementItem& addAgreement(const QByteArray& number, const QByteArray& key) {
+    AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.Description = g("工资");
     item.SetCurrent(number, key);
@@ -167,10 +167,10 @@ class StandardFileTest : public ::testing::Test {
     return f.readAll();
   }
 
-  std::unique_ptr<TStandardFileOpr> read(const QString& file, int kind, RecordTable* first,
-                                         RecordTable* second = nullptr,
-                                         const std::function<void(TStandardFileOpr&)>& set = {}) {
-    auto op = std::make_unique<TStandardFileOpr>();
+  std::unique_ptr<StandardFormat> read(const QString& file, int kind, RecordTable* first,
+                                       RecordTable* second = nullptr,
+                                       const std::function<void(StandardFormat&)>& set = {}) {
+    auto op = std::make_unique<StandardFormat>();
     op->FileName = file;
     op->FileKind = uint8_t(kind);
     op->PrimaryTable = first;
@@ -247,7 +247,7 @@ TEST_F(StandardFileTest, EveryKindRoundTrips) {
     if (TableCountOf(c.kind) == 2) fill(second, 3, 2);
     const QString file = path("f." + ExtensionOf(c.kind));
 
-    TStandardFileOpr writer;
+    StandardFormat writer;
     writer.FileName = file;
     writer.FileKind = uint8_t(c.kind);
     writer.PrimaryTable = &first;
@@ -303,7 +303,7 @@ TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
                                     "TimeStamp={0F8FAD5B-D9CB-469F-A165-70867728950E}"};
   addAgreement("1234567890", "Ab3$");
 
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = path("pay.agf");
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &table;
@@ -401,7 +401,7 @@ TEST_F(StandardFileTest, OtherKindsMatchIndependentConstruction) {
       layout.records.append(records);
     }
 
-    TStandardFileOpr writer;
+    StandardFormat writer;
     writer.FileName = path("k." + ExtensionOf(c.kind));
     writer.FileKind = uint8_t(c.kind);
     writer.PrimaryTable = &first;
@@ -472,7 +472,7 @@ TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
   RecordTable again;
   DefineBatchLaiPanTable(again);
   op = read(path("b.btk"), kBatchData, &again, nullptr,
-            [](TStandardFileOpr& o) { o.HeaderValues().AddLine("Old=1"); });
+            [](StandardFormat& o) { o.HeaderValues().AddLine("Old=1"); });
   ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
   EXPECT_TRUE(op->HeaderValues().IsEmpty());
 }
@@ -543,7 +543,7 @@ TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
     RecordTable data;
     DefineLaiPanTable(data);
     fill(data, 2, 9);
-    auto op = read(file, kPayrollReturn, &data, &data, [&](TStandardFileOpr& o) {
+    auto op = read(file, kPayrollReturn, &data, &data, [&](StandardFormat& o) {
       o.ReturnAsData = true;
       o.ReturnPart = c.part;
     });
@@ -569,7 +569,7 @@ TEST_F(StandardFileTest, BatchReturnAsDataNamesTurnToData) {
   layout.records = {{{g("甲"), "4403", "6225", "P1"}}, {{g("乙"), "4404", "", "", g("失败")}}};
   RecordTable data;
   DefineLaiPanTable(data);
-  auto op = read(put("b.bth", build(layout)), kBatchReturn, &data, &data, [](TStandardFileOpr& o) {
+  auto op = read(put("b.bth", build(layout)), kBatchReturn, &data, &data, [](StandardFormat& o) {
     o.ReturnAsData = true;
     o.ReturnPart = kReturnSucceeded;
   });
@@ -1039,7 +1039,7 @@ TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
 TEST_F(StandardFileTest, RegistryHistoryDecides) {
   const QString file = put("p.agf", build(payrollLayout()));
   // The key replaced: the old one still opens the file.
-  TCnvItem* item = GetCnvList().FindByNumber("0755001");
+  AgreementItem* item = GetCnvList().FindByNumber("0755001");
   ASSERT_NE(item, nullptr);
   item->SetCurrent("0755001", "NewKey");
   RecordTable a;
@@ -1119,7 +1119,7 @@ TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
       table.Post();
     }
     if (variant == 1) progress.CancelAfterMessages(5);
-    TStandardFileOpr writer;
+    StandardFormat writer;
     writer.FileName = target;
     writer.FileKind = variant == 2 ? 5 : kPayrollData;
     writer.PrimaryTable = &table;
@@ -1143,7 +1143,7 @@ TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
 TEST_F(StandardFileTest, WriteIntoMissingFolderFails) {
   RecordTable table;
   DefineLaiPanTable(table);
-  TStandardFileOpr writer;
+  StandardFormat writer;
   writer.FileName = path("no/such/folder/x.agf");
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &table;
@@ -1236,15 +1236,15 @@ TEST_F(StandardFileTest, NoTablesReadsAsNoRecords) {
 TEST_F(StandardFileTest, FileChecksumIsMd5OfContent) {
   const QByteArray bytes = QByteArray(4096 * 2, 'q') + "tail";
   const QString file = put("m.bin", bytes);
-  EXPECT_EQ(Md5::ToBytes(TStandardFileOpr::FileChecksum(file)), md5(bytes));
+  EXPECT_EQ(Md5::ToBytes(StandardFormat::FileChecksum(file)), md5(bytes));
   QFile f(file);
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-  EXPECT_FALSE(TStandardFileOpr::VerifyChecksum(f));
+  EXPECT_FALSE(StandardFormat::VerifyChecksum(f));
   const QString sealed = put("s.bin", bytes + md5(bytes));
   QFile s(sealed);
   ASSERT_TRUE(s.open(QIODevice::ReadOnly));
   s.seek(7);
-  EXPECT_TRUE(TStandardFileOpr::VerifyChecksum(s));
+  EXPECT_TRUE(StandardFormat::VerifyChecksum(s));
   EXPECT_EQ(s.pos(), 7);
 }
 

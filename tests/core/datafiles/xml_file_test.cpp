@@ -1,4 +1,4 @@
-#include "datafiles/xml_file.h"
+#include "datafiles/xml_format.h"
 
 #include <gtest/gtest.h>
 
@@ -10,12 +10,12 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_file.h"
+#include "datafiles/standard_format.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -51,7 +51,7 @@ class XmlFileTest : public ::testing::Test {
   }
 
   // Reads a payroll data file with the reader given, into a table defined here.
-  void readPayroll(TXMLFileOpr& opr, RecordTable& table, const QString& path) {
+  void readPayroll(XmlFormat& opr, RecordTable& table, const QString& path) {
     DefineLaiPanTable(table);
     opr.FileName = path;
     opr.FileKind = kPayrollData;
@@ -71,7 +71,7 @@ class XmlFileTest : public ::testing::Test {
 TEST_F(XmlFileTest, PayrollDataRecordsHeaderAndChecks) {
   RecordTable table;
   DefineLaiPanTable(table);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("payroll.agf");
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -127,7 +127,7 @@ TEST_F(XmlFileTest, WithholdingDataHasItsOwnRoot) {
                              "<XTRXAMT>5</XTRXAMT></ItemLaipan></DaiKouLaiPanData>");
   RecordTable table;
   DefineLaiPanTable(table);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = path;
   opr.FileKind = kWithholdingData;
   opr.PrimaryTable = &table;
@@ -142,7 +142,7 @@ TEST_F(XmlFileTest, WithholdingDataHasItsOwnRoot) {
   EXPECT_EQ(opr.HeaderValues().Count(), 9);
 
   // The payroll root is not a withholding file.
-  TXMLFileOpr other;
+  XmlFormat other;
   other.FileName = fixture("payroll.agf");
   other.FileKind = kWithholdingData;
   other.PrimaryTable = &table;
@@ -156,7 +156,7 @@ TEST_F(XmlFileTest, PayrollReturnBothTablesAndTotals) {
   RecordTable succeeded, failed;
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -192,7 +192,7 @@ TEST_F(XmlFileTest, PayrollReturnBothTablesAndTotals) {
 TEST_F(XmlFileTest, PayrollReturnWithoutSecondaryTableSkipsFailedItems) {
   RecordTable succeeded;
   DefineHuiPanTable(succeeded, true);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -205,7 +205,7 @@ TEST_F(XmlFileTest, PayrollReturnWithoutSecondaryTableSkipsFailedItems) {
 TEST_F(XmlFileTest, BatchDataSetsOnlyItsSevenFields) {
   RecordTable table;
   DefineBatchLaiPanTable(table);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("batch.btk");
   opr.FileKind = kBatchData;
   opr.PrimaryTable = &table;
@@ -234,7 +234,7 @@ TEST_F(XmlFileTest, BatchReturnRecordsAndOpeningDate) {
   RecordTable succeeded, failed;
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("batch_return.bth");
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -272,7 +272,7 @@ TEST_F(XmlFileTest, ImportPayrollReturnParts) {
     table.Append();
     table.SetAsText(table.FieldIndex("xEacNam"), "keep");
     table.Post();
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.FileName = fixture("return.agh");
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &table;
@@ -303,7 +303,7 @@ TEST_F(XmlFileTest, ImportBatchReturnTakesSucceededAccountsOnly) {
   for (int32_t part : {0, 1, 2}) {
     RecordTable table;
     DefineLaiPanTable(table);
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.FileName = fixture("batch_return.bth");
     opr.FileKind = kBatchReturn;
     opr.PrimaryTable = &table;
@@ -326,7 +326,7 @@ TEST_F(XmlFileTest, ImportChecksAccounts) {
                              "<ZTRXAMT>1</ZTRXAMT></SuccessItem></SuccessItems></DFDKHuiPanData>");
   RecordTable table;
   DefineLaiPanTable(table);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = path;
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &table;
@@ -354,7 +354,7 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
   RecordTable succeeded, failed;
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
-  TStandardFileOpr opr;
+  StandardFormat opr;
   opr.FileName = path;
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -369,7 +369,7 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
 
   // A broken XML file fails the standard read with the XML reader's text.
   const QString broken = writeBytes(QStringLiteral("broken.bth"), "<?xml version=\"1.0\"?><B");
-  TStandardFileOpr bad;
+  StandardFormat bad;
   bad.FileName = broken;
   bad.FileKind = kBatchReturn;
   bad.PrimaryTable = &succeeded;
@@ -396,7 +396,7 @@ TEST_F(XmlFileTest, IndentationAroundValuesIsNotKept) {
                              "</DaiFaLaiPanData>\n");
   RecordTable table;
   DefineLaiPanTable(table);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = path;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -429,7 +429,7 @@ TEST_F(XmlFileTest, DeclaredEncodingDecides) {
         writeBytes(QStringLiteral("enc.agf"), head + (c.utf8 ? QByteArray(body) : gbk(body)));
     RecordTable table;
     DefineLaiPanTable(table);
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.FileName = path;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &table;
@@ -450,7 +450,7 @@ TEST_F(XmlFileTest, AmountsRoundOnceFromTheDecimalAsWritten) {
            "</XTRXAMT></ItemLaipan>";
   xml += "</DaiFaLaiPanData>";
   RecordTable table;
-  TXMLFileOpr opr;
+  XmlFormat opr;
   readPayroll(opr, table, writeBytes(QStringLiteral("amounts.agf"), xml));
   ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), int(std::size(amounts)));
@@ -514,7 +514,7 @@ TEST_F(XmlFileTest, Failures) {
     table.Append();
     table.SetAsText(0, "before");
     table.Post();
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.FileName = path;
     opr.FileKind = uint8_t(c.kind);
     opr.PrimaryTable = &table;
@@ -543,7 +543,7 @@ TEST_F(XmlFileTest, OpenReplacesEarlierRecordsOnlyOnSuccess) {
     table.SetAsText(0, name);
     table.Post();
   }
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("payroll.agf");
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -558,7 +558,7 @@ TEST_F(XmlFileTest, OpenReplacesEarlierRecordsOnlyOnSuccess) {
                              "<ItemLaipan><XEACNAM>a</XEACNAM></ItemLaipan>"
                              "<ItemLaipan><XTRXAMT>abc</XTRXAMT></ItemLaipan>"
                              "</DaiFaLaiPanData>");
-  TXMLFileOpr late;
+  XmlFormat late;
   late.FileName = path;
   late.FileKind = kPayrollData;
   late.PrimaryTable = &table;
@@ -577,7 +577,7 @@ TEST_F(XmlFileTest, CancelBetweenRecords) {
   succeeded.SetAsText(0, "before");
   succeeded.Post();
   progress.CancelAfterMessages(3);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -605,7 +605,7 @@ TEST_F(XmlFileTest, OnlyTheFirstContainerAndValueCount) {
   RecordTable succeeded, failed;
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
-  TXMLFileOpr opr;
+  XmlFormat opr;
   opr.FileName = path;
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -700,7 +700,7 @@ TEST_F(XmlFileTest, HostileDocumentsMeetTheirLimits) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     RecordTable table;
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.Limits.elements = c.elements;
     readPayroll(opr, table, writeBytes(QStringLiteral("hostile.agf"), c.content));
     if (c.message.isEmpty()) {
@@ -720,7 +720,7 @@ TEST_F(XmlFileTest, FileTooLargeIsRefusedUnread) {
   QFile file(path);
   ASSERT_TRUE(file.resize(XmlLimits().fileBytes + 1));  // sparse: nothing is written
   RecordTable table;
-  TXMLFileOpr opr;
+  XmlFormat opr;
   readPayroll(opr, table, path);
   EXPECT_EQ(opr.FailMessage, QStringLiteral("XML文件大于512 MB, 不是本系统的数据文件."));
 }
@@ -767,7 +767,7 @@ TEST_F(XmlFileTest, ConversionMessagesQuoteALongValueCut) {
       DefineBatchHuiPanTable(table, true);
     else
       DefineLaiPanTable(table);
-    TXMLFileOpr opr;
+    XmlFormat opr;
     opr.FileName = writeBytes(QLatin1String(c.name), c.content);
     opr.FileKind = uint8_t(c.kind);
     opr.PrimaryTable = &table;
@@ -797,7 +797,7 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
       const QByteArray content = head + QByteArray(padding, ' ') + open + name +
                                  "</XEACNAM></ItemLaipan>" + kRecord + "</DaiFaLaiPanData>";
       RecordTable table;
-      TXMLFileOpr opr;
+      XmlFormat opr;
       readPayroll(opr, table, writeBytes(QStringLiteral("pieces.agf"), content));
       ASSERT_EQ(opr.Status, kStatusOk) << shift << opr.FailMessage.toStdString();
       ASSERT_EQ(table.RecordCount(), 2);
@@ -806,7 +806,7 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
     // A file that ends in the middle of a character is not a whole document.
     const QByteArray whole = payrollDocument(kRecord).replace("GB2312", utf8 ? "UTF-8" : "GBK");
     RecordTable table;
-    TXMLFileOpr opr;
+    XmlFormat opr;
     readPayroll(opr, table, writeBytes(QStringLiteral("cut.agf"), whole + name.left(1)));
     EXPECT_EQ(opr.Status, kStatusFailed);
     EXPECT_EQ(table.RecordCount(), 0);

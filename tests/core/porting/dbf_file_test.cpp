@@ -1,4 +1,4 @@
-#include "porting/dbf_file.h"
+#include "porting/dbf_format.h"
 
 #include <QDate>
 #include <QDir>
@@ -18,15 +18,15 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "import_findings.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -126,7 +126,7 @@ class DbfFileTest : public ::testing::Test {
   // the read succeeded (the old records first removed when `clear`).
   void readData(const QString& file, bool clear = false) {
     StagedImport staged(data);
-    TDBFFileOpr opr;
+    DbfFormat opr;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
@@ -151,7 +151,7 @@ class DbfFileTest : public ::testing::Test {
   }
 
   uint8_t writeData(const QString& file) {
-    TDBFFileOpr opr;
+    DbfFormat opr;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &data;
     opr.FileName = file;
@@ -401,13 +401,13 @@ TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
 
 TEST_F(DbfFileTest, BatchKindsHaveNoDbfForm) {
   for (const uint8_t kind : {uint8_t(kBatchData), uint8_t(kBatchReturn)}) {
-    TDBFFileOpr reader;
+    DbfFormat reader;
     reader.FileKind = kind;
     reader.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
     reader.Read();
     EXPECT_EQ(reader.Status, kStatusFailed);
     EXPECT_EQ(reader.FailMessage, u("该文件类型不支持从DBF文件读取."));
-    TDBFFileOpr writer;
+    DbfFormat writer;
     writer.FileKind = kind;
     writer.FileName = path("batch.dbf");
     writer.Write();
@@ -547,7 +547,7 @@ TEST_F(DbfFileTest, FileNamesAreTakenAsTheyStand) {
 TEST_F(DbfFileTest, CurrencyCodeWritesTheSuffixTheImportDrops) {
   addData("A", "123456789012", "1");
   addData("B", "6225880123456789", "1");
-  TDBFFileOpr writer;
+  DbfFormat writer;
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &data;
   writer.FileName = path("suffix.dbf");
@@ -649,7 +649,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   addReturn(succeeded, g("张三"), "123456789012", "100.5", "");
   addReturn(failed, g("王五"), "6225880100000003", "1", "300.25");
   addReturn(failed, g("赵六"), "6225880100000004", "", "50");
-  SetReturnExportDialog([this](THuiPanExportFileInfo& info) {
+  SetReturnExportDialog([this](ReturnExportFileInfo& info) {
     EXPECT_EQ(info.Title, u("写入DBF文件"));
     EXPECT_EQ(info.Extension, QStringLiteral(".dbf"));
     EXPECT_TRUE(info.ExportSucc);
@@ -661,7 +661,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
     info.FailFileName = QStringLiteral("STK2.dbf");
     return true;
   });
-  TDBFFileOpr writer;
+  DbfFormat writer;
   writer.FileKind = kPayrollReturn;
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
@@ -699,7 +699,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
 TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
   const QString stk1 = path("STK1.dbf"), stk2 = path("STK2.dbf");
   const auto writePair = [&] {
-    TDBFFileOpr writer;
+    DbfFormat writer;
     writer.FileKind = kPayrollReturn;
     writer.PrimaryTable = &succeeded;
     writer.SecondaryTable = &failed;
@@ -742,13 +742,13 @@ TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
 
 TEST_F(DbfFileTest, ReturnExportOfOneTable) {
   addReturn(failed, "F", "1", "", "7");
-  SetReturnExportDialog([this](THuiPanExportFileInfo& info) {
+  SetReturnExportDialog([this](ReturnExportFileInfo& info) {
     info.Folder = dir.path() + QDir::separator();
     info.ExportSucc = false;
     info.FailFileName = QStringLiteral("fail.dbf");
     return true;
   });
-  TDBFFileOpr writer;
+  DbfFormat writer;
   writer.FileKind = kPayrollReturn;
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
@@ -762,7 +762,7 @@ TEST_F(DbfFileTest, ReturnExportOfOneTable) {
 
 TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
   addData("Old", "1", "5");
-  SetPortDialog([](TPortFileInfo& info) {
+  SetPortDialog([](PortFileInfo& info) {
     EXPECT_EQ(info.Title, u("读取DBF文件"));
     EXPECT_EQ(info.Filter, u("DBF文件(*.dbf)|*.dbf"));
     EXPECT_EQ(info.DefaultExt, QStringLiteral(".dbf"));
@@ -773,7 +773,7 @@ TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
     return true;
   });
   StagedImport staged(data);
-  TDBFFileOpr reader;
+  DbfFormat reader;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &staged.Table();
   ASSERT_TRUE(reader.SelectReadFile());

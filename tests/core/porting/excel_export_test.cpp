@@ -6,7 +6,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "excel_fixture.h"
-#include "porting/excel_file.h"
+#include "porting/excel_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -25,9 +25,9 @@ void addRecord(RecordTable& table, const QList<QPair<const char*, QString>>& val
 
 class ExcelExportTest : public ExcelTest {
  protected:
-  TExcelFileOpr& write(const QString& file, int kind, RecordTable* primary,
-                       RecordTable* secondary = nullptr) {
-    opr = std::make_unique<TExcelFileOpr>();
+  ExcelFormat& write(const QString& file, int kind, RecordTable* primary,
+                     RecordTable* secondary = nullptr) {
+    opr = std::make_unique<ExcelFormat>();
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = primary;
@@ -35,7 +35,7 @@ class ExcelExportTest : public ExcelTest {
     opr->Write();
     return *opr;
   }
-  std::unique_ptr<TExcelFileOpr> opr;
+  std::unique_ptr<ExcelFormat> opr;
 };
 
 QJsonArray row(const QJsonObject& sheet, int r) { return sheet["rows"].toArray()[r].toArray(); }
@@ -48,7 +48,7 @@ TEST_F(ExcelExportTest, PayrollSheet) {
   addRecord(table,
             {{"xEacNam", "李四"}, {"xEacNbr", "0012"}, {"xTrxAmt", "0.1"}, {"xTrxTxt", "工资"}});
   const QString file = path("out.xlsx");
-  TExcelFileOpr& w = write(file, kPayrollData, &table);
+  ExcelFormat& w = write(file, kPayrollData, &table);
   ASSERT_EQ(w.Status, kStatusOk) << w.FailMessage.toStdString();
   EXPECT_EQ(progress.Title(), QStringLiteral("写入Excel文件"));
   EXPECT_EQ(progress.Caption(), file);
@@ -92,7 +92,7 @@ TEST_F(ExcelExportTest, ReturnSheetsSucceededAndFailed) {
   failedNoCpr.Open();
   addRecord(failedNoCpr,
             {{"zEacNam", "乙"}, {"zEacNbr", "2"}, {"zTrxAmt", "20.25"}, {"zErrTxt", "户名不符"}});
-  TExcelFileOpr& w = write(file, kPayrollReturn, &succeeded, &failedNoCpr);
+  ExcelFormat& w = write(file, kPayrollReturn, &succeeded, &failedNoCpr);
   ASSERT_EQ(w.Status, kStatusOk) << w.FailMessage.toStdString();
 
   const QJsonArray book = ReadWorkbookWithOpenpyxl(file);
@@ -168,7 +168,7 @@ TEST_F(ExcelExportTest, CancelOrFailureKeepsTheOldFile) {
   old.close();
 
   progress.CancelAfterMessages(3);
-  TExcelFileOpr& w = write(file, kPayrollData, &table);
+  ExcelFormat& w = write(file, kPayrollData, &table);
   EXPECT_EQ(w.Status, kStatusCancelled);
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), QByteArray("old content"));
@@ -176,24 +176,24 @@ TEST_F(ExcelExportTest, CancelOrFailureKeepsTheOldFile) {
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 
   progress.CancelAfterMessages(-1);
-  TExcelFileOpr& bad = write(path("no/such/folder/x.xlsx"), kPayrollData, &table);
+  ExcelFormat& bad = write(path("no/such/folder/x.xlsx"), kPayrollData, &table);
   EXPECT_EQ(bad.Status, kStatusFailed);
   EXPECT_TRUE(bad.FailMessage.startsWith(QStringLiteral("无法写入文件 ")))
       << bad.FailMessage.toStdString();
 
-  TExcelFileOpr& kind = write(file, int(kKindUndecided), &table);
+  ExcelFormat& kind = write(file, int(kKindUndecided), &table);
   EXPECT_EQ(kind.Status, kStatusFailed);
   EXPECT_EQ(kind.FailMessage, QStringLiteral("该文件类型不支持写入Excel文件."));
 }
 
 TEST_F(ExcelExportTest, SelectWriteFileAsksForTheWorkbook) {
-  TPortFileInfo asked;
-  SetPortDialog([&](TPortFileInfo& info) {
+  PortFileInfo asked;
+  SetPortDialog([&](PortFileInfo& info) {
     asked = info;
     info.FileName = path("chosen.xlsx");
     return true;
   });
-  TExcelFileOpr op;
+  ExcelFormat op;
   const bool chosen = op.SelectWriteFile();
   SetPortDialog({});
   ASSERT_TRUE(chosen);
@@ -209,7 +209,7 @@ TEST_F(ExcelExportTest, SelectWriteFileAsksForTheWorkbook) {
 TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
   const QString offer =
       QStringLiteral("本程序不能写入.xls格式的Excel文件，只能写入.xlsx格式。\n是否改为保存为 %1？");
-  SetPortDialog([&](TPortFileInfo& info) {
+  SetPortDialog([&](PortFileInfo& info) {
     info.FileName = path("book.XLS");
     return true;
   });
@@ -231,7 +231,7 @@ TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
       ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
     for (MsgResult a : c.answers) prompter.QueueAnswer(a);
-    TExcelFileOpr op;
+    ExcelFormat op;
     EXPECT_EQ(op.SelectWriteFile(), c.chosen);
     if (c.chosen) {
       EXPECT_EQ(op.FileName, path("book.xlsx"));
@@ -250,7 +250,7 @@ TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
   DefineLaiPanTable(table);
   addRecord(table, {{"xEacNam", "张三"}, {"xEacNbr", "1"}, {"xTrxAmt", "1"}});
   prompter.Clear();
-  TExcelFileOpr& w = write(path("direct.xls"), kPayrollData, &table);
+  ExcelFormat& w = write(path("direct.xls"), kPayrollData, &table);
   EXPECT_EQ(w.Status, kStatusFailed);
   EXPECT_EQ(w.FailMessage, QStringLiteral("无法写入文件 %1: 不能写入.xls格式的文件，请改用.xlsx")
                                .arg(path("direct.xls")));
@@ -275,7 +275,7 @@ TEST_F(ExcelExportTest, RoundTrip) {
   ASSERT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);
   RecordTable back;
   DefineLaiPanTable(back);
-  TExcelFileOpr reader;
+  ExcelFormat reader;
   reader.FileName = file;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &back;
@@ -288,7 +288,8 @@ TEST_F(ExcelExportTest, RoundTrip) {
   const int bank = table.FieldIndex("xEacBnk");
   for (int r = 0; r < 3; ++r)
     for (int f = 0; f < table.FieldCount(); ++f)
-      EXPECT_EQ(back.TextAt(r, f), r == 1 && f == bank ? QByteArray("a\x01" "b c_x0041_")
+      EXPECT_EQ(back.TextAt(r, f), r == 1 && f == bank ? QByteArray("a\x01"
+                                                                    "b c_x0041_")
                                                        : table.TextAt(r, f))
           << r << " " << f;
   ASSERT_EQ(reader.Report.Problems().size(), 1u);

@@ -13,11 +13,11 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal::excel_test {
 

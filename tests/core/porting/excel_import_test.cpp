@@ -10,7 +10,7 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "excel_fixture.h"
-#include "porting/excel_file.h"
+#include "porting/excel_format.h"
 #include "porting/excel_workbook.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -45,9 +45,9 @@ class ExcelImportTest : public ExcelTest {
   }
 
   // Reads `file` into `table` as a document of `kind` would.
-  TExcelFileOpr& read(const QString& file, int kind = kPayrollData, int startRow = 2,
-                      int startCol = 1) {
-    opr = std::make_unique<TExcelFileOpr>();
+  ExcelFormat& read(const QString& file, int kind = kPayrollData, int startRow = 2,
+                    int startCol = 1) {
+    opr = std::make_unique<ExcelFormat>();
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = &table;
@@ -81,13 +81,13 @@ class ExcelImportTest : public ExcelTest {
   }
 
   RecordTable table;
-  std::unique_ptr<TExcelFileOpr> opr;
+  std::unique_ptr<ExcelFormat> opr;
 };
 
 TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
   const QString file = path("pay.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
-  TExcelFileOpr& r = read(file);
+  ExcelFormat& r = read(file);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), 3);
   EXPECT_EQ(FromGbk(text(0, "xEacNam")), QStringLiteral("张三"));
@@ -133,7 +133,7 @@ TEST_F(ExcelImportTest, AmountsFromNumberCellsAreTheCellsValue) {
   for (double v : values) rows.append(QJsonArray{"A", "1", v});
   const QString file = path("amounts.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
-  TExcelFileOpr& r = read(file);
+  ExcelFormat& r = read(file);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   QJsonArray asDoubles;
   for (double v : values) asDoubles.append(v);
@@ -177,7 +177,7 @@ TEST_F(ExcelImportTest, XlsWorkbooksAndMisnamedFiles) {
   for (const QString& file : {xls, xlsxNamedXls, xlsNamedXlsx}) {
     table.Clear();
     prompter.Clear();
-    TExcelFileOpr& r = read(file);
+    ExcelFormat& r = read(file);
     ASSERT_EQ(r.Status, kStatusOk) << file.toStdString() << ": " << r.FailMessage.toStdString();
     ASSERT_EQ(table.RecordCount(), 3) << file.toStdString();
     EXPECT_EQ(FromGbk(text(0, "xEacNam")), QStringLiteral("张三"));
@@ -198,7 +198,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
   table.SetAsText(0, "old");
   table.SetAsText(2, "5");
   table.Post();
-  SetPortDialog([&](TPortFileInfo& info) {
+  SetPortDialog([&](PortFileInfo& info) {
     EXPECT_EQ(info.Title, QStringLiteral("读取Excel文件"));
     EXPECT_EQ(info.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
     EXPECT_EQ(info.DefaultExt, QStringLiteral(".xls"));
@@ -210,7 +210,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
     info.ClearData = true;
     return true;
   });
-  TExcelFileOpr op;
+  ExcelFormat op;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
   op.RunningTotal = Currency::Parse("5");
@@ -235,7 +235,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
 }
 
 TEST_F(ExcelImportTest, ConstructionDefaults) {
-  TExcelFileOpr op;
+  ExcelFormat op;
   EXPECT_EQ(op.StartRow, 2);
   EXPECT_EQ(op.StartCol, 1);
   EXPECT_EQ(op.FileKind, kKindUndecided);
@@ -261,7 +261,7 @@ TEST_F(ExcelImportTest, BadValuesAreErrorsAtTheirCellAndTheRestIsRead) {
     WriteWorkbookWithOpenpyxl(
         file, OneSheet({payrollHeader(), QJsonArray{"A", "1", 2}, c.row, QJsonArray{"C", "2", 3}}));
     table.Clear();
-    TExcelFileOpr& r = read(file);
+    ExcelFormat& r = read(file);
     ASSERT_EQ(r.Status, kStatusOk) << c.place << r.FailMessage.toStdString();
     EXPECT_EQ(table.RecordCount(), 2) << c.place;
     EXPECT_EQ(text(1, "xEacNam"), "C");
@@ -281,7 +281,7 @@ TEST_F(ExcelImportTest, EveryBadRowOfASheetAtOnce) {
   rows.append(QJsonArray{"B", "2", 5});
   const QString file = path("eight.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
-  TExcelFileOpr& r = read(file);
+  ExcelFormat& r = read(file);
   ASSERT_EQ(r.Status, kStatusOk);
   EXPECT_EQ(r.Report.ErrorRows(), 8);
   EXPECT_EQ(table.RecordCount(), 1);
@@ -296,7 +296,7 @@ TEST_F(ExcelImportTest, WorkbookOpenElsewhereIsRefused) {
     QFile f(path(lock));
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.close();
-    TExcelFileOpr& r = read(file);
+    ExcelFormat& r = read(file);
     EXPECT_EQ(r.Status, kStatusFailed);
     EXPECT_EQ(progress.Status(), QStringLiteral("该文件已经打开，请先关闭."));
     EXPECT_EQ(table.RecordCount(), 0);
@@ -309,7 +309,7 @@ TEST_F(ExcelImportTest, OtherKindsAreRefused) {
   const QString file = path("book.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
   for (int kind : {int(kPayrollReturn), int(kBatchReturn), int(kKindUndecided)}) {
-    TExcelFileOpr& r = read(file, kind);
+    ExcelFormat& r = read(file, kind);
     EXPECT_EQ(r.Status, kStatusFailed);
     EXPECT_EQ(r.FailMessage, QStringLiteral("该文件类型不支持从Excel文件读取."));
   }
@@ -319,7 +319,7 @@ TEST_F(ExcelImportTest, CancelLeavesTheTable) {
   const QString file = path("pay.xlsx");
   WriteWorkbookWithOpenpyxl(file, OneSheet(payrollRows()));
   progress.CancelAfterMessages(2);
-  TExcelFileOpr& r = read(file);
+  ExcelFormat& r = read(file);
   EXPECT_EQ(r.Status, kStatusCancelled);
   EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
@@ -370,7 +370,7 @@ TEST_F(ExcelImportTest, DamagedWorkbooksAreRefused) {
   ASSERT_GE(files.size(), 16);
   for (const QString& file : files) {
     table.Clear();
-    TExcelFileOpr& r = read(file);
+    ExcelFormat& r = read(file);
     EXPECT_EQ(r.Status, kStatusFailed) << file.toStdString();
     EXPECT_EQ(r.FailMessage, DamagedWorkbookMessage(file)) << file.toStdString();
     EXPECT_EQ(table.RecordCount(), 0);
@@ -411,7 +411,7 @@ class ExcelBatchImportTest : public ExcelImportTest {
     ExcelTest::SetUp();
     DefineBatchLaiPanTable(table);
   }
-  TExcelFileOpr& readBatch(const QJsonArray& rows) {
+  ExcelFormat& readBatch(const QJsonArray& rows) {
     const QString file = path("batch.xlsx");
     QFile::remove(file);
     WriteWorkbookWithOpenpyxl(file, OneSheet(rows));
@@ -435,7 +435,7 @@ TEST_F(ExcelBatchImportTest, TemplateSheetImports) {
   resident[12] = "美国";
   resident[13] = QJsonValue();
   resident[22] = "A";
-  TExcelFileOpr& r = readBatch({header, row, resident});
+  ExcelFormat& r = readBatch({header, row, resident});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), 2) << errors();
   EXPECT_EQ(text(0, "XCTFIDC"), "11010119900307123X");
@@ -458,7 +458,7 @@ TEST_F(ExcelBatchImportTest, ShortLayoutSheet) {
   row[11] = "美国";
   while (row.size() > 15) row.removeLast();
   row[14] = 19900307;
-  TExcelFileOpr& r = readBatch({header, row});
+  ExcelFormat& r = readBatch({header, row});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), 1) << errors();
   EXPECT_EQ(text(0, "XOTCFLG"), "");
@@ -470,7 +470,7 @@ TEST_F(ExcelBatchImportTest, ShortLayoutSheet) {
 TEST_F(ExcelBatchImportTest, HeaderMismatchImportsNothing) {
   QJsonArray header = batchHeader();
   header[14] = QJsonValue();
-  TExcelFileOpr& r = readBatch({header, batchRow()});
+  ExcelFormat& r = readBatch({header, batchRow()});
   EXPECT_EQ(r.Status, kStatusFailed);
   EXPECT_EQ(table.RecordCount(), 0);
   EXPECT_TRUE(prompter.ShownMessages().empty());
@@ -568,7 +568,7 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
     table.SetAsText(0, "CHN");
     table.Post();
     prompter.Clear();
-    TExcelFileOpr& r = readBatch({batchHeader(), batchRow(), row});
+    ExcelFormat& r = readBatch({batchHeader(), batchRow(), row});
     EXPECT_EQ(r.Status, kStatusOk) << c.what << ": " << r.FailMessage.toStdString();
     EXPECT_TRUE(prompter.ShownMessages().empty()) << c.what;
     if (c.message.isEmpty()) {
@@ -588,7 +588,7 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
 TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
   QJsonArray header = batchHeader();
   header[0] = "证件国别";
-  TExcelFileOpr& r = readBatch({header, batchRow(), QJsonArray{}, batchRow()});
+  ExcelFormat& r = readBatch({header, batchRow(), QJsonArray{}, batchRow()});
   EXPECT_EQ(r.Status, kStatusOk);
   EXPECT_EQ(table.RecordCount(), 2);
   ASSERT_TRUE(r.Report.HasErrors());
@@ -604,10 +604,10 @@ TEST_F(ExcelBatchImportTest, EmptyRowInsideTheSheetIsAMissingItem) {
 }
 
 TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
-  TExcelFileOpr& r = readBatch({batchHeader(), batchRow(QStringLiteral("11010119900307123X"), "F"),
-                                batchRow(QStringLiteral("110101900307121"), "M"),
-                                batchRow(QStringLiteral("1101019003"), "M"),
-                                batchRow(QStringLiteral("110101199003071240"), "f")});
+  ExcelFormat& r = readBatch({batchHeader(), batchRow(QStringLiteral("11010119900307123X"), "F"),
+                              batchRow(QStringLiteral("110101900307121"), "M"),
+                              batchRow(QStringLiteral("1101019003"), "M"),
+                              batchRow(QStringLiteral("110101199003071240"), "f")});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   EXPECT_EQ(table.RecordCount(), 4);
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "excel_fixture.h"
-#include "porting/excel_file.h"
+#include "porting/excel_format.h"
 #include "porting/excel_template.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
@@ -126,7 +126,7 @@ wb.save(sys.argv[2])
   for (int kind : {int(kPayrollData), int(kWithholdingData)}) {
     RecordTable table;
     DefineLaiPanTable(table);
-    TExcelFileOpr op;
+    ExcelFormat op;
     op.FileName = filled;
     op.FileKind = uint8_t(kind);
     op.PrimaryTable = &table;
@@ -187,7 +187,7 @@ TEST_F(ExcelTemplateTest, HeadersAndFormats) {
 TEST_F(ExcelTemplateTest, ImportsAsAFullLayoutSheet) {
   RecordTable table;
   DefineBatchLaiPanTable(table);
-  TExcelFileOpr op;
+  ExcelFormat op;
   op.FileName = shippedTemplate();
   op.FileKind = kBatchData;
   op.PrimaryTable = &table;

@@ -7,12 +7,12 @@
 #include <cmath>
 
 #include "excel_fixture.h"
+#include "feedback/import_report.h"
 #include "porting/excel_read_limits.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
 #include "porting/xlsx_reader.h"
 #include "text/ordal_error.h"
-#include "ui/import_report.h"
 
 namespace ordal {
 namespace {

@@ -9,18 +9,18 @@
 #include <memory>
 
 #include "child_process.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "file_state.h"
-#include "porting/dbf_file.h"
-#include "porting/excel_file.h"
-#include "porting/text_file.h"
+#include "porting/dbf_format.h"
+#include "porting/excel_format.h"
+#include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/progress.h"
-#include "ui/prompter.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -73,7 +73,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
       {"text",
        {"data.txt"},
        [&](const QStringList& f) {
-         TTextFileOpr op;
+         TextFormat op;
          op.FileKind = kPayrollData;
          op.PrimaryTable = &data;
          op.FileName = path(f[0]);
@@ -84,7 +84,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
       {"text pair",
        {"STK1.txt", "STK2.txt"},
        [&](const QStringList& f) {
-         TTextFileOpr op;
+         TextFormat op;
          op.FileKind = kPayrollReturn;
          op.PrimaryTable = &succeeded;
          op.SecondaryTable = &failed;
@@ -97,7 +97,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
       {"DBF pair",
        {"STK1.dbf", "STK2.dbf"},
        [&](const QStringList& f) {
-         TDBFFileOpr op;
+         DbfFormat op;
          op.FileKind = kPayrollReturn;
          op.PrimaryTable = &succeeded;
          op.SecondaryTable = &failed;
@@ -109,7 +109,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
       {"workbook",
        {"data.xlsx"},
        [&](const QStringList& f) {
-         TExcelFileOpr op;
+         ExcelFormat op;
          op.FileKind = kPayrollData;
          op.PrimaryTable = &data;
          op.FileName = path(f[0]);
@@ -152,22 +152,22 @@ TEST_F(ExportModesTest, FullDiskNamesTheCauseAndKeepsTheOldFile) {
         std::string failures;
         const struct {
           const char* name;
-          std::function<TFileOpr*()> make;
+          std::function<FileFormat*()> make;
         } exports[] = {{"t.txt",
                         [&] {
-                          auto* op = new TTextFileOpr;
+                          auto* op = new TextFormat;
                           op->Separator = ',';
                           return op;
                         }},
-                       {"t.dbf", [] { return new TDBFFileOpr; }},
-                       {"t.xlsx", [] { return new TExcelFileOpr; }}};
+                       {"t.dbf", [] { return new DbfFormat; }},
+                       {"t.xlsx", [] { return new ExcelFormat; }}};
         for (const auto& e : exports) {
           const QString target = small + '/' + e.name;
           {
             QFile old(target);
             if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3) return "no old file";
           }
-          std::unique_ptr<TFileOpr> op(e.make());
+          std::unique_ptr<FileFormat> op(e.make());
           op->FileKind = kPayrollData;
           op->PrimaryTable = &data;
           op->FileName = target;

@@ -1,4 +1,4 @@
-#include "porting/kovra_file.h"
+#include "porting/kovra_format.h"
 
 #include <QDate>
 #include <QDir>
@@ -16,19 +16,19 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
-#include "porting/szyd_file.h"
+#include "porting/mobile_format.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -103,7 +103,7 @@ class KovraFileTest : public ::testing::Test {
   // `data` only when the read succeeded and took any.
   uint8_t import(uint8_t form, const QString& fileName, uint8_t kind = kPayrollData) {
     StagedImport staged(data);
-    TKovraTextFileOpr opr;
+    KovraFormat opr;
     opr.KovraForm = form;
     opr.FileKind = kind;
     opr.PrimaryTable = &staged.Table();
@@ -122,10 +122,10 @@ class KovraFileTest : public ::testing::Test {
   QStringList findingsAt(int row) const { return testing::FindingsAt(report, row); }
 
   uint8_t answer(uint8_t form, const QString& fileName) {
-    TKovraTextFileOpr opr;
+    KovraFormat opr;
     return answerWith(opr, form, fileName);
   }
-  uint8_t answerWith(TKovraTextFileOpr& opr, uint8_t form, const QString& fileName) {
+  uint8_t answerWith(KovraFormat& opr, uint8_t form, const QString& fileName) {
     opr.KovraForm = form;
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &succeeded;
@@ -577,8 +577,7 @@ TEST_F(KovraFileTest, ErrorLetterLooksUpTheCodeBeforeTheLastCharacter) {
       {"E000001", "A"},  // shorter than eight: from the first character
       {"", "O"},
   };
-  for (const Case& c : cases)
-    EXPECT_EQ(TKovraTextFileOpr::ErrorLetter(g(c.text)), c.letter) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(KovraFormat::ErrorLetter(g(c.text)), c.letter) << c.text;
 }
 
 TEST_F(KovraFileTest, MatchFindsRecordsInAnyOrderAndUsesEachOnce) {
@@ -587,21 +586,21 @@ TEST_F(KovraFileTest, MatchFindsRecordsInAnyOrderAndUsesEachOnce) {
   addSucceeded("A", "1", "10");
   KovraReturnCursor s(&succeeded), f(&failed);
   // The current records first, then a search from the start.
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
             KovraMatch::Succeeded);
   EXPECT_EQ(s.Row, 0);  // 99991 ends with 1
   ++s.Row;
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10.0009")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10.0009")),
             KovraMatch::Succeeded);
   EXPECT_EQ(s.Row, 1);
   ++s.Row;
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "A", "1", Currency::Parse("10")),
             KovraMatch::None);
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20.001")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20.001")),
             KovraMatch::None);
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "b", "2", Currency::Parse("20")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "b", "2", Currency::Parse("20")),
             KovraMatch::None);
-  EXPECT_EQ(TKovraTextFileOpr::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20")),
+  EXPECT_EQ(KovraFormat::MatchReturnRecord(s, f, "B", "2", Currency::Parse("20")),
             KovraMatch::Failed);
   EXPECT_EQ(f.Row, 0);
 }
@@ -614,8 +613,7 @@ TEST_F(KovraFileTest, IdenticalSourceRecordsTakeDifferentBankRecords) {
   std::vector<KovraMatch> got;
   std::vector<int> rows;
   for (int i = 0; i < 4; ++i) {
-    const KovraMatch m =
-        TKovraTextFileOpr::MatchReturnRecord(s, f, "A", "1", Currency::FromUnits(10));
+    const KovraMatch m = KovraFormat::MatchReturnRecord(s, f, "A", "1", Currency::FromUnits(10));
     got.push_back(m);
     if (m == KovraMatch::Succeeded) rows.push_back(s.Row++);
     if (m == KovraMatch::Failed) rows.push_back(100 + f.Row++);
@@ -783,8 +781,7 @@ TEST_F(KovraFileTest, AnAnswerWhoseSummaryCannotBeWrittenLeavesTheDetailAsItWas)
       failed.Clear();
       const QString source = c.source();
       auto run = [&] {
-        std::unique_ptr<TKovraTextFileOpr> opr(c.mobile ? new TFileOpr_SZYD
-                                                        : new TKovraTextFileOpr);
+        std::unique_ptr<KovraFormat> opr(c.mobile ? new MobileFormat : new KovraFormat);
         return answerWith(*opr, c.form, source);
       };
       // The answer as it is when nothing is in the way: the limit lies between its files.
@@ -960,13 +957,13 @@ TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
       {kKovraDbf, false, "选择原始Kovra来盘文件", "KovraDBF汇总文件(*.dbf)|*.dbf"},
   };
   for (const Case& c : cases) {
-    TPortFileInfo seen;
-    SetPortDialog([&seen](TPortFileInfo& info) {
+    PortFileInfo seen;
+    SetPortDialog([&seen](PortFileInfo& info) {
       seen = info;
       info.FileName = QStringLiteral("/chosen/");
       return true;
     });
-    TKovraTextFileOpr opr;
+    KovraFormat opr;
     opr.KovraForm = c.form;
     opr.PrimaryTable = &data;
     opr.RunningTotal = Currency::FromUnits(5);
@@ -1014,9 +1011,9 @@ TEST_F(KovraFileTest, EndOfFileByteIsNoValueOfAVariablePair) {
 }
 
 TEST(KovraNamesTest, AnswerAndDetailNames) {
-  EXPECT_EQ(TKovraTextFileOpr::AnswerSummaryName("/d/PAY.ttl"), "/d/PAY_H.ttl");
-  EXPECT_EQ(TKovraTextFileOpr::DetailNameOf("/d/PAY_H.ttl"), "/d/PAY_H.dat");
-  EXPECT_EQ(TKovraTextFileOpr::DetailNameOf("/d/a.b/PAY"), "/d/a.b/PAY.dat");
+  EXPECT_EQ(KovraFormat::AnswerSummaryName("/d/PAY.ttl"), "/d/PAY_H.ttl");
+  EXPECT_EQ(KovraFormat::DetailNameOf("/d/PAY_H.ttl"), "/d/PAY_H.dat");
+  EXPECT_EQ(KovraFormat::DetailNameOf("/d/a.b/PAY"), "/d/a.b/PAY.dat");
 }
 
 }  // namespace

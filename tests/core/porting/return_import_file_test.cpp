@@ -1,4 +1,4 @@
-#include "porting/return_import_file.h"
+#include "porting/return_import_format.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,12 +9,12 @@
 #include "config/settings.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -67,7 +67,7 @@ class ReturnImportFileTest : public ::testing::Test {
     add(failed, g("庚"), "6222000000000007", "3500", "3000");  // paid more than asked
     add(failed, g("辛"), "6222000000000008", "0", "80", QByteArray(42, 'T'));  // text too wide
     const QString file = dir.filePath(QStringLiteral("r.agh"));
-    TStandardFileOpr writer;
+    StandardFormat writer;
     writer.FileName = file;
     writer.FileKind = kPayrollReturn;
     writer.AgreementNo = "0799999";
@@ -83,7 +83,7 @@ class ReturnImportFileTest : public ::testing::Test {
   // The import as the window runs it; stored into `data` when it succeeded and took any.
   uint8_t import(const QString& file, uint8_t kind, int32_t part, bool clear = false) {
     StagedImport staged(data);
-    TReturnImportFileOpr op;
+    ReturnImportFormat op;
     op.FileName = file;
     op.FileKind = kind;
     op.ReturnPart = part;
@@ -237,20 +237,20 @@ TEST_F(ReturnImportFileTest, FailedOrCancelledImportLeavesTheDocument) {
 }
 
 TEST_F(ReturnImportFileTest, TheDialogChoosesThePartAndTheClearing) {
-  SetPortDialog([](TPortFileInfo& info) {
+  SetPortDialog([](PortFileInfo& info) {
     info.FileName = QStringLiteral("/tmp/r.agh");
     info.ClearData = true;
     info.Option = kReturnAll;
     return true;
   });
-  TReturnImportFileOpr op;
+  ReturnImportFormat op;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = &data;
   ASSERT_TRUE(op.SelectReadFile());
   EXPECT_EQ(op.FileName, QStringLiteral("/tmp/r.agh"));
   EXPECT_EQ(op.ReturnPart, kReturnAll);
   EXPECT_TRUE(op.ClearExisting);
-  TReturnImportFileOpr data4;
+  ReturnImportFormat data4;
   data4.FileKind = kPayrollData;
   EXPECT_FALSE(data4.SelectReadFile());
   EXPECT_EQ(data4.FailMessage, u("文件类型错误，不能读取."));

@@ -1,4 +1,4 @@
-#include "porting/sktx_file.h"
+#include "porting/shekou_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,15 +11,15 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -81,7 +81,7 @@ class SktxFileTest : public ::testing::Test {
   }
 
   uint8_t answer() {
-    TDBFFileOpr_SKTX opr;
+    ShekouFormat opr;
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &succeeded;
     opr.SecondaryTable = &failed;
@@ -115,7 +115,7 @@ class SktxFileTest : public ::testing::Test {
 TEST_F(SktxFileTest, ImportStoresTheFeeDateAsReference) {
   writeShekou(path("in.dbf"),
               {{"甲", "1234567802", "10.5", "200903"}, {"乙", "6222000011112222", "1", "200904"}});
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileKind = kWithholdingData;
   opr.PrimaryTable = &data;
   opr.FileName = path("in.dbf");
@@ -163,7 +163,7 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
   file.close();
 
   StagedImport staged(data);
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &staged.Table();
   opr.FileName = path("in.dbf");
@@ -199,12 +199,12 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   writeShekou(path("in.dbf"),
               {{"甲", "1", "1", "A"}, {"乙", "2", "2", "B"}, {"丙", "3", "3", "C"}});
   writeShekou(path("nofee.dbf"), {{"甲", "1", "1", ""}}, false);
-  SetPortDialog([this](TPortFileInfo& info) {
+  SetPortDialog([this](PortFileInfo& info) {
     info.FileName = path("in.dbf");
     info.ClearData = true;
     return true;
   });
-  TDBFFileOpr_SKTX asking;
+  ShekouFormat asking;
   asking.FileKind = kPayrollData;
   asking.PrimaryTable = &data;
   ASSERT_TRUE(asking.SelectReadFile());
@@ -213,7 +213,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
 
   for (const bool cancel : {false, true}) {
     StagedImport staged(data);
-    TDBFFileOpr_SKTX opr;
+    ShekouFormat opr;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = path(cancel ? "in.dbf" : "nofee.dbf");
@@ -230,7 +230,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
 
 TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   writeShekou(path("old.dbf"), {{"甲", "1", "1", ""}}, false);
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &data;
   opr.FileName = path("old.dbf");
@@ -238,7 +238,7 @@ TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   EXPECT_EQ(opr.Status, kStatusFailed);
   EXPECT_EQ(opr.FailMessage, u("DBF文件中没有字段 FEE_DATE"));
   EXPECT_EQ(data.RecordCount(), 0);
-  TDBFFileOpr_SKTX batch;
+  ShekouFormat batch;
   batch.FileKind = kBatchData;
   batch.FileName = path("old.dbf");
   EXPECT_FALSE(batch.SelectReadFile());
@@ -301,7 +301,7 @@ TEST_F(SktxFileTest, AccountsRunOutOrDoNotMatch) {
 TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
   writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
   addReturn(failed, "A", "111", "10", "", "x");
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileKind = kPayrollReturn;
   opr.SecondaryTable = &failed;
   opr.SecondFileName = path("STK2.dbf");
@@ -313,8 +313,8 @@ TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
 }
 
 TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
-  THuiPanExportFileInfo seen;
-  SetReturnExportDialog([&seen](THuiPanExportFileInfo& info) {
+  ReturnExportFileInfo seen;
+  SetReturnExportDialog([&seen](ReturnExportFileInfo& info) {
     seen = info;
     info.Folder = QStringLiteral("/d/");
     info.SuccFileName = QStringLiteral("STK1.dbf");
@@ -322,7 +322,7 @@ TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
     info.ExportFail = false;
     return true;
   });
-  TDBFFileOpr_SKTX opr;
+  ShekouFormat opr;
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;

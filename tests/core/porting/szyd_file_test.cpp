@@ -1,4 +1,4 @@
-#include "porting/szyd_file.h"
+#include "porting/mobile_format.h"
 
 #include <QDate>
 #include <QFile>
@@ -8,13 +8,13 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -77,7 +77,7 @@ class SzydFileTest : public ::testing::Test {
   // As the windows import: into a staging table, stored (replacing the records) on success.
   uint8_t import(const QString& file, uint8_t kind) {
     StagedImport staged(data);
-    TFileOpr_SZYD opr;
+    MobileFormat opr;
     opr.FileKind = kind;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
@@ -158,7 +158,7 @@ TEST_F(SzydFileTest, AnswerWritesTheFlagAtByte46) {
   failed.SetAsCurrency(failed.FieldIndex("zCprAmt"), Currency::FromUnits(10));
   failed.SetAsText(failed.FieldIndex("zErrTxt"), "(E000005)");
   failed.Post();
-  TFileOpr_SZYD opr;
+  MobileFormat opr;
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
@@ -173,13 +173,13 @@ TEST_F(SzydFileTest, AnswerWritesTheFlagAtByte46) {
 
 TEST_F(SzydFileTest, DialogsNameTheMobileFiles) {
   QStringList titles;
-  SetPortDialog([&titles](TPortFileInfo& info) {
+  SetPortDialog([&titles](PortFileInfo& info) {
     titles << info.Title + QLatin1Char(' ') + info.Filter + QLatin1Char(' ') +
                   QString::number(info.Option);
     info.FileName = QStringLiteral("/x/M.ttl");
     return true;
   });
-  TFileOpr_SZYD opr;
+  MobileFormat opr;
   ASSERT_TRUE(opr.SelectReadFile());
   ASSERT_TRUE(opr.SelectWriteFile());
   EXPECT_EQ(titles, QStringList({u("读取深圳移动来盘文件 Kovra汇总文件(*.ttl)|*.ttl 999"),

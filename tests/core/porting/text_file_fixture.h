@@ -13,14 +13,14 @@
 #include <ostream>
 
 #include "datafiles/port_file_info.h"
-#include "porting/text_file.h"
+#include "feedback/import_report.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
+#include "porting/text_format.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
-#include "ui/import_report.h"
-#include "ui/scripted_progress.h"
-#include "ui/scripted_prompter.h"
 
 // Readable failures of string comparisons.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
@@ -111,10 +111,10 @@ class TextFileTest : public ::testing::Test {
   }
 
   // An import set up the way the document windows set it up.
-  std::unique_ptr<TTextFileOpr> import(const QString& file, int kind, RecordTable& table,
-                                       char separator,
-                                       const std::function<void(TTextFileOpr&)>& set = {}) {
-    auto op = std::make_unique<TTextFileOpr>();
+  std::unique_ptr<TextFormat> import(const QString& file, int kind, RecordTable& table,
+                                     char separator,
+                                     const std::function<void(TextFormat&)>& set = {}) {
+    auto op = std::make_unique<TextFormat>();
     op->FileName = file;
     op->FileKind = uint8_t(kind);
     op->PrimaryTable = &table;
@@ -126,10 +126,10 @@ class TextFileTest : public ::testing::Test {
     return op;
   }
 
-  std::unique_ptr<TTextFileOpr> exportTo(const QString& file, int kind, RecordTable* first,
-                                         char separator, RecordTable* second = nullptr,
-                                         const QString& secondFile = {}) {
-    auto op = std::make_unique<TTextFileOpr>();
+  std::unique_ptr<TextFormat> exportTo(const QString& file, int kind, RecordTable* first,
+                                       char separator, RecordTable* second = nullptr,
+                                       const QString& secondFile = {}) {
+    auto op = std::make_unique<TextFormat>();
     op->FileName = file;
     op->SecondFileName = secondFile;
     op->FileKind = uint8_t(kind);

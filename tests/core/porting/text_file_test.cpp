@@ -1,4 +1,4 @@
-#include "porting/text_file.h"
+#include "porting/text_format.h"
 
 #include <QDir>
 #include <QFile>
@@ -574,7 +574,7 @@ TEST_F(TextFileTest, ErrorInLineSevenIsReportedAndTheOtherLinesAreTaken) {
     addRecord(table, {"原有乙", "2", "2"});
     const QList<QByteArrayList> before = rowsOf(table);
     const auto op = import(errorFile("line7_bad_amount.txt"), kPayrollData, table, ',',
-                           [clear](TTextFileOpr& o) { o.ClearExisting = clear; });
+                           [clear](TextFormat& o) { o.ClearExisting = clear; });
     ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
     EXPECT_EQ(findingsOf(op->Report), QStringList{u("第7行 金额 error")});
     EXPECT_EQ(op->Report.Problems()[0].value, u("abc"));
@@ -627,7 +627,7 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
     addRecord(table, {"原有", "9", "9"});
     progress.CancelAfterMessages(3);
     const auto op = import(put("in.txt", lines), kPayrollData, table, ',',
-                           [clear](TTextFileOpr& o) { o.ClearExisting = clear; });
+                           [clear](TextFormat& o) { o.ClearExisting = clear; });
     EXPECT_EQ(op->Status, kStatusCancelled);
     EXPECT_EQ(progress.Position(), 3);
     EXPECT_EQ(rowsOf(table), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
@@ -643,7 +643,7 @@ TEST_F(TextFileTest, ClearingIsLeftToTheCallerThatStoresTheStagedRecords) {
   addRecord(document, {"原有", "9", "9"});
   StagedImport staged(document);
   const auto op = import(put("in.txt", g("新甲,1,1,\r\n新乙,2,x,\r\n新丙,3,2,\r\n")), kPayrollData,
-                         staged.Table(), ',', [](TTextFileOpr& o) { o.ClearExisting = true; });
+                         staged.Table(), ',', [](TextFormat& o) { o.ClearExisting = true; });
   ASSERT_EQ(op->Status, kStatusOk);
   EXPECT_EQ(rowsOf(document), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
   EXPECT_EQ(staged.Table().RecordCount(), 2);
@@ -666,7 +666,7 @@ TEST_F(TextFileTest, BadLineLeavesOrderAndIndexAsTheyWere) {
   table.MoveTo(1);
   const QList<QByteArrayList> shown = rowsOf(table);
   const auto op = import(put("in.txt", g("新,5,x,\r\n")), kPayrollData, table, ',',
-                         [](TTextFileOpr& o) { o.ClearExisting = true; });
+                         [](TextFormat& o) { o.ClearExisting = true; });
   ASSERT_EQ(op->Status, kStatusOk);
   EXPECT_EQ(findingsOf(op->Report), QStringList{u("第1行 金额 error")});
   EXPECT_EQ(rowsOf(table), shown);
@@ -696,7 +696,7 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     prompter.Clear();
     RecordTable table;
     DefineTableForKind(table, c.kind, true);
-    const auto op = import(put("in.txt", c.line), c.kind, table, ',', [](TTextFileOpr& o) {
+    const auto op = import(put("in.txt", c.line), c.kind, table, ',', [](TextFormat& o) {
       if (o.FileKind == kBatchData) o.PrimaryFields().append("AccField=XCTFIDC");
     });
     ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
@@ -720,7 +720,7 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
 TEST_F(TextFileTest, WithoutFieldNamesTheValueRulesStillHold) {
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = std::make_unique<TTextFileOpr>();
+  auto op = std::make_unique<TextFormat>();
   op->FileName = put("in.txt", g("张三,1,-1,\r\n李四,3,1.125,\r\n"));
   op->FileKind = kPayrollData;
   op->PrimaryTable = &table;
@@ -849,8 +849,8 @@ TEST_F(TextFileTest, ReturnSucceededFileImportsIntoAPayrollDocument) {
 // --- choosing the files -------------------------------------------------------------------
 
 TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
-  TPortFileInfo asked;
-  SetPortDialog([&](TPortFileInfo& info) {
+  PortFileInfo asked;
+  SetPortDialog([&](PortFileInfo& info) {
     asked = info;
     info.FileName = path("in.txt");
     info.Separator = ';';
@@ -860,7 +860,7 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   RecordTable table;
   DefineLaiPanTable(table);
   addRecord(table, {"原有", "1", "1"});
-  TTextFileOpr op;
+  TextFormat op;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
   op.RunningTotal = Currency::FromUnits(7);
@@ -876,19 +876,19 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   EXPECT_EQ(op.RunningTotal, Currency());
   EXPECT_EQ(table.RecordCount(), 1);
 
-  SetPortDialog([](TPortFileInfo& info) {
+  SetPortDialog([](PortFileInfo& info) {
     info.FileName = "x.txt";
     info.ClearData = false;
     return true;
   });
-  TTextFileOpr keep;
+  TextFormat keep;
   keep.RunningTotal = Currency::FromUnits(7);
   ASSERT_TRUE(keep.SelectReadFile());
   EXPECT_EQ(keep.RunningTotal, Currency::FromUnits(7));
   EXPECT_FALSE(keep.ClearExisting);
 
-  SetPortDialog([](TPortFileInfo&) { return false; });
-  TTextFileOpr cancelled;
+  SetPortDialog([](PortFileInfo&) { return false; });
+  TextFormat cancelled;
   EXPECT_FALSE(cancelled.SelectReadFile());
   EXPECT_TRUE(cancelled.FileName.isEmpty());
 }
@@ -906,26 +906,26 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    SetPortDialog([&](TPortFileInfo& info) {
+    SetPortDialog([&](PortFileInfo& info) {
       info.FileName = path(u(c.file));
       info.Separator = c.chosen;
       return true;
     });
-    TTextFileOpr op;
+    TextFormat op;
     ASSERT_TRUE(op.SelectReadFile());
     EXPECT_EQ(op.Separator, c.separator);
   }
 }
 
 TEST_F(TextFileTest, SelectWriteFileForADataKindAsksForOneFile) {
-  TPortFileInfo asked;
-  SetPortDialog([&](TPortFileInfo& info) {
+  PortFileInfo asked;
+  SetPortDialog([&](PortFileInfo& info) {
     asked = info;
     info.FileName = path("out.txt");
     info.Separator = '|';
     return true;
   });
-  TTextFileOpr op;
+  TextFormat op;
   op.FileKind = kBatchData;
   ASSERT_TRUE(op.SelectWriteFile());
   EXPECT_EQ(asked.Title, u("写入Text文件"));
@@ -941,8 +941,8 @@ TEST_F(TextFileTest, SelectWriteFileForAReturnAsksForTwoFiles) {
   DefineHuiPanTable(succ, true);
   DefineHuiPanTable(fail, false);
   const QString folder = dir.path() + QDir::separator();
-  THuiPanExportFileInfo asked;
-  SetReturnExportDialog([&](THuiPanExportFileInfo& info) {
+  ReturnExportFileInfo asked;
+  SetReturnExportDialog([&](ReturnExportFileInfo& info) {
     asked = info;
     info.Folder = folder;
     info.SuccFileName = "S.txt";
@@ -952,7 +952,7 @@ TEST_F(TextFileTest, SelectWriteFileForAReturnAsksForTwoFiles) {
     info.Separator = ',';
     return true;
   });
-  TTextFileOpr op;
+  TextFormat op;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = &succ;
   op.SecondaryTable = &fail;

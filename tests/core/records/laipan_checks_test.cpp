@@ -1,4 +1,4 @@
-#include "records/laipan_checks.h"
+#include "records/payroll_checks.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 namespace ordal {
 namespace {
 
-LaiPanHeaderInput Complete(int kind = 0) {
-  LaiPanHeaderInput h;
+PayrollHeaderInput Complete(int kind = 0) {
+  PayrollHeaderInput h;
   h.Kind = kind;
   h.RecordCount = 2;
   h.AgreementNo = QStringLiteral("A001");
@@ -24,36 +24,36 @@ LaiPanHeaderInput Complete(int kind = 0) {
 
 struct HeaderCase {
   const char* name;
-  void (*change)(LaiPanHeaderInput&);
+  void (*change)(PayrollHeaderInput&);
   const char* message;  // nullptr: accepted
   LaiPanControl control;
 };
 
 TEST(ValidateHeader, FirstFailureWithItsControl) {
   const HeaderCase cases[] = {
-      {"complete", [](LaiPanHeaderInput&) {}, nullptr, LaiPanControl::None},
+      {"complete", [](PayrollHeaderInput&) {}, nullptr, LaiPanControl::None},
       {"no records",
-       [](LaiPanHeaderInput& h) {
+       [](PayrollHeaderInput& h) {
          h.RecordCount = 0;
          h.AgreementNo.clear();
        },
        "没有数据.", LaiPanControl::None},
-      {"blank agreement", [](LaiPanHeaderInput& h) { h.AgreementNo = QStringLiteral(" \t"); },
+      {"blank agreement", [](PayrollHeaderInput& h) { h.AgreementNo = QStringLiteral(" \t"); },
        "没有指定协议号.", LaiPanControl::CnvNbr},
-      {"blank description", [](LaiPanHeaderInput& h) { h.Description = QStringLiteral("  "); },
+      {"blank description", [](PayrollHeaderInput& h) { h.Description = QStringLiteral("  "); },
        "没有指定协议说明.", LaiPanControl::CnvNam},
-      {"no currency", [](LaiPanHeaderInput& h) { h.CurrencyItem.clear(); }, "没有指定币种.",
+      {"no currency", [](PayrollHeaderInput& h) { h.CurrencyItem.clear(); }, "没有指定币种.",
        LaiPanControl::CcyNbr},
-      {"five digits", [](LaiPanHeaderInput& h) { h.Period = QStringLiteral("20251"); },
+      {"five digits", [](PayrollHeaderInput& h) { h.Period = QStringLiteral("20251"); },
        "没有指定代发年月.", LaiPanControl::Year},
-      {"empty period", [](LaiPanHeaderInput& h) { h.Period.clear(); }, "没有指定代发年月.",
+      {"empty period", [](PayrollHeaderInput& h) { h.Period.clear(); }, "没有指定代发年月.",
        LaiPanControl::Year},
       {"month out of range passes",
-       [](LaiPanHeaderInput& h) { h.Period = QStringLiteral("202599"); }, nullptr,
+       [](PayrollHeaderInput& h) { h.Period = QStringLiteral("202599"); }, nullptr,
        LaiPanControl::None},
   };
   for (const HeaderCase& c : cases) {
-    LaiPanHeaderInput h = Complete();
+    PayrollHeaderInput h = Complete();
     c.change(h);
     const std::optional<CheckFailure> failure = ValidateHeader(h);
     if (c.message == nullptr) {
@@ -67,7 +67,7 @@ TEST(ValidateHeader, FirstFailureWithItsControl) {
 }
 
 TEST(ValidateHeader, WithholdingNamesItsPeriod) {
-  LaiPanHeaderInput h = Complete(1);
+  PayrollHeaderInput h = Complete(1);
   h.Period = QStringLiteral("2025");
   EXPECT_EQ(ValidateHeader(h)->Message, QStringLiteral("没有指定代扣年月."));
 }
@@ -177,8 +177,8 @@ TEST(RecordCheck, RefusalsInOrderAndTheAccountQuestion) {
        LaiPanControl::EacNbr},
   };
   for (const auto& c : cases) {
-    LaiPanRecordInput record{ToGbk(QString::fromUtf8(c.name)), ToGbk(QString::fromUtf8(c.account)),
-                             Currency::FromRaw(c.amount)};
+    PayrollRecordInput record{ToGbk(QString::fromUtf8(c.name)), ToGbk(QString::fromUtf8(c.account)),
+                              Currency::FromRaw(c.amount)};
     const RecordCheck check = CheckLaiPanRecord(record, 0);
     EXPECT_EQ(check.Verdict, c.verdict) << c.name << c.account;
     EXPECT_EQ(check.Message, QString::fromUtf8(c.message)) << c.name << c.account;
@@ -187,7 +187,7 @@ TEST(RecordCheck, RefusalsInOrderAndTheAccountQuestion) {
 }
 
 TEST(RecordCheck, NameIsNormalisedEvenWhenRefused) {
-  LaiPanRecordInput record{ToGbk(QStringLiteral("约翰·史密斯")), QByteArray(), Currency()};
+  PayrollRecordInput record{ToGbk(QStringLiteral("约翰·史密斯")), QByteArray(), Currency()};
   CheckLaiPanRecord(record, 0);
   EXPECT_EQ(FromGbk(record.Name), QStringLiteral("约翰.史密斯"));
 }

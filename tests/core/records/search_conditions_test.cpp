@@ -76,18 +76,18 @@ TEST_F(SearchConditionsTest, TableConditionsCarryGbkValuesAndFindTheirFieldsByNa
 }
 
 TEST_F(SearchConditionsTest, SortChoiceBecomesMyIndex) {
-  EXPECT_FALSE(SortIndexOf(table, TIndexInfo{}).has_value());
-  EXPECT_FALSE(SortIndexOf(table, TIndexInfo{{}, false, "B", true}).has_value());
-  EXPECT_FALSE(SortIndexOf(table, TIndexInfo{"nope", false, {}, false}).has_value());
+  EXPECT_FALSE(SortIndexOf(table, IndexInfo{}).has_value());
+  EXPECT_FALSE(SortIndexOf(table, IndexInfo{{}, false, "B", true}).has_value());
+  EXPECT_FALSE(SortIndexOf(table, IndexInfo{"nope", false, {}, false}).has_value());
 
-  const auto one = SortIndexOf(table, TIndexInfo{"b", true, {}, false});
+  const auto one = SortIndexOf(table, IndexInfo{"b", true, {}, false});
   ASSERT_TRUE(one.has_value());
   EXPECT_EQ(one->name, QByteArray("MyIndex"));
   ASSERT_EQ(one->keys.size(), 1u);
   EXPECT_EQ(one->keys[0].field, 1);
   EXPECT_TRUE(one->keys[0].descending);
 
-  const auto two = SortIndexOf(table, TIndexInfo{"A", false, "C", true});
+  const auto two = SortIndexOf(table, IndexInfo{"A", false, "C", true});
   ASSERT_TRUE(two.has_value());
   ASSERT_EQ(two->keys.size(), 2u);
   EXPECT_FALSE(two->keys[0].descending);

@@ -14,16 +14,16 @@ AgreementEntry Entry(const QString& number, const QString& description, const QS
   return {number, description, key, key};
 }
 
-class AgreementEditor : public RegistryTest {
+class AgreementEditorTest : public RegistryTest {
  protected:
   // A registry on disk with payroll ABC (key kabc) and withholding W1 (key kw1).
   void SetUp() override {
     RegistryTest::SetUp();
-    TCnvItem& payroll = registry.Add();
+    AgreementItem& payroll = registry.Add();
     payroll.Kind = kAgreementPayroll;
     payroll.Description = "payroll";
     payroll.SetCurrent("ABC", "kabc");
-    TCnvItem& withholding = registry.Add();
+    AgreementItem& withholding = registry.Add();
     withholding.Kind = kAgreementWithholding;
     withholding.Description = "withholding";
     withholding.SetCurrent("W1", "kw1");
@@ -31,25 +31,25 @@ class AgreementEditor : public RegistryTest {
     registry.Load();
   }
 
-  TCnvList Reread() {
-    TCnvList list;
+  AgreementRegistry Reread() {
+    AgreementRegistry list;
     list.Load();
     return list;
   }
 
-  TCnvList registry;
+  AgreementRegistry registry;
 };
 
-TEST_F(AgreementEditor, OpensWithTheRowsOfEachKind) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, OpensWithTheRowsOfEachKind) {
+  AgreementEditor editor(registry);
   ASSERT_EQ(editor.Rows(1).size(), 1);
-  EXPECT_EQ(editor.Rows(1)[0].Row, (TAgreementRow{"ABC", "payroll", "****", "kabc"}));
+  EXPECT_EQ(editor.Rows(1)[0].Row, (AgreementRow{"ABC", "payroll", "****", "kabc"}));
   ASSERT_EQ(editor.Rows(2).size(), 1);
   EXPECT_EQ(editor.Rows(2)[0].Row.Number, "W1");
   EXPECT_FALSE(editor.IsChanged());
 }
 
-TEST_F(AgreementEditor, EntryChecksInTheirOrder) {
+TEST_F(AgreementEditorTest, EntryChecksInTheirOrder) {
   struct Case {
     AgreementEntry entry;
     const char* message;
@@ -69,7 +69,7 @@ TEST_F(AgreementEditor, EntryChecksInTheirOrder) {
       {Entry(" w1 ", "d", "k"), "协议号已经存在！", EntryField::Number},
   };
   for (const Case& c : cases) {
-    TAgreementEditor editor(registry);
+    AgreementEditor editor(registry);
     const auto refusal = editor.Add(1, c.entry);
     ASSERT_TRUE(refusal.has_value()) << c.message;
     EXPECT_EQ(refusal->Message, QString::fromUtf8(c.message));
@@ -78,35 +78,35 @@ TEST_F(AgreementEditor, EntryChecksInTheirOrder) {
     EXPECT_EQ(editor.Rows(1).size(), 1);
   }
   // The limits themselves pass.
-  TAgreementEditor editor(registry);
+  AgreementEditor editor(registry);
   EXPECT_FALSE(editor.Add(1, Entry("N", QString(100, QChar(0x4E2D)), "12345678")).has_value());
   EXPECT_FALSE(editor.Add(2, Entry("M", "d", QStringLiteral("密钥密钥"))).has_value());
   EXPECT_FALSE(editor.Add(2, Entry("E", "d", "")).has_value());  // a key may be empty
 }
 
-TEST_F(AgreementEditor, AddedRowIsTrimmedAndSavedAsANewAgreement) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, AddedRowIsTrimmedAndSavedAsANewAgreement) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Add(2, Entry("  NEW1 ", QStringLiteral(" 代扣 "), " k 1 ")).has_value());
   EXPECT_TRUE(editor.IsChanged());
   EXPECT_EQ(editor.Rows(2)[1].Row,
-            (TAgreementRow{"NEW1", ToGbk(QStringLiteral("代扣")), "***", "k 1"}));
+            (AgreementRow{"NEW1", ToGbk(QStringLiteral("代扣")), "***", "k 1"}));
   EXPECT_EQ(editor.Rows(2)[1].Mark, RowMark::New);
   EXPECT_FALSE(registry.HasNumber("NEW1"));  // nothing reaches the registry before applying
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   ASSERT_EQ(disk.Count(), 3);
   EXPECT_EQ(disk.Items(2).Kind, kAgreementWithholding);
   EXPECT_EQ(disk.Items(2).Description, ToGbk(QStringLiteral("代扣")));
   EXPECT_EQ(disk.KeyOf("NEW1"), "k 1");
 }
 
-TEST_F(AgreementEditor, AddThenReplaceBeforeSavingStoresOnlyTheFinalNumber) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, AddThenReplaceBeforeSavingStoresOnlyTheFinalNumber) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Add(1, Entry("FIRST", "d", "k")).has_value());
   ASSERT_FALSE(editor.Replace(1, 1, Entry("FINAL", "d2", "k2")).has_value());
   EXPECT_EQ(editor.Rows(1)[1].Mark, RowMark::New);
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   ASSERT_EQ(disk.Count(), 3);
   EXPECT_EQ(disk.Items(2).Numbers.size(), 1);
   EXPECT_EQ(disk.Items(2).CurrentNumber(), "FINAL");
@@ -114,25 +114,25 @@ TEST_F(AgreementEditor, AddThenReplaceBeforeSavingStoresOnlyTheFinalNumber) {
   EXPECT_FALSE(disk.HasNumber("FIRST"));
 }
 
-TEST_F(AgreementEditor, ReplacingTheKeyKeepsTheOldKeyKnown) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, ReplacingTheKeyKeepsTheOldKeyKnown) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Replace(1, 0, Entry("ABC", "payroll", "knew")).has_value());
   EXPECT_EQ(editor.Rows(1)[0].Mark, RowMark::Replaced);
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   EXPECT_EQ(disk.Count(), 2);
   EXPECT_EQ(disk.KeyOf("ABC"), "knew");
   EXPECT_TRUE(disk.HasKey("ABC", "kabc"));
   EXPECT_EQ(disk.Items(0).Numbers.size(), 1);
 }
 
-TEST_F(AgreementEditor, ReplacingTheNumberTwiceRecordsTheRegistryNumberOnce) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, ReplacingTheNumberTwiceRecordsTheRegistryNumberOnce) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Replace(1, 0, Entry("MID", "payroll", "kabc")).has_value());
   ASSERT_FALSE(editor.Replace(1, 0, Entry("END", "payroll", "kabc")).has_value());
   EXPECT_EQ(editor.Rows(1)[0].RegistryNumber, "ABC");
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   ASSERT_EQ(disk.Count(), 2);
   EXPECT_EQ(disk.Items(0).CurrentNumber(), "END");
   EXPECT_TRUE(disk.HasNumber("ABC"));
@@ -140,21 +140,21 @@ TEST_F(AgreementEditor, ReplacingTheNumberTwiceRecordsTheRegistryNumberOnce) {
   EXPECT_TRUE(disk.HasKey("END", "kabc"));
 }
 
-TEST_F(AgreementEditor, DeletingAReplacedRowDeletesTheRegistryAgreement) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, DeletingAReplacedRowDeletesTheRegistryAgreement) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Replace(1, 0, Entry("XYZ", "payroll", "kabc")).has_value());
   editor.Delete(1, 0);
   EXPECT_TRUE(editor.IsChanged());
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   ASSERT_EQ(disk.Count(), 1);
   EXPECT_FALSE(disk.HasNumber("ABC"));
   EXPECT_FALSE(disk.HasNumber("XYZ"));
   EXPECT_TRUE(disk.HasNumber("W1"));
 }
 
-TEST_F(AgreementEditor, ChangingOnlyTheLetterCaseIsRefused) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, ChangingOnlyTheLetterCaseIsRefused) {
+  AgreementEditor editor(registry);
   const auto refusal = editor.Replace(1, 0, Entry("abc", "payroll", "kabc"));
   ASSERT_TRUE(refusal.has_value());
   EXPECT_EQ(refusal->Message, QStringLiteral("协议号已经存在！"));
@@ -162,16 +162,16 @@ TEST_F(AgreementEditor, ChangingOnlyTheLetterCaseIsRefused) {
   EXPECT_FALSE(editor.IsChanged());
 }
 
-TEST_F(AgreementEditor, ReplacingWithTheSameValuesChangesNothing) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, ReplacingWithTheSameValuesChangesNothing) {
+  AgreementEditor editor(registry);
   // The boxes are compared after trimming.
   EXPECT_FALSE(editor.Replace(1, 0, Entry(" ABC ", "payroll ", " kabc")).has_value());
   EXPECT_FALSE(editor.IsChanged());
   EXPECT_EQ(editor.Rows(1)[0].Mark, RowMark::Unchanged);
 }
 
-TEST_F(AgreementEditor, KeyBlanksAreTrimmedOnlyWhenBothBoxesAgree) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, KeyBlanksAreTrimmedOnlyWhenBothBoxesAgree) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Add(1, {"K1", "d", " kk ", " kk "}).has_value());
   EXPECT_EQ(editor.Rows(1)[1].Row.Key, "kk");
   const auto refusal = editor.Add(1, {"K2", "d", " kk", "kk"});
@@ -179,44 +179,44 @@ TEST_F(AgreementEditor, KeyBlanksAreTrimmedOnlyWhenBothBoxesAgree) {
   EXPECT_EQ(refusal->Message, QStringLiteral("两次输入的密钥不一致！"));
 }
 
-TEST_F(AgreementEditor, DeletingANewRowDoesNotCountAsAChange) {
-  TAgreementEditor fresh(registry);
+TEST_F(AgreementEditorTest, DeletingANewRowDoesNotCountAsAChange) {
+  AgreementEditor fresh(registry);
   ASSERT_FALSE(fresh.Add(1, Entry("TEMP", "d", "k")).has_value());
   fresh.Delete(1, 1);
   EXPECT_EQ(fresh.Rows(1).size(), 1);
   // Deleting the row it made leaves nothing to delete in the registry.
   fresh.ApplyChanges();
-  const TCnvList disk = Reread();
+  const AgreementRegistry disk = Reread();
   EXPECT_EQ(disk.Count(), 2);
   EXPECT_FALSE(disk.HasNumber("TEMP"));
 }
 
-TEST_F(AgreementEditor, DeleteRemovesTheAgreementWithItsHistory) {
+TEST_F(AgreementEditorTest, DeleteRemovesTheAgreementWithItsHistory) {
   registry.Items(1).SetCurrent("W2", "kw2");
   registry.Save();
-  TAgreementEditor editor(registry);
+  AgreementEditor editor(registry);
   editor.Delete(2, 0);
   EXPECT_TRUE(editor.IsChanged());
   EXPECT_TRUE(editor.Rows(2).isEmpty());
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   EXPECT_EQ(disk.Count(), 1);
   EXPECT_FALSE(disk.HasNumber("W1"));
   EXPECT_FALSE(disk.HasNumber("W2"));
 }
 
-TEST_F(AgreementEditor, NumbersSwappedBetweenRowsStayWithTheirAgreements) {
-  TCnvItem& second = registry.Add();
+TEST_F(AgreementEditorTest, NumbersSwappedBetweenRowsStayWithTheirAgreements) {
+  AgreementItem& second = registry.Add();
   second.Kind = kAgreementPayroll;
   second.Description = "second";
   second.SetCurrent("DEF", "kdef");
-  TAgreementEditor editor(registry);
+  AgreementEditor editor(registry);
   // ABC -> TMP, DEF -> ABC, TMP -> DEF: the two agreements exchange their numbers.
   ASSERT_FALSE(editor.Replace(1, 0, Entry("TMP", "payroll", "kabc")).has_value());
   ASSERT_FALSE(editor.Replace(1, 1, Entry("ABC", "second", "kdef")).has_value());
   ASSERT_FALSE(editor.Replace(1, 0, Entry("DEF", "payroll", "kabc")).has_value());
   editor.ApplyChanges();
-  TCnvList disk = Reread();
+  AgreementRegistry disk = Reread();
   ASSERT_EQ(disk.Count(), 3);
   EXPECT_EQ(disk.Items(0).Description, "payroll");
   EXPECT_EQ(disk.Items(0).CurrentNumber(), "DEF");
@@ -227,8 +227,8 @@ TEST_F(AgreementEditor, NumbersSwappedBetweenRowsStayWithTheirAgreements) {
   EXPECT_FALSE(disk.HasNumber("TMP"));
 }
 
-TEST_F(AgreementEditor, FailedSaveKeepsTheChangeInTheRegistry) {
-  TAgreementEditor editor(registry);
+TEST_F(AgreementEditorTest, FailedSaveKeepsTheChangeInTheRegistry) {
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Add(1, Entry("NEW", "d", "k")).has_value());
   ASSERT_TRUE(QDir(dir_.path()).mkpath("Config.dat.bak/inside"));
   const QByteArray before = ReadAll(ConfigDat());
@@ -239,7 +239,7 @@ TEST_F(AgreementEditor, FailedSaveKeepsTheChangeInTheRegistry) {
 }
 
 TEST(AgreementEditorText, DeleteQuestionHasItsTwoLines) {
-  EXPECT_EQ(TAgreementEditor::DeleteQuestion(),
+  EXPECT_EQ(AgreementEditor::DeleteQuestion(),
             QStringLiteral("删除协议号可能会导致使用该协议号生成的文件无法打开，如果要修改协议号，"
                            "请使用“替换”按钮。\n确定要删除该协议号吗？"));
 }

@@ -37,14 +37,14 @@ QByteArray Cipher(const QByteArray& text) {
 const QByteArray kPayrollDescription = ToGbk(QStringLiteral("工资代发协议"));
 
 // Two agreements with histories, in registry order.
-void FillSample(TCnvList& list) {
-  TCnvItem& payroll = list.Add();
+void FillSample(AgreementRegistry& list) {
+  AgreementItem& payroll = list.Add();
   payroll.Kind = kAgreementPayroll;
   payroll.Description = kPayrollDescription;
   payroll.SetCurrent("P-OLD", "k0");
   payroll.SetCurrent("P-OLD", "k1");
   payroll.SetCurrent("P-NEW", "k2");
-  TCnvItem& withholding = list.Add();
+  AgreementItem& withholding = list.Add();
   withholding.Kind = kAgreementWithholding;
   withholding.Description = "";
   withholding.SetCurrent("W1", "");
@@ -92,15 +92,15 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
-std::vector<Snapshot> SnapshotOf(const TCnvList& list) {
+std::vector<Snapshot> SnapshotOf(const AgreementRegistry& list) {
   std::vector<Snapshot> out;
   for (int i = 0; i < list.Count(); ++i) {
-    const TCnvItem& item = list.Items(i);
+    const AgreementItem& item = list.Items(i);
     Snapshot s{item.Kind, item.Description, {}};
-    for (const TCnvNbrRec& n : item.Numbers) {
+    for (const AgreementNumberRecord& n : item.Numbers) {
       auto& entry = s.numbers[n.Number];
       entry.first = n.Age;
-      for (const TCnvKeyRec& k : n.Keys) entry.second[k.Key] = k.Age;
+      for (const AgreementKeyRecord& k : n.Keys) entry.second[k.Key] = k.Age;
     }
     out.push_back(s);
   }
@@ -110,7 +110,7 @@ std::vector<Snapshot> SnapshotOf(const TCnvList& list) {
 class RegistryFile : public RegistryTest {};
 
 TEST_F(RegistryFile, MissingFileIsAnEmptyLoadedRegistry) {
-  TCnvList list;
+  AgreementRegistry list;
   list.Add();
   list.Load();
   EXPECT_TRUE(list.Loaded);
@@ -119,17 +119,17 @@ TEST_F(RegistryFile, MissingFileIsAnEmptyLoadedRegistry) {
 }
 
 TEST_F(RegistryFile, SaveWritesTheLayoutFieldByField) {
-  TCnvList list;
+  AgreementRegistry list;
   FillSample(list);
   list.Save();
   EXPECT_EQ(ReadAll(ConfigDat()).toHex(), SampleBytes().toHex());
 }
 
 TEST_F(RegistryFile, LoadReadsWhatSaveWrote) {
-  TCnvList saved;
+  AgreementRegistry saved;
   FillSample(saved);
   saved.Save();
-  TCnvList loaded;
+  AgreementRegistry loaded;
   loaded.Load();
   ASSERT_TRUE(loaded.Loaded);
   EXPECT_EQ(SnapshotOf(loaded), SnapshotOf(saved));
@@ -141,23 +141,23 @@ TEST_F(RegistryFile, LoadReadsWhatSaveWrote) {
   EXPECT_EQ(loaded.Items(0).Numbers[1].Keys[0].Key, "k1");
   // Written again, the reordered registry still holds the same content.
   loaded.Save();
-  TCnvList again;
+  AgreementRegistry again;
   again.Load();
   EXPECT_EQ(SnapshotOf(again), SnapshotOf(saved));
 }
 
 TEST_F(RegistryFile, LoadDecodesIndependentlyBuiltBytes) {
   WriteAll(ConfigDat(), SampleBytes());
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
-  TCnvList expected;
+  AgreementRegistry expected;
   FillSample(expected);
   EXPECT_EQ(SnapshotOf(list), SnapshotOf(expected));
 }
 
 TEST_F(RegistryFile, LoadReplacesWhatWasInMemory) {
   WriteAll(ConfigDat(), SampleBytes());
-  TCnvList list;
+  AgreementRegistry list;
   list.Add().SetCurrent("STALE", "");
   list.Load();
   EXPECT_EQ(list.Count(), 2);
@@ -172,7 +172,7 @@ TEST_F(RegistryFile, OlderFormatIsConvertedAndRewrittenAtOnce) {
                                .Block("W1=wkey")
                                .Get();
   WriteAll(ConfigDat(), older);
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   ASSERT_TRUE(list.Loaded);
   ASSERT_EQ(list.Count(), 3);
@@ -190,7 +190,7 @@ TEST_F(RegistryFile, OlderFormatIsConvertedAndRewrittenAtOnce) {
   const QByteArray rewritten = ReadAll(ConfigDat());
   EXPECT_EQ(rewritten.left(8).toHex(), Bytes().I32(65535).I32(1).Get().toHex());
   EXPECT_EQ(ReadAll(Path("Config.dat.bak")), older);
-  TCnvList reread;
+  AgreementRegistry reread;
   reread.Load();
   EXPECT_EQ(SnapshotOf(reread), SnapshotOf(list));
   EXPECT_EQ(ReadAll(ConfigDat()), rewritten);  // no second conversion
@@ -208,7 +208,7 @@ TEST_F(RegistryFile, OlderFormatMayEndEarlyAndLackKeys) {
   };
   for (const Case& c : cases) {
     WriteAll(ConfigDat(), c.bytes);
-    TCnvList list;
+    AgreementRegistry list;
     if (c.count < 0) {
       EXPECT_THROW(list.Load(), DamagedDataError);
       continue;
@@ -222,7 +222,7 @@ TEST_F(RegistryFile, OlderFormatMayEndEarlyAndLackKeys) {
 // Every refusal: the message, Loaded false, nothing kept in memory, the file untouched.
 void ExpectRefused(const RegistryTest& test, const QString& file, const QByteArray& bytes,
                    const char* what) {
-  TCnvList list;
+  AgreementRegistry list;
   list.Add();
   try {
     list.Load();
@@ -316,7 +316,7 @@ TEST_F(RegistryFile, ImpossibleCountsAndAgesAreRefused) {
   }
   // The same shape with valid values loads: the table is not refusing everything.
   WriteAll(ConfigDat(), one(2, 1, 0, 1, 0));
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   EXPECT_EQ(list.KeyOf("N"), "K");
 }
@@ -330,7 +330,7 @@ TEST_F(RegistryFile, DamagedFileIsRetriedByGetCnvList) {
   EXPECT_THROW(GetCnvList(), DamagedDataError);
   EXPECT_THROW(GetCnvList(), DamagedDataError);  // tried again, refused again
   WriteAll(ConfigDat(), SampleBytes());
-  TCnvList& registry = GetCnvList();
+  AgreementRegistry& registry = GetCnvList();
   EXPECT_TRUE(registry.Loaded);
   EXPECT_EQ(registry.KeyOf("P-NEW"), "k2");
   // Loaded once: a later change of the file is not seen until it is marked unloaded.
@@ -351,14 +351,14 @@ TEST_F(RegistryFile, SaveKeepsThePreviousFileAsBackupAndIsOwnerOnly) {
   const QByteArray previous = Bytes().Raw(SampleBytes()).Get();
   WriteAll(ConfigDat(), previous);
   ASSERT_EQ(chmod(QFile::encodeName(ConfigDat()).constData(), 0644), 0);
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   list.Items(0).SetCurrent("P-3", "k3");
   list.Save();
   EXPECT_EQ(ReadAll(Path("Config.dat.bak")), previous);
   EXPECT_EQ(ModeOf(ConfigDat()), 0600u);
   EXPECT_EQ(ModeOf(Path("Config.dat.bak")), 0600u);
-  TCnvList reread;
+  AgreementRegistry reread;
   reread.Load();
   EXPECT_EQ(reread.KeyOf("P-3"), "k3");
   // No temporary files stay behind.
@@ -367,7 +367,7 @@ TEST_F(RegistryFile, SaveKeepsThePreviousFileAsBackupAndIsOwnerOnly) {
 }
 
 TEST_F(RegistryFile, FirstSaveMakesNoBackup) {
-  TCnvList list;
+  AgreementRegistry list;
   FillSample(list);
   list.Save();
   EXPECT_FALSE(QFileInfo::exists(Path("Config.dat.bak")));
@@ -376,7 +376,7 @@ TEST_F(RegistryFile, FirstSaveMakesNoBackup) {
 
 // A save that fails reports why, leaves the old file as it was and keeps the change in memory.
 // Returns the message.
-QString ExpectSaveFails(TCnvList& list, const QString& file, const QByteArray& old) {
+QString ExpectSaveFails(AgreementRegistry& list, const QString& file, const QByteArray& old) {
   list.Items(0).SetCurrent("CHANGED", "");
   QString message;
   try {
@@ -433,7 +433,7 @@ class ReadOnlyFolder {
 
 TEST_F(RegistryFile, SaveIntoAReadOnlyFolderFails) {
   WriteAll(ConfigDat(), SampleBytes());
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   {
     ReadOnlyFolder readOnly(dir_.path());
@@ -450,7 +450,7 @@ TEST_F(RegistryFile, SaveIntoAReadOnlyFolderFails) {
 
 TEST_F(RegistryFile, SaveThatCannotKeepTheBackupFailsAndChangesNothing) {
   WriteAll(ConfigDat(), SampleBytes());
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   // A folder in the backup's place cannot be replaced, whoever runs the test.
   ASSERT_TRUE(QDir(dir_.path()).mkpath("Config.dat.bak/inside"));
@@ -461,7 +461,7 @@ TEST_F(RegistryFile, SaveThatCannotKeepTheBackupFailsAndChangesNothing) {
 // A file-size limit stands for a full disk: the write fails with the system's cause (SIGXFSZ
 // ignored, as the program does), and neither file nor a temporary one is left changed.
 TEST_F(RegistryFile, SaveBeyondAFileSizeLimitGivesTheCauseAndChangesNothing) {
-  TCnvList list;
+  AgreementRegistry list;
   for (int i = 0; i < 100; ++i) list.Add().SetCurrent("N" + QByteArray::number(i), "key");
   list.Save();
   const QByteArray old = ReadAll(ConfigDat());
@@ -488,7 +488,7 @@ TEST_F(RegistryFile, SaveBeyondAFileSizeLimitGivesTheCauseAndChangesNothing) {
 
 TEST_F(RegistryFile, SaveIntoAMissingFolderFails) {
   AppPaths::SetConfigDirOverride(dir_.filePath("missing"));
-  TCnvList list;
+  AgreementRegistry list;
   list.Add().SetCurrent("A", "");
   EXPECT_THROW(list.Save(), OrdalError);
   EXPECT_FALSE(QFileInfo::exists(dir_.filePath("missing")));

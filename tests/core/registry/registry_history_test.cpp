@@ -7,22 +7,22 @@
 namespace ordal {
 namespace {
 
-std::map<QByteArray, int> numberAges(const TCnvItem& item) {
+std::map<QByteArray, int> numberAges(const AgreementItem& item) {
   std::map<QByteArray, int> ages;
-  for (const TCnvNbrRec& n : item.Numbers) ages[n.Number] = n.Age;
+  for (const AgreementNumberRecord& n : item.Numbers) ages[n.Number] = n.Age;
   return ages;
 }
 
-std::map<QByteArray, int> keyAges(const TCnvItem& item, const QByteArray& number) {
+std::map<QByteArray, int> keyAges(const AgreementItem& item, const QByteArray& number) {
   std::map<QByteArray, int> ages;
-  for (const TCnvNbrRec& n : item.Numbers)
+  for (const AgreementNumberRecord& n : item.Numbers)
     if (n.Number == number)
-      for (const TCnvKeyRec& k : n.Keys) ages[k.Key] = k.Age;
+      for (const AgreementKeyRecord& k : n.Keys) ages[k.Key] = k.Age;
   return ages;
 }
 
 // The ages of every history are exactly 0..n-1 and n is at most six.
-void expectInvariants(const TCnvItem& item) {
+void expectInvariants(const AgreementItem& item) {
   auto check = [](const QList<int>& ages) {
     ASSERT_LE(ages.size(), kHistoryDepth);
     QList<int> sorted = ages;
@@ -30,17 +30,17 @@ void expectInvariants(const TCnvItem& item) {
     for (int i = 0; i < sorted.size(); ++i) EXPECT_EQ(sorted[i], i);
   };
   QList<int> numbers;
-  for (const TCnvNbrRec& n : item.Numbers) {
+  for (const AgreementNumberRecord& n : item.Numbers) {
     numbers.append(n.Age);
     QList<int> keys;
-    for (const TCnvKeyRec& k : n.Keys) keys.append(k.Age);
+    for (const AgreementKeyRecord& k : n.Keys) keys.append(k.Age);
     check(keys);
   }
   check(numbers);
 }
 
 TEST(CnvItem, FirstSetCurrentGivesOneNumberWithOneKey) {
-  TCnvItem item;
+  AgreementItem item;
   EXPECT_EQ(item.CurrentNumber(), QByteArray());
   EXPECT_EQ(item.CurrentKey(), QByteArray());
   item.SetCurrent("A1", "k1");
@@ -51,8 +51,8 @@ TEST(CnvItem, FirstSetCurrentGivesOneNumberWithOneKey) {
 }
 
 TEST(CnvItem, NewKeyForTheCurrentNumberPushesTheOldKeyBack) {
-  TCnvList list;
-  TCnvItem& item = list.Add();
+  AgreementRegistry list;
+  AgreementItem& item = list.Add();
   item.Kind = kAgreementPayroll;
   item.SetCurrent("A1", "old");
   item.SetCurrent("A1", "new");
@@ -68,8 +68,8 @@ TEST(CnvItem, NewKeyForTheCurrentNumberPushesTheOldKeyBack) {
 }
 
 TEST(CnvItem, SevenNumbersKeepTheLastSix) {
-  TCnvList list;
-  TCnvItem& item = list.Add();
+  AgreementRegistry list;
+  AgreementItem& item = list.Add();
   const QByteArray numbers[] = {"N1", "N2", "N3", "N4", "N5", "N6", "N7"};
   for (const QByteArray& n : numbers) {
     item.SetCurrent(n, "k" + n);
@@ -94,7 +94,7 @@ TEST(CnvItem, SevenNumbersKeepTheLastSix) {
 }
 
 TEST(CnvItem, SevenKeysKeepTheLastSix) {
-  TCnvItem item;
+  AgreementItem item;
   for (int i = 1; i <= 7; ++i) item.SetCurrent("A", "k" + QByteArray::number(i));
   expectInvariants(item);
   const auto ages = keyAges(item, "A");
@@ -105,7 +105,7 @@ TEST(CnvItem, SevenKeysKeepTheLastSix) {
 }
 
 TEST(CnvItem, FormerNumberOfAgeThreeMadeCurrentAgain) {
-  TCnvItem item;
+  AgreementItem item;
   for (const char* n : {"N1", "N2", "N3", "N4", "N5", "N6"}) item.SetCurrent(n, "k");
   ASSERT_EQ(numberAges(item).at("N3"), 3);
   item.SetCurrent("N3", "k");
@@ -117,7 +117,7 @@ TEST(CnvItem, FormerNumberOfAgeThreeMadeCurrentAgain) {
 }
 
 TEST(CnvItem, FormerNumberTakesItsOwnKeyHistory) {
-  TCnvItem item;
+  AgreementItem item;
   item.SetCurrent("A", "ka1");
   item.SetCurrent("B", "kb1");
   item.SetCurrent("A", "ka2");  // A again, with a new key
@@ -130,8 +130,8 @@ TEST(CnvItem, FormerNumberTakesItsOwnKeyHistory) {
 }
 
 TEST(CnvItem, ComparisonsAreExact) {
-  TCnvList list;
-  TCnvItem& item = list.Add();
+  AgreementRegistry list;
+  AgreementItem& item = list.Add();
   item.SetCurrent("abc", "Key");
   item.SetCurrent("ABC", "key");
   EXPECT_EQ(item.Numbers.size(), 2);
@@ -142,12 +142,12 @@ TEST(CnvItem, ComparisonsAreExact) {
 }
 
 TEST(CnvList, FindByNumberSeesCurrentNumbersOnlyWhileHasNumberSeesTheHistory) {
-  TCnvList list;
-  TCnvItem& first = list.Add();
+  AgreementRegistry list;
+  AgreementItem& first = list.Add();
   first.Description = "first";
   first.SetCurrent("OLD", "k1");
   first.SetCurrent("NEW", "k2");
-  TCnvItem& second = list.Add();
+  AgreementItem& second = list.Add();
   second.Description = "second";
   second.SetCurrent("OTHER", "k3");
 
@@ -167,9 +167,9 @@ TEST(CnvList, FindByNumberSeesCurrentNumbersOnlyWhileHasNumberSeesTheHistory) {
 }
 
 TEST(CnvList, DeleteForgetsTheWholeHistory) {
-  TCnvList list;
+  AgreementRegistry list;
   list.Add().SetCurrent("A", "ka");
-  TCnvItem& b = list.Add();
+  AgreementItem& b = list.Add();
   b.SetCurrent("B0", "kb0");
   b.SetCurrent("B", "kb");
   list.Delete(1);
@@ -180,7 +180,7 @@ TEST(CnvList, DeleteForgetsTheWholeHistory) {
 }
 
 TEST(CnvList, FillOperationsListOnlyTheirKindInRegistryOrder) {
-  TCnvList list;
+  AgreementRegistry list;
   struct {
     uint8_t kind;
     const char* number;
@@ -190,7 +190,7 @@ TEST(CnvList, FillOperationsListOnlyTheirKindInRegistryOrder) {
                     {2, "W1", "withholding", "12345678"},
                     {1, "P2", "payroll two", ""}};
   for (const auto& a : agreements) {
-    TCnvItem& item = list.Add();
+    AgreementItem& item = list.Add();
     item.Kind = a.kind;
     item.Description = a.description;
     item.SetCurrent("former", "x");
@@ -199,10 +199,10 @@ TEST(CnvList, FillOperationsListOnlyTheirKindInRegistryOrder) {
   EXPECT_EQ(FillNumberBox(list, 1), (QStringList{"P1", "P2"}));
   EXPECT_EQ(FillNumberBox(list, 2), (QStringList{"W1"}));
   EXPECT_EQ(FillNumberBox(list, 3), QStringList());
-  EXPECT_EQ(FillAgreementList(list, 1), (QList<TAgreementRow>{{"P1", "payroll one", "***", "abc"},
-                                                              {"P2", "payroll two", "", ""}}));
+  EXPECT_EQ(FillAgreementList(list, 1), (QList<AgreementRow>{{"P1", "payroll one", "***", "abc"},
+                                                             {"P2", "payroll two", "", ""}}));
   EXPECT_EQ(FillAgreementList(list, 2),
-            (QList<TAgreementRow>{{"W1", "withholding", "********", "12345678"}}));
+            (QList<AgreementRow>{{"W1", "withholding", "********", "12345678"}}));
 }
 
 }  // namespace

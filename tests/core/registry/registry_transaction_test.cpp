@@ -38,19 +38,19 @@ using namespace std::chrono_literals;
 using testing::RegistryTest;
 
 // Agreement i as every writer below makes it, i being the count before.
-void AddNumbered(TCnvList& list) {
+void AddNumbered(AgreementRegistry& list) {
   const QByteArray i = QByteArray::number(list.Count());
-  TCnvItem& item = list.Add();
+  AgreementItem& item = list.Add();
   item.Kind = kAgreementPayroll;
   item.Description = "d" + i;
   item.SetCurrent("K" + i, "k" + i);
 }
 
 // n when the agreements are exactly those AddNumbered makes for 0..n-1, else -1.
-int NumberedCount(const std::vector<const TCnvItem*>& items) {
+int NumberedCount(const std::vector<const AgreementItem*>& items) {
   for (size_t i = 0; i < items.size(); ++i) {
     const QByteArray n = QByteArray::number(qsizetype(i));
-    const TCnvItem& item = *items[i];
+    const AgreementItem& item = *items[i];
     if (item.Kind != kAgreementPayroll || item.Description != "d" + n || item.Numbers.size() != 1 ||
         item.CurrentNumber() != "K" + n || item.CurrentKey() != "k" + n)
       return -1;
@@ -58,8 +58,8 @@ int NumberedCount(const std::vector<const TCnvItem*>& items) {
   return int(items.size());
 }
 
-int NumberedCount(const TCnvList& list) {
-  std::vector<const TCnvItem*> items;
+int NumberedCount(const AgreementRegistry& list) {
+  std::vector<const AgreementItem*> items;
   for (int i = 0; i < list.Count(); ++i) items.push_back(&list.Items(i));
   return NumberedCount(items);
 }
@@ -70,8 +70,8 @@ int NumberedCountOfFile(const QString& path) {
   if (!file.open(QIODevice::ReadOnly)) return -1;
   try {
     const RegistryContent content = ReadRegistry(file, Settings::RegistryKey());
-    std::vector<const TCnvItem*> items;
-    for (const TCnvItem& item : content.Items) items.push_back(&item);
+    std::vector<const AgreementItem*> items;
+    for (const AgreementItem& item : content.Items) items.push_back(&item);
     return NumberedCount(items);
   } catch (const OrdalError&) {
     return -1;
@@ -117,13 +117,13 @@ class RegistryTransactionTest : public RegistryTest {
     // fork() copies this thread only; a second one could hold a lock the child then needs.
     ASSERT_EQ(ThreadCount(), 1);
   }
-  QString LockFile() const { return TRegistryLock::FileName(); }
+  QString LockFile() const { return RegistryLock::FileName(); }
   QStringList Entries() const {
     return QDir(dir_.path())
         .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   }
   QByteArray Saved(int count) {
-    TCnvList list;
+    AgreementRegistry list;
     for (int i = 0; i < count; ++i) AddNumbered(list);
     list.Save();
     return ReadAll(ConfigDat());
@@ -135,7 +135,7 @@ TEST_F(RegistryTransactionTest, LockOfALiveHolderIsRefusedInTimeAndTakenOverOnce
   int ready[2];
   ASSERT_EQ(pipe(ready), 0);
   const pid_t holder = Spawn([&] {
-    TRegistryLock lock;
+    RegistryLock lock;
     if (write(ready[1], "x", 1) != 1) return;
     for (;;) pause();
   });
@@ -146,9 +146,9 @@ TEST_F(RegistryTransactionTest, LockOfALiveHolderIsRefusedInTimeAndTakenOverOnce
   close(ready[1]);
   EXPECT_EQ(ModeOf(LockFile()) & 0777, 0600u);
 
-  TCnvList list;
+  AgreementRegistry list;
   try {
-    TRegistryTransaction change(list, 300ms);
+    RegistryTransaction change(list, 300ms);
     ADD_FAILURE() << "the lock of a live program was taken";
   } catch (const OrdalError& e) {
     const QString held = QStringLiteral("进程号%1").arg(holder);
@@ -165,13 +165,13 @@ TEST_F(RegistryTransactionTest, LockOfALiveHolderIsRefusedInTimeAndTakenOverOnce
   KillAndReap(holder);
   ASSERT_TRUE(QFileInfo::exists(LockFile()));
   {
-    TRegistryTransaction change(list, 2000ms);
+    RegistryTransaction change(list, 2000ms);
     EXPECT_EQ(NumberedCount(list), 1);
     AddNumbered(list);
     change.Commit();
   }
   EXPECT_FALSE(QFileInfo::exists(LockFile()));
-  TCnvList reread;
+  AgreementRegistry reread;
   reread.Load();
   EXPECT_EQ(NumberedCount(reread), 2);
 }
@@ -183,17 +183,17 @@ TEST_F(RegistryTransactionTest, EmptyLockFileOfAProgramKilledWhileMakingItIsTake
   ASSERT_TRUE(lock.setFileTime(QDateTime::currentDateTime().addSecs(-5),
                                QFileDevice::FileModificationTime));
   lock.close();
-  TCnvList list;
-  TRegistryTransaction change(list, 2000ms);
+  AgreementRegistry list;
+  RegistryTransaction change(list, 2000ms);
   AddNumbered(list);
   EXPECT_NO_THROW(change.Commit());
 }
 
 TEST_F(RegistryTransactionTest, LockThatCannotBeMadeGivesTheSystemsCause) {
   AppPaths::SetConfigDirOverride(dir_.filePath("missing"));
-  TCnvList list;
+  AgreementRegistry list;
   try {
-    TRegistryTransaction change(list, 300ms);
+    RegistryTransaction change(list, 300ms);
     ADD_FAILURE() << "locked in a missing folder";
   } catch (const OrdalError& e) {
     EXPECT_EQ(e.message(),
@@ -204,61 +204,61 @@ TEST_F(RegistryTransactionTest, LockThatCannotBeMadeGivesTheSystemsCause) {
 }
 
 TEST_F(RegistryTransactionTest, ReadsAgainOnlyWhatAnotherProgramSaved) {
-  TCnvList mine;
+  AgreementRegistry mine;
   mine.Load();
-  TCnvList other;  // another program, saving meanwhile
+  AgreementRegistry other;  // another program, saving meanwhile
   other.Load();
   AddNumbered(other);
   other.Save();
   {
-    TRegistryTransaction change(mine);
+    RegistryTransaction change(mine);
     EXPECT_TRUE(change.Reread());
     ASSERT_EQ(NumberedCount(mine), 1);
     AddNumbered(mine);
     change.Commit();
   }
-  TCnvList disk;
+  AgreementRegistry disk;
   disk.Load();
   EXPECT_EQ(NumberedCount(disk), 2);
 
   // The file as this registry wrote it: what it holds in memory stays, saved or not.
   mine.Items(0).Description = "unsaved";
   {
-    TRegistryTransaction change(mine);
+    RegistryTransaction change(mine);
     EXPECT_FALSE(change.Reread());
     EXPECT_EQ(mine.Items(0).Description, "unsaved");
   }
   // Without Commit nothing is written.
-  TCnvList again;
+  AgreementRegistry again;
   again.Load();
   EXPECT_EQ(NumberedCount(again), 2);
 }
 
 TEST_F(RegistryTransactionTest, EditorAppliesNothingOverAnotherProgramsSave) {
   Saved(1);
-  TCnvList registry;
+  AgreementRegistry registry;
   registry.Load();
-  TAgreementEditor editor(registry);
+  AgreementEditor editor(registry);
   ASSERT_FALSE(editor.Add(1, {"N1", "mine", "k", "k"}).has_value());
   ASSERT_FALSE(editor.Replace(1, 0, {"K0", "renamed", "k0", "k0"}).has_value());
 
-  TCnvList other;
+  AgreementRegistry other;
   other.Load();
   AddNumbered(other);
   other.Save();
   const QByteArray theirs = ReadAll(ConfigDat());
 
-  EXPECT_EQ(editor.ApplyChanges(), TAgreementEditor::ApplyResult::ChangedElsewhere);
+  EXPECT_EQ(editor.ApplyChanges(), AgreementEditor::ApplyResult::ChangedElsewhere);
   EXPECT_EQ(ReadAll(ConfigDat()), theirs);
   // The registry now shows their state, none of the editor's changes.
   EXPECT_EQ(NumberedCount(registry), 2);
   EXPECT_FALSE(registry.HasNumber("N1"));
 
   // Entered again on their state, the change keeps theirs.
-  TAgreementEditor again(registry);
+  AgreementEditor again(registry);
   ASSERT_FALSE(again.Add(1, {"N1", "mine", "k", "k"}).has_value());
-  EXPECT_EQ(again.ApplyChanges(), TAgreementEditor::ApplyResult::Saved);
-  TCnvList disk;
+  EXPECT_EQ(again.ApplyChanges(), AgreementEditor::ApplyResult::Saved);
+  AgreementRegistry disk;
   disk.Load();
   EXPECT_EQ(disk.Count(), 3);
   EXPECT_TRUE(disk.HasNumber("K1"));
@@ -268,13 +268,13 @@ TEST_F(RegistryTransactionTest, EditorAppliesNothingOverAnotherProgramsSave) {
 TEST_F(RegistryTransactionTest, OlderFormatIsConvertedOnceUnderTheLock) {
   const QByteArray older = testing::Bytes().Block("A=a").Get();
   WriteAll(ConfigDat(), older);
-  TCnvList first;
+  AgreementRegistry first;
   first.Load();
   const QByteArray converted = ReadAll(ConfigDat());
   EXPECT_NE(converted, older);
   EXPECT_EQ(ReadAll(Path("Config.dat.bak")), older);
   // A second program finds the current format: it neither converts nor backs up again.
-  TCnvList second;
+  AgreementRegistry second;
   second.Load();
   EXPECT_EQ(ReadAll(ConfigDat()), converted);
   EXPECT_EQ(ReadAll(Path("Config.dat.bak")), older);
@@ -297,7 +297,7 @@ TEST_F(RegistryTransactionTest, TargetsThatAreNotRegularFiles) {
   const QByteArray before = Saved(1);
   // A pipe in the backup's place: refused, left as it is, Config.dat unchanged.
   ASSERT_EQ(mkfifo(QFile::encodeName(Path("Config.dat.bak")).constData(), 0600), 0);
-  TCnvList list;
+  AgreementRegistry list;
   list.Load();
   AddNumbered(list);
   try {
@@ -315,7 +315,7 @@ TEST_F(RegistryTransactionTest, TargetsThatAreNotRegularFiles) {
   // A pipe as Config.dat is refused at once instead of waiting for a writer.
   QFile::remove(ConfigDat());
   ASSERT_EQ(mkfifo(QFile::encodeName(ConfigDat()).constData(), 0600), 0);
-  TCnvList reader;
+  AgreementRegistry reader;
   EXPECT_THROW(reader.Load(), OrdalError);
   QFile::remove(ConfigDat());
 
@@ -326,7 +326,7 @@ TEST_F(RegistryTransactionTest, TargetsThatAreNotRegularFiles) {
   ASSERT_TRUE(QFile::link(real, ConfigDat()));
   list.Save();
   EXPECT_TRUE(S_ISLNK(ModeOf(ConfigDat())));
-  TCnvList through;
+  AgreementRegistry through;
   through.Load();
   EXPECT_EQ(NumberedCount(through), 2);
   EXPECT_EQ(ModeOf(real) & 0777, 0600u);
@@ -355,8 +355,8 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
     const pid_t saver = Spawn([] {
       for (;;) {
         try {
-          TCnvList registry;
-          TRegistryTransaction change(registry);
+          AgreementRegistry registry;
+          RegistryTransaction change(registry);
           AddNumbered(registry);
           change.Commit();
         } catch (const OrdalError&) {
@@ -367,7 +367,7 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
     usleep(useconds_t(delayUs(random)));
     KillAndReap(saver);
 
-    TCnvList main;
+    AgreementRegistry main;
     ASSERT_NO_THROW(main.Load());
     const int count = NumberedCount(main);
     ASSERT_GE(count, previous);
@@ -384,9 +384,9 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
     }
     previous = count;
   }
-  TCnvList last;
+  AgreementRegistry last;
   {
-    TRegistryTransaction change(last);
+    RegistryTransaction change(last);
     AddNumbered(last);
     change.Commit();
   }

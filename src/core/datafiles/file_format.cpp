@@ -1,0 +1,131 @@
+#include "datafiles/file_format.h"
+
+#include <exception>
+
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "records/record_table.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+int countOf(const RecordTable* table) { return table ? table->RecordCount() : -1; }
+
+}  // namespace
+
+void CancelPendingRecord(RecordTable* table) {
+  if (table && (table->State() == TableState::Insert || table->State() == TableState::Edit))
+    table->Cancel();
+}
+
+QString FailureTextOf(const std::exception& e) {
+  const QString unknown = QStringLiteral("未知错误.");
+  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
+    return own->message().isEmpty() ? unknown : own->message();
+  const QString what = QString::fromLocal8Bit(e.what());
+  return what.isEmpty() ? unknown : what;
+}
+
+FileFormat::FileFormat() : ProgressDlg(&GlobalProgress()) {}
+
+FileFormat::~FileFormat() = default;
+
+QList<QByteArray>& FileFormat::PrimaryFields() {
+  if (!primaryFields_) primaryFields_ = std::make_unique<QList<QByteArray>>();
+  return *primaryFields_;
+}
+
+QList<QByteArray>& FileFormat::SecondaryFields() {
+  if (!secondaryFields_) secondaryFields_ = std::make_unique<QList<QByteArray>>();
+  return *secondaryFields_;
+}
+
+ordal::HeaderValues& FileFormat::HeaderValues() {
+  if (!headerValues_) headerValues_ = std::make_unique<ordal::HeaderValues>();
+  return *headerValues_;
+}
+
+void FileFormat::Fail(const QString& message) {
+  Status = kStatusFailed;
+  FailMessage = message;
+  if (ProgressDlg) ProgressDlg->SetStatus(message);
+}
+
+bool FileFormat::CancelRequested() {
+  ProgressDlg->ProcessMessages();
+  return ProgressDlg->Cancelled();
+}
+
+// An error that escapes a worker is a failure like any other: it must set Status, or Read
+// would keep the half-read records.
+bool FileFormat::runWorker(bool reading) {
+  return ProgressDlg->Run([this, reading]() -> bool {
+    try {
+      return reading ? DoRead() : DoWrite();
+    } catch (const OrdalError& e) {
+      Fail(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message());
+    } catch (const std::exception& e) {
+      const QString text = QString::fromLocal8Bit(e.what());
+      Fail(text.isEmpty() ? QStringLiteral("未知错误.") : text);
+    } catch (...) {
+      Fail(QStringLiteral("未知错误."));
+    }
+    return false;
+  });
+}
+
+void FileFormat::Read() {
+  const int primaryCount = countOf(PrimaryTable);
+  const int secondaryCount = countOf(SecondaryTable);
+  ControlsDisabledScope primaryScope(PrimaryTable);
+  ControlsDisabledScope secondaryScope(SecondaryTable);
+  NonDigitAccountSeen = false;
+  runWorker(true);
+  if (Status != kStatusOk) {
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
+    TruncateTable(PrimaryTable, primaryCount);
+    TruncateTable(SecondaryTable, secondaryCount);
+  } else if (ChecksAccounts() && NonDigitAccountSeen && Report.IsEmpty()) {
+    // An import names each such account among its findings instead.
+    CurrentPrompter().MsgBox(QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."),
+                             MsgKind::Warning, MsgButtons::Ok);
+  }
+}
+
+void FileFormat::Write() {
+  ControlsDisabledScope primaryScope(PrimaryTable);
+  ControlsDisabledScope secondaryScope(SecondaryTable);
+  runWorker(false);
+}
+
+bool FileFormat::DoRead() { return Status == kStatusOk; }
+
+bool FileFormat::DoWrite() { return Status == kStatusOk; }
+
+bool FileFormat::HasNameField() const {
+  return FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData;
+}
+
+bool FileFormat::ChecksAccounts() const {
+  return FileKind == kPayrollData || FileKind == kWithholdingData;
+}
+
+bool FileFormat::SelectReadFile() { return false; }
+
+bool FileFormat::SelectWriteFile() { return false; }
+
+// Rolls back by the stored order: appended records are always the last ones stored, whatever
+// index the table shows.
+void TruncateTable(RecordTable* table, int count) {
+  if (!table || table->RecordCount() <= count) return;
+  ControlsDisabledScope scope(table);
+  if (count <= 0)
+    table->Clear();
+  else
+    table->Truncate(count);
+}
+
+}  // namespace ordal

@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+#include <cstdint>
+#include <exception>
+#include <memory>
+#include <vector>
+
+#include "feedback/import_report.h"
+#include "records/currency.h"
+#include "records/file_kind.h"
+#include "records/header_values.h"
+
+namespace ordal {
+
+class Progress;
+class RecordTable;
+
+// Status of an operation.
+enum : uint8_t { kStatusOk = 0, kStatusFailed = 1, kStatusCancelled = 2 };
+
+// The base of every file operator: one object per read or write of one file format.
+// The caller sets the tables, the kind and the file name (or calls SelectReadFile /
+// SelectWriteFile), calls Read or Write, inspects Status and copies out the results.
+// Operators never own the record tables.
+class FileFormat {
+ public:
+  FileFormat();
+  virtual ~FileFormat();
+  FileFormat(const FileFormat&) = delete;
+  FileFormat& operator=(const FileFormat&) = delete;
+
+  QString FileName;
+  int32_t RecordTotal = 0;
+  uint8_t Status = kStatusOk;
+  uint8_t FileKind = kKindUndecided;
+  RecordTable* PrimaryTable = nullptr;
+  RecordTable* SecondaryTable = nullptr;
+  Currency AmountTotal;
+  Currency TransactedTotal;
+  Currency OriginalTotal;
+  Progress* ProgressDlg;  // the shared progress dialog; not owned
+  QString FailMessage;
+  bool NonDigitAccountSeen = false;
+
+  // Imports read into PrimaryTable as a staging table (StagedImport): the reader appends only
+  // the rows it can take, puts every finding into Report and never asks a person; a value
+  // problem is a finding, not a failure. The caller shows or prints the report and stores
+  // the staged records, and only then is the document changed.
+  ImportReport Report;
+  // In, import: 清空现有数据 was chosen; the document's records go when the staged ones are
+  // stored, never before.
+  bool ClearExisting = false;
+
+  QList<QByteArray>& PrimaryFields();
+  QList<QByteArray>& SecondaryFields();
+  ordal::HeaderValues& HeaderValues();
+  bool HasPrimaryFields() const { return primaryFields_ != nullptr; }
+  bool HasSecondaryFields() const { return secondaryFields_ != nullptr; }
+  bool HasHeaderValues() const { return headerValues_ != nullptr; }
+
+  // Runs DoRead under the progress dialog; a failed or cancelled read rolls the tables back
+  // to their earlier record counts.
+  void Read();
+  // Runs DoWrite under the progress dialog. No roll-back.
+  void Write();
+  // Status := failed, FailMessage := message, shown on the progress dialog's status line.
+  void Fail(const QString& message);
+
+  virtual bool DoRead();
+  virtual bool DoWrite();
+  virtual bool HasNameField() const;
+  virtual bool ChecksAccounts() const;
+  virtual bool SelectReadFile();
+  virtual bool SelectWriteFile();
+
+ protected:
+  // The worker's frame: pending messages, then the cancel flag.
+  bool CancelRequested();
+
+ private:
+  bool runWorker(bool reading);
+  std::unique_ptr<QList<QByteArray>> primaryFields_;
+  std::unique_ptr<QList<QByteArray>> secondaryFields_;
+  std::unique_ptr<ordal::HeaderValues> headerValues_;
+};
+
+// One column of a foreign format mapped to a field of a table.
+struct FieldInfo {
+  int FieldIndex = -1;  // -1: the table has no such field; -2: carried by another column
+  QString DisplayName;
+};
+using TFieldInfos = std::vector<FieldInfo>;
+
+// The canonical columns of a kind mapped to the fields of `table`.
+int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos);
+// The canonical field names of a kind's layout, in layout order.
+void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
+// Keeps the first `count` records of the table (all go when count <= 0).
+void TruncateTable(RecordTable* table, int count);
+// Drops a pending insertion or edit: a failed read must not leave one behind.
+void CancelPendingRecord(RecordTable* table);
+// What a failure shows: the error's own text, "未知错误." when it carries none. A damaged
+// Config.dat met on the way keeps its own message.
+QString FailureTextOf(const std::exception& e);
+
+}  // namespace ordal

@@ -1,0 +1,608 @@
+#include "datafiles/standard_format.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <exception>
+#include <limits>
+#include <vector>
+
+#include "config/settings.h"
+#include "crypto/cipher_stream.h"
+#include "crypto/string_cipher.h"
+#include "datafiles/return_import.h"
+#include "datafiles/xml_format.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "files/file_error_text.h"
+#include "files/safe_save.h"
+#include "records/record_table.h"
+#include "records/value_checks.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+const char kInvalidFile[] = "该文件不是合法文件，或文件损坏";
+const char kKindMismatch[] = "文件类型不匹配，或文件损坏.";
+const char kChecksumWrong[] = "文件校验值错.";
+const char kNumberUnknown[] = "文件中协议号不匹配，或文件损坏.";
+const char kKeyUnknown[] = "文件中密钥不匹配，或文件损坏.";
+const char kKindUnknown[] = "文件类型未知.";
+const char kNewerVersion[] = "应用程序版本低于文件版本，请及时更新程序.";
+const char kUnknownError[] = "未知错误.";
+
+constexpr qint64 kCheckValueSize = 16;
+constexpr qint64 kZeroTailSize = 256;
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+[[noreturn]] void throwInvalid() { throw DamagedDataError(text(kInvalidFile)); }
+
+// The lines of the layout-and-header text: CR LF, a lone CR and a lone LF each end a line.
+QList<QByteArray> splitLines(const QByteArray& textBytes) {
+  QList<QByteArray> lines;
+  qsizetype start = 0;
+  const qsizetype n = textBytes.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const char c = textBytes[i];
+    if (c != '\r' && c != '\n') continue;
+    lines.append(textBytes.mid(start, i - start));
+    if (c == '\r' && i + 1 < n && textBytes[i + 1] == '\n') ++i;
+    start = i + 1;
+  }
+  if (start < n) lines.append(textBytes.mid(start));
+  return lines;
+}
+
+// Whether a deciphered text could have been written at all: well-formed GBK without control
+// characters other than tab and line ends. A file without a check value has only this to show
+// that a changed byte garbled a block. A lead byte may end the text: older writers cut values
+// to their width byte by byte.
+bool isPlausibleText(const QByteArray& text) {
+  const qsizetype n = text.size();
+  for (qsizetype i = 0; i < n; ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x20) {
+      if (b != '\t' && b != '\r' && b != '\n') return false;
+    } else if (b == 0xFF) {
+      return false;
+    } else if (IsGbkLeadByte(b)) {
+      if (++i == n) return true;
+      const auto trail = static_cast<unsigned char>(text[i]);
+      if (trail < 0x40 || trail == 0x7F || trail == 0xFF) return false;
+    }
+  }
+  return true;
+}
+
+// A field name as the writers put it: Latin letters, digits and underscores.
+bool isFieldName(const QByteArray& name) {
+  if (name.isEmpty()) return false;
+  for (const char c : name)
+    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '_'))
+      return false;
+  return true;
+}
+
+// A header line: a name, "=" and a value.
+bool isHeaderLine(const QByteArray& line) {
+  const qsizetype eq = line.indexOf('=');
+  return eq > 0 && isFieldName(line.left(eq));
+}
+
+QByteArray renamedField(const QByteArray& name) {
+  if (name == "XSGNDAT") return QByteArrayLiteral("XISUDAT");
+  if (name == "XEXPDAT") return QByteArrayLiteral("XVALDAT");
+  return name;
+}
+
+// The check value of what is on the disk so far, read back from the new file's start; the
+// device is left at its end.
+Md5::Digest digestOfWritten(QIODevice& file) {
+  if (!file.seek(0)) throw OrdalError(file.errorString());
+  Md5 md5;
+  char block[64 * 1024];
+  for (;;) {
+    const qint64 got = file.read(block, sizeof block);
+    if (got < 0) throw OrdalError(file.errorString());
+    if (got == 0) break;
+    md5.Update(block, size_t(got));
+  }
+  return md5.Final();
+}
+
+}  // namespace
+
+// --- reading ---------------------------------------------------------------------------
+
+class StandardFormat::Reader {
+ public:
+  Reader(StandardFormat& op, QFile& file, qint64 limit)
+      : op_(op), in_(&file, limit), standard_(Settings::StandardKey()) {}
+
+  ByteReader& In() { return in_; }
+  const StringCipher& Standard() const { return standard_; }
+
+  // Files of versions 0 and 1 carry no check value: their structure must hold exactly.
+  void SetUnchecked(bool unchecked) { unchecked_ = unchecked; }
+  // One cipher string; in an unchecked file its length and text must be ones a writer makes.
+  QByteArray ReadText(const StringCipher& cipher);
+  void ReadTables();
+  // An unchecked file ends with 256 zero bytes and its 16 bytes of tail after the last record.
+  void ReadEnd();
+
+ private:
+  // What the reader does with the columns of one table.
+  struct Plan {
+    std::vector<int> fields;  // per name: the field index, -1 when none
+    int nameColumn = -1, accountColumn = -1, amountColumn = -1, originalColumn = -1;
+    bool listHasOriginal = false;
+  };
+
+  Plan planFor(const RecordTable* table, const QList<QByteArray>& names) const;
+  void readRecords(RecordTable* table, const QList<QByteArray>& names, int32_t count);
+  RecordTable* targetOf(int tableNumber) const;
+
+  StandardFormat& op_;
+  ByteReader in_;
+  StringCipher standard_;
+  std::unique_ptr<StringCipher> record_;
+  bool plainRecords_ = false;
+  bool unchecked_ = false;
+};
+
+QByteArray StandardFormat::Reader::ReadText(const StringCipher& cipher) {
+  if (!unchecked_) return ReadCipherString(in_, cipher);
+  const int32_t length = in_.ReadInt32();
+  if (length < 0 || (!cipher.Key().isEmpty() && length % 8 != 0)) throwInvalid();
+  QByteArray text;
+  if (cipher.Key().isEmpty())
+    text = in_.ReadBytes(length);
+  else
+    cipher.DecipherInto(in_.ReadView(length), length, text);
+  if (!isPlausibleText(text)) throwInvalid();
+  return text;
+}
+
+void StandardFormat::Reader::ReadEnd() {
+  if (!unchecked_) return;
+  if (in_.Remaining() != kZeroTailSize) throwInvalid();
+  const char* zeros = in_.ReadView(kZeroTailSize);
+  if (std::any_of(zeros, zeros + kZeroTailSize, [](char c) { return c != 0; })) throwInvalid();
+}
+
+RecordTable* StandardFormat::Reader::targetOf(int tableNumber) const {
+  if (op_.ReturnAsData) {
+    if (tableNumber == 0 && op_.ReturnPart == kReturnFailed) return nullptr;
+    if (tableNumber == 1 && op_.ReturnPart == kReturnSucceeded) return nullptr;
+  }
+  return tableNumber == 0 ? op_.PrimaryTable : op_.SecondaryTable;
+}
+
+void StandardFormat::Reader::ReadTables() {
+  const int maxTables = TableCountOf(op_.FileKind);
+  const int32_t tableCount = in_.ReadInt32();
+  if (tableCount < 0 || tableCount > maxTables) throwInvalid();
+  if (unchecked_ && tableCount != maxTables) throwInvalid();
+  std::array<int32_t, 2> counts{0, 0};
+  qint64 total = 0;
+  for (int t = 0; t < tableCount; ++t) {
+    counts[size_t(t)] = in_.ReadInt32();
+    if (counts[size_t(t)] < 0) throwInvalid();
+    if (!(op_.ReturnAsData && targetOf(t) == nullptr)) total += counts[size_t(t)];
+  }
+
+  const QList<QByteArray> lines = splitLines(ReadText(standard_));
+  qsizetype line = 0;
+  std::array<QList<QByteArray>, 2> names;
+  for (int t = 0; t < tableCount; ++t) {
+    bool closed = false;
+    while (line < lines.size()) {
+      const QByteArray& l = lines[line++];
+      if (l == "?") {
+        closed = true;
+        break;
+      }
+      if (unchecked_ && !isFieldName(l)) throwInvalid();
+      names[size_t(t)].append(renamedField(l));
+    }
+    if (!closed) throwInvalid();
+    (t == 0 ? op_.PrimaryFields() : op_.SecondaryFields()).append(names[size_t(t)]);
+  }
+  const qsizetype headerStart = line;
+  // Values the caller held before never pass for the file's own.
+  if (line < lines.size() && lines[line] != "?") op_.HeaderValues();
+  if (op_.HasHeaderValues()) {
+    ordal::HeaderValues& header = op_.HeaderValues();
+    header.Clear();
+    while (line < lines.size() && lines[line] != "?") header.AddLine(lines[line++]);
+  }
+  if (unchecked_) {
+    line = headerStart;
+    for (; line < lines.size() && lines[line] != "?"; ++line)
+      if (!isHeaderLine(lines[line])) throwInvalid();
+    // The text ends with the header's "?".
+    if (line + 1 != lines.size()) throwInvalid();
+  }
+
+  // Every value takes at least its 4-byte length: a count the file cannot hold is damage,
+  // found before a single record is appended.
+  qint64 needed = 0;
+  for (int t = 0; t < tableCount; ++t) {
+    if (counts[size_t(t)] > 0 && names[size_t(t)].isEmpty()) throwInvalid();
+    needed += qint64(counts[size_t(t)]) * names[size_t(t)].size() * 4;
+  }
+  if (needed > in_.Remaining() || total > std::numeric_limits<int32_t>::max()) throwInvalid();
+
+  op_.RecordTotal = int32_t(total);
+  op_.ProgressDlg->SetTotal(op_.RecordTotal);
+  op_.AmountTotal = Currency();
+  op_.TransactedTotal = Currency();
+  op_.OriginalTotal = Currency();
+  record_ = std::make_unique<StringCipher>(op_.RecordKey);
+  plainRecords_ = op_.RecordKey.isEmpty();
+
+  for (int t = 0; t < tableCount; ++t) {
+    if (op_.CancelRequested()) return;
+    readRecords(targetOf(t), names[size_t(t)], counts[size_t(t)]);
+  }
+}
+
+StandardFormat::Reader::Plan StandardFormat::Reader::planFor(const RecordTable* table,
+                                                             const QList<QByteArray>& names) const {
+  Plan plan;
+  const bool nameCheck = op_.HasNameField();
+  const bool accountCheck = op_.ChecksAccounts();
+  if (op_.FileKind == kPayrollReturn) {
+    for (const QByteArray& n : names)
+      if (EqualsIgnoreCase(n, "zCprAmt")) plan.listHasOriginal = true;
+  }
+  for (int i = 0; i < names.size(); ++i) {
+    QByteArray lookup = names[i];
+    if (op_.ReturnAsData && !lookup.isEmpty() && (lookup[0] == 'z' || lookup[0] == 'Z'))
+      lookup[0] = 'x';
+    int field = table->FieldIndex(lookup);
+    const QByteArray upper = UpperAscii(names[i]);
+    // A batch return's customer name is the data record's account name, as the XML reader
+    // imports it; without this the names of imported records would be lost.
+    if (field < 0 && op_.ReturnAsData && upper.contains("CLTNAM"))
+      field = table->FieldIndex("xEacNam");
+    plan.fields.push_back(field);
+    if (nameCheck && (upper.contains("EACNAM") || upper.contains("CLTNAM"))) plan.nameColumn = i;
+    if (accountCheck && upper.contains("EACNBR")) plan.accountColumn = i;
+    if (upper.contains("TRXAMT")) plan.amountColumn = i;
+    if (plan.listHasOriginal && upper.contains("CPRAMT")) plan.originalColumn = i;
+  }
+  return plan;
+}
+
+void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteArray>& names,
+                                         int32_t count) {
+  const qint64 values = qint64(count) * names.size();
+  if (!table) {
+    for (qint64 i = 0; i < values; ++i) SkipCipherString(in_);
+    return;
+  }
+  table->Reserve(count);
+  const Plan plan = planFor(table, names);
+  const int amountField = plan.amountColumn >= 0 ? plan.fields[size_t(plan.amountColumn)] : -1;
+  const int originalField =
+      plan.originalColumn >= 0 ? plan.fields[size_t(plan.originalColumn)] : -1;
+  const int kind = op_.FileKind;
+  const int columns = int(names.size());
+  QByteArray value;
+  QByteArray setAside;
+
+  for (int32_t r = 0; r < count; ++r) {
+    if (op_.CancelRequested()) return;
+    table->Append();
+    setAside.clear();
+    for (int c = 0; c < columns; ++c) {
+      const int32_t length = in_.ReadInt32();
+      if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
+      if (length <= 0) continue;
+      const char* bytes = in_.ReadView(length);
+      if (plainRecords_) {
+        value = QByteArray(bytes, length);  // an empty key field: the values stand as they are
+      } else {
+        // A fresh value of the right capacity: the record table keeps a share of the last
+        // one, so reusing it would cost a copy as well as an allocation.
+        value = QByteArray();
+        value.reserve(length);
+        record_->DecipherInto(bytes, length, value);
+      }
+      if (unchecked_ && !isPlausibleText(value)) throwInvalid();
+      if (value.isEmpty()) continue;
+      const int field = plan.fields[size_t(c)];
+      if (c == plan.originalColumn && field < 0) {
+        setAside = value;
+        continue;
+      }
+      if (field < 0) continue;
+      if (c == plan.nameColumn) {
+        table->SetAsText(field, NormaliseName(value, kind));
+        continue;
+      }
+      if (c == plan.accountColumn && !IsAllDigits(value)) op_.NonDigitAccountSeen = true;
+      table->SetAsText(field, value);
+    }
+    table->Post();
+
+    if (plan.listHasOriginal && op_.ReturnAsData) {
+      if (amountField >= 0) {
+        // A failed record asks again for what is still owed of its original amount.
+        const Currency transacted = table->AsCurrency(amountField);
+        const Currency owed = setAside.isEmpty()
+                                  ? transacted
+                                  : AmountStillOwed(transacted, Currency::Parse(setAside)).Amount;
+        if (owed != transacted) {
+          table->Edit();
+          table->SetAsCurrency(amountField, owed);
+          table->Post();
+        }
+        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
+      }
+    } else if (plan.listHasOriginal) {
+      if (amountField >= 0) {
+        const Currency amount = table->AsCurrency(amountField);
+        if (std::llabs(amount.raw()) > 10 && originalField >= 0 &&
+            table->AsCurrency(originalField).IsNegligible()) {
+          table->Edit();
+          table->SetAsText(originalField, amount.ToText());
+          table->SetAsText(amountField, QByteArrayLiteral("0"));
+          table->Post();
+        }
+        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
+      }
+      if (originalField >= 0)
+        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, table->AsCurrency(originalField));
+      else if (!setAside.isEmpty())
+        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, Currency::Parse(setAside));
+    } else if (amountField >= 0) {
+      op_.AmountTotal = CheckedSum(op_.AmountTotal, table->AsCurrency(amountField));
+    }
+    op_.ProgressDlg->Step();
+  }
+}
+
+// --- writing ---------------------------------------------------------------------------
+
+class StandardFormat::Writer {
+ public:
+  Writer(StandardFormat& op, QIODevice& file)
+      : op_(op), out_(&file), standard_(Settings::StandardKey()) {}
+
+  ByteWriter& Out() { return out_; }
+  const StringCipher& Standard() const { return standard_; }
+  void WriteTables(const QByteArray& recordKey);
+
+ private:
+  void writeRecords(const RecordTable& table, const QList<QByteArray>& names,
+                    const StringCipher& cipher);
+  StandardFormat& op_;
+  ByteWriter out_;
+  StringCipher standard_;
+};
+
+void StandardFormat::Writer::WriteTables(const QByteArray& recordKey) {
+  const int tableCount = TableCountOf(op_.FileKind);
+  RecordTable* tables[2] = {op_.PrimaryTable, tableCount > 1 ? op_.SecondaryTable : nullptr};
+  out_.WriteInt32(tableCount);
+  qint64 total = 0;
+  for (int t = 0; t < tableCount; ++t) {
+    const int count = tables[t] ? tables[t]->RecordCount() : 0;
+    out_.WriteInt32(count);
+    total += count;
+  }
+  op_.RecordTotal = int32_t(total);
+  op_.ProgressDlg->SetTotal(op_.RecordTotal);
+
+  LoadLayoutFieldNames(op_.FileKind, true, op_.PrimaryFields());
+  if (tableCount > 1) LoadLayoutFieldNames(op_.FileKind, false, op_.SecondaryFields());
+  QByteArray layout;
+  for (int t = 0; t < tableCount; ++t) {
+    for (const QByteArray& name : (t == 0 ? op_.PrimaryFields() : op_.SecondaryFields()))
+      layout += name + "\r\n";
+    layout += "?\r\n";
+  }
+  if (op_.HasHeaderValues())
+    for (const QByteArray& line : op_.HeaderValues().Lines()) layout += line + "\r\n";
+  layout += "?\r\n";
+  WriteCipherString(out_, layout, standard_);
+
+  const StringCipher cipher(recordKey);
+  for (int t = 0; t < tableCount; ++t) {
+    if (!tables[t]) continue;
+    writeRecords(*tables[t], t == 0 ? op_.PrimaryFields() : op_.SecondaryFields(), cipher);
+    if (op_.ProgressDlg->Cancelled()) return;
+  }
+}
+
+void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<QByteArray>& names,
+                                          const StringCipher& cipher) {
+  std::vector<int> fields;
+  for (const QByteArray& name : names) fields.push_back(table.FieldIndex(name));
+  const int count = table.RecordCount();
+  for (int row = 0; row < count; ++row) {
+    if (op_.CancelRequested()) return;
+    for (const int field : fields) {
+      if (field < 0)
+        out_.WriteInt32(0);
+      else
+        WriteCipherString(out_, table.TextAt(row, field), cipher);
+    }
+    op_.ProgressDlg->Step();
+  }
+}
+
+// --- the operator ----------------------------------------------------------------------
+
+Md5::Digest StandardFormat::FileChecksum(const QString& fileName) { return TMD5(fileName); }
+
+bool StandardFormat::VerifyChecksum(QFile& file) {
+  const qint64 size = file.size();
+  if (size < kCheckValueSize) return false;
+  const qint64 position = file.pos();
+  Md5::Digest stored{};
+  bool read = file.seek(size - kCheckValueSize) &&
+              file.read(reinterpret_cast<char*>(stored.data()), kCheckValueSize) == kCheckValueSize;
+  file.seek(position);
+  if (!read) return false;
+  return Md5OfPrefix(file, size - kCheckValueSize) == stored;
+}
+
+bool StandardFormat::HasNameField() const { return FileFormat::HasNameField() || ReturnAsData; }
+
+bool StandardFormat::ChecksAccounts() const { return FileFormat::ChecksAccounts() || ReturnAsData; }
+
+bool StandardFormat::DoRead() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("从文件读取"));
+  try {
+    QFile file(FileName);
+    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(FileName));
+    const qint64 size = file.size();
+    char signature[4];
+    if (file.read(signature, 4) != 4) throwInvalid();
+    if (qFromLittleEndian<quint32>(signature) != kSignature) {
+      if (EqualsIgnoreCase(QByteArray(signature, 4), "<?xm")) {
+        file.close();
+        return readXml();
+      }
+      throwInvalid();
+    }
+    // The data ends before the check value, in every version.
+    Reader reader(*this, file, std::max<qint64>(0, size - 4 - kCheckValueSize));
+    ByteReader& in = reader.In();
+    const int32_t kind = in.ReadInt32();
+    if ((kind & 0xFF) != FileKind) {
+      Fail(text(kKindMismatch));
+      return false;
+    }
+    FileVersion = in.ReadInt32();
+    if (FileVersion < 0) throwInvalid();
+    reader.SetUnchecked(FileVersion < 2);
+    if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
+    if (FileVersion >= 2 && !VerifyChecksum(file)) {
+      Fail(text(kChecksumWrong));
+      return false;
+    }
+    const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
+    const QByteArray number = reader.ReadText(reader.Standard());
+    if (checkRegistry && !GetCnvList().HasNumber(number)) {
+      Fail(text(kNumberUnknown));
+      return false;
+    }
+    AgreementNo = number;
+    RecordKey = reader.ReadText(reader.Standard());
+    if (RecordKey == Settings::StandardKey()) {
+      AgreementKey.clear();
+    } else if (checkRegistry && !GetCnvList().HasKey(AgreementNo, RecordKey)) {
+      Fail(text(kKeyUnknown));
+      return false;
+    } else {
+      AgreementKey = RecordKey;
+    }
+    if (!IsKnownFileKind(FileKind)) {
+      Fail(text(kKindUnknown));
+      return false;
+    }
+    reader.ReadTables();
+    if (ProgressDlg->Cancelled())
+      Status = kStatusCancelled;
+    else
+      reader.ReadEnd();
+  } catch (const std::exception& e) {
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
+    Fail(FailureTextOf(e));
+  } catch (...) {
+    CancelPendingRecord(PrimaryTable);
+    CancelPendingRecord(SecondaryTable);
+    Fail(text(kUnknownError));
+  }
+  return Status == kStatusOk;
+}
+
+bool StandardFormat::readXml() {
+  XmlFormat xml;
+  xml.ProgressDlg = ProgressDlg;
+  xml.PrimaryTable = PrimaryTable;
+  xml.SecondaryTable = SecondaryTable;
+  xml.FileName = FileName;
+  xml.FileKind = FileKind;
+  xml.ReturnAsData = ReturnAsData;
+  xml.ReturnPart = ReturnPart;
+  xml.RunningTotal = RunningTotal;
+  xml.DoRead();
+  if (xml.Status == kStatusFailed) {
+    Fail(xml.FailMessage);
+    return false;
+  }
+  if (xml.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  NonDigitAccountSeen = xml.NonDigitAccountSeen;
+  AmountTotal = xml.AmountTotal;
+  TransactedTotal = xml.TransactedTotal;
+  OriginalTotal = xml.OriginalTotal;
+  RecordTotal = xml.RecordTotal;
+  if (xml.HasHeaderValues()) HeaderValues() = xml.HeaderValues();
+  if (xml.HasPrimaryFields()) PrimaryFields() = xml.PrimaryFields();
+  if (xml.HasSecondaryFields()) SecondaryFields() = xml.SecondaryFields();
+  return true;
+}
+
+// The complete file, check value included, is built beside the target and then renamed over
+// it: a failed or cancelled write leaves the target as it was.
+bool StandardFormat::DoWrite() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("写入文件"));
+  try {
+    if (!IsKnownFileKind(FileKind)) {
+      Fail(text(kKindUnknown));
+      return false;
+    }
+    SafeSave save(FileName);
+    QIODevice& file = save.Device();
+    {
+      Writer writer(*this, file);
+      ByteWriter& out = writer.Out();
+      out.WriteInt32(int32_t(kSignature));
+      out.WriteInt32(FileKind);
+      out.WriteInt32(ProgramFileVersion());
+      WriteCipherString(out, AgreementNo, writer.Standard());
+      WriteCipherString(out, AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey,
+                        writer.Standard());
+      writer.WriteTables(AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey);
+      if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
+      if (Status == kStatusOk) {
+        const QByteArray zeros(kZeroTailSize, '\0');
+        out.WriteBytes(zeros);
+      }
+      out.Flush();
+    }
+    if (Status == kStatusOk) {
+      ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
+      const Md5::Digest digest = digestOfWritten(file);
+      ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
+      save.Write(Md5::ToBytes(digest));
+      save.Commit();
+    }
+  } catch (const std::exception& e) {
+    Fail(FailureTextOf(e));
+  } catch (...) {
+    Fail(text(kUnknownError));
+  }
+  return Status == kStatusOk;
+}
+
+}  // namespace ordal

@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "datafiles/file_format.h"
+#include "records/currency.h"
+
+namespace ordal {
+
+class DbfReader;
+class RecordTable;
+class StagedRows;
+
+// The DBF tables of the older version and the bank's DBF return pair STK1.dbf (succeeded
+// records) and STK2.dbf (failed records). One four-field layout serves them all: CO_NO C(8),
+// CO_ACNO C(25), CO_FMAUNT F(13,2), CO_CKST C(1). Kinds 0 and 1 read and write a data
+// table, kind 2 the pair; the batch kinds have no DBF form.
+class DbfFormat : public FileFormat {
+ public:
+  QString SecondFileName;  // the failed records of a return
+  Currency RunningTotal;   // the receiving document's total before an import
+  bool ChooseTables = false;
+  QByteArray CurrencyCode;  // writes the old currency suffix of the accounts when set
+
+  bool DoRead() override;
+  bool DoWrite() override;
+  bool SelectReadFile() override;
+  bool SelectWriteFile() override;
+
+  // The workers; each raises OrdalError on failure. An import reads the whole table into
+  // PrimaryTable, the staging table, every finding into Report: a value problem leaves its
+  // record out and never fails the read.
+  bool ReadOldDBF();
+  bool ReadReturnDBF();
+  // Parallel lists: a table (absent ones are skipped) and the file it goes to.
+  bool WriteDBFTables(const std::vector<RecordTable*>& tables, const QStringList& fileNames,
+                      const QByteArray& prefix);
+  // The name, account and amount of an old-version record as the staging rows take them;
+  // the old currency suffix of an account is dropped with a warning.
+  static void TakeOldRecord(const QByteArray& name, const QByteArray& account,
+                            const QByteArray& amount, StagedRows& rows);
+  // Why a record is left out: it carries the deletion mark, or it holds nothing.
+  static QString OldRecordLeftOut(int record, bool deleted);
+  // Raises "DBF文件中没有字段 " + the first name the table lacks.
+  static void CheckDBFFields(const DbfReader& table, const QList<QByteArray>& names);
+
+  // The names of the bank's pair.
+  static QString SucceededFileName() { return QStringLiteral("STK1.dbf"); }
+  static QString FailedFileName() { return QStringLiteral("STK2.dbf"); }
+  // The file of that name in the folder: the exact name, else one that differs only in the
+  // case of its letters (a pair copied from a case-blind system); empty when there is none.
+  static QString FindInFolder(const QString& folder, const QString& name);
+
+ private:
+  void readReturnRecords(DbfReader& file, RecordTable& table, bool succeeded);
+};
+
+}  // namespace ordal

@@ -1,0 +1,411 @@
+#include "porting/excel_format.h"
+
+#include <QStringList>
+
+#include <algorithm>
+#include <exception>
+
+#include "datafiles/port_file_info.h"
+#include "feedback/progress.h"
+#include "feedback/prompter.h"
+#include "porting/excel_batch_rules.h"
+#include "porting/excel_sheet.h"
+#include "porting/excel_workbook.h"
+#include "porting/import_value_rules.h"
+#include "porting/xlsx_name_offer.h"
+#include "porting/xlsx_writer.h"
+#include "records/file_kind.h"
+#include "records/record_table.h"
+#include "records/round_amount.h"
+#include "records/value_checks.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+const char kUnknownError[] = "未知错误.";
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QString excelFilter() { return QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"); }
+
+// The field a "name=value" line of the fields list names; -1 when there is none.
+int namedField(const RecordTable& table, const QList<QByteArray>* lines, const QByteArray& name) {
+  if (!lines) return -1;
+  for (const QByteArray& line : *lines) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq > 0 && EqualsIgnoreCase(line.left(eq), name)) return table.FieldIndex(line.mid(eq + 1));
+  }
+  return -1;
+}
+
+}  // namespace
+
+ExcelFormat::ExcelFormat() : FileFormat() {
+  StartCol = 1;
+  StartRow = 2;
+}
+
+bool ExcelFormat::SelectReadFile() {
+  PortFileInfo info;
+  info.Title = QStringLiteral("读取Excel文件");
+  info.Filter = excelFilter();
+  info.DefaultExt = QStringLiteral(".xls");
+  info.ForRead = 1;
+  info.Option = 0;
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  if (info.StartRow >= 1 && info.StartRow <= 10) StartRow = info.StartRow;
+  if (info.StartCol >= 1 && info.StartCol <= 10) StartCol = info.StartCol;
+  ClearExisting = info.ClearData;
+  return true;
+}
+
+bool ExcelFormat::SelectWriteFile() {
+  PortFileInfo info;
+  info.Title = QStringLiteral("写入Excel文件");
+  info.Filter = excelFilter();
+  info.DefaultExt = QStringLiteral(".xls");
+  info.ForRead = 0;
+  info.Option = 0;
+  if (!AskPortFile(info)) return false;
+  const std::optional<QString> name = OfferXlsxInstead(info.FileName, CurrentPrompter());
+  if (!name) return false;
+  FileName = *name;
+  return true;
+}
+
+bool ExcelFormat::DoRead() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("从Excel文件读取"));
+  bool result = false;
+  try {
+    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
+    if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+      TFieldInfos map;
+      BuildColumnMap(*PrimaryTable, FileKind, false, map);
+      result = ReadSheet(FileKind != kBatchData, map);
+    } else {
+      Fail(QStringLiteral("该文件类型不支持从Excel文件读取."));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    CancelPendingRecord(PrimaryTable);
+    Fail(FailureTextOf(e));
+    return false;
+  } catch (...) {
+    CancelPendingRecord(PrimaryTable);
+    Fail(text(kUnknownError));
+    return false;
+  }
+  if (ProgressDlg->Cancelled()) {
+    CancelPendingRecord(PrimaryTable);
+    Status = kStatusCancelled;
+    return false;
+  }
+  return result;
+}
+
+namespace {
+
+// A cell as the value rules take it.
+SourceValue sourceOf(const ExcelSheet& sheet, int row, int column) {
+  const ExcelCell* cell = sheet.Cell(row, column);
+  if (!cell) return SourceValue();
+  switch (cell->type) {
+    case ExcelCell::Type::Number:
+      return SourceValue::OfNumber(cell->number);
+    case ExcelCell::Type::Date:
+      return SourceValue::OfDate(cell->number);
+    case ExcelCell::Type::FormulaWithoutValue:
+      return SourceValue{SourceValue::Kind::FormulaWithoutValue, QString(), 0};
+    case ExcelCell::Type::Boolean:
+      return SourceValue{SourceValue::Kind::Boolean,
+                         sheet.CellText(row, column).value_or(QString()), cell->number};
+    case ExcelCell::Type::Error:
+      return SourceValue{SourceValue::Kind::Error, sheet.CellText(row, column).value_or(QString()),
+                         0};
+    case ExcelCell::Type::Text:
+      break;
+  }
+  return SourceValue::OfText(sheet.CellText(row, column).value_or(QString()));
+}
+
+bool isBlankSource(const SourceValue& value) {
+  return value.kind == SourceValue::Kind::Empty ||
+         (value.kind == SourceValue::Kind::Text && NormaliseBlanks(value.text).isEmpty());
+}
+
+}  // namespace
+
+bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
+  RecordTable& table = *PrimaryTable;
+  const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
+  const int amtField = namedField(table, fields, "AmtField");
+  AmountTotal = Currency();
+
+  if (IsWorkbookOpenElsewhere(FileName)) {
+    Fail(QStringLiteral("该文件已经打开，请先关闭."));
+    return false;
+  }
+  const ExcelSheet sheet = ReadWorkbookSheet(FileName);
+
+  if (!ProgressDlg->Cancelled()) {
+    RecordTotal = std::max(0, sheet.LastRow() - StartRow + 1);
+    ProgressDlg->SetTotal(RecordTotal);
+  }
+
+  const bool batch = FileKind == kBatchData;
+  bool shortLayout = false;
+  if (batch) {
+    const BatchSheetLayout layout = CheckBatchHeaders(sheet, StartCol, map);
+    if (layout == BatchSheetLayout::Mismatch) {
+      Fail(BatchTemplateMismatchMessage());
+      return false;
+    }
+    shortLayout = layout == BatchSheetLayout::Short;
+  }
+  const BatchRowRules batchRules(sheet, map, StartCol);
+  const ImportValueRules rules(FileKind, table);
+  const QString flagLabel = TaxResidentFlagLabel();
+  const QString taxCountryLabel = TaxCountryLabel();
+
+  // Where entry k of the map stands on the sheet; 0 for the flag column a short layout lacks.
+  std::vector<int> columnOf(map.size(), 0);
+  {
+    int skipped = 0;
+    for (size_t k = 0; k < map.size(); ++k) {
+      if (shortLayout && TrimText(map[k].DisplayName) == flagLabel) {
+        ++skipped;
+        continue;
+      }
+      columnOf[k] = StartCol + int(k) - skipped;
+    }
+  }
+  auto skippedBefore = [&](size_t k) {
+    int skipped = 0;
+    for (size_t j = 0; j <= k && j < map.size(); ++j)
+      if (columnOf[j] == 0) ++skipped;
+    return skipped;
+  };
+
+  int taken = 0;
+  std::vector<ConvertedValue> converted(map.size());
+  auto handleRow = [&](int r) {
+    RowValues values(map.size());
+    std::vector<SourceValue> sources(map.size());
+    for (size_t k = 0; k < map.size(); ++k) {
+      if (columnOf[k] == 0) continue;
+      sources[k] = sourceOf(sheet, r, columnOf[k]);
+      if (TrimText(map[k].DisplayName) == taxCountryLabel &&
+          sources[k].kind == SourceValue::Kind::Text &&
+          NormaliseBlanks(sources[k].text) == QStringLiteral("美国"))
+        sources[k] = SourceValue::OfText(QStringLiteral("USA"));
+      if (!isBlankSource(sources[k])) values[k] = sheet.CellText(r, columnOf[k]);
+    }
+    auto placeOf = [&](size_t k) {
+      const int column = columnOf[k] > 0 ? columnOf[k] : StartCol + int(k);
+      return SourcePlace{ExcelCellName(r, column), r, TrimText(map[k].DisplayName), QString()};
+    };
+    const SourcePlace rowPlace{LinePlace(r), r, QString(), QString()};
+
+    bool rowOk = true;
+    bool leftOut = false;
+    if (takeRows) {
+      for (size_t k = 0; k < 3; ++k) {
+        if (k < map.size() && values[k]) continue;
+        Report.AddLeftOut(k < map.size() ? placeOf(k) : rowPlace,
+                          QStringLiteral("第%1行%2为空，未导入.")
+                              .arg(r)
+                              .arg(k < map.size() ? TrimText(map[k].DisplayName) : QString()));
+        return;
+      }
+    } else {
+      // The account-opening rules come first: a row left empty inside the sheet misses its
+      // required items, as the bank's template has it.
+      for (size_t k = 0; k < map.size(); ++k) {
+        if (columnOf[k] == 0) continue;
+        if (std::optional<QString> v = batchRules.Check(r, int(k), values, skippedBefore(k))) {
+          Report.AddError(placeOf(k), values[k].value_or(QString()), *v);
+          rowOk = false;
+        }
+      }
+      bool any = false;
+      for (size_t k = 0; k < values.size() && !any; ++k) any = values[k].has_value();
+      if (!any && rowOk) {
+        Report.AddLeftOut(rowPlace, QStringLiteral("第%1行为空行，未导入.").arg(r));
+        return;
+      }
+    }
+    for (size_t k = 0; k < map.size(); ++k) {
+      converted[k] = ConvertedValue();
+      const int field = map[k].FieldIndex;
+      if (field < 0 || columnOf[k] == 0) {
+        converted[k].ok = true;
+        converted[k].isNull = true;
+        continue;
+      }
+      converted[k] = rules.Convert(field, sources[k], placeOf(k), Report);
+      if (converted[k].leftOut) leftOut = true;
+      if (!converted[k].ok) rowOk = false;
+    }
+    // The amount the row pays, as it would be stored: none is the format's filter.
+    if (takeRows && amtField >= 0 && rowOk) {
+      for (size_t k = 0; k < map.size(); ++k) {
+        if (map[k].FieldIndex != amtField || !converted[k].isNull) continue;
+        Report.AddLeftOut(placeOf(k), QStringLiteral("第%1行金额为空，未导入.").arg(r));
+        return;
+      }
+    }
+    if (!rowOk || leftOut) return;
+
+    table.Append();
+    Currency amount;
+    for (size_t k = 0; k < map.size(); ++k) {
+      const int field = map[k].FieldIndex;
+      if (field < 0 || converted[k].isNull) continue;
+      if (table.Field(field).type == FieldType::Currency) {
+        table.SetAsCurrency(field, converted[k].amount);
+        if (field == amtField) amount = converted[k].amount;
+      } else {
+        table.SetAsText(field, converted[k].text);
+      }
+    }
+    if (!rules.CheckRecord(table, rowPlace, Report)) {
+      table.Cancel();
+      return;
+    }
+    table.Post();
+    AmountTotal = CheckedSum(AmountTotal, amount);
+    ++taken;
+  };
+
+  for (int r = StartRow; r < StartRow + RecordTotal; ++r) {
+    if (CancelRequested()) break;
+    handleRow(r);
+    ProgressDlg->Step();
+  }
+  Report.SetTaken(taken, AmountTotal);
+  return true;
+}
+
+bool ExcelFormat::DoWrite() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("写入Excel文件"));
+  bool result = false;
+  try {
+    if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
+      std::vector<TFieldInfos> maps(2);
+      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
+      if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
+      result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
+                             {SucceededSheetName(), FailedSheetName()});
+    } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+      std::vector<TFieldInfos> maps(1);
+      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
+      result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
+    } else {
+      Fail(QStringLiteral("该文件类型不支持写入Excel文件."));
+      return false;
+    }
+  } catch (const std::exception& e) {
+    Fail(FailureTextOf(e));
+    return false;
+  } catch (...) {
+    Fail(text(kUnknownError));
+    return false;
+  }
+  if (ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  return result;
+}
+
+bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
+                                const std::vector<TFieldInfos>& maps,
+                                const QStringList& sheetNames) {
+  using Style = XlsxWriter::Style;
+  XlsxWriter writer(FileName);
+
+  RecordTotal = 0;
+  for (const RecordTable* t : tables)
+    if (t) RecordTotal += t->RecordCount();
+  ProgressDlg->SetTotal(RecordTotal);
+
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const RecordTable* table = tables[i];
+    const int sheet = writer.AddSheet(table ? sheetNames.value(qsizetype(i))
+                                            : QStringLiteral("Sheet%1").arg(i + 1));
+    if (!table) continue;
+    if (CancelRequested()) return false;
+    if (table->RecordCount() >= kExcelMaxRows)
+      throw OrdalError(
+          QStringLiteral("记录数超过Excel工作表的最大行数 %1.").arg(kExcelMaxRows - 1));
+    const TFieldInfos& map = maps[i];
+
+    std::vector<Style> styles(map.size());
+    std::vector<int> widths(map.size());
+    for (size_t k = 0; k < map.size(); ++k) {
+      Style& style = styles[k];
+      style.bordered = true;
+      const int field = map[k].FieldIndex;
+      if (field == -2) {
+        style.numberFormat = QStringLiteral("#,##0.00");
+      } else if (field >= 0) {
+        const FieldDef& def = table->Field(field);
+        style.numberFormat = def.type == FieldType::Text ? QStringLiteral("@") : def.displayFormat;
+      }
+      writer.WriteText(sheet, 0, int(k), map[k].DisplayName, Style{QString(), true, true});
+      widths[k] = DisplayWidthOf(map[k].DisplayName);
+    }
+
+    const int count = table->RecordCount();
+    for (int row = 0; row < count; ++row) {
+      if (CancelRequested()) return false;
+      for (size_t k = 0; k < map.size(); ++k) {
+        const int field = map[k].FieldIndex;
+        const int column = int(k);
+        if (field == -1) {
+          writer.WriteBlank(sheet, row + 1, column, styles[k]);
+        } else if (field == -2) {
+          writer.WriteNumber(sheet, row + 1, column, 0, styles[k]);
+          widths[k] = std::max(widths[k], 4);
+        } else if (table->IsNullAt(row, field)) {
+          writer.WriteBlank(sheet, row + 1, column, styles[k]);
+        } else {
+          switch (table->Field(field).type) {
+            case FieldType::Text: {
+              const QString value = FromGbk(table->TextAt(row, field));
+              writer.WriteText(sheet, row + 1, column, value, styles[k]);
+              widths[k] = std::max(widths[k], DisplayWidthOf(value));
+              break;
+            }
+            case FieldType::Currency: {
+              const Currency amount = table->CurrencyAt(row, field);
+              writer.WriteNumber(sheet, row + 1, column, amount.ToDouble(), styles[k]);
+              widths[k] = std::max(widths[k], int(amount.ToDisplay().size()));
+              break;
+            }
+            case FieldType::Integer: {
+              const int32_t value = table->IntegerAt(row, field);
+              writer.WriteNumber(sheet, row + 1, column, value, styles[k]);
+              widths[k] = std::max(widths[k], int(QString::number(value).size()));
+              break;
+            }
+          }
+        }
+      }
+      ProgressDlg->Step();
+    }
+    for (size_t k = 0; k < map.size(); ++k)
+      writer.SetColumn(sheet, int(k), std::min(widths[k] + 2, 100), styles[k]);
+  }
+
+  writer.Commit();
+  return true;
+}
+
+}  // namespace ordal

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QString>
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "datafiles/file_format.h"
+#include "records/currency.h"
+
+namespace ordal {
+
+class ExcelSheet;
+
+// Moves records between a document's tables and Excel workbooks: imports payroll,
+// withholding and batch account-opening sheets (.xlsx and .xls), exports every kind to .xlsx.
+class ExcelFormat : public FileFormat {
+ public:
+  ExcelFormat();
+
+  int32_t StartRow = 2;
+  int32_t StartCol = 1;
+  Currency RunningTotal;
+
+  bool DoRead() override;
+  bool DoWrite() override;
+  bool SelectReadFile() override;
+  bool SelectWriteFile() override;
+
+  // The worksheet names of the return kinds' two tables.
+  static QString SucceededSheetName() { return QStringLiteral("成功"); }
+  static QString FailedSheetName() { return QStringLiteral("失败"); }
+
+ protected:
+  bool ReadSheet(bool takeRows, const TFieldInfos& map);
+  bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
+                     const QStringList& sheetNames);
+};
+
+}  // namespace ordal

@@ -1,0 +1,301 @@
+#include "porting/text_format.h"
+#include "files/whole_file.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+#include <limits>
+#include <memory>
+#include <optional>
+
+#include "datafiles/port_file_info.h"
+#include "feedback/progress.h"
+#include "files/safe_save_group.h"
+#include "porting/text_decoding.h"
+#include "porting/text_lines.h"
+#include "porting/text_record_import.h"
+#include "porting/text_records.h"
+#include "records/record_table.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+
+namespace ordal {
+
+namespace {
+
+const char kUnknownError[] = "未知错误.";
+const char kTextFilter[] = "文本文件(*.txt)|*.txt";
+const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
+const char kTextExtension[] = ".txt";
+const char kCsvExtension[] = ".csv";
+constexpr qsizetype kWriteChunk = 1 << 16;
+
+QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+// The columns written as a number with two decimals.
+bool isAmountColumn(const QString& title) {
+  return title == QStringLiteral("金额") || title == QStringLiteral("成功金额") ||
+         title == QStringLiteral("原始金额");
+}
+
+// The value of the line "name=value" (name compared without regard to case); empty when none.
+QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
+  const QByteArray key(name);
+  for (const QByteArray& line : lines) {
+    const qsizetype eq = line.indexOf('=');
+    if (eq >= 0 && EqualsIgnoreCase(line.left(eq), key)) return line.mid(eq + 1);
+  }
+  return {};
+}
+
+// A value that the line cannot carry back as it stands: it must not hold the separator or a
+// line break, and it must be GBK text.
+void checkWritable(const QByteArray& value, char separator, int row, const QString& column) {
+  if (!IsGbkText(value)) {
+    throw ConversionError(QStringLiteral("第 %1 条记录的“%2”不是GBK编码的文字，无法写入Text文件.")
+                              .arg(row)
+                              .arg(column));
+  }
+  if (HasLineBreak(value)) {
+    throw ConversionError(
+        QStringLiteral("第 %1 条记录的“%2”中有换行符，无法写入Text文件.").arg(row).arg(column));
+  }
+  if (FindSeparator(value, separator) >= 0) {
+    throw ConversionError(
+        QStringLiteral("第 %1 条记录的“%2”中有分隔符，请选用其他分隔符.").arg(row).arg(column));
+  }
+}
+
+}  // namespace
+
+// --- choosing the files -----------------------------------------------------------------
+
+bool TextFormat::SelectReadFile() {
+  PortFileInfo info;
+  info.Title = QStringLiteral("读取Text文件");
+  info.Filter = text(kTextReadFilter);
+  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.ForRead = 1;
+  info.Option = 0;
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  // A CSV file is comma-separated unless another separator than the dialog's default was
+  // chosen.
+  Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
+  ClearExisting = info.ClearData;
+  if (ClearExisting) RunningTotal = Currency();
+  return true;
+}
+
+bool TextFormat::SelectWriteFile() {
+  if (FileKind == kPayrollReturn) {
+    ReturnExportFileInfo info;
+    info.Title = QStringLiteral("写入Text文件");
+    info.Extension = QString::fromLatin1(kTextExtension);
+    info.ExportSucc = PrimaryTable != nullptr;
+    info.ExportFail = SecondaryTable != nullptr;
+    info.ChooseTables = ChooseTables;
+    info.FolderMode = 0;
+    if (!AskReturnExportFiles(info)) return false;
+    ApplyReturnExportChoice(info, *this, SecondFileName);
+    Separator = info.Separator;
+    return true;
+  }
+  PortFileInfo info;
+  info.Title = QStringLiteral("写入Text文件");
+  info.Filter = text(kTextFilter);
+  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.ForRead = 0;
+  info.Option = 0;
+  if (!AskPortFile(info)) return false;
+  FileName = info.FileName;
+  Separator = info.Separator;
+  return true;
+}
+
+// --- import -----------------------------------------------------------------------------
+
+bool TextFormat::IsCsvFile(const QString& fileName) {
+  return fileName.endsWith(QLatin1String(kCsvExtension), Qt::CaseInsensitive);
+}
+
+bool TextFormat::DoRead() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("从Text文件读取"));
+  Report.Clear();
+  bool zeroAmountFilter = false;
+  if (FileKind == kPayrollData || FileKind == kWithholdingData) {
+    zeroAmountFilter = true;
+  } else if (FileKind != kBatchData) {
+    Fail(QStringLiteral("该文件类型不支持从Text文件读取."));
+    return false;
+  }
+  try {
+    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
+    TFieldInfos columns;
+    BuildColumnMap(*PrimaryTable, FileKind, true, columns);
+    ReadLines(zeroAmountFilter, columns);
+    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  } catch (const std::exception& e) {
+    CancelPendingRecord(PrimaryTable);
+    Fail(FailureTextOf(e));
+  } catch (...) {
+    CancelPendingRecord(PrimaryTable);
+    Fail(text(kUnknownError));
+  }
+  return Status == kStatusOk;
+}
+
+bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
+  RecordTable* table = PrimaryTable;
+  if (!table) throw OrdalError(text(kUnknownError));
+  TextRecordImport::Fields fields;
+  if (HasPrimaryFields()) {
+    const QByteArray account = valueOf(PrimaryFields(), "AccField");
+    const QByteArray amount = valueOf(PrimaryFields(), "AmtField");
+    if (!account.isEmpty()) fields.account = table->FieldIndex(account);
+    if (!amount.isEmpty()) fields.amount = table->FieldIndex(amount);
+  }
+
+  AmountTotal = Currency();
+  QByteArray content = ReadWholeFile(FileName);
+  const std::optional<DecodedText> decoded = DecodeText(content);
+  content = QByteArray();  // the decoded text is all that is needed from here on
+  if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
+  const int64_t lineCount = TextRecords::LineCount(decoded->text);
+  if (lineCount > std::numeric_limits<int32_t>::max())
+    throw OrdalError(QStringLiteral("文件行数过多，无法导入."));
+  RecordTotal = int32_t(lineCount);
+  ProgressDlg->SetTotal(RecordTotal);
+
+  // Payroll and withholding take a line only with its 户名, 账号 and 金额.
+  TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, *decoded,
+                          QChar::fromLatin1(Separator), Report);
+  TextRecords records(
+      decoded->text, QChar::fromLatin1(Separator),
+      IsCsvFile(FileName) ? TextRecords::Quoting::Quoted : TextRecords::Quoting::Plain);
+  while (!records.AtEnd()) {
+    if (CancelRequested()) break;
+    const TextRecord record = records.Next();
+    import.Take(record);
+    for (int k = 0; k < record.lines; ++k) ProgressDlg->Step();
+  }
+  if (ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  AmountTotal = import.AmountTotal();
+  if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
+  Report.SetTaken(import.Taken(), AmountTotal);
+  return true;
+}
+
+// --- export -----------------------------------------------------------------------------
+
+bool TextFormat::DoWrite() {
+  ProgressDlg->SetCaption(FileName);
+  ProgressDlg->SetTitle(QStringLiteral("写入Text文件"));
+  try {
+    std::vector<RecordTable*> tables;
+    std::vector<TFieldInfos> maps;
+    QStringList names;
+    const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
+      TFieldInfos columns;
+      if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
+      tables.push_back(table);
+      maps.push_back(std::move(columns));
+      names.append(name);
+    };
+    switch (FileKind) {
+      case kPayrollData:
+      case kWithholdingData:
+      case kBatchData:
+        add(PrimaryTable, false, FileName);
+        break;
+      case kPayrollReturn: {
+        add(PrimaryTable, true, FileName);
+        add(SecondaryTable, false, SecondFileName);
+        if (PrimaryTable && SecondaryTable) {
+          const QFileInfo first(FileName);
+          ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
+                                  first.fileName() + QLatin1Char(' ') +
+                                  QFileInfo(SecondFileName).fileName());
+        } else if (SecondaryTable) {
+          ProgressDlg->SetCaption(SecondFileName);
+        }
+        break;
+      }
+      default:
+        Fail(QStringLiteral("该文件类型不支持写入Text文件."));
+        return false;
+    }
+    WriteTextFiles(tables, maps, names);
+    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
+  } catch (const std::exception& e) {
+    Fail(FailureTextOf(e));
+  } catch (...) {
+    Fail(text(kUnknownError));
+  }
+  return Status == kStatusOk;
+}
+
+bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
+                                const std::vector<TFieldInfos>& columnMaps,
+                                const QStringList& fileNames) {
+  qint64 total = 0;
+  for (const RecordTable* table : tables)
+    if (table) total += table->RecordCount();
+  RecordTotal = int32_t(std::min<qint64>(total, std::numeric_limits<int32_t>::max()));
+  ProgressDlg->SetTotal(RecordTotal);
+
+  // Each file is completed beside its target; none replaces its target before all are
+  // complete, so a failed or cancelled export leaves every target as it was.
+  SafeSaveGroup files;
+  const char separator = Separator;
+  QByteArray chunk;
+  chunk.reserve(kWriteChunk + 4096);
+  for (size_t t = 0; t < tables.size(); ++t) {
+    const RecordTable* table = tables[t];
+    if (!table) continue;
+    const TFieldInfos& columns = columnMaps[t];
+    SafeSave& file = files.Add(fileNames[qsizetype(t)]);
+    chunk.clear();
+    const int count = table->RecordCount();
+    for (int row = 0; row < count; ++row) {
+      if (CancelRequested()) return false;
+      for (const FieldInfo& column : columns) {
+        const int field = column.FieldIndex;
+        if (field == -1) continue;
+        if (field == -2) {
+          chunk += "0.00";
+        } else if (isAmountColumn(column.DisplayName)) {
+          // An empty amount has no number: the conversion error fails the export.
+          const Currency amount =
+              table->Field(field).type == FieldType::Currency && !table->IsNullAt(row, field)
+                  ? table->CurrencyAt(row, field)
+                  : Currency::Parse(table->TextAt(row, field));
+          chunk += amount.ToFixed2().toLatin1();
+        } else {
+          const QByteArray value = table->TextAt(row, field);
+          checkWritable(value, separator, row + 1, column.DisplayName);
+          chunk += value;
+        }
+        chunk += separator;
+      }
+      chunk += "\r\n";
+      if (chunk.size() >= kWriteChunk) {
+        file.Write(chunk);
+        chunk.clear();
+      }
+      ProgressDlg->Step();
+    }
+    file.Write(chunk);
+  }
+  files.Commit();
+  return true;
+}
+
+}  // namespace ordal

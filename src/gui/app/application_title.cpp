@@ -1,1 +1,0 @@
-#include "app/application_title.h"

@@ -1,0 +1,189 @@
+#include "documents/batch_opening_window.h"
+
+#include <QVBoxLayout>
+
+#include "datafiles/standard_format.h"
+#include "dialogs/batch_opening_record_dialog.h"
+#include "documents/port_commands.h"
+#include "feedback/prompter.h"
+#include "records/batch_display.h"
+#include "records/code_tables.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
+#include "records/save_file_name.h"
+#include "reports/batch_opening_report.h"
+#include "widgets/record_grid.h"
+
+namespace ordal {
+
+namespace {
+
+// Batch account-opening windows count on their own: the first new one of a run is number 1.
+int nextRunningNumber() {
+  static int counter = 0;
+  return ++counter;
+}
+
+const QString& saveFilter() {
+  static const QString filter = QStringLiteral("批量开户数据文件(*.btk)|*.btk");
+  return filter;
+}
+
+QString fileTitle(const QString& fileName) { return QStringLiteral("批量开户数据 ") + fileName; }
+
+bool askYesNo(const QString& text) {
+  return CurrentPrompter().MsgBox(text, MsgKind::Question, MsgButtons::YesNo) == MsgResult::Yes;
+}
+
+}  // namespace
+
+BatchOpeningWindow::BatchOpeningWindow(QWidget* parent) : DocumentWindow(parent) {
+  DefineBatchLaiPanTable(table_);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  grid_ = new RecordGrid(this);
+  grid_->setObjectName(QStringLiteral("grid"));
+  grid_->SetTable(&table_);
+  grid_->SetCellText(
+      [rules = BatchDisplayRules(table_)](const RecordTable& table, int row, int field) {
+        return rules.TextAt(*CodeTableCache(), table, row, field);
+      });
+  grid_->SetUpColumns();
+  layout->addWidget(grid_);
+}
+
+BatchOpeningWindow::~BatchOpeningWindow() {
+  // The grid's model must not outlive its view of the table.
+  grid_->SetTable(nullptr);
+}
+
+void BatchOpeningWindow::InitNewTitle() {
+  SetTitle(QStringLiteral("新建批量开户数据 %1").arg(nextRunningNumber()));
+}
+
+bool BatchOpeningWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
+
+QString BatchOpeningWindow::GetKindText() { return QStringLiteral("批量开户数据文件"); }
+
+RecordTable* BatchOpeningWindow::GetDataSet() { return &table_; }
+
+int BatchOpeningWindow::GetRecordCount() { return table_.RecordCount(); }
+
+bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
+  Currency delta;
+  if (!ShowBatchLaiPanDialog(this, table_, mode, delta)) return false;
+  TotalAmount += delta;
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool BatchOpeningWindow::DoAdd() { return runRecordDialog(BatchDialogMode::Add); }
+
+bool BatchOpeningWindow::DoModify() {
+  if (!HasData()) return false;
+  return runRecordDialog(BatchDialogMode::Modify);
+}
+
+bool BatchOpeningWindow::DoDelete() {
+  if (!HasData()) return false;
+  if (!askYesNo(QStringLiteral("确定要删除这一条数据吗？"))) return false;
+  TotalAmount -= table_.AsCurrency(table_.FieldIndex("XTRXAMT"));
+  table_.Delete();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool BatchOpeningWindow::DoClear() {
+  if (!HasData()) return false;
+  if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
+  table_.Clear();
+  TotalAmount = Currency();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool BatchOpeningWindow::DoImportExcel() { return ImportExcelInto(*this, table_, kBatchData); }
+
+bool BatchOpeningWindow::DoImportText() { return ImportTextInto(*this, table_, kBatchData); }
+
+bool BatchOpeningWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, kBatchData); }
+
+bool BatchOpeningWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, kBatchData); }
+
+// The batch window has no check of its records.
+bool BatchOpeningWindow::DoCheck() { return false; }
+
+bool BatchOpeningWindow::DoOpen(const QString& fileName) {
+  DocumentWindow::DoOpen(fileName);
+  if (FileKindOfPath(fileName) != kBatchData) return false;
+  FileName = fileName;
+  SetTitle(fileTitle(FileName));
+
+  StandardFormat op;
+  op.PrimaryTable = &table_;
+  op.FileName = FileName;
+  op.FileKind = kBatchData;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Read();
+  }
+  LoadedVersion = op.FileVersion;
+  if (op.Status != kStatusOk) return false;
+  TotalAmount = op.AmountTotal;
+  table_.First();
+  return true;
+}
+
+void BatchOpeningWindow::DoPrint() { PrintBatchLaiPanReport(this, GetKindText(), table_); }
+
+bool BatchOpeningWindow::DoSave() {
+  if (!IsNewFile && !IsModified && LoadedVersion >= StandardFormat::ProgramFileVersion())
+    return true;
+
+  if (table_.CurrentIndex().has_value()) {
+    const MsgResult answer = CurrentPrompter().MsgBox(QStringLiteral("是否按排序后的顺序保存？"),
+                                                      MsgKind::Question, MsgButtons::YesNoCancel);
+    if (answer != MsgResult::Yes && answer != MsgResult::No) return false;
+    if (answer == MsgResult::No) {
+      SortInfo.FirstField.clear();
+      ApplySort(&table_);
+    }
+  }
+
+  QString fileName = FileName;
+  if (IsNewFile) {
+    const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(saveFilter(), QString());
+    if (!chosen || chosen->isEmpty()) return false;
+    fileName = ApplySaveExtension(saveFilter(), 1, *chosen);
+  }
+
+  // No agreement, no key of its own (the standard key) and no header values.
+  StandardFormat op;
+  op.PrimaryTable = &table_;
+  op.FileKind = kBatchData;
+  op.FileName = fileName;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Write();
+  }
+  if (op.Status != kStatusOk) return false;
+
+  if (IsNewFile) SetTitle(fileTitle(fileName));
+  FileName = fileName;
+  LoadedVersion = StandardFormat::ProgramFileVersion();
+  IsNewFile = false;
+  IsModified = false;
+  NotifyDocumentState();
+  return true;
+}
+
+BatchOpeningWindow* NewBatchLaiPanWindow() {
+  auto* window = new BatchOpeningWindow;
+  window->InitNewTitle();
+  return window;
+}
+
+}  // namespace ordal

@@ -1,0 +1,59 @@
+#pragma once
+
+#include <cstdint>
+
+#include "documents/document_window.h"
+#include "records/currency.h"
+#include "records/record_table.h"
+
+namespace ordal {
+
+class RecordGrid;
+enum class BatchDialogMode;
+
+// The document window of a batch account-opening data file (kind 3, ".btk"): one grid over the
+// records, which are keyed in the batch record dialog. The file carries no agreement, no key
+// of its own and no header values.
+class BatchOpeningWindow : public DocumentWindow {
+  Q_OBJECT
+ public:
+  explicit BatchOpeningWindow(QWidget* parent = nullptr);
+  ~BatchOpeningWindow() override;
+
+  int32_t LoadedVersion = 0;  // the opened file's version; 0 for a new window or an XML file
+
+  // The caption of a new window, with the next running number of this kind.
+  void InitNewTitle();
+
+  WindowKind WindowClass() const override { return WindowKind::BatchOpening; }
+  bool HasData() override;
+  QString GetKindText() override;
+  RecordTable* GetDataSet() override;
+  int GetRecordCount() override;
+  bool DoAdd() override;
+  bool DoModify() override;
+  bool DoDelete() override;
+  bool DoClear() override;
+  bool DoCheck() override;
+  bool DoOpen(const QString& fileName) override;
+  bool DoSave() override;
+  bool DoImportExcel() override;
+  bool DoImportText() override;
+  bool DoExportExcel() override;
+  bool DoExportText() override;
+  void DoPrint() override;
+
+  RecordTable& Table() { return table_; }
+  RecordGrid* Grid() const { return grid_; }
+
+ private:
+  bool runRecordDialog(BatchDialogMode mode);
+
+  RecordTable table_;
+  RecordGrid* grid_ = nullptr;
+};
+
+// A new, numbered batch account-opening window.
+BatchOpeningWindow* NewBatchLaiPanWindow();
+
+}  // namespace ordal

@@ -1,0 +1,134 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+#include "records/currency.h"
+#include "widgets/search_types.h"
+
+class QMdiSubWindow;
+
+namespace ordal {
+
+class RecordTable;
+
+// Which of the document windows a DocumentWindow is; the main window enables its commands by it.
+enum class WindowKind { Unknown, Payroll, PayrollReturn, BatchOpening, BatchReturn };
+
+// The base of the document windows: one per open file, shown inside the main window's
+// document area. It holds the file name and state, asks to save changes on closing, and
+// declares one operation per main-window command. The base implements find, find next and
+// sort for any document that names its record table; the rest are defaults to override.
+//
+// A subclass keeps TotalAmount current, sets IsModified and calls NotifyDocumentState()
+// whenever its records, totals or file state change, and after a successful save sets
+// FileName and clears IsNewFile and IsModified.
+class DocumentWindow : public QWidget {
+  Q_OBJECT
+ public:
+  explicit DocumentWindow(QWidget* parent = nullptr);
+  ~DocumentWindow() override;
+
+  QString FileName;
+  bool IsNewFile = true;
+  bool IsModified = false;
+  Currency TotalAmount;
+  QString LastFilter;
+  ordal::SearchConditions SearchConditions;
+  IndexInfo SortInfo;
+
+  virtual WindowKind WindowClass() const { return WindowKind::Unknown; }
+
+  // The operations the main window's commands call. Those returning bool report whether
+  // something changed (the main window then refreshes the document state); false also when
+  // the person cancelled.
+  virtual bool HasData();
+  virtual QString GetKindText();
+  virtual RecordTable* GetDataSet();
+  virtual int GetRecordCount();
+  virtual QString GetSummaryText();
+  virtual bool DoAdd();
+  virtual bool DoModify();
+  virtual bool DoDelete();
+  virtual bool DoClear();
+  virtual bool DoCheck();
+  virtual bool DoOpen(const QString& fileName);
+  virtual bool DoSave();
+  virtual bool DoImportExcel();
+  virtual bool DoImportOldDBF();
+  virtual bool DoImportReturn();
+  virtual bool DoImportBatch();
+  virtual bool DoImportText();
+  virtual bool DoExportExcel();
+  virtual bool DoExportOldDBF();
+  virtual bool DoExportText();
+  virtual bool DoImportKovra();
+  virtual bool DoImportKovraVar();
+  virtual bool DoImportKovraDBF();
+  virtual bool DoExportKovra();
+  virtual bool DoExportKovraVar();
+  virtual bool DoExportKovraDBF();
+  virtual bool DoExportSZYD();
+  virtual bool DoImportSZYD();
+  virtual bool DoExportSKTX();
+  virtual bool DoImportSKTX();
+  virtual void DoPrint();
+  virtual void DoSearch();
+  virtual void DoSearchNext();
+  virtual bool DoSort();
+
+  // The payroll windows reload their agreement pick lists after the agreements changed.
+  virtual void RefreshAgreements() {}
+
+  // May the window close? Asks whether to save its changes (是 saves, 否 drops them, 取消
+  // keeps the window); true at once when nothing changed.
+  bool CloseQuery();
+
+  // "新文件", "有改动" or empty.
+  QString GetFileStateText() const;
+  // Applies SortInfo to the table as the index "MyIndex", or the natural order.
+  void ApplySort(RecordTable* table);
+
+  // The caption: the application title, then the document's own title.
+  void SetTitle(const QString& title);
+  QString Title() const { return title_; }
+
+  // The document-area window that holds this one; nullptr before it is placed.
+  QMdiSubWindow* SubWindow() const;
+
+  // The find and sort dialogs behind DoSearch and DoSort: ShowSearchDialog and
+  // ShowIndexDialog unless replaced (tests put scripted answers in their place; an empty
+  // function restores the dialog).
+  using SearchDialogFn = std::function<bool(RecordTable&, ordal::SearchConditions&)>;
+  using IndexDialogFn = std::function<bool(RecordTable&, IndexInfo&)>;
+  static void ReplaceSearchDialog(SearchDialogFn dialog);
+  static void ReplaceIndexDialog(IndexDialogFn dialog);
+
+ signals:
+  // Queued to the main window: recompute every command.
+  void WindowActivated();
+  // The records, totals or file state changed.
+  void DocumentStateChanged();
+
+ public slots:
+  void NotifyDocumentState() { emit DocumentStateChanged(); }
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+  bool event(QEvent* event) override;
+
+ private:
+  // Searches with LastFilter's conditions from the record after the current one, wrapping to
+  // the first; tells the person when nothing matches.
+  void findNext(RecordTable& table);
+  void watchSubWindow();
+
+  QString title_;
+  ordal::SearchConditions lastConditions_;  // those LastFilter shows
+  QMdiSubWindow* watched_ = nullptr;
+};
+
+}  // namespace ordal

@@ -1,0 +1,191 @@
+#include "documents/payroll_return_window.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "datafiles/standard_format.h"
+#include "documents/port_commands.h"
+#include "documents/shenzhen_commands.h"
+#include "porting/dbf_return.h"
+#include "porting/kovra_format.h"
+#include "records/header_values.h"
+#include "records/layouts.h"
+#include "records/pick_list.h"
+#include "reports/payroll_return_reports.h"
+#include "text/gbk.h"
+#include "widgets/masked_text.h"
+
+namespace ordal {
+
+namespace {
+
+// A header row on its colour, as the payroll data window has it.
+QHBoxLayout* ColouredRow(QWidget* parent, const QColor& colour, QVBoxLayout* outer) {
+  auto* row = new QFrame(parent);
+  row->setAutoFillBackground(true);
+  QPalette palette = row->palette();
+  palette.setColor(QPalette::Window, colour);
+  row->setPalette(palette);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(8, 5, 8, 5);
+  layout->setSpacing(6);
+  outer->addWidget(row);
+  return layout;
+}
+
+void AddLabelled(QHBoxLayout* row, const QString& text, QWidget* box, int stretch = 0) {
+  auto* label = new QLabel(text, row->parentWidget());
+  label->setBuddy(box);
+  row->addWidget(label);
+  row->addWidget(box, stretch);
+}
+
+void FillBox(QComboBox* box, const PickList& list) {
+  box->clear();
+  box->addItems(list.items);
+  box->setCurrentIndex(list.selected);
+}
+
+}  // namespace
+
+PayrollReturnWindow::PayrollReturnWindow(QWidget* parent)
+    : ReturnPagesWindow(kPayrollReturn, parent) {
+  DefineHuiPanTable(succ_, true);
+  DefineHuiPanTable(fail_, false);
+  buildForm();
+}
+
+void PayrollReturnWindow::buildForm() {
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+
+  QHBoxLayout* row1 = ColouredRow(this, QColor(206, 236, 206), layout);
+  cbCnvNbr->setMinimumWidth(170);
+  AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
+  row1->addSpacing(12);
+  AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
+
+  QHBoxLayout* row2 = ColouredRow(this, QColor(210, 226, 246), layout);
+  cbCcyNbr = new QComboBox(this);
+  cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
+  cbCcyNbr->setMinimumWidth(150);
+  cbCcyNbr->addItems(CurrencyItems());
+  MakeReadOnly(cbCcyNbr);
+  EditYear = new QLineEdit(this);
+  EditYear->setObjectName(QStringLiteral("EditYear"));
+  EditYear->setInputMask(QStringLiteral("9999/99;_"));
+  EditYear->setFixedWidth(EditYear->fontMetrics().horizontalAdvance(QStringLiteral("0000/00")) +
+                          24);
+  MakeReadOnly(EditYear);
+  EditPayRmk = new QLineEdit(this);
+  EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
+  MakeReadOnly(EditPayRmk);
+  AddLabelled(row2, QStringLiteral("货币:"), cbCcyNbr);
+  row2->addSpacing(12);
+  AddLabelled(row2, QStringLiteral("代发年月:"), EditYear);
+  row2->addSpacing(12);
+  AddLabelled(row2, QStringLiteral("公共摘要:"), EditPayRmk, 1);
+
+  AddPages(layout);
+}
+
+void PayrollReturnWindow::PageChanged(int page) {
+  if (page == kSuccPage) TotalAmount = SuccTotal;
+  ReturnPagesWindow::PageChanged(page);
+}
+
+QString PayrollReturnWindow::GetKindText() { return QStringLiteral("代发代扣银行返回数据文件"); }
+
+QString PayrollReturnWindow::GetSummaryText() {
+  if (IsSuccPageActive()) return DocumentWindow::GetSummaryText();
+  return QStringLiteral("总笔数: %1  成功金额: %2  原始金额: %3")
+      .arg(fail_.RecordCount())
+      .arg(FailTransactedTotal.ToDisplay(), FailOriginalTotal.ToDisplay());
+}
+
+void PayrollReturnWindow::DoPrint() {
+  const QString period = ShownMaskedText(EditYear);
+  if (IsSuccPageActive()) {
+    PrintHuiPanSuccReport(this, GetKindText() + QStringLiteral("(成功)"), cbCnvNbr->currentText(),
+                          EditCnvNam->text(), SuccTable(), EditPayRmk->text(), period,
+                          cbCcyNbr->currentText());
+  } else {
+    PrintHuiPanFailReport(this, GetKindText() + QStringLiteral("(失败)"), cbCnvNbr->currentText(),
+                          EditCnvNam->text(), FailTable(), EditPayRmk->text(), period,
+                          cbCcyNbr->currentText());
+  }
+}
+
+bool PayrollReturnWindow::DoExportOldDBF() {
+  return ExportOldDbfFrom(&succ_, &fail_, kPayrollReturn);
+}
+
+bool PayrollReturnWindow::DoExportText() { return ExportTextFrom(&succ_, &fail_, kPayrollReturn); }
+
+bool PayrollReturnWindow::DoExportKovra() { return ExportKovraFrom(&succ_, &fail_, kKovraFixed); }
+
+bool PayrollReturnWindow::DoExportKovraVar() {
+  return ExportKovraFrom(&succ_, &fail_, kKovraVariable);
+}
+
+bool PayrollReturnWindow::DoExportKovraDBF() { return ExportKovraFrom(&succ_, &fail_, kKovraDbf); }
+
+bool PayrollReturnWindow::DoExportSZYD() { return ExportMobileFrom(&succ_, &fail_); }
+
+bool PayrollReturnWindow::DoExportSKTX() { return ExportShekouFrom(&succ_, &fail_); }
+
+bool PayrollReturnWindow::OpenOldDBFReturn() {
+  DbfReturnDocument document;
+  {
+    ControlsDisabledScope quietSucc(&succ_);
+    ControlsDisabledScope quietFail(&fail_);
+    if (!OpenDbfReturn(succ_, fail_, document)) return false;
+    // The pair carries no transacted amount for the failed records: it is 0, as the page's
+    // total says, and the text export, which needs a number there, can write them.
+    const int transacted = fail_.FieldIndex("zTrxAmt");
+    for (fail_.First(); !fail_.Eof(); fail_.Next()) {
+      if (!fail_.IsNull(transacted)) continue;
+      fail_.Edit();
+      fail_.SetAsCurrency(transacted, Currency());
+      fail_.Post();
+    }
+  }
+  // An opened return, not a new document; the header stays empty, the pair has none.
+  IsNewFile = false;
+  SuccTotal = document.SuccTotal;
+  FailTransactedTotal = Currency();
+  FailOriginalTotal = document.FailOriginalTotal;
+  TotalAmount = SuccTotal;
+  succ_.First();
+  fail_.First();
+  SetTitle(QStringLiteral("DBF格式银行返回文件"));
+  ShowPage(kSuccPage);
+  return true;
+}
+
+void PayrollReturnWindow::Opened(StandardFormat& op) {
+  SuccTotal = op.AmountTotal;
+  FailTransactedTotal = op.TransactedTotal;
+  FailOriginalTotal = op.OriginalTotal;
+  TotalAmount = SuccTotal;
+  fillHeader(op.HeaderValues());
+}
+
+void PayrollReturnWindow::fillHeader(const HeaderValues& header) {
+  ShowAgreement(header.Value("CnvNbr"));
+
+  PickList currencies{CurrencyItems(), -1};
+  SelectCodeItem(currencies, FromGbk(header.Value("CcyNbr")));
+  FillBox(cbCcyNbr, PickList{{currencies.SelectedText()}, 0});
+
+  EditYear->setText(FromGbk(header.Value("Date")));
+  EditPayRmk->setText(FromGbk(header.Value("PayRmk")));
+  EditPayRmk->setCursorPosition(0);
+}
+
+}  // namespace ordal

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "documents/return_pages_window.h"
+#include "records/currency.h"
+
+class QComboBox;
+class QLineEdit;
+
+namespace ordal {
+
+class HeaderValues;
+
+// The document window of a payroll or withholding return file (kind 2, ".agh"): the bank's
+// answer, read-only, with the succeeded records on the page "成功" and the failed ones on
+// "失败". The status bar follows the active page.
+class PayrollReturnWindow : public ReturnPagesWindow {
+  Q_OBJECT
+ public:
+  explicit PayrollReturnWindow(QWidget* parent = nullptr);
+
+  Currency SuccTotal;            // the succeeded records' zTrxAmt
+  Currency FailTransactedTotal;  // the failed records' zTrxAmt (成功金额)
+  Currency FailOriginalTotal;    // the failed records' zCprAmt (原始金额)
+
+  WindowKind WindowClass() const override { return WindowKind::PayrollReturn; }
+  QString GetKindText() override;
+  QString GetSummaryText() override;
+  bool DoExportOldDBF() override;
+  bool DoExportText() override;
+  bool DoExportKovra() override;
+  bool DoExportKovraVar() override;
+  bool DoExportKovraDBF() override;
+  bool DoExportSZYD() override;
+  bool DoExportSKTX() override;
+  // 打开其他 › DBF格式银行返回文件: the bank's DBF pair into this fresh window; false when
+  // cancelled or failed.
+  bool OpenOldDBFReturn();
+  void DoPrint() override;
+
+  QComboBox* cbCcyNbr = nullptr;
+  QLineEdit* EditYear = nullptr;
+  QLineEdit* EditPayRmk = nullptr;
+
+ protected:
+  void Opened(StandardFormat& op) override;
+  void PageChanged(int page) override;
+
+ private:
+  void buildForm();
+  void fillHeader(const HeaderValues& header);
+};
+
+}  // namespace ordal

@@ -1,0 +1,614 @@
+#include "documents/payroll_window.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QUuid>
+#include <QVBoxLayout>
+#include <QValidator>
+
+#include <limits>
+
+#include "datafiles/standard_format.h"
+#include "dialogs/payroll_record_dialog.h"
+#include "dialogs/payroll_save_dialog.h"
+#include "documents/port_commands.h"
+#include "documents/shenzhen_commands.h"
+#include "documents/staged_import_command.h"
+#include "feedback/prompter.h"
+#include "porting/dbf_format.h"
+#include "porting/kovra_format.h"
+#include "porting/return_import_format.h"
+#include "records/file_kind.h"
+#include "records/header_values.h"
+#include "records/layouts.h"
+#include "records/pick_list.h"
+#include "records/save_file_name.h"
+#include "registry/agreement_registry.h"
+#include "reports/payroll_report.h"
+#include "text/gbk.h"
+#include "text/ordal_error.h"
+#include "widgets/masked_text.h"
+#include "widgets/record_grid.h"
+
+namespace ordal {
+
+namespace {
+
+// One running number per kind for the whole run: the first new payroll window is number 1.
+int& runningCounter(int kind) {
+  static int counters[2] = {0, 0};
+  return counters[kind == 1 ? 1 : 0];
+}
+
+// Only two-byte characters get into the SMS box, and no more than fit its 20 bytes; a typed
+// key that is dropped changes nothing, so it does not mark the document either.
+class SmsValidator : public QValidator {
+ public:
+  using QValidator::QValidator;
+  State validate(QString& input, int& pos) const override {
+    const QString kept = FilterSmsText(input, std::numeric_limits<int>::max());
+    if (kept.size() * 2 > kSmsMaxBytes) return Invalid;
+    if (kept != input) {
+      pos = int(FilterSmsText(input.left(pos), std::numeric_limits<int>::max()).size());
+      input = kept;
+    }
+    return Acceptable;
+  }
+};
+
+class LoadingScope {
+ public:
+  explicit LoadingScope(bool& flag) : flag_(flag), before_(flag) { flag_ = true; }
+  ~LoadingScope() { flag_ = before_; }
+  LoadingScope(const LoadingScope&) = delete;
+  LoadingScope& operator=(const LoadingScope&) = delete;
+
+ private:
+  bool& flag_;
+  bool before_;
+};
+
+QFrame* colouredRow(QWidget* parent, const QColor& colour) {
+  auto* row = new QFrame(parent);
+  row->setAutoFillBackground(true);
+  QPalette p = row->palette();
+  p.setColor(QPalette::Window, colour);
+  row->setPalette(p);
+  auto* layout = new QHBoxLayout(row);
+  layout->setContentsMargins(8, 5, 8, 5);
+  layout->setSpacing(6);
+  return row;
+}
+
+QLabel* addLabel(QHBoxLayout* layout, const QString& text, QWidget* buddy) {
+  auto* label = new QLabel(text, layout->parentWidget());
+  label->setBuddy(buddy);
+  layout->addWidget(label);
+  layout->addWidget(buddy);
+  return label;
+}
+
+void showError(const QString& text) {
+  CurrentPrompter().MsgBox(text, MsgKind::Error, MsgButtons::Ok);
+}
+
+// Selects the item equal to the text, adding it when the box lacks it.
+void selectOrAdd(QComboBox* box, const QString& text) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  int selected = -1;
+  SelectOrAddItem(items, selected, text);
+  if (items.size() > box->count()) box->addItem(items.last());
+  box->setCurrentIndex(selected);
+  if (box->isEditable()) box->setEditText(text);
+}
+
+void selectCode(QComboBox* box, const QString& code) {
+  QStringList items;
+  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
+  int selected = -1;
+  SelectCodeItem(items, selected, code);
+  if (items.size() > box->count()) box->addItem(items.last());
+  box->setCurrentIndex(selected);
+}
+
+}  // namespace
+
+PayrollWindow::PayrollWindow(QWidget* parent) : DocumentWindow(parent) {
+  DefineLaiPanTable(table_);
+  buildForm();
+}
+
+PayrollWindow::~PayrollWindow() {
+  // The grid's model must not outlive its view of the table.
+  if (grid_ != nullptr) grid_->SetTable(nullptr);
+}
+
+void PayrollWindow::buildForm() {
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  QFont bold = font();
+  bold.setBold(true);
+
+  QFrame* row1 = colouredRow(this, QColor(206, 236, 206));
+  auto* row1Layout = static_cast<QHBoxLayout*>(row1->layout());
+  cbCnvNbr = new QComboBox(row1);
+  cbCnvNbr->setObjectName(QStringLiteral("cbCnvNbr"));
+  cbCnvNbr->setEditable(true);
+  cbCnvNbr->setInsertPolicy(QComboBox::NoInsert);
+  cbCnvNbr->setFont(bold);
+  cbCnvNbr->setMinimumWidth(170);
+  lblCnvNbr = addLabel(row1Layout, QStringLiteral("协议号:"), cbCnvNbr);
+  row1Layout->addSpacing(12);
+  EditCnvNam = new QLineEdit(row1);
+  EditCnvNam->setObjectName(QStringLiteral("EditCnvNam"));
+  EditCnvNam->setFont(bold);
+  lblCnvNam = addLabel(row1Layout, QStringLiteral("协议说明:"), EditCnvNam);
+  row1Layout->setStretchFactor(EditCnvNam, 1);
+
+  QFrame* row2 = colouredRow(this, QColor(210, 226, 246));
+  auto* row2Layout = static_cast<QHBoxLayout*>(row2->layout());
+  cbCcyNbr = new QComboBox(row2);
+  cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
+  cbCcyNbr->addItems(CurrencyItems());
+  cbCcyNbr->setCurrentIndex(-1);
+  cbCcyNbr->setMinimumWidth(150);
+  lblCcyNbr = addLabel(row2Layout, QStringLiteral("货币:"), cbCcyNbr);
+  row2Layout->addSpacing(12);
+  EditYear = new QLineEdit(row2);
+  EditYear->setObjectName(QStringLiteral("EditYear"));
+  // yyyy/mm shown; the month's second digit may be left out, and the check then refuses it.
+  EditYear->setInputMask(QStringLiteral("0000/90;_"));
+  EditYear->setFixedWidth(EditYear->fontMetrics().horizontalAdvance(QStringLiteral("0000/00")) +
+                          24);
+  lblYear = addLabel(row2Layout, QStringLiteral("代发年月:"), EditYear);
+  row2Layout->addSpacing(12);
+  EditPayRmk = new QLineEdit(row2);
+  EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
+  lblPayRmk = addLabel(row2Layout, QStringLiteral("批次描述:"), EditPayRmk);
+  row2Layout->setStretchFactor(EditPayRmk, 1);
+
+  auto* row3 = new QWidget(this);
+  auto* row3Layout = new QHBoxLayout(row3);
+  row3Layout->setContentsMargins(8, 6, 8, 2);
+  row3Layout->setSpacing(6);
+  EditSpecial = new QLineEdit(row3);
+  EditSpecial->setObjectName(QStringLiteral("EditSpecial"));
+  EditSpecial->setFixedWidth(
+      EditSpecial->fontMetrics().horizontalAdvance(QStringLiteral("汉字汉字汉字汉字汉字")) + 24);
+  smsValidator_ = new SmsValidator(EditSpecial);
+  EditSpecial->setValidator(smsValidator_);
+  lblSpecial = addLabel(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
+  row3Layout->addSpacing(12);
+  lblHint = new QLabel(row3);
+  lblHint->setObjectName(QStringLiteral("lblHint"));
+  lblHint->setFont(bold);
+  row3Layout->addWidget(lblHint, 1);
+
+  auto* row4 = new QWidget(this);
+  auto* row4Layout = new QHBoxLayout(row4);
+  row4Layout->setContentsMargins(8, 2, 8, 6);
+  lblPreview = new QLabel(row4);
+  lblPreview->setObjectName(QStringLiteral("lblPreview"));
+  row4Layout->addWidget(lblPreview, 1);
+
+  grid_ = new RecordGrid(this);
+  grid_->setObjectName(QStringLiteral("grid"));
+  grid_->SetTable(&table_);
+  grid_->SetCellColor(AccountCellsInRed());
+  grid_->SetUpColumns();
+
+  outer->addWidget(row1);
+  outer->addWidget(row2);
+  outer->addWidget(row3);
+  outer->addWidget(row4);
+  outer->addWidget(grid_, 1);
+
+  setTabOrder(cbCnvNbr, EditCnvNam);
+  setTabOrder(EditCnvNam, cbCcyNbr);
+  setTabOrder(cbCcyNbr, EditYear);
+  setTabOrder(EditYear, EditPayRmk);
+  setTabOrder(EditPayRmk, EditSpecial);
+  setTabOrder(EditSpecial, grid_);
+
+  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this] { markModified(); });
+  connect(cbCnvNbr, &QComboBox::activated, this, &PayrollWindow::cbCnvNbrSelect);
+  connect(EditCnvNam, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(cbCcyNbr, &QComboBox::currentIndexChanged, this, [this] { markModified(); });
+  connect(EditYear, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(EditPayRmk, &QLineEdit::textChanged, this, [this] { markModified(); });
+  connect(EditSpecial, &QLineEdit::textChanged, this, [this](const QString& text) {
+    // A dropped key still reports the unchanged text.
+    if (text == lastSms_) return;
+    lastSms_ = text;
+    markModified();
+    refreshPreview();
+  });
+}
+
+void PayrollWindow::InitKindTexts() {
+  const bool withholding = LaiPanKind == 1;
+  if (IsNewFile) {
+    if (runningNumber_ == 0) {
+      runningKind_ = LaiPanKind;
+      runningNumber_ = ++runningCounter(LaiPanKind);
+    }
+    SetTitle((withholding ? QStringLiteral("新建代扣数据 %1") : QStringLiteral("新建代发数据 %1"))
+                 .arg(runningNumber_));
+  } else {
+    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) + FileName);
+  }
+  lblYear->setText(withholding ? QStringLiteral("代扣年月:") : QStringLiteral("代发年月:"));
+  {
+    LoadingScope loading(IsLoading);
+    const QString typed = cbCnvNbr->currentText();
+    fillAgreements();
+    cbCnvNbr->setEditText(typed);
+  }
+  lblHint->setText(SmsHint(LaiPanKind));
+  refreshPreview();
+  cbCnvNbr->setFocus();
+}
+
+bool PayrollWindow::fillAgreements() {
+  cbCnvNbr->clear();
+  try {
+    cbCnvNbr->addItems(
+        FillNumberBox(GetCnvList(), LaiPanKind == 1 ? kAgreementWithholding : kAgreementPayroll));
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return false;
+  }
+  return true;
+}
+
+void PayrollWindow::markModified() {
+  if (IsLoading || IsModified) return;
+  IsModified = true;
+  NotifyDocumentState();
+}
+
+void PayrollWindow::cbCnvNbrSelect(int index) {
+  QString description;
+  if (index >= 0) {
+    try {
+      description = FromGbk(GetCnvList().DescriptionOf(ToGbk(cbCnvNbr->itemText(index))));
+    } catch (const OrdalError& e) {
+      showError(e.message());
+    }
+  }
+  EditCnvNam->setText(description);
+  if (!IsLoading && !IsModified) {
+    IsModified = true;
+    NotifyDocumentState();
+  }
+}
+
+void PayrollWindow::refreshPreview() {
+  lblPreview->setText(SmsPreview(LaiPanKind, EditSpecial->text()));
+}
+
+bool PayrollWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
+
+QString PayrollWindow::GetKindText() {
+  return LaiPanKind == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
+}
+
+RecordTable* PayrollWindow::GetDataSet() { return &table_; }
+
+int PayrollWindow::GetRecordCount() { return table_.RecordCount(); }
+
+bool PayrollWindow::runRecordDialog(int mode, bool counts) {
+  const PayrollRecordDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+  if (!result.Changed) return false;
+  if (counts) {
+    TotalAmount += result.AmountDelta;
+    IsModified = true;
+    NotifyDocumentState();
+  }
+  return true;
+}
+
+bool PayrollWindow::DoAdd() { return runRecordDialog(kLaiPanAdd, true); }
+
+bool PayrollWindow::DoModify() {
+  if (!HasData()) return false;
+  return runRecordDialog(kLaiPanModify, true);
+}
+
+// A checked record that was changed counts like a modified one: its amount is in the total
+// and the change is saved.
+bool PayrollWindow::DoCheck() {
+  if (!HasData()) return false;
+  return runRecordDialog(kLaiPanCheck, true);
+}
+
+bool PayrollWindow::DoDelete() {
+  if (!HasData()) return false;
+  if (CurrentPrompter().MsgBox(QStringLiteral("确定要删除这一条数据吗？"), MsgKind::Question,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  TotalAmount -= table_.AsCurrency(table_.FieldIndex("xTrxAmt"));
+  table_.Delete();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+bool PayrollWindow::DoClear() {
+  if (!HasData()) return false;
+  if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除所有的数据吗？"), MsgKind::Question,
+                               MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  table_.Clear();
+  TotalAmount = Currency();
+  IsModified = true;
+  NotifyDocumentState();
+  return true;
+}
+
+QString PayrollWindow::PeriodText() const {
+  QString digits;
+  for (const QChar c : EditYear->text())
+    if (c.isDigit()) digits.append(c);
+  return digits;
+}
+
+PayrollHeaderInput PayrollWindow::HeaderInput() {
+  PayrollHeaderInput header;
+  header.Kind = LaiPanKind;
+  header.RecordCount = table_.RecordCount();
+  header.AgreementNo = cbCnvNbr->currentText();
+  header.Description = EditCnvNam->text();
+  header.CurrencyItem = cbCcyNbr->currentText();
+  header.Period = PeriodText();
+  header.BatchDescription = EditPayRmk->text();
+  header.Sms = EditSpecial->text();
+  return header;
+}
+
+QWidget* PayrollWindow::controlOf(LaiPanControl control) {
+  switch (control) {
+    case LaiPanControl::CnvNbr:
+      return cbCnvNbr;
+    case LaiPanControl::CnvNam:
+      return EditCnvNam;
+    case LaiPanControl::CcyNbr:
+      return cbCcyNbr;
+    case LaiPanControl::Year:
+      return EditYear;
+    default:
+      return nullptr;
+  }
+}
+
+bool PayrollWindow::ValidateHeader() {
+  const std::optional<CheckFailure> failure = ordal::ValidateHeader(HeaderInput());
+  if (!failure) return true;
+  showError(failure->Message);
+  if (QWidget* control = controlOf(failure->Control)) control->setFocus();
+  return false;
+}
+
+bool PayrollWindow::DoSave() {
+  if (!ValidateHeader()) return false;
+  const PayrollHeaderInput header = HeaderInput();
+  const bool isSorted = table_.CurrentIndex().has_value();
+  QByteArray key;
+  QByteArray agreementNo;
+  HeaderValues values;
+  try {
+    agreementNo = ToGbk(header.AgreementNo);
+    key = GetCnvList().KeyOf(agreementNo);
+    values = LaiPanHeaderValues(header, TotalAmount, QUuid::createUuid());
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return false;
+  }
+  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion))
+    return true;
+
+  if (isSorted || !key.isEmpty()) {
+    PayrollSaveInfo info{key, isSorted, false};
+    if (!ShowLaiPanSaveDialog(info)) return false;
+    if (isSorted && !info.SaveSorted) {
+      SortInfo.FirstField.clear();
+      ApplySort(&table_);
+    }
+  }
+
+  ControlsDisabledScope quiet(&table_);
+  QString fileName = FileName;
+  if (IsNewFile) {
+    const QString filter = LaiPanKind == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
+                                           : QStringLiteral("代发数据文件(*.agf)|*.agf");
+    const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(filter, QString());
+    if (!chosen || chosen->isEmpty()) return false;
+    fileName = ApplySaveExtension(filter, 1, *chosen);
+  }
+
+  StandardFormat op;
+  op.PrimaryTable = &table_;
+  op.FileKind = LaiPanKind;
+  op.FileName = fileName;
+  op.AgreementNo = agreementNo;
+  op.AgreementKey = key;
+  op.HeaderValues() = values;
+  op.Write();
+  if (op.Status != kStatusOk) return false;
+
+  FileName = fileName;
+  if (IsNewFile)
+    SetTitle((LaiPanKind == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName);
+  IsNewFile = false;
+  IsModified = false;
+  NotifyDocumentState();
+  return true;
+}
+
+bool PayrollWindow::DoOpen(const QString& fileName) {
+  LoadingScope loading(IsLoading);
+  // A window made for opening a file never shows its running number: the number goes back
+  // unless a later window has taken one since.
+  if (runningNumber_ != 0 && runningCounter(runningKind_) == runningNumber_)
+    --runningCounter(runningKind_);
+  runningNumber_ = 0;
+  DocumentWindow::DoOpen(fileName);
+  const FileKind kind = FileKindOfPath(fileName);
+  if (kind != kPayrollData && kind != kWithholdingData) return false;
+  LaiPanKind = kind;
+  FileName = fileName;
+  InitKindTexts();
+
+  StandardFormat op;
+  op.PrimaryTable = &table_;
+  op.FileName = fileName;
+  op.FileKind = kind;
+  {
+    ControlsDisabledScope quiet(&table_);
+    op.Read();
+  }
+  LoadedVersion = op.FileVersion;
+  CurrentVersion = StandardFormat::ProgramFileVersion();
+  if (op.Status != kStatusOk) return false;
+
+  FileKey = op.AgreementKey;
+  const HeaderValues& values = op.HeaderValues();
+  // The total is the records' own sum: a header total that is missing or disagrees with
+  // them would otherwise be carried into every later save.
+  const std::optional<Currency> headerTotal = Currency::TryParse(values.Value("TtlAmt"));
+  TotalAmount = headerTotal && *headerTotal == op.AmountTotal ? *headerTotal : op.AmountTotal;
+  selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
+  EditCnvNam->setText(FromGbk(values.Value("CnvNam")));
+  selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
+  EditYear->setText(FromGbk(values.Value("Year") + values.Value("Month")));
+  EditPayRmk->setText(FromGbk(values.Value("PayRmk")));
+  // The file's text as it stands, even one the box would not take from the keyboard.
+  EditSpecial->setValidator(nullptr);
+  EditSpecial->setText(FromGbk(values.Value("Special")));
+  EditSpecial->setValidator(smsValidator_);
+  refreshPreview();
+  table_.First();
+  IsModified = false;
+  return true;
+}
+
+bool PayrollWindow::importReturn(int kind) {
+  ReturnImportFormat op;
+  op.FileKind = uint8_t(kind);
+  op.DocumentKind = LaiPanKind;
+  return RunStagedImport(*this, table_, op);
+}
+
+bool PayrollWindow::DoImportReturn() { return importReturn(kPayrollReturn); }
+
+bool PayrollWindow::DoImportBatch() { return importReturn(kBatchReturn); }
+
+bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind); }
+
+bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind); }
+
+bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind); }
+
+bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind); }
+
+bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind); }
+
+bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind); }
+
+bool PayrollWindow::DoImportKovra() { return importKovra(kKovraFixed); }
+
+bool PayrollWindow::DoImportKovraVar() { return importKovra(kKovraVariable); }
+
+bool PayrollWindow::DoImportKovraDBF() { return importKovra(kKovraDbf); }
+
+bool PayrollWindow::DoImportSZYD() {
+  HeaderValues values;
+  if (!ImportMobileInto(*this, table_, LaiPanKind, values)) return false;
+  takeShenzhenHeader(values);
+  return true;
+}
+
+bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind); }
+
+bool PayrollWindow::importKovra(uint8_t form) {
+  HeaderValues values;
+  if (!ImportKovraInto(*this, table_, LaiPanKind, form, values)) return false;
+  takeShenzhenHeader(values);
+  return true;
+}
+
+// Only what the pair announced: the variable form names no agreement, and an empty pair
+// announces nothing, so the document keeps its own.
+void PayrollWindow::takeShenzhenHeader(const HeaderValues& values) {
+  if (values.Has("CnvNbr")) selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
+  if (values.Has("CcyNbr")) selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
+  if (values.Has("Year") || values.Has("Month"))
+    EditYear->setText(FromGbk(values.Value("Year") + values.Value("Month")));
+}
+
+bool PayrollWindow::OpenOldDBF() {
+  LaiPanKind = kPayrollData;
+  DbfFormat op;
+  op.FileKind = kPayrollData;
+  if (!RunStagedImport(*this, table_, op)) return false;
+  // Opened, not edited: the new document is not marked modified.
+  IsModified = false;
+  NotifyDocumentState();
+  SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
+  // The agreement has to be chosen before the first save: the list is offered as in any
+  // new payroll window.
+  RefreshAgreements();
+  lblHint->setText(SmsHint(LaiPanKind));
+  refreshPreview();
+  table_.First();
+  return true;
+}
+
+void PayrollWindow::DoPrint() {
+  PrintLaiPanReport(this, GetKindText(), cbCnvNbr->currentText(), EditCnvNam->text(), table_,
+                    EditPayRmk->text(), ShownMaskedText(EditYear), cbCcyNbr->currentText());
+}
+
+void PayrollWindow::RefreshAgreements() {
+  LoadingScope loading(IsLoading);
+  const QString typed = cbCnvNbr->currentText();
+  fillAgreements();
+  cbCnvNbr->setEditText(typed);
+  if (typed.isEmpty()) return;
+  const int index = cbCnvNbr->findText(typed);
+  if (index < 0) {
+    FileKey.clear();
+    IsModified = true;
+    NotifyDocumentState();
+    return;
+  }
+  cbCnvNbr->setCurrentIndex(index);
+  QByteArray key;
+  try {
+    key = GetCnvList().KeyOf(ToGbk(typed));
+  } catch (const OrdalError& e) {
+    showError(e.message());
+    return;
+  }
+  if (key != FileKey) {
+    FileKey = key;
+    IsModified = true;
+    NotifyDocumentState();
+  }
+}
+
+PayrollWindow* NewLaiPanWindow(int kind) {
+  auto* window = new PayrollWindow;
+  window->LaiPanKind = kind == 1 ? 1 : 0;
+  window->InitKindTexts();
+  return window;
+}
+
+}  // namespace ordal

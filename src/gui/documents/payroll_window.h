@@ -1,0 +1,119 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <cstdint>
+
+#include "documents/document_window.h"
+#include "records/payroll_checks.h"
+#include "records/record_table.h"
+
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QValidator;
+
+namespace ordal {
+
+class HeaderValues;
+
+class RecordGrid;
+
+// The document window of a payroll (kind 0, ".agf") or withholding (kind 1, ".agk") data
+// file: the agreement, currency, period, batch description and SMS text over the grid of
+// records. Saving binds the file to the agreement's key from the registry.
+class PayrollWindow : public DocumentWindow {
+  Q_OBJECT
+ public:
+  explicit PayrollWindow(QWidget* parent = nullptr);
+  ~PayrollWindow() override;
+
+  uint8_t LaiPanKind = 0;
+  bool IsLoading = false;     // the window fills its controls itself: not a change
+  QByteArray FileKey;         // the agreement key the file had when opened
+  int32_t LoadedVersion = 0;  // the opened file's version; 0 for a new document
+  int32_t CurrentVersion = 0;
+
+  // The caption with its running number, the kind's texts, the agreement list.
+  void InitKindTexts();
+  // 打开其他 › DBF格式代发代扣数据文件: reads a DBF data table of the older version into this
+  // fresh window, which stays a new payroll document; false when cancelled or failed.
+  bool OpenOldDBF();
+
+  WindowKind WindowClass() const override { return WindowKind::Payroll; }
+  bool HasData() override;
+  QString GetKindText() override;
+  RecordTable* GetDataSet() override;
+  int GetRecordCount() override;
+  bool DoAdd() override;
+  bool DoModify() override;
+  bool DoDelete() override;
+  bool DoClear() override;
+  bool DoCheck() override;
+  bool DoOpen(const QString& fileName) override;
+  bool DoSave() override;
+  bool DoImportReturn() override;
+  bool DoImportBatch() override;
+  bool DoImportExcel() override;
+  bool DoImportOldDBF() override;
+  bool DoImportText() override;
+  bool DoExportExcel() override;
+  bool DoExportOldDBF() override;
+  bool DoExportText() override;
+  bool DoImportKovra() override;
+  bool DoImportKovraVar() override;
+  bool DoImportKovraDBF() override;
+  bool DoImportSZYD() override;
+  bool DoImportSKTX() override;
+  void RefreshAgreements() override;
+  void DoPrint() override;
+
+  // The header check before a save: the first failure in an error box, the focus on its
+  // control; false then.
+  bool ValidateHeader();
+  // The period box's digits (yyyymm), without the slash.
+  QString PeriodText() const;
+  PayrollHeaderInput HeaderInput();
+
+  RecordTable& Table() { return table_; }
+  RecordGrid* Grid() const { return grid_; }
+
+  QLabel* lblCnvNbr = nullptr;
+  QComboBox* cbCnvNbr = nullptr;
+  QLabel* lblCnvNam = nullptr;
+  QLineEdit* EditCnvNam = nullptr;
+  QLabel* lblCcyNbr = nullptr;
+  QComboBox* cbCcyNbr = nullptr;
+  QLabel* lblYear = nullptr;
+  QLineEdit* EditYear = nullptr;
+  QLabel* lblPayRmk = nullptr;
+  QLineEdit* EditPayRmk = nullptr;
+  QLabel* lblSpecial = nullptr;
+  QLineEdit* EditSpecial = nullptr;
+  QLabel* lblHint = nullptr;
+  QLabel* lblPreview = nullptr;
+
+ private:
+  void buildForm();
+  void markModified();
+  void cbCnvNbrSelect(int index);
+  void refreshPreview();
+  bool fillAgreements();
+  bool runRecordDialog(int mode, bool counts);
+  bool importReturn(int kind);
+  bool importKovra(uint8_t form);
+  void takeShenzhenHeader(const HeaderValues& values);
+  QWidget* controlOf(LaiPanControl control);
+
+  RecordTable table_;
+  RecordGrid* grid_ = nullptr;
+  QValidator* smsValidator_ = nullptr;
+  QString lastSms_;
+  int runningNumber_ = 0;  // the number in a new document's caption
+  int runningKind_ = 0;
+};
+
+// A new payroll (0) or withholding (1) document window.
+PayrollWindow* NewLaiPanWindow(int kind);
+
+}  // namespace ordal

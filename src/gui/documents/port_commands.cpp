@@ -1,0 +1,97 @@
+#include "documents/port_commands.h"
+
+#include <QDesktopServices>
+#include <QUrl>
+
+#include "documents/document_window.h"
+#include "documents/staged_import_command.h"
+#include "feedback/prompter.h"
+#include "porting/dbf_format.h"
+#include "porting/excel_format.h"
+#include "porting/text_format.h"
+#include "records/file_kind.h"
+#include "records/record_table.h"
+
+namespace ordal {
+
+namespace {
+
+ExternalOpener& externalOpener() {
+  static ExternalOpener opener;
+  return opener;
+}
+
+void openExternally(const QString& fileName) {
+  if (externalOpener()) {
+    externalOpener()(fileName);
+    return;
+  }
+  QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
+}
+
+void nameFields(FileFormat& op, uint8_t kind) {
+  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
+  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
+}
+
+bool writeWith(FileFormat& op) {
+  if (!op.SelectWriteFile()) return false;
+  op.Write();
+  return op.Status == kStatusOk;
+}
+
+}  // namespace
+
+void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move(opener); }
+
+bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
+  ExcelFormat op;
+  op.FileKind = kind;
+  nameFields(op, kind);
+  return RunStagedImport(window, table, op);
+}
+
+bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
+  DbfFormat op;
+  op.FileKind = kind;
+  return RunStagedImport(window, table, op);
+}
+
+bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
+  TextFormat op;
+  op.FileKind = kind;
+  nameFields(op, kind);
+  return RunStagedImport(window, table, op);
+}
+
+bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  ExcelFormat op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  if (!writeWith(op)) return false;
+  if (CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
+                               MsgButtons::YesNo) == MsgResult::Yes)
+    openExternally(op.FileName);
+  return true;
+}
+
+bool ExportOldDbfFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  DbfFormat op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  op.ChooseTables = kind == kPayrollReturn;
+  return writeWith(op);
+}
+
+bool ExportTextFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
+  TextFormat op;
+  op.PrimaryTable = primary;
+  op.SecondaryTable = secondary;
+  op.FileKind = kind;
+  op.ChooseTables = kind == kPayrollReturn;
+  return writeWith(op);
+}
+
+}  // namespace ordal

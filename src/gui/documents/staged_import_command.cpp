@@ -1,0 +1,72 @@
+#include "documents/staged_import_command.h"
+
+#include "datafiles/file_format.h"
+#include "datafiles/staged_import.h"
+#include "documents/document_window.h"
+#include "feedback/import_report.h"
+#include "feedback/prompter.h"
+#include "formats/import_review_dialog.h"
+#include "records/record_table.h"
+
+namespace ordal {
+
+namespace {
+
+ImportReviewer& reviewer() {
+  static ImportReviewer hook;
+  return hook;
+}
+
+// What the clerk sees of a row on a double click: every finding of that row of that file,
+// with the value as found and as it would be stored.
+QString rowText(const ImportReport& report, const ImportProblem& picked) {
+  QStringList lines;
+  lines
+      << QStringLiteral("%1，共有以下问题：")
+             .arg(picked.where.source.isEmpty()
+                      ? QStringLiteral("第%1行").arg(picked.where.row)
+                      : QStringLiteral("%1 第%2行").arg(picked.where.source).arg(picked.where.row));
+  for (const ImportProblem& p : report.Problems()) {
+    if (p.where.row != picked.where.row || p.where.source != picked.where.source) continue;
+    QString line =
+        QStringLiteral("[%1] %2 %3").arg(SeverityTitle(p.severity), p.where.place, p.where.column);
+    if (!p.value.isEmpty()) line += QStringLiteral(" 原值 \"%1\"").arg(p.value);
+    if (!p.after.isEmpty()) line += QStringLiteral(" 导入后 \"%1\"").arg(p.after);
+    lines << line << QStringLiteral("    ") + p.message;
+  }
+  return lines.join(u'\n');
+}
+
+bool review(const ImportReport& report) {
+  if (reviewer()) return reviewer()(report);
+  return ImportReviewDialog::Review(report, [&report](const ImportProblem& picked) {
+    CurrentPrompter().MsgBox(rowText(report, picked), MsgKind::Information, MsgButtons::Ok);
+  });
+}
+
+}  // namespace
+
+void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
+
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op) {
+  StagedImport staged(table);
+  op.PrimaryTable = &staged.Table();
+  if (!op.SelectReadFile()) return false;
+  op.Read();
+  if (op.Status != kStatusOk) return false;
+  if (!op.Report.IsEmpty() && !review(op.Report)) return false;
+  if (staged.Table().IsEmpty()) {
+    if (op.Report.IsEmpty())
+      CurrentPrompter().MsgBox(QStringLiteral("文件中没有可导入的记录."), MsgKind::Information,
+                               MsgButtons::Ok);
+    return false;
+  }
+  const Currency base = op.ClearExisting ? Currency() : window.TotalAmount;
+  staged.StoreInto(table, op.ClearExisting);
+  window.TotalAmount = CheckedSum(base, op.Report.TakenAmount());
+  window.IsModified = true;
+  window.NotifyDocumentState();
+  return true;
+}
+
+}  // namespace ordal

@@ -1,0 +1,191 @@
+#include "formats/return_export_dialog.h"
+
+#include <QButtonGroup>
+#include <QCheckBox>
+#include <QDir>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "feedback/prompter.h"
+#include "widgets/qt_prompter.h"
+
+namespace ordal {
+
+ReturnExportDialog::ReturnExportDialog(const ReturnExportFileInfo& info, QWidget* parent)
+    : DialogBase(parent), info_(info) {
+  buildForm();
+  setUp();
+}
+
+void ReturnExportDialog::buildForm() {
+  QWidget* area = ContentArea();
+  auto* layout = new QGridLayout(area);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setHorizontalSpacing(8);
+  layout->setVerticalSpacing(8);
+
+  auto edit = [area](const char* name) {
+    auto* box = new QLineEdit(area);
+    box->setObjectName(QLatin1String(name));
+    return box;
+  };
+  auto label = [area](const QString& text, QWidget* buddy) {
+    auto* l = new QLabel(text, area);
+    l->setBuddy(buddy);
+    return l;
+  };
+  EditDir = edit("EditDir");
+  EditDir->setMinimumWidth(280);
+  btnDir = new QPushButton(QStringLiteral("..."), area);
+  btnDir->setObjectName(QStringLiteral("btnDir"));
+  btnDir->setAutoDefault(false);
+  btnDir->setFixedWidth(btnDir->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
+  EditSuccFile = edit("EditSuccFile");
+  EditFailFile = edit("EditFailFile");
+  layout->addWidget(label(QStringLiteral("选择导出目录:"), EditDir), 0, 0);
+  auto* dirRow = new QHBoxLayout;
+  dirRow->setSpacing(4);
+  dirRow->addWidget(EditDir, 1);
+  dirRow->addWidget(btnDir);
+  layout->addLayout(dirRow, 0, 1);
+  layout->addWidget(label(QStringLiteral("成功记录文件:"), EditSuccFile), 1, 0);
+  layout->addWidget(EditSuccFile, 1, 1);
+  layout->addWidget(label(QStringLiteral("失败记录文件:"), EditFailFile), 2, 0);
+  layout->addWidget(EditFailFile, 2, 1);
+
+  auto* groups = new QHBoxLayout;
+  auto* options = new QGroupBox(QStringLiteral("选项"), area);
+  auto* optionLayout = new QVBoxLayout(options);
+  ckSucc = new QCheckBox(QStringLiteral("导出成功记录"), options);
+  ckSucc->setObjectName(QStringLiteral("ckSucc"));
+  ckFail = new QCheckBox(QStringLiteral("导出失败记录"), options);
+  ckFail->setObjectName(QStringLiteral("ckFail"));
+  optionLayout->addWidget(ckSucc);
+  optionLayout->addWidget(ckFail);
+  optionLayout->addStretch(1);
+  groups->addWidget(options);
+
+  gbSeparator = new QGroupBox(QStringLiteral("文本文件分隔符"), area);
+  auto* separatorLayout = new QGridLayout(gbSeparator);
+  separators_ = new QButtonGroup(this);
+  auto separator = [&](const QString& caption, const char* name, int row, int column) {
+    auto* button = new QRadioButton(caption, gbSeparator);
+    button->setObjectName(QLatin1String(name));
+    separators_->addButton(button);
+    separatorLayout->addWidget(button, row, column);
+    return button;
+  };
+  rbTab = separator(QStringLiteral("制表符(TAB)"), "rbTab", 0, 0);
+  rbComma = separator(QStringLiteral("逗号(\" , \")"), "rbComma", 0, 1);
+  rbSemicolon = separator(QStringLiteral("分号(\" ; \")"), "rbSemicolon", 1, 0);
+  rbVLine = separator(QStringLiteral("竖线(\" | \")"), "rbVLine", 1, 1);
+  rbTab->setChecked(true);
+  groups->addWidget(gbSeparator, 1);
+  layout->addLayout(groups, 3, 0, 1, 2);
+  layout->setRowStretch(4, 1);
+
+  connect(btnDir, &QPushButton::clicked, this, &ReturnExportDialog::btnDirClick);
+  connect(EditDir, &QLineEdit::editingFinished, this, &ReturnExportDialog::EditDirExit);
+  connect(EditSuccFile, &QLineEdit::editingFinished, this, [this] { EditFileExit(EditSuccFile); });
+  connect(EditFailFile, &QLineEdit::editingFinished, this, [this] { EditFileExit(EditFailFile); });
+  EditDir->setFocus();
+}
+
+void ReturnExportDialog::setUp() {
+  SetHeading(info_.Title);
+  EditDir->setText(info_.Folder);
+  const QString succName = QStringLiteral("STK1") + info_.Extension;
+  const QString failName = QStringLiteral("STK2") + info_.Extension;
+  if (info_.ChooseTables) {
+    ckSucc->setChecked(true);
+    ckFail->setChecked(true);
+    EditSuccFile->setText(succName);
+    EditFailFile->setText(failName);
+  } else {
+    ckSucc->setEnabled(false);
+    ckFail->setEnabled(false);
+    ckSucc->setChecked(info_.ExportSucc);
+    ckFail->setChecked(info_.ExportFail);
+    if (info_.ExportSucc) {
+      EditSuccFile->setText(succName);
+    } else {
+      EditSuccFile->setEnabled(false);
+    }
+    if (info_.ExportFail) {
+      EditFailFile->setText(failName);
+    } else {
+      EditFailFile->setEnabled(false);
+    }
+    btnOk->setEnabled(info_.ExportSucc || info_.ExportFail);
+  }
+  if (!IsTextExtension(info_.Extension)) {
+    separators_->setExclusive(false);
+    for (QAbstractButton* button : separators_->buttons()) {
+      button->setChecked(false);
+      button->setEnabled(false);
+    }
+    separators_->setExclusive(true);
+  }
+}
+
+char ReturnExportDialog::GetSeparator() const {
+  if (rbTab->isChecked()) return '\t';
+  if (rbComma->isChecked()) return ',';
+  if (rbSemicolon->isChecked()) return ';';
+  if (rbVLine->isChecked()) return '|';
+  return kNoSeparator;
+}
+
+void ReturnExportDialog::btnDirClick() {
+  if (const std::optional<QString> folder =
+          CurrentPrompter().AskFolder(QStringLiteral("选择目录"))) {
+    EditDir->setText(CompleteFolderText(QDir::toNativeSeparators(*folder)));
+  }
+}
+
+void ReturnExportDialog::EditDirExit() { EditDir->setText(CompleteFolderText(EditDir->text())); }
+
+void ReturnExportDialog::EditFileExit(QLineEdit* box) {
+  box->setText(CompleteExportFileName(box->text(), info_.Extension));
+}
+
+bool ReturnExportDialog::CheckOk() {
+  // What leaving the boxes does, also when 确定 comes straight from the keyboard.
+  EditDirExit();
+  if (EditSuccFile->isEnabled()) EditFileExit(EditSuccFile);
+  if (EditFailFile->isEnabled()) EditFileExit(EditFailFile);
+  const ReturnExportEntry entry{EditDir->text(), EditSuccFile->text(), EditFailFile->text(),
+                                ckSucc->isChecked(), ckFail->isChecked()};
+  ExportField focus = ExportField::None;
+  if (CheckReturnExport(entry, info_, CurrentPrompter(), focus)) return true;
+  QLineEdit* box = focus == ExportField::Folder     ? EditDir
+                   : focus == ExportField::SuccFile ? EditSuccFile
+                   : focus == ExportField::FailFile ? EditFailFile
+                                                    : nullptr;
+  if (box != nullptr) box->setFocus();
+  return false;
+}
+
+void ReturnExportDialog::ReadAnswer(ReturnExportFileInfo& info) const {
+  info.Folder = EditDir->text();
+  info.ExportSucc = ckSucc->isChecked();
+  info.ExportFail = ckFail->isChecked();
+  if (info.ExportSucc) info.SuccFileName = EditSuccFile->text();
+  if (info.ExportFail) info.FailFileName = EditFailFile->text();
+  info.Separator = GetSeparator();
+}
+
+bool ShowReturnExportDialog(ReturnExportFileInfo& info) {
+  ReturnExportDialog dialog(info, DialogOwner());
+  if (dialog.exec() != QDialog::Accepted) return false;
+  dialog.ReadAnswer(info);
+  return true;
+}
+
+}  // namespace ordal

@@ -1,0 +1,14 @@
+#include "widgets/masked_text.h"
+
+#include <QLineEdit>
+
+namespace ordal {
+
+QString ShownMaskedText(const QLineEdit* edit) {
+  const QString text = edit->text();
+  for (const QChar c : text)
+    if (c.isDigit()) return text;
+  return QString();
+}
+
+}  // namespace ordal

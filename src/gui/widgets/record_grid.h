@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QTableView>
+
+#include <functional>
+
+#include "widgets/record_table_model.h"
+
+class QWheelEvent;
+
+namespace ordal {
+
+// The read-only grid of every document window over its record table. The indicator column
+// at the left marks the current record and, with ShowRowNo, shows each record's 1-based
+// position in the table's current order. The table's current record and the grid's current
+// row follow each other.
+class RecordGrid : public QTableView {
+  Q_OBJECT
+ public:
+  explicit RecordGrid(QWidget* parent = nullptr);
+
+  // The table is not owned; it must outlive the grid or be replaced with nullptr first.
+  void SetTable(RecordTable* table);
+  RecordTable* Table() const { return model_->Table(); }
+  RecordTableModel* Model() const { return model_; }
+
+  bool ShowRowNo() const { return showRowNo_; }
+  // true also shows the indicator column; either way its width is recomputed.
+  void SetShowRowNo(bool show);
+  bool ShowIndicator() const { return showIndicator_; }
+  void SetShowIndicator(bool show);
+  // The record count's width in the grid's font plus 11 pixels; 11 without numbers.
+  int IndicatorWidth() const;
+
+  // A window's own colouring of data cells (account values in red).
+  void SetCellColor(RecordTableModel::CellColorFn fn) { model_->SetCellColor(std::move(fn)); }
+  // A window's own display text of data cells (codes shown as names).
+  void SetCellText(RecordTableModel::CellTextFn fn) { model_->SetCellText(std::move(fn)); }
+
+  // A window's own wheel handling; returning true means handled.
+  using WheelHandler = std::function<bool(QWheelEvent*)>;
+  void SetWheelHandler(WheelHandler handler) { wheelHandler_ = std::move(handler); }
+
+  // Titles and widths from the table's layout: width in characters times the average
+  // character width of the grid's font.
+  void SetUpColumns();
+
+ protected:
+  void wheelEvent(QWheelEvent* event) override;
+  void changeEvent(QEvent* event) override;
+
+ private:
+  void updateIndicatorWidth();
+  void followTable(int row);
+  void followView(const QModelIndex& current);
+  void layoutMayHaveChanged();
+
+  RecordTableModel* model_ = nullptr;
+  bool showRowNo_ = true;
+  bool showIndicator_ = true;
+  bool syncing_ = false;
+  int wheelRemainder_ = 0;
+  QList<QByteArray> columnsSetUpFor_;
+  WheelHandler wheelHandler_;
+};
+
+}  // namespace ordal
