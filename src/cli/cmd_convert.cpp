@@ -5,6 +5,7 @@
 #include "cli_app.h"
 #include "cli_commands.h"
 #include "cli_datafile.h"
+#include "config/clock.h"
 #include "records/file_kind.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
@@ -65,7 +66,7 @@ int convertCommand(const QStringList& arguments) {
     header.SetValue("TtlAmt", amountSum(*file.first).ToText());
     header.SetValue("TtlCnt", QByteArray::number(file.first->RecordCount()));
     header.SetValue("TimeStamp",
-                    QUuid::createUuid().toString(QUuid::WithBraces).toUpper().toLatin1());
+                    NewGuid().toString(QUuid::WithBraces).toUpper().toLatin1());
   } else {
     writer.AgreementNo = number;
     writer.AgreementKey = file.op->AgreementKey;

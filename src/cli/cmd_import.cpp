@@ -12,6 +12,7 @@
 #include "cli_commands.h"
 #include "cli_datafile.h"
 #include "cli_output.h"
+#include "config/clock.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "datafiles/standard_format.h"
@@ -242,7 +243,7 @@ int importCommand(const QStringList& arguments) {
       writer.AgreementKey = registry.KeyOf(*number);
       header.Description = FromGbk(registry.DescriptionOf(*number));
     }
-    writer.HeaderValues() = LaiPanHeaderValues(header, total, QUuid::createUuid());
+    writer.HeaderValues() = LaiPanHeaderValues(header, total, NewGuid());
   }
   writer.ProgressDlg = &progress;
   PrompterScope prompter;

@@ -11,6 +11,7 @@
 #include <limits>
 #include <utility>
 
+#include "config/clock.h"
 #include "files/safe_save.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -324,7 +325,7 @@ DbfWriter::DbfWriter(const QString& fileName, const std::vector<DbfFieldDef>& fi
     d->check();
     throw OrdalError(writeMessage(fileName, QString()));
   }
-  const QDate today = QDate::currentDate();
+  const QDate today = Today();
   DBFSetLastModifiedDate(d->handle, today.year() % 100, today.month(), today.day());
   for (const DbfFieldDef& f : fields) {
     if (DBFAddNativeFieldType(d->handle, f.name.constData(), f.type, f.width, f.decimals) < 0) {

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "config/clock.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
 #include "records/batch_record_checks.h"
@@ -578,7 +579,7 @@ bool ImportValueRules::CheckRecord(RecordTable& table, const SourcePlace& rowPla
   const QString shown = FromGbk(number);
   QString problem;
   if (number.size() == 18) {
-    problem = IdCardProblemText(CheckIdCard18(shown, QDate::currentDate()));
+    problem = IdCardProblemText(CheckIdCard18(shown, Today()));
   } else if (number.size() == 15) {
     bool digits = true;
     for (char ch : number) digits = digits && ch >= '0' && ch <= '9';

@@ -1,4 +1,5 @@
 #include "porting/kovra_format.h"
+#include "config/clock.h"
 #include "files/whole_file.h"
 
 #include <QDate>
@@ -121,7 +122,7 @@ QByteArray zeroPadded(const QByteArray& text, int width, const char* what) {
 }
 
 QByteArray todayText(const char* format) {
-  return QDate::currentDate().toString(QString::fromLatin1(format)).toLatin1();
+  return Today().toString(QString::fromLatin1(format)).toLatin1();
 }
 
 QString folderOf(const QString& name) {

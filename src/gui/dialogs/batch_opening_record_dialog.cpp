@@ -16,6 +16,7 @@
 
 #include <memory>
 
+#include "config/clock.h"
 #include "feedback/prompter.h"
 #include "records/code_tables.h"
 #include "records/id_card.h"
@@ -555,7 +556,7 @@ void BatchOpeningRecordDialog::LeaveCertificateNumber() {
     return;
   }
   // The bank refuses a number that cannot be right; say so, but let the person decide.
-  const IdCardProblem problem = CheckIdCard18(number, QDate::currentDate());
+  const IdCardProblem problem = CheckIdCard18(number, Today());
   if (problem != IdCardProblem::None) message(IdCardProblemText(problem), MsgKind::Information);
 }
 

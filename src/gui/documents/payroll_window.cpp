@@ -11,6 +11,7 @@
 
 #include <limits>
 
+#include "config/clock.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
@@ -405,7 +406,7 @@ bool PayrollWindow::DoSave() {
   try {
     agreementNo = ToGbk(header.AgreementNo);
     key = GetCnvList().KeyOf(agreementNo);
-    values = LaiPanHeaderValues(header, TotalAmount, QUuid::createUuid());
+    values = LaiPanHeaderValues(header, TotalAmount, NewGuid());
   } catch (const OrdalError& e) {
     showError(e.message());
     return false;
