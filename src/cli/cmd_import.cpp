@@ -12,6 +12,7 @@
 #include "cli_commands.h"
 #include "cli_datafile.h"
 #include "cli_output.h"
+#include "cli_totals.h"
 #include "config/clock.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
@@ -136,6 +137,7 @@ int importCommand(const QStringList& arguments) {
   o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
   o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
+  const ControlTotals totals = TakeControlTotals(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
@@ -199,7 +201,14 @@ int importCommand(const QStringList& arguments) {
   // Operators that report nothing still say what they took.
   if (op->Report.TakenRecords() == 0 && !staged.Table().IsEmpty())
     op->Report.SetTaken(staged.Table().RecordCount(), op->AmountTotal + op->TransactedTotal);
+  // What would be stored against the HR system's figures; a mismatch stops the write even
+  // when the bad rows are left out.
+  const size_t before = op->Report.Problems().size();
+  totals.Compare(op->Report.TakenRecords(), op->Report.TakenAmount(), op->Report);
+  const bool totalsDiffer = op->Report.Problems().size() != before;
   printReport(op->Report);
+  if (totalsDiffer)
+    throw OrdalError(QStringLiteral("笔数或金额与应发数不符，未写入 %1.").arg(*target));
   if (op->Report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
   // As in the window: an import that takes nothing stores nothing (and the window saves no
