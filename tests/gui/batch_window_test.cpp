@@ -20,6 +20,7 @@
 #include "documents/payroll_window.h"
 #include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
+#include "records/id_card.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "shell/document_registry.h"
@@ -101,10 +102,25 @@ QByteArray fileBytes(const QString& path) {
   return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// Three records in the stored order C, A, B; amounts 3, 1 and 2.
+// Three records in the stored order C, A, B; amounts 3, 1 and 2. Complete, so that the
+// check before a save finds nothing: three people with identity cards of their own.
 void addThree(BatchOpeningWindow& w) {
+  int sequence = 1;
   for (const auto& [name, amount] : {std::pair{"C", "3"}, {"A", "1"}, {"B", "2"}}) {
-    addRecord(w.Table(), {{"XCLTNAM", name}, {"XTRXAMT", amount}});
+    const QString first17 = QStringLiteral("11010519800101%1").arg(sequence, 3, 10, QChar(u'0'));
+    const QByteArray number = (first17 + IdCardCheckCharacter(first17)).toLatin1();
+    sequence += 2;  // odd: men
+    addRecord(w.Table(), {{"XCLTNAM", name},
+                          {"XTRXAMT", amount},
+                          {"XCNRCOD", "CHN"},
+                          {"XCTFTYP", "P01"},
+                          {"XCTFIDC", number},
+                          {"XCLTGND", "M"},
+                          {"XCLTMBL", "13800138000"},
+                          {"XVCTCOD", "2-01"},
+                          {"XISUDAT", "20200101"},
+                          {"XVALDAT", "20991231"},
+                          {"XOTCFLG", "N"}});
     w.TotalAmount += Currency::Parse(amount);
   }
   w.IsModified = true;

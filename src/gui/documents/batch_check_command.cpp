@@ -5,10 +5,14 @@
 #include <QPushButton>
 
 #include "checks/history_check.h"
+#include "datafiles/standard_format.h"
+#include "dialogs/batch_comparison_dialog.h"
 #include "feedback/prompter.h"
 #include "formats/import_review_dialog.h"
 #include "history/history_switch.h"
 #include "history/payee_database.h"
+#include "records/file_kind.h"
+#include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
 #include "widgets/qt_prompter.h"
@@ -136,6 +140,41 @@ void BatchCheckCommand::AfterSave(const RecordTable& table, int kind, const QByt
     CurrentPrompter().MsgBox(
         QStringLiteral("文件已保存，但收款人名录未能记录本批：\n%1").arg(e.message()),
         MsgKind::Warning, MsgButtons::Ok);
+  }
+}
+
+BatchCheckCommand::GoToRecord GoToRecordOf(RecordTable& table) {
+  return [&table](int row) { table.MoveTo(row); };
+}
+
+void CompareWithEarlierBatch(RecordTable& table, QWidget* parent) {
+  const std::optional<QString> chosen = CurrentPrompter().AskOpenFile(
+      QStringLiteral("代发代扣数据文件(*.agf;*.agk)|*.agf;*.agk|代发代扣回盘文件(*.agh)|*.agh"));
+  if (!chosen || chosen->isEmpty()) return;
+  const FileKind kind = FileKindOfPath(*chosen);
+  if (kind != kPayrollData && kind != kWithholdingData && kind != kPayrollReturn) {
+    CurrentPrompter().MsgBox(QStringLiteral("只能与代发、代扣数据文件或回盘文件比较."),
+                             MsgKind::Error, MsgButtons::Ok);
+    return;
+  }
+  // A return's succeeded and failed records together are the batch as it was sent.
+  RecordTable earlier;
+  DefineLaiPanTable(earlier);
+  StandardFormat op;
+  op.PrimaryTable = &earlier;
+  op.SecondaryTable = &earlier;
+  op.FileName = *chosen;
+  op.FileKind = kind;
+  op.ReturnAsData = kind == kPayrollReturn;
+  op.ReturnPart = kReturnAll;
+  op.Read();
+  if (op.Status != kStatusOk) return;
+  try {
+    BatchComparisonDialog dialog(earlier, table, *chosen, parent ? parent : DialogOwner());
+    dialog.SetGoToRecord(GoToRecordOf(table));
+    dialog.exec();
+  } catch (const OrdalError& e) {
+    CurrentPrompter().MsgBox(e.message(), MsgKind::Error, MsgButtons::Ok);
   }
 }
 

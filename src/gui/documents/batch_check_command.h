@@ -53,4 +53,11 @@ class BatchCheckCommand {
   QWidget* parent_;
 };
 
+// Goes to a record by making it current; the grid follows.
+BatchCheckCommand::GoToRecord GoToRecordOf(RecordTable& table);
+
+// 与上期比较…: asks for the earlier payroll, withholding or return file, reads it and shows
+// what changed; the document stays as it is.
+void CompareWithEarlierBatch(RecordTable& table, QWidget* parent);
+
 }  // namespace ordal

@@ -1,5 +1,7 @@
 #include "documents/batch_opening_window.h"
 
+#include "documents/batch_check_command.h"
+
 #include <QVBoxLayout>
 
 #include "datafiles/standard_format.h"
@@ -153,6 +155,13 @@ bool BatchOpeningWindow::DoSave() {
     }
   }
 
+  // An unchanged file that is only brought to the current version is not the clerk's batch
+  // to judge: refusing it would leave it unsaveable.
+  if ((IsNewFile || IsModified) &&
+      !BatchCheckCommand(this).BeforeSave(table_, checkOptions(), passedWarnings_,
+                                          GoToRecordOf(table_)))
+    return false;
+
   QString fileName = FileName;
   if (IsNewFile) {
     const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(saveFilter(), QString());
@@ -178,6 +187,17 @@ bool BatchOpeningWindow::DoSave() {
   IsModified = false;
   NotifyDocumentState();
   return true;
+}
+
+BatchCheckOptions BatchOpeningWindow::checkOptions() const {
+  BatchCheckOptions options;
+  options.kind = kBatchData;
+  options.openingDate = OpeningDate;
+  return options;
+}
+
+void BatchOpeningWindow::DoCheckBatch() {
+  BatchCheckCommand(this).Show(table_, checkOptions(), GoToRecordOf(table_));
 }
 
 BatchOpeningWindow* NewBatchLaiPanWindow() {

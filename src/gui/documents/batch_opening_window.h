@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QDate>
+#include <QStringList>
+
 #include <cstdint>
 
+#include "checks/batch_check.h"
 #include "documents/document_window.h"
 #include "records/currency.h"
 #include "records/record_table.h"
@@ -42,15 +46,21 @@ class BatchOpeningWindow : public DocumentWindow {
   bool DoExportExcel() override;
   bool DoExportText() override;
   void DoPrint() override;
+  bool CanCheckBatch() const override { return true; }
+  void DoCheckBatch() override;
 
   RecordTable& Table() { return table_; }
+  // The day the bank opens the accounts, for the identity dates; today when null.
+  QDate OpeningDate;
   RecordGrid* Grid() const { return grid_; }
 
  private:
   bool runRecordDialog(BatchDialogMode mode);
+  BatchCheckOptions checkOptions() const;
 
   RecordTable table_;
   RecordGrid* grid_ = nullptr;
+  QStringList passedWarnings_;  // the check's warnings the clerk saved over
 };
 
 // A new, numbered batch account-opening window.

@@ -79,6 +79,12 @@ class DocumentWindow : public QWidget {
   virtual void DoSearch();
   virtual void DoSearchNext();
   virtual bool DoSort();
+  // 检查本批数据 and 与上期比较: the data windows list what the whole-batch check finds and
+  // what changed since an earlier batch; nothing changes in the document.
+  virtual bool CanCheckBatch() const { return false; }
+  virtual bool CanCompareBatch() const { return false; }
+  virtual void DoCheckBatch() {}
+  virtual void DoCompareBatch() {}
 
   // The payroll windows reload their agreement pick lists after the agreements changed.
   virtual void RefreshAgreements() {}

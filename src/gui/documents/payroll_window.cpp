@@ -1,5 +1,7 @@
 #include "documents/payroll_window.h"
 
+#include "documents/batch_check_command.h"
+
 #include <QComboBox>
 #include <QFrame>
 #include <QHBoxLayout>
@@ -414,14 +416,23 @@ bool PayrollWindow::DoSave() {
   if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion))
     return true;
 
+  PayrollSaveInfo info{key, isSorted, false, {}, {}};
   if (isSorted || !key.isEmpty()) {
-    PayrollSaveInfo info{key, isSorted, false, {}, {}};
     if (!ShowLaiPanSaveDialog(info)) return false;
     if (isSorted && !info.SaveSorted) {
       SortInfo.FirstField.clear();
       ApplySort(&table_);
     }
   }
+  // The whole batch, in the order it will be written, before anything is asked or written.
+  BatchCheckOptions options = CheckOptions();
+  options.totals.expectedCount = info.ExpectedCount;
+  options.totals.expectedAmount = info.ExpectedAmount;
+  // An unchanged file that is only written anew (a new key, the current version) is not the
+  // clerk's batch to judge: refusing it would leave it unsaveable.
+  if ((IsNewFile || IsModified) &&
+      !BatchCheckCommand(this).BeforeSave(table_, options, passedWarnings_, GoToRecordOf(table_)))
+    return false;
 
   ControlsDisabledScope quiet(&table_);
   QString fileName = FileName;
@@ -450,8 +461,24 @@ bool PayrollWindow::DoSave() {
   IsNewFile = false;
   IsModified = false;
   NotifyDocumentState();
+  BatchCheckCommand::AfterSave(table_, LaiPanKind, agreementNo, PeriodText(), FileName);
   return true;
 }
+
+BatchCheckOptions PayrollWindow::CheckOptions() {
+  BatchCheckOptions options;
+  options.kind = LaiPanKind;
+  options.header = HeaderInput();
+  options.agreement = TrimText(ToGbk(options.header->AgreementNo));
+  if (!IsNewFile) options.ownFile = FileName;
+  return options;
+}
+
+void PayrollWindow::DoCheckBatch() {
+  BatchCheckCommand(this).Show(table_, CheckOptions(), GoToRecordOf(table_));
+}
+
+void PayrollWindow::DoCompareBatch() { CompareWithEarlierBatch(table_, this); }
 
 bool PayrollWindow::DoOpen(const QString& fileName) {
   LoadingScope loading(IsLoading);

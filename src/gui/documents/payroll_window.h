@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "checks/batch_check.h"
 #include "documents/document_window.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
@@ -67,6 +68,12 @@ class PayrollWindow : public DocumentWindow {
   bool DoImportSKTX() override;
   void RefreshAgreements() override;
   void DoPrint() override;
+  bool CanCheckBatch() const override { return true; }
+  bool CanCompareBatch() const override { return true; }
+  void DoCheckBatch() override;
+  void DoCompareBatch() override;
+  // What the whole-batch check of this document is given.
+  BatchCheckOptions CheckOptions();
 
   // The header check before a save: the first failure in an error box, the focus on its
   // control; false then.
@@ -109,7 +116,8 @@ class PayrollWindow : public DocumentWindow {
   RecordGrid* grid_ = nullptr;
   QValidator* smsValidator_ = nullptr;
   QString lastSms_;
-  int runningNumber_ = 0;  // the number in a new document's caption
+  QStringList passedWarnings_;  // the check's warnings the clerk saved over
+  int runningNumber_ = 0;       // the number in a new document's caption
   int runningKind_ = 0;
 };
 

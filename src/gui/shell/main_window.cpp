@@ -13,6 +13,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTimer>
 #include <QToolBar>
@@ -24,6 +25,8 @@
 #include "documents/document_window.h"
 #include "feedback/prompter.h"
 #include "formats/template_command.h"
+#include "history/history_switch.h"
+#include "history/payee_database.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "text/ordal_error.h"
@@ -240,6 +243,30 @@ void MainWindow::createActions() {
   miFileAsso = command(QStringLiteral("文件关联..."), "miFileAsso");
   connect(miFileAsso, &QAction::triggered, this,
           [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::FileAssociation)); });
+  actCheckBatch =
+      command(QStringLiteral("检查本批数据"), "actCheckBatch", QString(), QKeySequence(Qt::Key_F7));
+  connect(actCheckBatch, &QAction::triggered, this, [this] {
+    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoCheckBatch(); });
+  });
+  miCompareBatch = command(QStringLiteral("与上期比较..."), "miCompareBatch");
+  connect(miCompareBatch, &QAction::triggered, this, [this] {
+    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoCompareBatch(); });
+  });
+  miKeepPayees = command(QStringLiteral("记录收款人名录"), "miKeepPayees");
+  miKeepPayees->setCheckable(true);
+  connect(miKeepPayees, &QAction::toggled, this,
+          [](bool on) { Guarded([on] { HistorySwitch::SetEnabled(on); }); });
+  miClearPayees = command(QStringLiteral("清除收款人名录..."), "miClearPayees");
+  connect(miClearPayees, &QAction::triggered, this, [] {
+    if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除收款人名录中以前各批的全部记录吗？"),
+                                 MsgKind::Question, MsgButtons::YesNo) != MsgResult::Yes)
+      return;
+    Guarded([] {
+      PayeeDatabase().Clear();
+      CurrentPrompter().MsgBox(QStringLiteral("收款人名录已清除."), MsgKind::Information,
+                               MsgButtons::Ok);
+    });
+  });
   miBTHHP = command(QStringLiteral("批量开户回盘调整"), "miBTHHP");
   connect(miBTHHP, &QAction::triggered, this,
           [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::BatchReturnOrder)); });
@@ -323,6 +350,17 @@ void MainWindow::createMenus() {
   QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
   tools->addAction(miFileAsso);
   tools->addAction(miBTHHP);
+  tools->addSeparator();
+  tools->addAction(actCheckBatch);
+  tools->addAction(miCompareBatch);
+  QMenu* payees = tools->addMenu(QStringLiteral("收款人名录"));
+  payees->addAction(miKeepPayees);
+  payees->addAction(miClearPayees);
+  // The setting as the configuration folder holds it; toggling writes it back.
+  connect(payees, &QMenu::aboutToShow, this, [this] {
+    const QSignalBlocker quiet(miKeepPayees);
+    miKeepPayees->setChecked(HistorySwitch::Enabled());
+  });
 
   miWindow = menuBar()->addMenu(QStringLiteral("窗口(&W)"));
   miWindow->setObjectName(QStringLiteral("miWindow"));
@@ -441,6 +479,8 @@ void MainWindow::UpdateActions() {
   enable(actSearch, actClose->isEnabled());
   enable(miSearchNext, actClose->isEnabled());
   enable(actIndex, actClose->isEnabled());
+  enable(actCheckBatch, active != nullptr && active->CanCheckBatch());
+  enable(miCompareBatch, active != nullptr && active->CanCompareBatch());
   enable(miExcelTo, laiPan || batchLaiPan);
   enable(miTextTo, laiPan || batchLaiPan);
   enable(actDownPlate, laiPan || batchLaiPan);

@@ -100,6 +100,10 @@ class MainWindow : public QMainWindow {
   // 工具
   QAction* miFileAsso = nullptr;
   QAction* miBTHHP = nullptr;
+  QAction* actCheckBatch = nullptr;   // 检查本批数据 (F7)
+  QAction* miCompareBatch = nullptr;  // 与上期比较...
+  QAction* miKeepPayees = nullptr;    // 收款人名录 › 记录收款人名录 (checkable)
+  QAction* miClearPayees = nullptr;   // 收款人名录 › 清除收款人名录...
   // 窗口
   QMenu* miWindow = nullptr;
   QAction* miCascade = nullptr;
