@@ -38,10 +38,23 @@ PayrollHeaderInput headerOf(const HeaderValues& values, int kind) {
 }
 
 // The earlier batch: a payroll or withholding file, or all records of a return file.
-LoadedFile loadEarlier(const QString& path) {
+struct EarlierBatch {
+  std::unique_ptr<Document> data;
+  LoadedFile returned;
+  const RecordTable& Records() const { return data ? data->Table() : *returned.first; }
+};
+
+EarlierBatch loadEarlier(const QString& path) {
   const FileKind kind = FileKindOfPath(path);
-  if (kind == kPayrollData || kind == kWithholdingData) return LoadDataFile(path, kind);
-  if (kind == kPayrollReturn) return LoadReturnAsData(path, kind, kReturnAll);
+  EarlierBatch earlier;
+  if (kind == kPayrollData || kind == kWithholdingData) {
+    earlier.data = LoadDataFile(path, kind);
+    return earlier;
+  }
+  if (kind == kPayrollReturn) {
+    earlier.returned = LoadReturnAsData(path, kind, kReturnAll);
+    return earlier;
+  }
   throw UsageError(QStringLiteral("--against takes a .agf, .agk or .agh file"));
 }
 
@@ -78,24 +91,24 @@ int checkCommand(const QStringList& arguments) {
   }
 
   PrompterScope prompter;
-  const LoadedFile file = LoadDataFile(path, kind);
+  const std::unique_ptr<Document> file = LoadDataFile(path, kind);
   options.kind = kind;
   options.repeatsConfirmed = confirmed;
   std::unique_ptr<PayeeDatabase> history;
   if (kind != kBatchData) {
-    options.header = headerOf(file.op->HeaderValues(), kind);
-    options.agreement = TrimText(file.op->HeaderValues().Value("CnvNbr"));
+    options.header = headerOf(file->Header(), kind);
+    options.agreement = TrimText(file->Header().Value("CnvNbr"));
     options.ownFile = QFileInfo(path).absoluteFilePath();
     if (useHistory) {
       history = std::make_unique<PayeeDatabase>();
       options.history = history.get();
     }
   }
-  const BatchCheckResult result = BatchCheck::Run(*file.first, options);
+  const BatchCheckResult result = BatchCheck::Run(file->Table(), options);
   QJsonObject out = result.report.ToJson();
   if (against) {
-    const LoadedFile earlier = loadEarlier(*against);
-    comparison.Compare(*earlier.first, *file.first);
+    const EarlierBatch earlier = loadEarlier(*against);
+    comparison.Compare(earlier.Records(), file->Table());
     out.insert(QStringLiteral("comparison"), comparison.ToJson());
   }
   PrintOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');

@@ -9,6 +9,8 @@
 #include <QUuid>
 #include <QVariant>
 
+#include <algorithm>
+
 #include "config/app_paths.h"
 #include "text/ordal_error.h"
 
@@ -63,10 +65,14 @@ void fillProbe(QSqlDatabase& db, const QString& path, const QString& table,
       QStringLiteral("CREATE TEMP TABLE IF NOT EXISTS %1(value BLOB PRIMARY KEY) WITHOUT ROWID")
           .arg(table));
   run(db, path, QStringLiteral("DELETE FROM temp.%1").arg(table));
-  QSqlQuery insert =
-      prepared(db, path, QStringLiteral("INSERT OR IGNORE INTO temp.%1 VALUES (?)").arg(table));
-  for (const GbkString& value : values) {
-    insert.bindValue(0, value);
+  // Many rows a statement: one statement per value would cost more than the look-up.
+  constexpr size_t kRowsPerStatement = 500;
+  for (size_t from = 0; from < values.size(); from += kRowsPerStatement) {
+    const size_t count = std::min(kRowsPerStatement, values.size() - from);
+    QString sql = QStringLiteral("INSERT OR IGNORE INTO temp.%1 VALUES (?)").arg(table);
+    for (size_t i = 1; i < count; ++i) sql += QStringLiteral(",(?)");
+    QSqlQuery insert = prepared(db, path, sql);
+    for (size_t i = 0; i < count; ++i) insert.bindValue(int(i), values[from + i]);
     exec(insert, path);
   }
 }

@@ -48,9 +48,8 @@ void AddRows(PayrollWindow& w, std::initializer_list<Row> rows) {
     t.SetAsText(1, r.account);
     t.SetAsText(2, r.amount);
     t.Post();
-    w.TotalAmount += Currency::Parse(r.amount);
   }
-  w.IsModified = true;
+  w.SetModified(true);
 }
 
 void FillHeader(PayrollWindow& w, const QString& number, const QString& period) {
@@ -156,7 +155,7 @@ class BatchCheckWindowTest : public QObject {
     QVERIFY(!w->DoSave());
     QVERIFY(listed);
     QVERIFY(!QFileInfo::exists(path));
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
     QVERIFY(prompter_->ShownTexts()[0].contains(QStringLiteral("确认这些记录不是重复付款吗")));
 
     // Confirmed, the repeats are warnings the clerk saves over.
@@ -237,14 +236,14 @@ class BatchCheckWindowTest : public QObject {
 
     // The same warnings again: saved without the list.
     Type(w->EditPayRmk, QStringLiteral("补发"));
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
     bool again = false;
     std::shared_ptr<bool> armed =
         OnDialog<ImportReviewDialog>([](ImportReviewDialog* d) { d->btnCancel->click(); }, &again);
     QVERIFY(w->DoSave());
     *armed = false;
     QVERIFY(!again);
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
 
     // A new warning brings the list back; 不保存 keeps the document as it was.
     AddRows(*w, {{u"王五", "6225001", "300"}});
@@ -252,7 +251,7 @@ class BatchCheckWindowTest : public QObject {
     OnDialog<ImportReviewDialog>([](ImportReviewDialog* d) { d->btnCancel->click(); }, &third);
     QVERIFY(!w->DoSave());
     QVERIFY(third);
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
   }
 
   void thePayeeHistoryAcrossSaves() {
@@ -358,7 +357,7 @@ class BatchCheckWindowTest : public QObject {
       for (const auto& [name, value] : values) t.SetAsText(t.FieldIndex(name), ToGbk(value));
       t.Post();
     }
-    w->IsModified = true;
+    w->SetModified(true);
     QStringList shown;
     OnDialog<ImportReviewDialog>([&shown](ImportReviewDialog* d) {
       shown = Shown(d);

@@ -9,7 +9,10 @@
 #include "records/record_table.h"
 #include "text/gbk.h"
 
+#include <QSet>
+
 #include <memory>
+#include <vector>
 
 namespace ordal {
 
@@ -69,10 +72,12 @@ const char* fieldOfEntry(BatchEntry entry) {
   return "XCLTNAM";
 }
 
-// A stored value as the rules read it: texts decoded, numbers in decimal.
-SourceValue sourceOf(const RecordTable& table, int row, int field) {
-  if (table.IsNullAt(row, field)) return {};
-  return SourceValue::OfText(FromGbk(table.TextAt(row, field)));
+// Digits only, no wider than the field: an account no rule changes or questions.
+bool isPlainDigits(const QByteArray& value, int size) {
+  if (value.isEmpty() || value.size() > size) return false;
+  for (const char c : value)
+    if (c < '0' || c > '9') return false;
+  return true;
 }
 
 }  // namespace
@@ -92,12 +97,34 @@ void RecordRulesCheck::Run(ImportReport& report) const {
   }
   const int rows = table_.RecordCount();
   const int fields = table_.FieldCount();
+  std::vector<QString> columns(static_cast<size_t>(fields));
+  for (int field = 0; field < fields; ++field)
+    columns[size_t(field)] = CheckPlace(table_, 0, field).column;
+  // The rules judge a value by itself: one found clean once is clean in every record. Names,
+  // texts and codes repeat; accounts of digits alone are clean by the rules' own terms.
+  constexpr qsizetype kCleanValuesKept = 200000;
+  std::vector<QSet<QByteArray>> clean(static_cast<size_t>(fields));
+  const int account = kind_ != 3 ? payee.account : -1;
   for (int row = 0; row < rows; ++row) {
+    SourcePlace place;
+    bool placed = false;
     for (int field = 0; field < fields; ++field) {
       // The amount of a payroll record is judged as its dialog judges it, below.
       if (kind_ != 3 && field == payee.amount) continue;
       if (table_.IsNullAt(row, field)) continue;
-      rules.Convert(field, sourceOf(table_, row, field), CheckPlace(table_, row, field), report);
+      const QByteArray value = table_.TextAt(row, field);
+      if (field == account && isPlainDigits(value, table_.Field(field).size)) continue;
+      QSet<QByteArray>& known = clean[size_t(field)];
+      if (known.contains(value)) continue;
+      if (!placed) {
+        place = CheckPlace(table_, row, -1);
+        placed = true;
+      }
+      place.column = columns[size_t(field)];
+      const size_t before = report.Problems().size();
+      rules.Convert(field, SourceValue::OfText(FromGbk(value)), place, report);
+      if (report.Problems().size() == before && known.size() < kCleanValuesKept)
+        known.insert(value);
     }
     if (kind_ == 3)
       checkBatch(row, scratch, *scratchRules, report);
