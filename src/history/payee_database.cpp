@@ -131,10 +131,11 @@ void PayeeDatabase::open() {
         QStringLiteral("CREATE TABLE IF NOT EXISTS entries(batch INTEGER, agreement BLOB, "
                        "period TEXT, name BLOB, account BLOB, amount INTEGER)"));
     run(db, path_,
-        QStringLiteral(
-            "CREATE INDEX IF NOT EXISTS entries_account ON entries(agreement, account)"));
+        QStringLiteral("CREATE INDEX IF NOT EXISTS entries_account ON entries(agreement, account, "
+                       "name, period, batch)"));
     run(db, path_,
-        QStringLiteral("CREATE INDEX IF NOT EXISTS entries_name ON entries(agreement, name)"));
+        QStringLiteral("CREATE INDEX IF NOT EXISTS entries_name ON entries(agreement, name, "
+                       "account, period, batch)"));
     run(db, path_, QStringLiteral("CREATE INDEX IF NOT EXISTS entries_batch ON entries(batch)"));
     run(db, path_, QStringLiteral("PRAGMA user_version = %1").arg(kSchemaVersion));
     run(db, path_, QStringLiteral("COMMIT"));
@@ -161,17 +162,18 @@ std::vector<PayeeSighting> PayeeDatabase::Sightings(const GbkString& agreement,
     fillProbe(db, path_, QStringLiteral("probe_account"), accounts);
     fillProbe(db, path_, QStringLiteral("probe_name"), names);
     // The batch's own earlier save is not history.
-    const auto select = [](const char* column, const char* probe) {
+    const auto select = [](const char* column, const char* probe, const char* group) {
       return QStringLiteral(
                  "SELECT name, account, MAX(period) FROM entries WHERE agreement = ? "
                  "AND %1 IN (SELECT value FROM temp.%2) AND batch NOT IN "
                  "(SELECT id FROM batches WHERE file = ? AND agreement = ?) "
-                 "GROUP BY name, account")
-          .arg(QLatin1String(column), QLatin1String(probe));
+                 "GROUP BY %3")
+          .arg(QLatin1String(column), QLatin1String(probe), QLatin1String(group));
     };
-    QSqlQuery q = prepared(db, path_,
-                           select("account", "probe_account") + QStringLiteral(" UNION ") +
-                               select("name", "probe_name"));
+    QSqlQuery q =
+        prepared(db, path_,
+                 select("account", "probe_account", "account, name") + QStringLiteral(" UNION ") +
+                     select("name", "probe_name", "name, account"));
     const QString file = fileKey(ownFile);
     for (int part = 0; part < 2; ++part) {
       q.addBindValue(agreement);

@@ -19,31 +19,59 @@ struct Payee {
   Currency amount;
   int row = -1;
   bool matched = false;
+  int nextSameAccount = -1;  // the next payee of the same account
+  int nextSameName = -1;     // the next payee of the same name (earlier batch)
 };
 
 using PayeeKey = QPair<GbkString, GbkString>;  // name, account
 
 // The payees of a table in the order of their first records.
-std::vector<Payee> payeesOf(const RecordTable& table) {
+struct Payees {
+  std::vector<Payee> list;
+  QHash<PayeeKey, int> byPair;
+
+  int find(const GbkString& name, const GbkString& account) const {
+    return byPair.value(PayeeKey{name, account}, -1);
+  }
+};
+
+Payees payeesOf(const RecordTable& table) {
   const PayeeFields fields(table);
   if (!fields.IsComplete())
     throw OrdalError(QStringLiteral("该文件没有户名、账号和金额，不能比较."));
-  std::vector<Payee> payees;
-  QHash<PayeeKey, size_t> index;
+  Payees payees;
   const int rows = table.RecordCount();
-  index.reserve(rows);
+  payees.list.reserve(size_t(rows));
+  payees.byPair.reserve(rows);
   for (int row = 0; row < rows; ++row) {
     Payee p{TrimText(table.TextAt(row, fields.name)), TrimText(table.TextAt(row, fields.account)),
-            table.CurrencyAt(row, fields.amount), row, false};
-    const PayeeKey key{p.name, p.account};
-    if (auto it = index.constFind(key); it != index.cend()) {
-      payees[*it].amount += p.amount;
-    } else {
-      index.insert(key, payees.size());
-      payees.push_back(std::move(p));
+            table.CurrencyAt(row, fields.amount), row};
+    auto it = payees.byPair.find(PayeeKey{p.name, p.account});
+    if (it != payees.byPair.end()) {
+      payees.list[size_t(*it)].amount += p.amount;
+      continue;
     }
+    payees.byPair.insert(PayeeKey{p.name, p.account}, int(payees.list.size()));
+    payees.list.push_back(std::move(p));
   }
   return payees;
+}
+
+// The first payee of each value, the others chained behind it in their order.
+QHash<GbkString, int> chain(std::vector<Payee>& list, GbkString Payee::*key, int Payee::*next) {
+  QHash<GbkString, int> first;
+  first.reserve(qsizetype(list.size()));
+  for (int i = int(list.size()) - 1; i >= 0; --i) {
+    Payee& p = list[size_t(i)];
+    auto it = first.find(p.*key);
+    if (it == first.end()) {
+      first.insert(p.*key, i);
+    } else {
+      p.*next = *it;
+      *it = i;
+    }
+  }
+  return first;
 }
 
 bool amountChanged(Currency earlier, Currency now, double percent) {
@@ -58,20 +86,11 @@ bool amountChanged(Currency earlier, Currency now, double percent) {
 void BatchComparison::Compare(const RecordTable& earlierTable, const RecordTable& currentTable) {
   changes_.clear();
   groups_ = {};
-  std::vector<Payee> earlier = payeesOf(earlierTable);
-  std::vector<Payee> current = payeesOf(currentTable);
-
-  QHash<PayeeKey, size_t> earlierByPair;
-  QHash<GbkString, std::vector<size_t>> earlierByAccount, earlierByName;
-  earlierByPair.reserve(qsizetype(earlier.size()));
-  for (size_t i = 0; i < earlier.size(); ++i) {
-    earlierByPair.insert({earlier[i].name, earlier[i].account}, i);
-    earlierByAccount[earlier[i].account].push_back(i);
-    earlierByName[earlier[i].name].push_back(i);
-  }
-  QHash<PayeeKey, bool> currentPairs;
-  currentPairs.reserve(qsizetype(current.size()));
-  for (const Payee& p : current) currentPairs.insert({p.name, p.account}, true);
+  Payees earlier = payeesOf(earlierTable);
+  const Payees current = payeesOf(currentTable);
+  QHash<GbkString, int> earlierByAccount =
+      chain(earlier.list, &Payee::account, &Payee::nextSameAccount);
+  QHash<GbkString, int> earlierByName = chain(earlier.list, &Payee::name, &Payee::nextSameName);
 
   auto add = [this](PayeeChangeKind kind, const Payee* now, const Payee* before) {
     PayeeChange c;
@@ -94,42 +113,53 @@ void BatchComparison::Compare(const RecordTable& earlierTable, const RecordTable
     g.earlierAmount += c.earlierAmount;
     changes_.push_back(std::move(c));
   };
-  // An earlier payee that this batch's pairs do not hold yet, for a changed account or name.
-  auto unmatched = [&](const std::vector<size_t>* candidates) -> Payee* {
-    if (!candidates) return nullptr;
-    for (const size_t i : *candidates) {
-      Payee& e = earlier[i];
-      if (!e.matched && !currentPairs.contains({e.name, e.account})) return &e;
-    }
-    return nullptr;
-  };
 
-  for (const Payee& p : current) {
-    if (auto it = earlierByPair.constFind({p.name, p.account}); it != earlierByPair.cend()) {
-      Payee& e = earlier[*it];
-      e.matched = true;
-      if (amountChanged(e.amount, p.amount, amountPercent))
-        add(PayeeChangeKind::AmountChanged, &p, &e);
+  // First the payees found as they were, so that a changed name or account is only looked
+  // for among the earlier payees this batch no longer holds.
+  std::vector<int> unmatched;
+  for (size_t i = 0; i < current.list.size(); ++i) {
+    const Payee& p = current.list[i];
+    const int e = earlier.find(p.name, p.account);
+    if (e < 0) {
+      unmatched.push_back(int(i));
       continue;
     }
-    auto byAccount = earlierByAccount.constFind(p.account);
-    if (Payee* e = unmatched(byAccount == earlierByAccount.cend() ? nullptr : &*byAccount)) {
+    Payee& before = earlier.list[size_t(e)];
+    before.matched = true;
+    if (amountChanged(before.amount, p.amount, amountPercent))
+      add(PayeeChangeKind::AmountChanged, &p, &before);
+  }
+  // The first earlier payee of a chain not yet matched; the head moves past the matched
+  // ones, so that a long chain is walked once in all.
+  auto firstFree = [&earlier](QHash<GbkString, int>& heads, const GbkString& value,
+                              int Payee::*next) -> Payee* {
+    auto it = heads.find(value);
+    if (it == heads.end()) return nullptr;
+    while (*it >= 0 && earlier.list[size_t(*it)].matched) *it = earlier.list[size_t(*it)].*next;
+    return *it >= 0 ? &earlier.list[size_t(*it)] : nullptr;
+  };
+  for (const int i : unmatched) {
+    const Payee& p = current.list[size_t(i)];
+    if (Payee* e = firstFree(earlierByAccount, p.account, &Payee::nextSameAccount)) {
       e->matched = true;
       add(PayeeChangeKind::NameChanged, &p, e);
       continue;
     }
-    auto byName = earlierByName.constFind(p.name);
-    if (Payee* e = unmatched(byName == earlierByName.cend() ? nullptr : &*byName)) {
+    if (Payee* e = firstFree(earlierByName, p.name, &Payee::nextSameName)) {
       e->matched = true;
       add(PayeeChangeKind::AccountChanged, &p, e);
       continue;
     }
     add(PayeeChangeKind::New, &p, nullptr);
   }
-  for (const Payee& e : earlier)
+  for (const Payee& e : earlier.list)
     if (!e.matched) add(PayeeChangeKind::Gone, nullptr, &e);
+  // By group, each in the order of this batch's records (the earlier batch's for those gone).
   std::stable_sort(changes_.begin(), changes_.end(),
-                   [](const PayeeChange& a, const PayeeChange& b) { return a.kind < b.kind; });
+                   [](const PayeeChange& a, const PayeeChange& b) {
+                     if (a.kind != b.kind) return a.kind < b.kind;
+                     return a.row >= 0 ? a.row < b.row : a.earlierRow < b.earlierRow;
+                   });
 }
 
 QString BatchComparison::KeyOf(PayeeChangeKind kind) {

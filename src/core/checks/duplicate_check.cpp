@@ -27,12 +27,22 @@ int DuplicateCheck::Run(bool repeatsConfirmed, ImportReport& report) const {
   if (!payee.IsComplete()) return 0;
   const int rows = table_.RecordCount();
 
-  // Rows by account, in the window's order.
+  // The rows of each account met more than once, in the window's order; the others only
+  // leave their first row behind.
+  QHash<GbkString, int> firstRow;
+  firstRow.reserve(rows);
   QHash<GbkString, std::vector<int>> byAccount;
-  byAccount.reserve(rows);
   for (int row = 0; row < rows; ++row) {
     const GbkString account = accountKey(table_, row, payee.account);
-    if (!account.isEmpty()) byAccount[account].push_back(row);
+    if (account.isEmpty()) continue;
+    const auto first = firstRow.constFind(account);
+    if (first == firstRow.cend()) {
+      firstRow.insert(account, row);
+      continue;
+    }
+    std::vector<int>& group = byAccount[account];
+    if (group.empty()) group.push_back(*first);
+    group.push_back(row);
   }
   int confirmable = 0;
   std::vector<std::pair<int, ImportProblem>> found;
