@@ -52,6 +52,7 @@ void FillBatches(RecordTable& earlier, RecordTable& current) {
   for (const char* f : family) families.append(ToGbk(QString::fromUtf8(f)));
   for (const char* g : given) givens.append(ToGbk(QString::fromUtf8(g)));
   const QByteArray salary = ToGbk(QStringLiteral("工资"));
+  const QByteArray newcomer = ToGbk(QStringLiteral("新"));
   std::mt19937 rng(20261231);
   DefineLaiPanTable(earlier);
   DefineLaiPanTable(current);
@@ -67,7 +68,7 @@ void FillBatches(RecordTable& earlier, RecordTable& current) {
     earlier.Post();
     const unsigned roll = rng() % 100;
     current.Append();
-    current.SetAsText(0, roll == 0 ? nameOf(rng, families, givens) + "新" : name);
+    current.SetAsText(0, roll == 0 ? nameOf(rng, families, givens) + newcomer : name);
     current.SetAsText(1, roll == 1 ? account + "9" : account);
     current.SetAsText(2, roll >= 95 ? QByteArray::number(40000 + rng() % 10000) : amount);
     current.SetAsText(4, salary);
