@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProcess>
 #include <QPushButton>
 #include <QTableView>
 #include <QTableWidget>
@@ -335,6 +336,49 @@ class BatchCheckWindowTest : public QObject {
                      QStringLiteral("户名相同、账号不同|0"), QStringLiteral("账号相同、户名不同|0"),
                      QStringLiteral("金额变化较大|1")}));
     QCOMPARE(changes, 3);
+  }
+
+  void theComparisonGoesToExcelAsAnotherReaderSeesIt() {
+    QProcess probe;
+    probe.start(QStringLiteral("/usr/bin/python3"), {"-c", "import openpyxl"});
+    if (!probe.waitForFinished(30000) || probe.exitCode() != 0) QSKIP("openpyxl is missing");
+    RecordTable earlier, current;
+    DefineLaiPanTable(earlier);
+    DefineLaiPanTable(current);
+    auto add = [](RecordTable& t, const QString& name, const char* account, const char* amount) {
+      t.Append();
+      t.SetAsText(0, ToGbk(name));
+      t.SetAsText(1, account);
+      t.SetAsText(2, amount);
+      t.Post();
+    };
+    add(earlier, QStringLiteral("张三"), "0062250010000000001", "100");
+    add(current, QStringLiteral("张三"), "0062250010000000009", "100");
+    add(current, QStringLiteral("吴十"), "6225010", "700.5");
+    BatchComparisonDialog d(earlier, current, QStringLiteral("nov.agf"));
+    const QString book = config_->Path(QStringLiteral("compare.xlsx"));
+    d.WriteWorkbook(book);
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/python3"),
+            {"-c",
+             "import sys, openpyxl\n"
+             "wb = openpyxl.load_workbook(sys.argv[1])\n"
+             "print('|'.join(wb.sheetnames))\n"
+             "for ws in wb:\n"
+             "    for row in ws.iter_rows(min_row=2, values_only=True):\n"
+             "        print('|'.join('' if v is None else str(v) for v in row))\n",
+             book});
+    QVERIFY(p.waitForFinished(60000));
+    QCOMPARE(p.exitCode(), 0);
+    const QStringList lines =
+        QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    QCOMPARE(lines.value(0), QStringLiteral("汇总|明细"));
+    QVERIFY(lines.contains(QStringLiteral("新增收款人|1|700.5|0")));
+    QVERIFY(lines.contains(QStringLiteral("户名相同、账号不同|1|100|100")));
+    // Accounts stay the digits they were, leading zeros too.
+    QVERIFY(lines.contains(QStringLiteral(
+        "户名相同、账号不同|1|张三|0062250010000000009|100.00|张三|0062250010000000001|100.00")));
+    QVERIFY(lines.contains(QStringLiteral("新增收款人|2|吴十|6225010|700.50|||")));
   }
 
   void theBatchOpeningWindowChecksBeforeSaving() {
