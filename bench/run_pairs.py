@@ -8,6 +8,7 @@ the repetitions and give the ratio of the medians.
 usage: run_pairs.py BUILD_DIR [PAIRS]       (run.sh calls it)
 """
 import json
+import re
 import os
 import shutil
 import statistics
@@ -75,7 +76,8 @@ def gbench(program, extra=()):
         if b.get("error_occurred"):
             raise SystemExit("%s: %s" % (b["name"], b.get("error_message")))
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        medians[b["run_name"]] = dict(b, ms=b["real_time"] * scale)
+        name = re.sub(r"/(iterations:\d+|manual_time|real_time)", "", b["run_name"])
+        medians[name] = dict(b, ms=b["real_time"] * scale)
     return medians
 
 
@@ -148,6 +150,13 @@ def main():
                 add((what, "%.0f ms" % text[ours]["ms"],
                              "%.0f ms" % text[theirs]["ms"],
                              "%.2f" % (text[ours]["ms"] / text[theirs]["ms"]), goal))
+
+        xlsx = gbench("bench_xlsx_export")
+        if "BM_ExportXlsx" in xlsx and "BM_LibxlsxwriterSameCells" in xlsx:
+            add(("xlsx export 100k rows", "%.0f ms" % xlsx["BM_ExportXlsx"]["ms"],
+                 "libxlsxwriter %.0f ms" % xlsx["BM_LibxlsxwriterSameCells"]["ms"],
+                 "%.2f" % (xlsx["BM_ExportXlsx"]["ms"] / xlsx["BM_LibxlsxwriterSameCells"]["ms"]),
+                 "<= 1.2"))
 
         cipher = gbench("bench_cipher")
         for ours, theirs, what, goal in (
