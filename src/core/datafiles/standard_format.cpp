@@ -355,8 +355,8 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
   for (int c = 0; c < columns; ++c)
     wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
 
-  constexpr qint64 kValuesPerBatch = 128 * 1024;
-  constexpr qint64 kValuesForThreads = 4 * 1024;
+  constexpr qint64 kValuesPerBatch = qint64(128) * 1024;
+  constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
   ParallelCipher decipher(*record_, plainRecords_ || values < kValuesForThreads
