@@ -53,6 +53,8 @@ add_custom_command(
   VERBATIM)
 add_custom_target(ordal-icons ALL DEPENDS ${ORDAL_ICON_STAMP})
 
+# Installed beside the system's libraries: no library path of their own.
+set_target_properties(ordal ordal-cli PROPERTIES INSTALL_RPATH "")
 install(TARGETS ordal ordal-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES
   ${PROJECT_SOURCE_DIR}/data/Param.ini
@@ -77,6 +79,7 @@ set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "代发代扣: payroll, direct debit and b
 set(CPACK_PACKAGE_DESCRIPTION
   "Prepares the batch files a company hands to its bank (payroll, direct debit, batch account\nopening), reads the bank's return files and converts them to and from Excel, text, DBF\nand the Shenzhen formats. Includes the desktop program ordal and the command-line tool\nordal-cli.")
 set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_STRIP_FILES ON)
 set(CPACK_DEBIAN_PACKAGE_SECTION misc)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 # The shared libraries come from dpkg-shlibdeps; what no binary links but the program needs
