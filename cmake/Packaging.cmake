@@ -55,12 +55,22 @@ add_custom_target(ordal-icons ALL DEPENDS ${ORDAL_ICON_STAMP})
 
 # Installed beside the system's libraries: no library path of their own.
 set_target_properties(ordal ordal-cli PROPERTIES INSTALL_RPATH "")
+# The import templates, written by the program's own workbook writer beside the programs.
+set(ORDAL_TEMPLATES
+  ${PROJECT_BINARY_DIR}/bin/批量开户导入模板.xlsx ${PROJECT_BINARY_DIR}/bin/代发代扣导入模板.xlsx)
+add_custom_command(
+  OUTPUT ${ORDAL_TEMPLATES}
+  COMMAND $<TARGET_FILE:ordal-template-export> ${PROJECT_BINARY_DIR}/bin
+  DEPENDS ordal-template-export
+  COMMENT "Import templates"
+  VERBATIM)
+add_custom_target(ordal-templates ALL DEPENDS ${ORDAL_TEMPLATES})
+add_dependencies(ordal ordal-templates)
+add_dependencies(ordal-cli ordal-templates)
+
 install(TARGETS ordal ordal-cli RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(FILES
-  ${PROJECT_SOURCE_DIR}/data/Param.ini
-  ${PROJECT_SOURCE_DIR}/data/ordal.ini
-  ${PROJECT_SOURCE_DIR}/data/批量开户导入模板.xlsx
-  ${PROJECT_SOURCE_DIR}/data/代发代扣导入模板.xlsx
+  ${PROJECT_SOURCE_DIR}/data/Param.ini ${PROJECT_SOURCE_DIR}/data/ordal.ini ${ORDAL_TEMPLATES}
   DESTINATION ${ORDAL_SHARE_DIR})
 install(DIRECTORY ${ORDAL_MANUAL_DIR} DESTINATION ${ORDAL_SHARE_DIR})
 install(FILES ${ORDAL_MAN_PAGE} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
