@@ -32,7 +32,7 @@ void LogForTests(const QString& line) {
 }
 
 #ifndef ORDAL_VERSION
-#define ORDAL_VERSION "0"
+#error "ORDAL_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
 const char kHelp[] =

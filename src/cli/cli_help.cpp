@@ -1,7 +1,7 @@
 #include "cli_help.h"
 
 #ifndef ORDAL_VERSION
-#define ORDAL_VERSION "0"
+#error "ORDAL_VERSION comes from the project version in CMakeLists.txt"
 #endif
 
 namespace ordal::cli {
@@ -90,7 +90,40 @@ const CommandText kCommands[] = {
      "  --period YYYYMM    代发、代扣的年月\n"
      "  --batch 批次说明   批次说明\n"
      "  --skip-bad         有错误的行不导入，其余照常写入\n"
+     "  --expect-count 笔数  --expect-amount 金额\n"
+     "                     导入的笔数和合计金额与给出的（例如人事系统的汇总）不符时\n"
+     "                     不写目标文件\n"
      "  --part 部分        从返回文件导入成功（succ）、失败（fail）或全部（all）记录\n"},
+    {"check", "整批检查数据文件，并与上一批比较（JSON）",
+     "用法: ordal-cli check 文件.agf|.agk|.btk [--against 上一批.agf|.agk|.agh]\n"
+     "                [--percent 百分比] [--history] [--expect-count 笔数]\n"
+     "                [--expect-amount 金额] [--confirm-repeats]\n"
+     "                [--opening-date YYYYMMDD]\n"
+     "\n"
+     "与窗口中的整批检查相同：按导入和录入的规则检查每一条记录，找出重复的记录，\n"
+     "核对控制总数；给出上一批时列出金额变化等差异。结果以 JSON 输出，发现错误时\n"
+     "退出码为 1。文件本身不会被改动。\n"
+     "\n"
+     "选项:\n"
+     "  --against 文件     与上一批（代发、代扣数据文件或银行返回文件）比较\n"
+     "  --percent 百分比   金额变化超过这个百分比时列出，默认 30\n"
+     "  --history          与保存过的收款人记录比较（见 history 命令）\n"
+     "  --expect-count 笔数  --expect-amount 金额\n"
+     "                     核对笔数和合计金额\n"
+     "  --confirm-repeats  户名、账号和金额都相同的重复记录已经核实：由错误改为警告\n"
+     "  --opening-date YYYYMMDD\n"
+     "                     批量开户文件：银行开户的日期，默认今天；证件有效期按它检查\n"},
+    {"history", "收款人记录：加入、计数或清除已保存的批次",
+     "用法: ordal-cli history add 文件.agf|.agk...\n"
+     "      ordal-cli history count\n"
+     "      ordal-cli history clear\n"
+     "\n"
+     "窗口每次保存代发、代扣文件时记下收款人，供 check --history 比较。\n"
+     "\n"
+     "子命令:\n"
+     "  add                把这些文件的批次加入收款人记录，与保存时相同\n"
+     "  count              显示记录的条数\n"
+     "  clear              清除全部记录\n"},
     {"export", "把数据文件或返回文件导出为 Excel、文本、DBF 或深圳格式",
      "用法: ordal-cli export 源文件 -o 目标文件 [--format 格式]\n"
      "                [--separator tab|comma|semicolon|bar|space]\n"

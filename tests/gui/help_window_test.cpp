@@ -73,7 +73,7 @@ class HelpWindowTest : public QObject {
 
   void cleanup() {
     delete HelpWindow::Current();
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     DocumentRegistry::Clear();
     HelpWindow::SetManualFolder(QString());
