@@ -122,6 +122,21 @@ for program in ordal ordal-cli; do
     elif ! grep -qx "$owner" <<<"$declared"; then
       fail "$program links $name of $owner, which the package does not depend on"
     fi
+    # Qt loads these plugins at run time; no linker sees them.
+    plugin=""
+    case "$name" in
+      libQt6Gui.so.*) plugin=platforms/libqxcb.so ;;
+      libQt6Sql.so.*) plugin=sqldrivers/libqsqlite.so ;;
+    esac
+    if [ -n "$plugin" ]; then
+      plugin_path=$(dirname "$path")/qt6/plugins/$plugin
+      owner=$(dpkg -S "$plugin_path" 2>/dev/null | head -1 | cut -d: -f1 || true)
+      if [ -z "$owner" ]; then
+        fail "$program needs the Qt plugin $plugin, which no Debian package provides here"
+      elif ! grep -qx "$owner" <<<"$declared"; then
+        fail "$program needs the Qt plugin $plugin of $owner, which the package does not depend on"
+      fi
+    fi
   done
 done
 
