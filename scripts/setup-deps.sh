@@ -9,6 +9,7 @@ packages=(
   fonts-wqy-microhei xvfb xauth
   python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui openssl
   clang libclang-rt-14-dev
+  python3-markdown qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev xdotool imagemagick
 )
 missing=()
 for p in "${packages[@]}"; do
