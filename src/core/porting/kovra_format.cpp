@@ -281,7 +281,6 @@ bool KovraFormat::askSummaryFile(const QString& title, bool forRead, const QStri
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   // The document's records go only when the import is stored (DoRead sets ClearExisting).
-  RunningTotal = Currency();
   return true;
 }
 

@@ -85,7 +85,6 @@ bool TextFormat::SelectReadFile() {
   // chosen.
   Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
   ClearExisting = info.ClearData;
-  if (ClearExisting) RunningTotal = Currency();
   return true;
 }
 
