@@ -11,6 +11,7 @@
 #include "cli_commands.h"
 #include "cli_datafile.h"
 #include "cli_output.h"
+#include "cli_totals.h"
 #include "datafiles/document.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/standard_format.h"
@@ -134,6 +135,7 @@ int importCommand(const QStringList& arguments) {
   o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
   o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
+  const ControlTotals totals = TakeControlTotals(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
@@ -196,7 +198,14 @@ int importCommand(const QStringList& arguments) {
   // Operators that report nothing still say what they took.
   if (report.TakenRecords() == 0 && !pending->Table().IsEmpty())
     report.SetTaken(pending->Table().RecordCount(), op->AmountTotal + op->TransactedTotal);
+  // What would be stored against the HR system's figures; a mismatch stops the write even
+  // when the bad rows are left out.
+  const size_t before = report.Problems().size();
+  totals.Compare(report.TakenRecords(), report.TakenAmount(), report);
+  const bool totalsDiffer = report.Problems().size() != before;
   printReport(report);
+  if (totalsDiffer)
+    throw OrdalError(QStringLiteral("笔数或金额与应发数不符，未写入 %1.").arg(*target));
   if (report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
   // As in the window: an import that takes nothing stores nothing (and the window saves no

@@ -412,7 +412,7 @@ bool PayrollWindow::DoSave() {
     return true;
 
   if (isSorted || !key.isEmpty()) {
-    PayrollSaveInfo info{key, isSorted, false};
+    PayrollSaveInfo info{key, isSorted, false, {}, {}};
     if (!ShowLaiPanSaveDialog(info)) return false;
     if (isSorted && !info.SaveSorted) {
       SortInfo.FirstField.clear();
