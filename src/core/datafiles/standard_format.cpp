@@ -668,7 +668,6 @@ bool StandardFormat::readXml() {
   xml.FileKind = FileKind;
   xml.ReturnAsData = ReturnAsData;
   xml.ReturnPart = ReturnPart;
-  xml.RunningTotal = RunningTotal;
   xml.DoRead();
   if (xml.Status == kStatusFailed) {
     Fail(xml.FailMessage);
