@@ -301,6 +301,31 @@ class BatchCheckWindowTest : public QObject {
         QStringLiteral("文件已保存，但收款人名录未能记录本批")));
   }
 
+  void theHistoryIsSwitchedAndClearedFromTheMenu() {
+    MainWindow main;
+    QVERIFY(main.miKeepPayees->isChecked());
+    main.miKeepPayees->trigger();
+    QVERIFY(!HistorySwitch::Enabled());
+    main.miKeepPayees->trigger();
+    QVERIFY(HistorySwitch::Enabled());
+
+    const QString db = config_->Path(QStringLiteral("payees.db"));
+    {
+      std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
+      AddRows(*w, {{u"张三", "6225001", "100"}});
+      FillHeader(*w, QStringLiteral("A002"), QStringLiteral("202611"));
+      prompter_->QueueFile(config_->Path(QStringLiteral("kept.agf")));
+      QVERIFY(w->DoSave());
+    }
+    QVERIFY(QFileInfo::exists(db));
+    prompter_->QueueAnswer(MsgResult::No);
+    main.miClearPayees->trigger();
+    QVERIFY(QFileInfo::exists(db));
+    prompter_->QueueAnswer(MsgResult::Yes);
+    main.miClearPayees->trigger();
+    QVERIFY(!QFileInfo::exists(db));
+  }
+
   void theComparisonWithLastMonth() {
     const QString nov = config_->Path(QStringLiteral("nov.agf"));
     {

@@ -255,6 +255,7 @@ void MainWindow::createActions() {
   });
   miKeepPayees = command(QStringLiteral("记录收款人名录"), "miKeepPayees");
   miKeepPayees->setCheckable(true);
+  Guarded([this] { miKeepPayees->setChecked(HistorySwitch::Enabled()); });
   connect(miKeepPayees, &QAction::toggled, this,
           [](bool on) { Guarded([on] { HistorySwitch::SetEnabled(on); }); });
   miClearPayees = command(QStringLiteral("清除收款人名录..."), "miClearPayees");
