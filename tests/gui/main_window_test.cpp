@@ -23,6 +23,7 @@
 
 #include "config/app_paths.h"
 #include "feedback/scripted_prompter.h"
+#include "porting/format_registry.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
@@ -101,6 +102,32 @@ class MainWindowTest : public QObject {
     main_.reset();
     DocumentRegistry::Clear();
     SetPrompter(nullptr);
+  }
+
+  // Every command of the format registry stands in its menu under its caption and name, and
+  // those menus hold nothing else but the templates and the sub-menu.
+  void portMenusComeFromTheFormatRegistry() {
+    QMenu* porting = nullptr;
+    for (QAction* top : main_->menuBar()->actions())
+      if (top->text() == QStringLiteral("导入导出(&P)")) porting = top->menu();
+    QVERIFY(porting != nullptr);
+    QStringList inMenus;
+    for (QMenu* menu : {porting, main_->miShenZhen})
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->menu() == nullptr && a != main_->actDownPlate)
+          inMenus.append(a->objectName());
+    QStringList registered;
+    for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
+      const PortCommand& c = *entry.Command;
+      registered.append(c.Name);
+      QAction* action = main_->findChild<QAction*>(c.Name);
+      QVERIFY2(action != nullptr, qPrintable(c.Name));
+      QCOMPARE(action->text(), c.Caption);
+      QMenu* expected = c.Menu.isEmpty() ? porting : main_->miShenZhen;
+      QVERIFY2(expected->actions().contains(action), qPrintable(c.Name));
+      if (!c.Menu.isEmpty()) QCOMPARE(main_->miShenZhen->title(), c.Menu);
+    }
+    QCOMPARE(inMenus, registered);
   }
 
   void menusHoldTheCommandsInOrder() {

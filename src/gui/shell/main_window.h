@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -18,6 +19,7 @@ class QToolButton;
 namespace ordal {
 
 class DocumentWindow;
+struct PortCommand;
 
 // The program's one window: menus, tool bar and status bar around the document area. Every
 // command reaches the active document window through the operations of DocumentWindow, and the
@@ -76,7 +78,7 @@ class MainWindow : public QMainWindow {
   QAction* actSearch = nullptr;
   QAction* miSearchNext = nullptr;
   QAction* actIndex = nullptr;
-  // 导入导出
+  // 导入导出: the formats' commands, made from the format registry
   QAction* actDownPlate = nullptr;
   QAction* miExcelTo = nullptr;
   QAction* miDbfTo = nullptr;
@@ -125,6 +127,12 @@ class MainWindow : public QMainWindow {
   void createStatusBar();
   QAction* command(const QString& caption, const char* name, const QString& icon = QString(),
                    const QKeySequence& shortcut = QKeySequence());
+  QAction* command(const QString& caption, const QString& name, const QString& icon = QString(),
+                   const QKeySequence& shortcut = QKeySequence());
+  // One action per command of the format registry, routed to the document's operation.
+  void createPortActions();
+  QAction* portAction(const QString& name) const;
+  QMenu* subMenu(QMenu* parent, const QString& title);
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
@@ -150,6 +158,12 @@ class MainWindow : public QMainWindow {
   void openHandedOver();
   DocumentWindow* findByFileName(const QString& fileName) const;
   static DocumentWindow* childOf(QMdiSubWindow* sub);
+
+  struct PortAction {
+    QAction* action;
+    const PortCommand* command;
+  };
+  std::vector<PortAction> portActions_;  // in menu order
 
   QMdiArea* area_ = nullptr;
   QLabel* panels_[4] = {};
