@@ -1,7 +1,7 @@
 #include "formats/port_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -14,10 +14,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "documents/document_window.h"
 #include "feedback/prompter.h"
 #include "formats/return_export_dialog.h"
-#include "shell/main_window.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
 
@@ -27,16 +25,12 @@ namespace {
 
 constexpr int kDialogHeight = 300;
 
-// Whether the main window's active document is a batch account-opening data window.
-bool BatchDataWindowActive() {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<MainWindow*>(top)) {
-      DocumentWindow* active = main->ActiveChild();
-      return active != nullptr && active->WindowClass() == WindowKind::BatchOpening;
-    }
-  }
-  return false;
+std::function<bool()>& templateHintQuery() {
+  static std::function<bool()> query;
+  return query;
 }
+
+bool templateHintShown() { return templateHintQuery() && templateHintQuery()(); }
 
 void Uncheck(QButtonGroup* group) {
   group->setExclusive(false);
@@ -170,7 +164,7 @@ void PortDialog::setUp() {
   if (rowColumnMode_) {
     gbSeparator->hide();
     gbRowCol->show();
-    lblPlate->setVisible(BatchDataWindowActive());
+    lblPlate->setVisible(templateHintShown());
   }
   returnPartMode_ = IsReturnPartMode(info_);
   if (returnPartMode_) {
@@ -289,6 +283,8 @@ bool ShowPortDialog(PortFileInfo& info) {
   dialog.ReadAnswer(info);
   return true;
 }
+
+void SetTemplateHintQuery(std::function<bool()> query) { templateHintQuery() = std::move(query); }
 
 void InstallPortDialogs() {
   SetPortDialog(ShowPortDialog);

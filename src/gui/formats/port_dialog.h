@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 #include "datafiles/port_file_info.h"
 #include "widgets/dialog_base.h"
 
@@ -71,6 +73,10 @@ class PortDialog : public DialogBase {
 // Runs PortDialog over the record: true and the out fields filled on 确定; false and the record
 // unchanged otherwise.
 bool ShowPortDialog(PortFileInfo& info);
+
+// Whether an Excel import's dialog shows the hint to use the template: the shell answers it by
+// the active document (a batch account-opening one); without an answer it is not shown.
+void SetTemplateHintQuery(std::function<bool()> query);
 
 // Puts ShowPortDialog and ShowReturnExportDialog behind AskPortFile and AskReturnExportFiles.
 void InstallPortDialogs();

@@ -24,6 +24,7 @@
 #include "dialogs/about_dialog.h"
 #include "documents/document_window.h"
 #include "feedback/prompter.h"
+#include "formats/port_dialog.h"
 #include "formats/template_command.h"
 #include "porting/format_registry.h"
 #include "records/file_kind.h"
@@ -134,9 +135,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   UpdateActions();
   qApp->installEventFilter(this);
+  SetTemplateHintQuery([this] {
+    DocumentWindow* active = ActiveChild();
+    return active != nullptr && active->WindowClass() == WindowKind::BatchOpening;
+  });
 }
 
 MainWindow::~MainWindow() {
+  SetTemplateHintQuery({});
   // The document windows outlive this object's own part of the destruction (they go with
   // the area, as QWidget children): none of their signals may reach it any more.
   for (QObject* child : area_->findChildren<QObject*>())
