@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
+#include "porting/excel_sheet.h"
 #include "records/currency.h"
 
 namespace ordal {
 
-class ExcelSheet;
 class PortFormat;
 
 // Moves records between a document's tables and Excel workbooks: imports payroll,
@@ -37,6 +37,9 @@ class ExcelFormat : public FileFormat {
   static QString FailedSheetName() { return QStringLiteral("失败"); }
 
  protected:
+  // The sheet ReadSheet takes its rows from: the workbook's first; nullopt after a failure
+  // that was reported.
+  virtual std::optional<ExcelSheet> LoadSheet();
   bool ReadSheet(bool takeRows, const TFieldInfos& map);
   bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
                      const QStringList& sheetNames);
