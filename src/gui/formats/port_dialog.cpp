@@ -18,6 +18,7 @@
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
+#include "widgets/separator_box.h"
 
 namespace ordal {
 
@@ -99,22 +100,12 @@ void PortDialog::buildForm() {
   rbClearData->setChecked(true);
   layout->addWidget(gbOption, 2, 0);
 
-  gbSeparator = new QGroupBox(QStringLiteral("文本文件分隔符"), area);
-  auto* separatorLayout = new QGridLayout(gbSeparator);
-  separators_ = new QButtonGroup(this);
-  auto separator = [&](const QString& caption, const char* name, int row, int column) {
-    auto* button = new QRadioButton(caption, gbSeparator);
-    button->setObjectName(QLatin1String(name));
-    separators_->addButton(button);
-    separatorLayout->addWidget(button, row, column);
-    return button;
-  };
-  rbTab = separator(QStringLiteral("制表符(TAB)"), "rbTab", 0, 0);
-  rbComma = separator(QStringLiteral("逗号(\" , \")"), "rbComma", 0, 1);
-  rbSemicolon = separator(QStringLiteral("分号(\" ; \")"), "rbSemicolon", 1, 0);
-  rbVLine = separator(QStringLiteral("竖线(\" | \")"), "rbVLine", 1, 1);
-  separatorLayout->setRowStretch(2, 1);
-  rbTab->setChecked(true);
+  gbSeparator = new SeparatorBox(area);
+  static_cast<QGridLayout*>(gbSeparator->layout())->setRowStretch(2, 1);
+  rbTab = gbSeparator->rbTab;
+  rbComma = gbSeparator->rbComma;
+  rbSemicolon = gbSeparator->rbSemicolon;
+  rbVLine = gbSeparator->rbVLine;
   layout->addWidget(gbSeparator, 2, 1);
 
   // The row/column and return-part groups take the separator group's place.
@@ -171,10 +162,7 @@ void PortDialog::setUp() {
     gbSeparator->hide();
     gbOption2->show();
   }
-  if (!IsTextExtension(info_.DefaultExt)) {
-    Uncheck(separators_);
-    for (QAbstractButton* button : separators_->buttons()) button->setEnabled(false);
-  }
+  if (!IsTextExtension(info_.DefaultExt)) gbSeparator->Withdraw();
   if (IsFolderMode(info_)) {
     rbClearData->setChecked(true);
     rbClearData->setEnabled(false);
@@ -182,8 +170,7 @@ void PortDialog::setUp() {
     gbSeparator->setEnabled(false);
     if (IsTextExtension(info_.DefaultExt)) {
       // Folder pairs of text files are always bar-separated.
-      rbVLine->setChecked(true);
-      for (QAbstractButton* button : separators_->buttons()) button->setEnabled(false);
+      gbSeparator->Fix('|');
     }
   }
 }
@@ -202,13 +189,7 @@ void PortDialog::showEvent(QShowEvent* event) {
   DialogBase::showEvent(event);
 }
 
-char PortDialog::GetSeparator() const {
-  if (rbTab->isChecked()) return '\t';
-  if (rbComma->isChecked()) return ',';
-  if (rbSemicolon->isChecked()) return ';';
-  if (rbVLine->isChecked()) return '|';
-  return kNoSeparator;
-}
+char PortDialog::GetSeparator() const { return gbSeparator->Separator(); }
 
 void PortDialog::btnFileClick() {
   Prompter& prompter = CurrentPrompter();

@@ -4,6 +4,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "widgets/dialog_base.h"
+#include "widgets/separator_box.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -35,7 +36,7 @@ class PortDialog : public DialogBase {
   QGroupBox* gbOption = nullptr;
   QRadioButton* rbClearData = nullptr;
   QRadioButton* rbReserveData = nullptr;
-  QGroupBox* gbSeparator = nullptr;
+  SeparatorBox* gbSeparator = nullptr;
   QRadioButton* rbTab = nullptr;
   QRadioButton* rbComma = nullptr;
   QRadioButton* rbSemicolon = nullptr;
@@ -66,7 +67,6 @@ class PortDialog : public DialogBase {
   bool returnPartMode_ = false;
   bool fitted_ = false;
   int exitChecks_ = 0;  // the latest queued check of a row or column box
-  QButtonGroup* separators_ = nullptr;
   QButtonGroup* clearKeep_ = nullptr;
 };
 
