@@ -308,12 +308,12 @@ class MainWindowTest : public QObject {
       DocumentRegistry::WithholdCommands({a->objectName()});
     main_->AddDocument(new TestDocument(WindowKind::Payroll, true));
     main_->UpdateActions();
-    QVERIFY(!main_->miToExcel->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToExcel"))->isEnabled());
     QVERIFY(!main_->miPrint->isEnabled());
     QVERIFY(!main_->miShenZhen->menuAction()->isEnabled());
     QVERIFY(!main_->miOpenOther->menuAction()->isEnabled());
     // What is not withheld still follows the window.
-    QVERIFY(main_->miHuiPanTo->isEnabled());
+    QVERIFY(main_->PortCommandAction(QStringLiteral("miHuiPanTo"))->isEnabled());
     QVERIFY(main_->actSave->isEnabled());
   }
 
@@ -323,8 +323,8 @@ class MainWindowTest : public QObject {
     DocumentRegistry::WithholdCommands({QStringLiteral("miToDBF")});
     main_->AddDocument(new TestDocument(WindowKind::PayrollReturn, true));
     main_->UpdateActions();
-    QVERIFY(!main_->miToDBF->isEnabled());
-    QVERIFY(!main_->miToText->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToDBF"))->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToText"))->isEnabled());
     // A withheld record command stays off when only the document state is recomputed.
     DocumentRegistry::WithholdCommands({QStringLiteral("actAdd")});
     main_->AddDocument(new TestDocument(WindowKind::Payroll, true));

@@ -277,27 +277,9 @@ void MainWindow::createPortActions() {
     for (const auto& o : operations)
       if (entry.Command->Name == QLatin1String(o.name)) route(action, o.operation);
   }
-  miExcelTo = portAction(QStringLiteral("miExcelTo"));
-  miDbfTo = portAction(QStringLiteral("miDbfTo"));
-  miHuiPanTo = portAction(QStringLiteral("miHuiPanTo"));
-  miBatchTo = portAction(QStringLiteral("miBatchTo"));
-  miTextTo = portAction(QStringLiteral("miTextTo"));
-  miToExcel = portAction(QStringLiteral("miToExcel"));
-  miToDBF = portAction(QStringLiteral("miToDBF"));
-  miToText = portAction(QStringLiteral("miToText"));
-  miKovraTo = portAction(QStringLiteral("miKovraTo"));
-  miKovraDelTo = portAction(QStringLiteral("miKovraDelTo"));
-  miKovraDBFTo = portAction(QStringLiteral("miKovraDBFTo"));
-  miToKovra = portAction(QStringLiteral("miToKovra"));
-  miToKovraDel = portAction(QStringLiteral("miToKovraDel"));
-  miToKovraDBF = portAction(QStringLiteral("miToKovraDBF"));
-  miSZYDTo = portAction(QStringLiteral("miSZYDTo"));
-  miToSZYD = portAction(QStringLiteral("miToSZYD"));
-  miSKTXTo = portAction(QStringLiteral("miSKTXTo"));
-  miToSKTX = portAction(QStringLiteral("miToSKTX"));
 }
 
-QAction* MainWindow::portAction(const QString& name) const {
+QAction* MainWindow::PortCommandAction(const QString& name) const {
   for (const PortAction& port : portActions_)
     if (port.command->Name == name) return port.action;
   return nullptr;
@@ -493,7 +475,7 @@ void MainWindow::UpdateActions() {
     const bool offered = active != nullptr && port.command->OfferedFor(documentKind);
     bool with = port.command->EnabledWith.isEmpty();
     for (const QString& other : port.command->EnabledWith)
-      with = with || (portAction(other) != nullptr && portAction(other)->isEnabled());
+      with = with || (PortCommandAction(other) != nullptr && PortCommandAction(other)->isEnabled());
     enable(port.action, offered && with);
     if (!port.command->Menu.isEmpty()) shenZhenOffered = shenZhenOffered || offered;
   }

@@ -37,6 +37,8 @@ class MainWindow : public QMainWindow {
   void AddDocument(DocumentWindow* child);
 
   DocumentWindow* ActiveChild() const;
+  // The action of a format's command by the command's name (as the format registry names it).
+  QAction* PortCommandAction(const QString& name) const;
   // The document windows in the order of the window list.
   QList<DocumentWindow*> Children() const;
   QMdiArea* DocumentArea() const { return area_; }
@@ -80,25 +82,7 @@ class MainWindow : public QMainWindow {
   QAction* actIndex = nullptr;
   // 导入导出: the formats' commands, made from the format registry
   QAction* actDownPlate = nullptr;
-  QAction* miExcelTo = nullptr;
-  QAction* miDbfTo = nullptr;
-  QAction* miHuiPanTo = nullptr;
-  QAction* miBatchTo = nullptr;
-  QAction* miTextTo = nullptr;
-  QAction* miToExcel = nullptr;
-  QAction* miToDBF = nullptr;
-  QAction* miToText = nullptr;
   QMenu* miShenZhen = nullptr;
-  QAction* miKovraTo = nullptr;
-  QAction* miKovraDelTo = nullptr;
-  QAction* miKovraDBFTo = nullptr;
-  QAction* miToKovra = nullptr;
-  QAction* miToKovraDel = nullptr;
-  QAction* miToKovraDBF = nullptr;
-  QAction* miSZYDTo = nullptr;
-  QAction* miToSZYD = nullptr;
-  QAction* miSKTXTo = nullptr;
-  QAction* miToSKTX = nullptr;
   // 工具
   QAction* miFileAsso = nullptr;
   QAction* miBTHHP = nullptr;
@@ -131,7 +115,6 @@ class MainWindow : public QMainWindow {
                    const QKeySequence& shortcut = QKeySequence());
   // One action per command of the format registry, routed to the document's operation.
   void createPortActions();
-  QAction* portAction(const QString& name) const;
   QMenu* subMenu(QMenu* parent, const QString& title);
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
