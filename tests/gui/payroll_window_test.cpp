@@ -344,7 +344,9 @@ class LaiPanFormTest : public QObject {
     *guard = false;
     QVERIFY(!asked);
     QCOMPARE(readAll(path), before);
-    QVERIFY(prompter_->ShownMessages().empty());
+    // The clerk is told why nothing happened.
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("文件没有改动，不需要保存.")});
+    prompter_->Clear();
 
     // A file of the first version is written anew (with a fresh time stamp).
     QByteArray versionOne = before;
@@ -398,9 +400,14 @@ class LaiPanFormTest : public QObject {
     keyRecords(*w, {{"张三", "6225001", "10"}});
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cbCnvNbr));
-    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("A001"));
+    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("Z999"));  // not registered: no description
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EditCnvNam));
+    // A registered number typed in full brings its description, as picking it does.
+    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("A00"));
+    QVERIFY(w->EditCnvNam->text().isEmpty());
+    Keys(w->cbCnvNbr->lineEdit(), QStringLiteral("1"));
+    QCOMPARE(w->EditCnvNam->text(), QStringLiteral("一月工资协议"));
     Type(w->EditCnvNam, QStringLiteral("说明"));
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cbCcyNbr));

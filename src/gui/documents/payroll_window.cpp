@@ -203,6 +203,7 @@ void PayrollWindow::buildForm() {
   grid_->SetTable(&table_);
   grid_->SetCellColor(AccountCellsInRed());
   grid_->SetUpColumns();
+  ConnectGrid(grid_);
 
   outer->addWidget(row1);
   outer->addWidget(row2);
@@ -217,7 +218,13 @@ void PayrollWindow::buildForm() {
   setTabOrder(EditPayRmk, EditSpecial);
   setTabOrder(EditSpecial, grid_);
 
-  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this] { markModified(); });
+  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    markModified();
+    // A registered number typed in full brings its description, as picking it does.
+    if (IsLoading) return;
+    const int index = cbCnvNbr->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0) cbCnvNbrSelect(index);
+  });
   connect(cbCnvNbr, &QComboBox::activated, this, &PayrollWindow::cbCnvNbrSelect);
   connect(EditCnvNam, &QLineEdit::textChanged, this, [this] { markModified(); });
   connect(cbCcyNbr, &QComboBox::currentIndexChanged, this, [this] { markModified(); });
@@ -269,7 +276,9 @@ bool PayrollWindow::fillAgreements() {
 }
 
 void PayrollWindow::markModified() {
-  if (IsLoading || IsModified) return;
+  if (IsLoading) return;
+  NoteOtherChange();
+  if (IsModified) return;
   IsModified = true;
   NotifyDocumentState();
 }
@@ -284,6 +293,7 @@ void PayrollWindow::cbCnvNbrSelect(int index) {
     }
   }
   EditCnvNam->setText(description);
+  if (!IsLoading) NoteOtherChange();
   if (!IsLoading && !IsModified) {
     IsModified = true;
     NotifyDocumentState();
@@ -305,10 +315,20 @@ RecordTable* PayrollWindow::GetDataSet() { return &table_; }
 int PayrollWindow::GetRecordCount() { return table_.RecordCount(); }
 
 bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  const PayrollRecordDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+  BeginChange(mode == kLaiPanAdd      ? QStringLiteral("添加")
+              : mode == kLaiPanModify ? QStringLiteral("修改")
+                                      : QStringLiteral("核对"));
+  PayrollRecordDialogResult result;
+  try {
+    result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+  } catch (...) {
+    EndChange();
+    throw;
+  }
+  if (result.Changed && counts) TotalAmount += result.AmountDelta;
+  EndChange();
   if (!result.Changed) return false;
   if (counts) {
-    TotalAmount += result.AmountDelta;
     IsModified = true;
     NotifyDocumentState();
   }
@@ -331,14 +351,7 @@ bool PayrollWindow::DoCheck() {
 
 bool PayrollWindow::DoDelete() {
   if (!HasData()) return false;
-  if (CurrentPrompter().MsgBox(QStringLiteral("确定要删除这一条数据吗？"), MsgKind::Question,
-                               MsgButtons::YesNo) != MsgResult::Yes)
-    return false;
-  TotalAmount -= table_.AsCurrency(table_.FieldIndex("xTrxAmt"));
-  table_.Delete();
-  IsModified = true;
-  NotifyDocumentState();
-  return true;
+  return DeleteSelected(QStringLiteral("xEacNam"), QStringLiteral("xTrxAmt"));
 }
 
 bool PayrollWindow::DoClear() {
@@ -346,8 +359,10 @@ bool PayrollWindow::DoClear() {
   if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除所有的数据吗？"), MsgKind::Question,
                                MsgButtons::YesNo) != MsgResult::Yes)
     return false;
+  BeginChange(QStringLiteral("清空"));
   table_.Clear();
   TotalAmount = Currency();
+  EndChange();
   IsModified = true;
   NotifyDocumentState();
   return true;
@@ -411,12 +426,24 @@ bool PayrollWindow::DoSave() {
     showError(e.message());
     return false;
   }
-  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion))
+  // A document only sorted since its save is written again only in its sorted order.
+  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion) &&
+      !isSorted) {
+    CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                             MsgButtons::Ok);
     return true;
+  }
+  const bool onlySorted =
+      !SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion);
 
   if (isSorted || !key.isEmpty()) {
     PayrollSaveInfo info{key, isSorted, false};
     if (!ShowLaiPanSaveDialog(info)) return false;
+    if (onlySorted && !info.SaveSorted) {
+      CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                               MsgButtons::Ok);
+      return true;
+    }
     if (isSorted && !info.SaveSorted) {
       SortInfo.FirstField.clear();
       ApplySort(&table_);
@@ -449,6 +476,7 @@ bool PayrollWindow::DoSave() {
              FileName);
   IsNewFile = false;
   IsModified = false;
+  ChangesSaved();
   NotifyDocumentState();
   return true;
 }
@@ -496,6 +524,7 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   EditSpecial->setValidator(smsValidator_);
   refreshPreview();
   table_.First();
+  ForgetChanges();
   IsModified = false;
   return true;
 }
@@ -560,6 +589,7 @@ bool PayrollWindow::OpenOldDBF() {
   op.FileKind = kPayrollData;
   if (!RunStagedImport(*this, table_, op)) return false;
   // Opened, not edited: the new document is not marked modified.
+  ForgetChanges();
   IsModified = false;
   NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
@@ -586,6 +616,7 @@ void PayrollWindow::RefreshAgreements() {
   const int index = cbCnvNbr->findText(typed);
   if (index < 0) {
     FileKey.clear();
+    NoteOtherChange();
     IsModified = true;
     NotifyDocumentState();
     return;
@@ -600,6 +631,7 @@ void PayrollWindow::RefreshAgreements() {
   }
   if (key != FileKey) {
     FileKey = key;
+    NoteOtherChange();
     IsModified = true;
     NotifyDocumentState();
   }

@@ -48,7 +48,8 @@ bool review(const ImportReport& report) {
 
 void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
 
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op) {
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const QString& label) {
   StagedImport staged(table);
   op.PrimaryTable = &staged.Table();
   if (!op.SelectReadFile()) return false;
@@ -62,9 +63,11 @@ bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op)
     return false;
   }
   const Currency base = op.ClearExisting ? Currency() : window.TotalAmount;
+  window.BeginChange(label);
   staged.StoreInto(table, op.ClearExisting);
   window.TotalAmount = CheckedSum(base, op.Report.TakenAmount());
   window.IsModified = true;
+  window.EndChange();
   window.NotifyDocumentState();
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace ordal {
@@ -16,8 +18,9 @@ class DocumentWindow;
 //
 // `op` is set up by the caller (kind, fields, options); its PrimaryTable is replaced by the
 // staging table. The window's total becomes the staged amount, added to the old total
-// unless 清空现有数据 was chosen.
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op);
+// unless 清空现有数据 was chosen. The records stored are one undo step named `label`.
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const QString& label = QStringLiteral("导入"));
 
 // Shows the findings and answers whether to store the records that can be taken. The
 // window's review dialog by default; tests put their own in its place (an empty function
