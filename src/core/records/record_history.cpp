@@ -13,8 +13,8 @@ struct RecordHistory::Entry {
 
 struct RecordHistory::Step {
   QString label;
-  Currency totalBefore;
-  Currency totalAfter;
+  std::optional<Currency> totalBefore;  // none for a change outside BeginStep/EndStep
+  std::optional<Currency> totalAfter;
   std::vector<Entry> entries;
 };
 
@@ -71,8 +71,8 @@ QString RecordHistory::RedoLabel() const { return CanRedo() ? steps_[done_]->lab
 
 int RecordHistory::StepCount() const { return int(done_); }
 
-Currency RecordHistory::Undo() {
-  if (!CanUndo()) return {};
+std::optional<Currency> RecordHistory::Undo() {
+  if (!CanUndo()) return std::nullopt;
   Step& step = *steps_[done_ - 1];
   {
     MutedJournal muted(*table_, this);
@@ -83,8 +83,8 @@ Currency RecordHistory::Undo() {
   return step.totalBefore;
 }
 
-Currency RecordHistory::Redo() {
-  if (!CanRedo()) return {};
+std::optional<Currency> RecordHistory::Redo() {
+  if (!CanRedo()) return std::nullopt;
   Step& step = *steps_[done_];
   {
     MutedJournal muted(*table_, this);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "records/currency.h"
@@ -35,9 +36,10 @@ class RecordHistory : public RecordTableJournal {
   QString UndoLabel() const;  // the label of the step Undo takes back; empty for none
   QString RedoLabel() const;
   // Take back / redo one step; the document's total after it (the step's total before /
-  // after). Nothing happens (and the total is empty) when there is nothing to do.
-  Currency Undo();
-  Currency Redo();
+  // after), nullopt for a change made outside a step, which carries none. Nothing happens
+  // when there is nothing to do.
+  std::optional<Currency> Undo();
+  std::optional<Currency> Redo();
   int StepCount() const;  // steps that can be undone
 
   // Forgets every step (a file was opened in the document).

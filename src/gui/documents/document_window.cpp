@@ -109,15 +109,13 @@ QString DocumentWindow::RedoText() const {
 
 bool DocumentWindow::DoUndo() {
   if (!CanUndo()) return false;
-  TotalAmount = history_->Undo();
-  afterUndoOrRedo();
+  afterUndoOrRedo(history_->Undo());
   return true;
 }
 
 bool DocumentWindow::DoRedo() {
   if (!CanRedo()) return false;
-  TotalAmount = history_->Redo();
-  afterUndoOrRedo();
+  afterUndoOrRedo(history_->Redo());
   return true;
 }
 
@@ -224,7 +222,17 @@ bool DocumentWindow::DoPaste() {
   return PasteInto(*this, *table, uint8_t(kind), rows);
 }
 
-void DocumentWindow::afterUndoOrRedo() {
+void DocumentWindow::afterUndoOrRedo(std::optional<Currency> total) {
+  // A change made outside a step carries no total: the records' own sum is taken.
+  if (total) {
+    TotalAmount = *total;
+  } else if (RecordTable* table = GetDataSet()) {
+    const int amount = table->FieldIndex("xTrxAmt");
+    Currency sum;
+    for (int row = 0; amount >= 0 && row < table->RecordCount(); ++row)
+      sum = CheckedSum(sum, table->CurrencyAt(row, amount));
+    TotalAmount = sum;
+  }
   IsModified = !history_->AtSavedState();
   NotifyDocumentState();
 }

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "records/currency.h"
@@ -170,7 +171,7 @@ class DocumentWindow : public QWidget {
   void findNext(RecordTable& table, bool askAtEnd);
   void watchSubWindow();
   RecordHistory* history();
-  void afterUndoOrRedo();
+  void afterUndoOrRedo(std::optional<Currency> total);
 
   QString title_;
   ordal::SearchConditions lastConditions_;  // those LastFilter shows

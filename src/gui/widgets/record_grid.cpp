@@ -155,7 +155,7 @@ void RecordGrid::followTable(int row) {
   const int column = qMax(0, currentIndex().column());
   const QModelIndex index = model_->index(row, column);
   // The view moved the table there itself: the rows picked with Shift or Ctrl stay picked.
-  if (currentIndex().row() == row && selectionModel()->isRowSelected(row, QModelIndex())) {
+  if (currentIndex().row() == row) {
     scrollTo(index);
     return;
   }

@@ -151,10 +151,10 @@ TEST_F(RecordHistoryTest, UndoOfEachChangeRestoresTheRecordsAndRedoRepeatsIt) {
     ASSERT_TRUE(history.CanUndo());
     EXPECT_EQ(history.UndoLabel(), QString::fromLatin1(c.name));
 
-    EXPECT_EQ(history.Undo(), Currency::FromUnits(1));
+    EXPECT_EQ(history.Undo(), std::optional(Currency::FromUnits(1)));
     EXPECT_EQ(dump(table), before);
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(history.Redo(), Currency::FromUnits(2));
+    EXPECT_EQ(history.Redo(), std::optional(Currency::FromUnits(2)));
     EXPECT_EQ(dump(table), after);
     history.Undo();
     EXPECT_EQ(dump(table), before);
@@ -197,7 +197,7 @@ TEST_F(RecordHistoryTest, ChangeAfterUndoDropsTheRedoAndAChangeOutsideAStepIsOne
   table.MoveTo(0);
   table.Delete();
   ASSERT_EQ(history.StepCount(), 2);
-  history.Undo();
+  EXPECT_EQ(history.Undo(), std::nullopt);  // a lone change knows no total
   EXPECT_TRUE(history.CanRedo());
   add("new", "1");
   EXPECT_FALSE(history.CanRedo());
@@ -251,7 +251,7 @@ TEST_F(RecordHistoryTest, OpeningTheTableAnewForgetsTheHistory) {
   ASSERT_TRUE(history.CanUndo());
   table.Open();
   EXPECT_FALSE(history.CanUndo());
-  EXPECT_EQ(history.Undo(), Currency());
+  EXPECT_EQ(history.Undo(), std::nullopt);
   EXPECT_EQ(table.RecordCount(), 0);
 }
 
