@@ -90,7 +90,7 @@ class EditCommandsTest : public QObject {
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     DocumentRegistry::Clear();
     clock_.reset();
@@ -116,8 +116,8 @@ class EditCommandsTest : public QObject {
     saveAs(*w, base);
     const QByteArray saved = readAll(base);
     QVERIFY(!saved.isEmpty());
-    const Currency total = w->TotalAmount;
-    QVERIFY(!w->IsModified);
+    const Currency total = w->TotalAmount();
+    QVERIFY(!w->IsModified());
 
     if (name == "add") {
       keyRecords(*w, {{"赵六", "6225004", "7"}});
@@ -150,33 +150,33 @@ class EditCommandsTest : public QObject {
       QCOMPARE(w->Table().RecordCount(), 5);
     }
     const QStringList changed = records(*w);
-    const Currency changedTotal = w->TotalAmount;
-    QVERIFY(w->IsModified);
+    const Currency changedTotal = w->TotalAmount();
+    QVERIFY(w->IsModified());
     QVERIFY(w->windowTitle().endsWith(QStringLiteral(" *")));
     QVERIFY(main_->actUndo->isEnabled());
     QVERIFY(main_->actUndo->text().startsWith(QStringLiteral("撤销")));
     QVERIFY(main_->actUndo->text().size() > 2);  // names what it undoes
 
     main_->actUndo->trigger();
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
     QVERIFY(!w->windowTitle().endsWith(QStringLiteral(" *")));
-    QCOMPARE(w->TotalAmount, total);
+    QCOMPARE(w->TotalAmount(), total);
     QVERIFY(main_->actRedo->isEnabled());
     const QString undone = config_->Path(QStringLiteral("undone.agf"));
     saveCopy(*w, undone);
     QCOMPARE(readAll(undone), saved);
 
     main_->actRedo->trigger();
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
     QCOMPARE(records(*w), changed);
-    QCOMPARE(w->TotalAmount, changedTotal);
+    QCOMPARE(w->TotalAmount(), changedTotal);
     if (name == QStringLiteral("clear")) return;  // an empty document is not saved
     // Saving keeps the history: the change can still be undone after it.
     const QString redone = config_->Path(QStringLiteral("redone.agf"));
     saveCopy(*w, redone);
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
     main_->actUndo->trigger();
-    QVERIFY(w->IsModified);  // the saved state is now the changed one
+    QVERIFY(w->IsModified());  // the saved state is now the changed one
     saveCopy(*w, undone);
     QCOMPARE(readAll(undone), saved);
   }
@@ -207,12 +207,12 @@ class EditCommandsTest : public QObject {
     bool namedRow4 = false;
     for (const ImportProblem& p : reviewed_.front().Problems()) namedRow4 |= p.where.row == 4;
     QVERIFY(namedRow4);
-    QCOMPARE(w->TotalAmount, SumOf(w->Table()));
+    QCOMPARE(w->TotalAmount(), SumOf(w->Table()));
 
     // Undo takes the whole paste back.
     main_->actUndo->trigger();
     QCOMPARE(w->Table().RecordCount(), 0);
-    QCOMPARE(w->TotalAmount, Currency());
+    QCOMPARE(w->TotalAmount(), Currency());
 
     // Tab-separated text with quoted cells, no titles: the columns in the window's order.
     setClipboard(QStringLiteral("\"钱\"\"七\"\t6225007\t12.5\r\n孙八\t\"6225008\"\t1\r\n"));
@@ -339,7 +339,7 @@ class EditCommandsTest : public QObject {
       emit w->cbCnvNbr->activated(w->cbCnvNbr->currentIndex());
       w->cbCcyNbr->setCurrentIndex(0);
       Type(w->EditYear, QStringLiteral("202612"));
-      w->IsModified = false;
+      w->SetModified(false);
       w->NotifyDocumentState();
     }
     return w;
@@ -362,12 +362,12 @@ class EditCommandsTest : public QObject {
   void saveAs(PayrollWindow& w, const QString& path) {
     prompter_->QueueFile(path);
     QVERIFY(w.DoSave());
-    QVERIFY(!w.IsNewFile);
+    QVERIFY(!w.IsNewFile());
   }
 
   // Writes the document as it stands to another file, as 另存为 would.
   void saveCopy(PayrollWindow& w, const QString& path) {
-    w.IsNewFile = true;
+    w.Doc().SetNew(true);
     saveAs(w, path);
   }
 

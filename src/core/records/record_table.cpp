@@ -1030,6 +1030,35 @@ QString RecordTable::DisplayTextAt(int row, int field) const {
   return {};
 }
 
+void RecordTable::AppendCopyOf(const RecordTable& source, int row,
+                               const std::vector<int>& sourceFields) {
+  Append();
+  const int fields = std::min(FieldCount(), int(sourceFields.size()));
+  for (int f = 0; f < fields; ++f) {
+    const int from = sourceFields[size_t(f)];
+    if (from < 0 || source.IsNullAt(row, from)) continue;
+    switch (Field(f).type) {
+      case FieldType::Text:
+        SetAsText(f, source.TextAt(row, from));
+        break;
+      case FieldType::Currency:
+        SetAsCurrency(f, source.CurrencyAt(row, from));
+        break;
+      case FieldType::Integer:
+        SetAsInteger(f, source.IntegerAt(row, from));
+        break;
+    }
+  }
+  Post();
+}
+
+void RecordTable::AppendAllOf(const RecordTable& source) {
+  std::vector<int> same(size_t(source.FieldCount()));
+  for (int f = 0; f < source.FieldCount(); ++f) same[size_t(f)] = f;
+  const int count = source.RecordCount();
+  for (int row = 0; row < count; ++row) AppendCopyOf(source, row, same);
+}
+
 // --- index ---
 
 void RecordTable::SetIndex(const IndexDef& index) {

@@ -159,6 +159,13 @@ class RecordTable {
   // The text a grid shows: the display format applied to amounts.
   QString DisplayTextAt(int row, int field) const;
 
+  // --- copying ---
+  // Appends and posts a copy of the source's row: field i takes the value of the source's
+  // field sourceFields[i] in this table's type; -1, or a null value, leaves it null.
+  void AppendCopyOf(const RecordTable& source, int row, const std::vector<int>& sourceFields);
+  // Appends every record of a table with the same fields, in the source's current order.
+  void AppendAllOf(const RecordTable& source);
+
   // --- index ---
   // Builds the index and selects it; the current record stays the same record.
   void SetIndex(const IndexDef& index);

@@ -9,6 +9,7 @@
 #include "records/batch_display.h"
 #include "records/code_tables.h"
 #include "records/file_kind.h"
+#include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/save_file_name.h"
 #include "reports/batch_opening_report.h"
@@ -37,8 +38,8 @@ bool askYesNo(const QString& text) {
 
 }  // namespace
 
-BatchOpeningWindow::BatchOpeningWindow(QWidget* parent) : DocumentWindow(parent) {
-  DefineBatchLaiPanTable(table_);
+BatchOpeningWindow::BatchOpeningWindow(QWidget* parent)
+    : DocumentWindow(kBatchData, parent), table_(Doc().Table()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   grid_ = new RecordGrid(this);
@@ -80,10 +81,9 @@ bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
     EndChange();
     throw;
   }
-  if (changed) TotalAmount += delta;
   EndChange();
   if (!changed) return false;
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -97,7 +97,7 @@ bool BatchOpeningWindow::DoModify() {
 
 bool BatchOpeningWindow::DoDelete() {
   if (!HasData()) return false;
-  return DeleteSelected(QStringLiteral("XCLTNAM"), QStringLiteral("XTRXAMT"));
+  return DeleteSelected(QStringLiteral("XCLTNAM"));
 }
 
 bool BatchOpeningWindow::DoClear() {
@@ -105,9 +105,8 @@ bool BatchOpeningWindow::DoClear() {
   if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
   BeginChange(QStringLiteral("清空"));
   table_.Clear();
-  TotalAmount = Currency();
   EndChange();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -126,22 +125,11 @@ bool BatchOpeningWindow::DoExportText() { return ExportTextFrom(&table_, nullptr
 bool BatchOpeningWindow::DoCheck() { return false; }
 
 bool BatchOpeningWindow::DoOpen(const QString& fileName) {
-  DocumentWindow::DoOpen(fileName);
   if (FileKindOfPath(fileName) != kBatchData) return false;
-  FileName = fileName;
-  SetTitle(fileTitle(FileName));
-
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileName = FileName;
-  op.FileKind = kBatchData;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Read();
-  }
-  LoadedVersion = op.FileVersion;
-  if (op.Status != kStatusOk) return false;
-  TotalAmount = op.AmountTotal;
+  SetTitle(fileTitle(fileName));
+  if (!Doc().Open(fileName).Ok()) return false;
+  // The window saves no header values, whatever the file held.
+  Doc().SetHeader(HeaderValues());
   table_.First();
   ForgetChanges();
   return true;
@@ -151,7 +139,7 @@ void BatchOpeningWindow::DoPrint() { PrintBatchLaiPanReport(this, GetKindText(),
 
 bool BatchOpeningWindow::DoSave() {
   const bool unchanged =
-      !IsNewFile && !IsModified && LoadedVersion >= StandardFormat::ProgramFileVersion();
+      !IsNewFile() && !IsModified() && LoadedVersion() >= StandardFormat::ProgramFileVersion();
   if (unchanged && !table_.CurrentIndex().has_value()) {
     CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
                              MsgButtons::Ok);
@@ -174,30 +162,18 @@ bool BatchOpeningWindow::DoSave() {
     }
   }
 
-  QString fileName = FileName;
-  if (IsNewFile) {
+  QString fileName = FileName();
+  if (IsNewFile()) {
     const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(saveFilter(), QString());
     if (!chosen || chosen->isEmpty()) return false;
     fileName = ApplySaveExtension(saveFilter(), 1, *chosen);
   }
 
   // No agreement, no key of its own (the standard key) and no header values.
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileKind = kBatchData;
-  op.FileName = fileName;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Write();
-  }
-  if (op.Status != kStatusOk) return false;
-
-  if (IsNewFile) SetTitle(fileTitle(fileName));
-  FileName = fileName;
-  LoadedVersion = StandardFormat::ProgramFileVersion();
-  IsNewFile = false;
-  IsModified = false;
+  const bool wasNew = IsNewFile();
+  if (!Doc().Save(fileName).Ok()) return false;
   ChangesSaved();
+  if (wasNew) SetTitle(fileTitle(fileName));
   NotifyDocumentState();
   return true;
 }

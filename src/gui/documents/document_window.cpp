@@ -41,7 +41,9 @@ DocumentWindow::IndexDialogFn& indexDialog() {
 
 }  // namespace
 
-DocumentWindow::DocumentWindow(QWidget* parent) : QWidget(parent) {
+DocumentWindow::DocumentWindow(QWidget* parent) : DocumentWindow(kKindUndecided, parent) {}
+
+DocumentWindow::DocumentWindow(FileKind kind, QWidget* parent) : QWidget(parent), document_(kind) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(ApplicationFont());
   setWindowIcon(ProductIcon());
@@ -52,7 +54,7 @@ DocumentWindow::DocumentWindow(QWidget* parent) : QWidget(parent) {
 DocumentWindow::~DocumentWindow() = default;
 
 void DocumentWindow::NotifyDocumentState() {
-  setWindowTitle(IsModified && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
+  setWindowTitle(IsModified() && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
   emit DocumentStateChanged();
 }
 
@@ -69,15 +71,15 @@ void DocumentWindow::BeginChange(const QString& label) {
   RecordHistory* h = history();
   if (h == nullptr) return;
   ++changeDepth_;
-  h->BeginStep(label, TotalAmount);
+  h->BeginStep(label);
 }
 
 void DocumentWindow::EndChange() {
   RecordHistory* h = history();
   if (h == nullptr || changeDepth_ == 0) return;
-  const bool changed = h->EndStep(TotalAmount);
+  const bool changed = h->EndStep();
   if (--changeDepth_ > 0 || !changed) return;
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
 }
 
@@ -109,13 +111,15 @@ QString DocumentWindow::RedoText() const {
 
 bool DocumentWindow::DoUndo() {
   if (!CanUndo()) return false;
-  afterUndoOrRedo(history_->Undo());
+  history_->Undo();
+  afterUndoOrRedo();
   return true;
 }
 
 bool DocumentWindow::DoRedo() {
   if (!CanRedo()) return false;
-  afterUndoOrRedo(history_->Redo());
+  history_->Redo();
+  afterUndoOrRedo();
   return true;
 }
 
@@ -147,7 +151,7 @@ void DocumentWindow::ConnectGrid(RecordGrid* grid) {
   });
 }
 
-bool DocumentWindow::DeleteSelected(const QString& nameField, const QString& amountField) {
+bool DocumentWindow::DeleteSelected(const QString& nameField) {
   RecordTable* table = GetDataSet();
   if (table == nullptr || !table->IsOpen() || table->IsEmpty()) return false;
   RecordGrid* grid = GetGrid();
@@ -156,7 +160,6 @@ bool DocumentWindow::DeleteSelected(const QString& nameField, const QString& amo
   if (rows.empty() && table->CurrentRow() >= 0) rows.push_back(table->CurrentRow());
   if (rows.empty()) return false;
   const int name = table->FieldIndex(nameField.toLatin1());
-  const int amount = table->FieldIndex(amountField.toLatin1());
   QString question;
   if (rows.size() > 1) {
     question = QStringLiteral("确定要删除选中的 %1 条数据吗？").arg(rows.size());
@@ -173,7 +176,6 @@ bool DocumentWindow::DeleteSelected(const QString& nameField, const QString& amo
     // From the last row up: a deletion moves only the rows after it.
     for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
       table->MoveTo(*it);
-      if (amount >= 0) TotalAmount -= table->AsCurrency(amount);
       table->Delete();
     }
   } catch (...) {
@@ -181,7 +183,7 @@ bool DocumentWindow::DeleteSelected(const QString& nameField, const QString& amo
     throw;
   }
   EndChange();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -222,18 +224,8 @@ bool DocumentWindow::DoPaste() {
   return PasteInto(*this, *table, uint8_t(kind), rows);
 }
 
-void DocumentWindow::afterUndoOrRedo(std::optional<Currency> total) {
-  // A change made outside a step carries no total: the records' own sum is taken.
-  if (total) {
-    TotalAmount = *total;
-  } else if (RecordTable* table = GetDataSet()) {
-    const int amount = table->FieldIndex("xTrxAmt");
-    Currency sum;
-    for (int row = 0; amount >= 0 && row < table->RecordCount(); ++row)
-      sum = CheckedSum(sum, table->CurrencyAt(row, amount));
-    TotalAmount = sum;
-  }
-  IsModified = !history_->AtSavedState();
+void DocumentWindow::afterUndoOrRedo() {
+  SetModified(!history_->AtSavedState());
   NotifyDocumentState();
 }
 
@@ -251,7 +243,7 @@ int DocumentWindow::GetRecordCount() { return 0; }
 QString DocumentWindow::GetSummaryText() {
   return QStringLiteral("总笔数: %1  合计金额: %2")
       .arg(GetRecordCount())
-      .arg(TotalAmount.ToDisplay());
+      .arg(TotalAmount().ToDisplay());
 }
 
 bool DocumentWindow::DoAdd() { return true; }
@@ -261,7 +253,7 @@ bool DocumentWindow::DoClear() { return true; }
 bool DocumentWindow::DoCheck() { return true; }
 
 bool DocumentWindow::DoOpen(const QString& /*fileName*/) {
-  IsNewFile = false;
+  document_.SetNew(false);
   return true;
 }
 
@@ -364,14 +356,14 @@ void DocumentWindow::ApplySort(RecordTable* table) {
 }
 
 QString DocumentWindow::GetFileStateText() const {
-  if (IsNewFile) return QStringLiteral("新文件");
-  if (IsModified) return QStringLiteral("有改动");
+  if (IsNewFile()) return QStringLiteral("新文件");
+  if (IsModified()) return QStringLiteral("有改动");
   return QString();
 }
 
 void DocumentWindow::SetTitle(const QString& title) {
   title_ = title;
-  setWindowTitle(IsModified && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
+  setWindowTitle(IsModified() && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
 }
 
 QMdiSubWindow* DocumentWindow::SubWindow() const {
@@ -379,7 +371,7 @@ QMdiSubWindow* DocumentWindow::SubWindow() const {
 }
 
 bool DocumentWindow::CloseQuery() {
-  if (!IsModified) return true;
+  if (!IsModified()) return true;
   const MsgResult answer = CurrentPrompter().MsgBox(
       QStringLiteral("是否保存对 %1 的修改？").arg(title_.isEmpty() ? windowTitle() : title_),
       MsgKind::Question, MsgButtons::YesNoCancel);
@@ -389,11 +381,11 @@ bool DocumentWindow::CloseQuery() {
         return DoSave();
       } catch (const OrdalError& e) {
         // A save that fails keeps the window, and its data, open.
-        CurrentPrompter().MsgBox(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message(),
+        CurrentPrompter().MsgBox(e.message().isEmpty() ? UnknownErrorText() : e.message(),
                                  MsgKind::Error, MsgButtons::Ok);
         return false;
       } catch (const std::exception&) {
-        CurrentPrompter().MsgBox(QStringLiteral("未知错误."), MsgKind::Error, MsgButtons::Ok);
+        CurrentPrompter().MsgBox(UnknownErrorText(), MsgKind::Error, MsgButtons::Ok);
         return false;
       }
     case MsgResult::No:

@@ -5,9 +5,9 @@
 
 #include <functional>
 #include <memory>
-#include <optional>
 #include <vector>
 
+#include "datafiles/document.h"
 #include "records/currency.h"
 #include "widgets/search_types.h"
 
@@ -23,23 +23,28 @@ class RecordTable;
 enum class WindowKind { Unknown, Payroll, PayrollReturn, BatchOpening, BatchReturn };
 
 // The base of the document windows: one per open file, shown inside the main window's
-// document area. It holds the file name and state, asks to save changes on closing, and
-// declares one operation per main-window command. The base implements find, find next and
-// sort for any document that names its record table; the rest are defaults to override.
+// document area. It holds the Document it shows (file name, state, records and totals come
+// from it), asks to save changes on closing, and declares one operation per main-window
+// command. The base implements find, find next and sort for any document that names its
+// record table; the rest are defaults to override.
 //
-// A subclass keeps TotalAmount current, sets IsModified and calls NotifyDocumentState()
-// whenever its records, totals or file state change, and after a successful save sets
-// FileName and clears IsNewFile and IsModified.
+// A subclass marks the document modified and calls NotifyDocumentState() whenever its
+// records or file state change; the totals follow the records by themselves.
 class DocumentWindow : public QWidget {
   Q_OBJECT
  public:
   explicit DocumentWindow(QWidget* parent = nullptr);
   ~DocumentWindow() override;
 
-  QString FileName;
-  bool IsNewFile = true;
-  bool IsModified = false;
-  Currency TotalAmount;
+  Document& Doc() { return document_; }
+  const Document& Doc() const { return document_; }
+  const QString& FileName() const { return document_.FileName(); }
+  bool IsNewFile() const { return document_.IsNew(); }
+  bool IsModified() const { return document_.IsModified(); }
+  void SetModified(bool modified) { document_.SetModified(modified); }
+  // The amount the status bar shows: the document's amount total.
+  virtual Currency TotalAmount() const { return document_.Totals().Amount; }
+
   QString LastFilter;
   ordal::SearchConditions SearchConditions;
   IndexInfo SortInfo;
@@ -85,8 +90,8 @@ class DocumentWindow : public QWidget {
   virtual bool DoSort();
 
   // Undo and redo of the records' changes (every change a window makes between BeginChange
-  // and EndChange). The total and the modified mark come back with the records: undoing to
-  // the saved state clears the mark, unless something besides the records changed since.
+  // and EndChange). The modified mark comes back with the records: undoing to the saved
+  // state clears it, unless something besides the records changed since.
   virtual bool DoUndo();
   virtual bool DoRedo();
   bool CanUndo() const;
@@ -101,11 +106,18 @@ class DocumentWindow : public QWidget {
   virtual RecordGrid* GetGrid() { return nullptr; }
   virtual int ClipboardKind() { return -1; }
 
-  // One undo step of the records, named by the command (添加, 删除 ...); the total before it
-  // is taken now. Steps nest: the outermost one counts.
+  // One undo step of the records, named by the command (添加, 删除 ...). Steps nest: the
+  // outermost one counts.
   void BeginChange(const QString& label);
   // Ends the step; when it changed records, the document is marked modified and told.
   void EndChange();
+  // A file was read into the window: nothing before can be undone, and that is the saved
+  // state.
+  void ForgetChanges();
+  // The document was written as it stands.
+  void ChangesSaved();
+  // Something besides the records changed (a header field): no undo clears the mark now.
+  void NoteOtherChange();
 
   // The payroll windows reload their agreement pick lists after the agreements changed.
   virtual void RefreshAgreements() {}
@@ -147,19 +159,15 @@ class DocumentWindow : public QWidget {
   void NotifyDocumentState();
 
  protected:
+  // A window of a document of that kind, with the kind's empty tables.
+  DocumentWindow(FileKind kind, QWidget* parent);
+
   // Deletes the grid's selected records (the current one without a grid) after one question
-  // that names their count, or the record's name when it is one; their amounts leave the
-  // total. One undo step.
-  bool DeleteSelected(const QString& nameField, const QString& amountField);
+  // that names their count, or the record's name when it is one. One undo step.
+  bool DeleteSelected(const QString& nameField);
   // Hands the grid's requests (keys, double click, context menu) to the main window's
   // commands, so that they run as the menu's do.
   void ConnectGrid(RecordGrid* grid);
-  // A file was read into the window: nothing before can be undone, and that is the saved state.
-  void ForgetChanges();
-  // The document was written as it stands.
-  void ChangesSaved();
-  // Something besides the records changed (a header field): no undo clears the mark now.
-  void NoteOtherChange();
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
@@ -171,12 +179,13 @@ class DocumentWindow : public QWidget {
   void findNext(RecordTable& table, bool askAtEnd);
   void watchSubWindow();
   RecordHistory* history();
-  void afterUndoOrRedo(std::optional<Currency> total);
+  void afterUndoOrRedo();
 
+  Document document_;
   QString title_;
   ordal::SearchConditions lastConditions_;  // those LastFilter shows
   QMdiSubWindow* watched_ = nullptr;
-  std::unique_ptr<RecordHistory> history_;
+  std::unique_ptr<RecordHistory> history_;  // after document_: it goes first
   int changeDepth_ = 0;
 };
 

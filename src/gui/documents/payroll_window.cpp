@@ -5,13 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include <limits>
 
-#include "config/clock.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
@@ -118,8 +116,8 @@ void selectCode(QComboBox* box, const QString& code) {
 
 }  // namespace
 
-PayrollWindow::PayrollWindow(QWidget* parent) : DocumentWindow(parent) {
-  DefineLaiPanTable(table_);
+PayrollWindow::PayrollWindow(QWidget* parent)
+    : DocumentWindow(kPayrollData, parent), table_(Doc().Table()) {
   buildForm();
 }
 
@@ -240,16 +238,17 @@ void PayrollWindow::buildForm() {
 }
 
 void PayrollWindow::InitKindTexts() {
-  const bool withholding = LaiPanKind == 1;
-  if (IsNewFile) {
+  const bool withholding = LaiPanKind() == 1;
+  if (IsNewFile()) {
     if (runningNumber_ == 0) {
-      runningKind_ = LaiPanKind;
-      runningNumber_ = ++runningCounter(LaiPanKind);
+      runningKind_ = LaiPanKind();
+      runningNumber_ = ++runningCounter(LaiPanKind());
     }
     SetTitle((withholding ? QStringLiteral("新建代扣数据 %1") : QStringLiteral("新建代发数据 %1"))
                  .arg(runningNumber_));
   } else {
-    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) + FileName);
+    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName());
   }
   lblYear->setText(withholding ? QStringLiteral("代扣年月:") : QStringLiteral("代发年月:"));
   {
@@ -258,7 +257,7 @@ void PayrollWindow::InitKindTexts() {
     fillAgreements();
     cbCnvNbr->setEditText(typed);
   }
-  lblHint->setText(SmsHint(LaiPanKind));
+  lblHint->setText(SmsHint(LaiPanKind()));
   refreshPreview();
   cbCnvNbr->setFocus();
 }
@@ -267,7 +266,7 @@ bool PayrollWindow::fillAgreements() {
   cbCnvNbr->clear();
   try {
     cbCnvNbr->addItems(
-        FillNumberBox(GetCnvList(), LaiPanKind == 1 ? kAgreementWithholding : kAgreementPayroll));
+        FillNumberBox(GetCnvList(), LaiPanKind() == 1 ? kAgreementWithholding : kAgreementPayroll));
   } catch (const OrdalError& e) {
     showError(e.message());
     return false;
@@ -278,8 +277,8 @@ bool PayrollWindow::fillAgreements() {
 void PayrollWindow::markModified() {
   if (IsLoading) return;
   NoteOtherChange();
-  if (IsModified) return;
-  IsModified = true;
+  if (IsModified()) return;
+  SetModified(true);
   NotifyDocumentState();
 }
 
@@ -294,20 +293,20 @@ void PayrollWindow::cbCnvNbrSelect(int index) {
   }
   EditCnvNam->setText(description);
   if (!IsLoading) NoteOtherChange();
-  if (!IsLoading && !IsModified) {
-    IsModified = true;
+  if (!IsLoading && !IsModified()) {
+    SetModified(true);
     NotifyDocumentState();
   }
 }
 
 void PayrollWindow::refreshPreview() {
-  lblPreview->setText(SmsPreview(LaiPanKind, EditSpecial->text()));
+  lblPreview->setText(SmsPreview(LaiPanKind(), EditSpecial->text()));
 }
 
 bool PayrollWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
 
 QString PayrollWindow::GetKindText() {
-  return LaiPanKind == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
+  return LaiPanKind() == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
 }
 
 RecordTable* PayrollWindow::GetDataSet() { return &table_; }
@@ -320,16 +319,15 @@ bool PayrollWindow::runRecordDialog(int mode, bool counts) {
                                       : QStringLiteral("核对"));
   PayrollRecordDialogResult result;
   try {
-    result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+    result = ShowLaiPanDialog(table_, mode, LaiPanKind());
   } catch (...) {
     EndChange();
     throw;
   }
-  if (result.Changed && counts) TotalAmount += result.AmountDelta;
   EndChange();
   if (!result.Changed) return false;
   if (counts) {
-    IsModified = true;
+    SetModified(true);
     NotifyDocumentState();
   }
   return true;
@@ -351,7 +349,7 @@ bool PayrollWindow::DoCheck() {
 
 bool PayrollWindow::DoDelete() {
   if (!HasData()) return false;
-  return DeleteSelected(QStringLiteral("xEacNam"), QStringLiteral("xTrxAmt"));
+  return DeleteSelected(QStringLiteral("xEacNam"));
 }
 
 bool PayrollWindow::DoClear() {
@@ -361,9 +359,8 @@ bool PayrollWindow::DoClear() {
     return false;
   BeginChange(QStringLiteral("清空"));
   table_.Clear();
-  TotalAmount = Currency();
   EndChange();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -377,7 +374,7 @@ QString PayrollWindow::PeriodText() const {
 
 PayrollHeaderInput PayrollWindow::HeaderInput() {
   PayrollHeaderInput header;
-  header.Kind = LaiPanKind;
+  header.Kind = LaiPanKind();
   header.RecordCount = table_.RecordCount();
   header.AgreementNo = cbCnvNbr->currentText();
   header.Description = EditCnvNam->text();
@@ -421,23 +418,22 @@ bool PayrollWindow::DoSave() {
   try {
     agreementNo = ToGbk(header.AgreementNo);
     key = GetCnvList().KeyOf(agreementNo);
-    values = LaiPanHeaderValues(header, TotalAmount, NewGuid());
+    values = PayrollHeaderLines(header);
   } catch (const OrdalError& e) {
     showError(e.message());
     return false;
   }
   // A document only sorted since its save is written again only in its sorted order.
-  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion) &&
-      !isSorted) {
+  const bool onlySorted = !SaveNeedsWriting(IsNewFile(), IsModified(), key, FileKey(),
+                                            StandardFormat::ProgramFileVersion(), LoadedVersion());
+  if (onlySorted && !isSorted) {
     CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
                              MsgButtons::Ok);
     return true;
   }
-  const bool onlySorted =
-      !SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion);
 
   if (isSorted || !key.isEmpty()) {
-    PayrollSaveInfo info{key, isSorted, false};
+    PayrollSaveInfo info{key, isSorted, false, {}, {}};
     if (!ShowLaiPanSaveDialog(info)) return false;
     if (onlySorted && !info.SaveSorted) {
       CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
@@ -450,33 +446,30 @@ bool PayrollWindow::DoSave() {
     }
   }
 
-  ControlsDisabledScope quiet(&table_);
-  QString fileName = FileName;
-  if (IsNewFile) {
-    const QString filter = LaiPanKind == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
-                                           : QStringLiteral("代发数据文件(*.agf)|*.agf");
+  QString fileName = FileName();
+  if (IsNewFile()) {
+    const QString filter = LaiPanKind() == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
+                                             : QStringLiteral("代发数据文件(*.agf)|*.agf");
     const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(filter, QString());
     if (!chosen || chosen->isEmpty()) return false;
     fileName = ApplySaveExtension(filter, 1, *chosen);
   }
 
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileKind = LaiPanKind;
-  op.FileName = fileName;
-  op.AgreementNo = agreementNo;
-  op.AgreementKey = key;
-  op.HeaderValues() = values;
-  op.Write();
-  if (op.Status != kStatusOk) return false;
-
-  FileName = fileName;
-  if (IsNewFile)
-    SetTitle((LaiPanKind == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
-             FileName);
-  IsNewFile = false;
-  IsModified = false;
+  // A failed save leaves the document as it was: its header and agreement too.
+  const HeaderValues earlierHeader = Doc().Header();
+  const QByteArray earlierNo = Doc().AgreementNo(), earlierKey = Doc().AgreementKey();
+  const bool wasNew = IsNewFile();
+  Doc().SetHeader(values);
+  Doc().SetAgreement(agreementNo, key);
+  if (!Doc().Save(fileName).Ok()) {
+    Doc().SetHeader(earlierHeader);
+    Doc().SetAgreement(earlierNo, earlierKey);
+    return false;
+  }
   ChangesSaved();
+  if (wasNew)
+    SetTitle((LaiPanKind() == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName());
   NotifyDocumentState();
   return true;
 }
@@ -488,31 +481,13 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   if (runningNumber_ != 0 && runningCounter(runningKind_) == runningNumber_)
     --runningCounter(runningKind_);
   runningNumber_ = 0;
-  DocumentWindow::DoOpen(fileName);
   const FileKind kind = FileKindOfPath(fileName);
   if (kind != kPayrollData && kind != kWithholdingData) return false;
-  LaiPanKind = kind;
-  FileName = fileName;
+  SetLaiPanKind(kind);
+  if (!Doc().Open(fileName).Ok()) return false;
   InitKindTexts();
 
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileName = fileName;
-  op.FileKind = kind;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Read();
-  }
-  LoadedVersion = op.FileVersion;
-  CurrentVersion = StandardFormat::ProgramFileVersion();
-  if (op.Status != kStatusOk) return false;
-
-  FileKey = op.AgreementKey;
-  const HeaderValues& values = op.HeaderValues();
-  // The total is the records' own sum: a header total that is missing or disagrees with
-  // them would otherwise be carried into every later save.
-  const std::optional<Currency> headerTotal = Currency::TryParse(values.Value("TtlAmt"));
-  TotalAmount = headerTotal && *headerTotal == op.AmountTotal ? *headerTotal : op.AmountTotal;
+  const HeaderValues& values = Doc().Header();
   selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
   EditCnvNam->setText(FromGbk(values.Value("CnvNam")));
   selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
@@ -525,14 +500,14 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   refreshPreview();
   table_.First();
   ForgetChanges();
-  IsModified = false;
+  SetModified(false);
   return true;
 }
 
 bool PayrollWindow::importReturn(int kind) {
   ReturnImportFormat op;
   op.FileKind = uint8_t(kind);
-  op.DocumentKind = LaiPanKind;
+  op.DocumentKind = LaiPanKind();
   return RunStagedImport(*this, table_, op);
 }
 
@@ -540,17 +515,17 @@ bool PayrollWindow::DoImportReturn() { return importReturn(kPayrollReturn); }
 
 bool PayrollWindow::DoImportBatch() { return importReturn(kBatchReturn); }
 
-bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind()); }
 
-bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind()); }
 
-bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind()); }
 
 bool PayrollWindow::DoImportKovra() { return importKovra(kKovraFixed); }
 
@@ -560,16 +535,16 @@ bool PayrollWindow::DoImportKovraDBF() { return importKovra(kKovraDbf); }
 
 bool PayrollWindow::DoImportSZYD() {
   HeaderValues values;
-  if (!ImportMobileInto(*this, table_, LaiPanKind, values)) return false;
+  if (!ImportMobileInto(*this, table_, LaiPanKind(), values)) return false;
   takeShenzhenHeader(values);
   return true;
 }
 
-bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind()); }
 
 bool PayrollWindow::importKovra(uint8_t form) {
   HeaderValues values;
-  if (!ImportKovraInto(*this, table_, LaiPanKind, form, values)) return false;
+  if (!ImportKovraInto(*this, table_, LaiPanKind(), form, values)) return false;
   takeShenzhenHeader(values);
   return true;
 }
@@ -584,19 +559,19 @@ void PayrollWindow::takeShenzhenHeader(const HeaderValues& values) {
 }
 
 bool PayrollWindow::OpenOldDBF() {
-  LaiPanKind = kPayrollData;
+  SetLaiPanKind(kPayrollData);
   DbfFormat op;
   op.FileKind = kPayrollData;
   if (!RunStagedImport(*this, table_, op)) return false;
   // Opened, not edited: the new document is not marked modified.
   ForgetChanges();
-  IsModified = false;
+  SetModified(false);
   NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
   // The agreement has to be chosen before the first save: the list is offered as in any
   // new payroll window.
   RefreshAgreements();
-  lblHint->setText(SmsHint(LaiPanKind));
+  lblHint->setText(SmsHint(LaiPanKind()));
   refreshPreview();
   table_.First();
   return true;
@@ -615,9 +590,9 @@ void PayrollWindow::RefreshAgreements() {
   if (typed.isEmpty()) return;
   const int index = cbCnvNbr->findText(typed);
   if (index < 0) {
-    FileKey.clear();
+    Doc().SetAgreementKey(QByteArray());
     NoteOtherChange();
-    IsModified = true;
+    SetModified(true);
     NotifyDocumentState();
     return;
   }
@@ -629,17 +604,17 @@ void PayrollWindow::RefreshAgreements() {
     showError(e.message());
     return;
   }
-  if (key != FileKey) {
-    FileKey = key;
+  if (key != FileKey()) {
+    Doc().SetAgreementKey(key);
     NoteOtherChange();
-    IsModified = true;
+    SetModified(true);
     NotifyDocumentState();
   }
 }
 
 PayrollWindow* NewLaiPanWindow(int kind) {
   auto* window = new PayrollWindow;
-  window->LaiPanKind = kind == 1 ? 1 : 0;
+  window->SetLaiPanKind(kind);
   window->InitKindTexts();
   return window;
 }
