@@ -265,6 +265,33 @@ class LaiPanFormTest : public QObject {
     QVERIFY(w->IsModified());
   }
 
+  // Once the sort choice has the focus, Enter still confirms the save; a sort-only change of
+  // a saved file is written in the sorted order when asked for.
+  void enterOnTheSortChoiceConfirmsTheSave() {
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
+    keyRecords(*w, {{"乙", "6225002", "2"}, {"甲", "6225001", "1"}});
+    fillHeader(*w, QStringLiteral("A002"));
+    const QString path = config_->Path(QStringLiteral("sorted.agf"));
+    prompter_->QueueFile(path);
+    QVERIFY(w->DoSave());
+    QVERIFY(!w->IsModified());
+    w->Table().SetIndex({"MyIndex", {{w->Table().FieldIndex("xEacNbr"), false}}});
+    bool confirmed = false;
+    OnDialog<PayrollSaveDialog>([&confirmed](PayrollSaveDialog* d) {
+      QVERIFY(d->cbIndex->isChecked());
+      d->cbIndex->setFocus();
+      QTest::keyClick(d->cbIndex, Qt::Key_Return);
+      confirmed = d->result() == QDialog::Accepted && !d->isVisible();
+      if (!confirmed) d->btnCancel->click();
+    });
+    QVERIFY(w->DoSave());
+    QVERIFY(confirmed);
+    QStringList accounts;
+    for (const QString& row : ReadFileBack(path, 0).rows) accounts << row;
+    QVERIFY(accounts.join(u' ').indexOf(QStringLiteral("6225001")) <
+            accounts.join(u' ').indexOf(QStringLiteral("6225002")));
+  }
+
   void fileUnderReplacedKeyStillOpens() {
     const QString path = config_->Path(QStringLiteral("old.agf"));
     saveNew(path, QStringLiteral("A001"), QString::fromLatin1(kKey));
