@@ -68,6 +68,15 @@ class ShellDialogsTest : public QObject {
     DialogBase dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("代发代扣"));
     QCOMPARE(dialog.Heading(), QStringLiteral("对话框基类"));
+    // A dialog's caption names its job, as its heading does; one it chose itself stays.
+    dialog.SetHeading(QStringLiteral("协议号维护"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("协议号维护"));
+    dialog.SetHeading(QStringLiteral("排序"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("排序"));
+    DialogBase own;
+    own.setWindowTitle(QStringLiteral("导入导出"));
+    own.SetHeading(QStringLiteral("读取Excel文件"));
+    QCOMPARE(own.windowTitle(), QStringLiteral("导入导出"));
     QCOMPARE(dialog.btnOk->text(), QStringLiteral("确定"));
     QCOMPARE(dialog.btnCancel->text(), QStringLiteral("取消"));
     auto* heading = dialog.findChild<QLabel*>(QStringLiteral("heading"));
@@ -148,11 +157,12 @@ class ShellDialogsTest : public QObject {
                                  << int(QMessageBox::Information) << QStringList{"确定"} << "确定"
                                  << "确定" << MsgResult::Ok;
     QTest::newRow("question") << MsgKind::Question << MsgButtons::YesNoCancel << "确认"
-                              << int(QMessageBox::Question) << QStringList{"是(&Y)", "否(&N)", "取消"}
-                              << "是(&Y)"
+                              << int(QMessageBox::Question)
+                              << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
                               << "否(&N)" << MsgResult::No;
     QTest::newRow("warning") << MsgKind::Warning << MsgButtons::YesNo << "注意"
-                             << int(QMessageBox::Warning) << QStringList{"是(&Y)", "否(&N)"} << "是(&Y)"
+                             << int(QMessageBox::Warning) << QStringList{"是(&Y)", "否(&N)"}
+                             << "是(&Y)"
                              << "是(&Y)" << MsgResult::Yes;
     QTest::newRow("error, OK/Cancel with Cancel as default")
         << MsgKind::Error << MsgButtons::OkCancel << "错误" << int(QMessageBox::Critical)
@@ -163,14 +173,14 @@ class ShellDialogsTest : public QObject {
         << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
         << "" << MsgResult::Cancel;
     // The access keys answer without the mouse.
-    QTest::newRow("question answered N") << MsgKind::Question << MsgButtons::YesNoCancel << "确认"
-                                         << int(QMessageBox::Question)
-                                         << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
-                                         << "key:N" << MsgResult::No;
-    QTest::newRow("warning answered Y") << MsgKind::Warning << MsgButtons::YesNo << "注意"
-                                        << int(QMessageBox::Warning)
-                                        << QStringList{"是(&Y)", "否(&N)"} << "是(&Y)"
-                                        << "key:Y" << MsgResult::Yes;
+    QTest::newRow("question answered N")
+        << MsgKind::Question << MsgButtons::YesNoCancel << "确认" << int(QMessageBox::Question)
+        << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
+        << "key:N" << MsgResult::No;
+    QTest::newRow("warning answered Y")
+        << MsgKind::Warning << MsgButtons::YesNo << "注意" << int(QMessageBox::Warning)
+        << QStringList{"是(&Y)", "否(&N)"} << "是(&Y)"
+        << "key:Y" << MsgResult::Yes;
   }
 
   void messageBoxes() {
