@@ -33,6 +33,7 @@
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
 #include "widgets/icons.h"
+#include "widgets/progress_dialog.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -787,6 +788,8 @@ void MainWindow::openHandedOver() {
     return;
   }
   handOverTimer_.stop();
+  // Its reading shows progress without taking the keys the person types elsewhere.
+  const ProgressDialog::WithoutFocusScope quiet;
   while (!pendingHandOvers_.isEmpty()) OpenDocument(pendingHandOvers_.takeFirst(), kKindUndecided);
 }
 
