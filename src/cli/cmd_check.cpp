@@ -38,7 +38,7 @@ PayrollHeaderInput headerOf(const HeaderValues& values, int kind) {
 }
 
 // The earlier batch: a payroll or withholding file, or all records of a return file.
-LoadedFile loadEarlier(const QString& path) {
+std::unique_ptr<Document> loadEarlier(const QString& path) {
   const FileKind kind = FileKindOfPath(path);
   if (kind == kPayrollData || kind == kWithholdingData) return LoadDataFile(path, kind);
   if (kind == kPayrollReturn) return LoadReturnAsData(path, kind, kReturnAll);
@@ -78,24 +78,24 @@ int checkCommand(const QStringList& arguments) {
   }
 
   PrompterScope prompter;
-  const LoadedFile file = LoadDataFile(path, kind);
+  const std::unique_ptr<Document> file = LoadDataFile(path, kind);
   options.kind = kind;
   options.repeatsConfirmed = confirmed;
   std::unique_ptr<PayeeDatabase> history;
   if (kind != kBatchData) {
-    options.header = headerOf(file.op->HeaderValues(), kind);
-    options.agreement = TrimText(file.op->HeaderValues().Value("CnvNbr"));
+    options.header = headerOf(file->Header(), kind);
+    options.agreement = TrimText(file->Header().Value("CnvNbr"));
     options.ownFile = QFileInfo(path).absoluteFilePath();
     if (useHistory) {
       history = std::make_unique<PayeeDatabase>();
       options.history = history.get();
     }
   }
-  const BatchCheckResult result = BatchCheck::Run(*file.first, options);
+  const BatchCheckResult result = BatchCheck::Run(file->Table(), options);
   QJsonObject out = result.report.ToJson();
   if (against) {
-    const LoadedFile earlier = loadEarlier(*against);
-    comparison.Compare(*earlier.first, *file.first);
+    const std::unique_ptr<Document> earlier = loadEarlier(*against);
+    comparison.Compare(earlier->Table(), file->Table());
     out.insert(QStringLiteral("comparison"), comparison.ToJson());
   }
   PrintOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');

@@ -36,9 +36,9 @@ int historyCommand(const QStringList& arguments) {
     const FileKind kind = FileKindOfPath(path);
     if (kind != kPayrollData && kind != kWithholdingData)
       throw UsageError(QStringLiteral("history add takes .agf and .agk files"));
-    const LoadedFile file = LoadDataFile(path, kind);
-    const HeaderValues& header = file.op->HeaderValues();
-    history.Add(PayeeBatchOf(*file.first, kind, header.Value("CnvNbr"),
+    const std::unique_ptr<Document> file = LoadDataFile(path, kind);
+    const HeaderValues& header = file->Header();
+    history.Add(PayeeBatchOf(file->Table(), kind, header.Value("CnvNbr"),
                              QString::fromLatin1(header.Value("Year") + header.Value("Month")),
                              QFileInfo(path).absoluteFilePath()));
   }

@@ -11,7 +11,7 @@
 #include "cli_run.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "datafiles/standard_format.h"
+#include "datafiles/document.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
@@ -64,16 +64,14 @@ class CheckCliTest : public ::testing::Test {
 
   // A payroll file of the registered agreement, as a window saves it.
   QString write(const char* name, const QString& period, std::initializer_list<Row> rows) {
-    RecordTable table;
-    DefineLaiPanTable(table);
-    Currency total;
+    Document document(kPayrollData);
+    RecordTable& table = document.Table();
     for (const Row& r : rows) {
       table.Append();
       table.SetAsText(0, ToGbk(QString::fromUtf16(r.name)));
       table.SetAsText(1, r.account);
       table.SetAsText(2, r.amount);
       table.Post();
-      total += Currency::Parse(r.amount);
     }
     PayrollHeaderInput h;
     h.AgreementNo = QStringLiteral("0755001");
@@ -81,16 +79,11 @@ class CheckCliTest : public ::testing::Test {
     h.CurrencyItem = QStringLiteral("10 : 人民币");
     h.Period = period;
     h.RecordCount = table.RecordCount();
-    StandardFormat w;
-    w.FileName = path(name);
-    w.FileKind = 0;
-    w.PrimaryTable = &table;
-    w.AgreementNo = "0755001";
-    w.AgreementKey = "K3y!";
-    w.HeaderValues() = LaiPanHeaderValues(h, total, QUuid::createUuid());
-    w.Write();
-    EXPECT_EQ(w.Status, kStatusOk) << w.FailMessage.toStdString();
-    return w.FileName;
+    document.SetHeader(PayrollHeaderLines(h));
+    document.SetAgreement("0755001", "K3y!");
+    const FileOutcome saved = document.Save(path(name));
+    EXPECT_TRUE(saved.Ok()) << saved.Message.toStdString();
+    return path(name);
   }
 
   static QStringList messages(const QJsonObject& json) {

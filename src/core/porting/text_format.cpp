@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "datafiles/port_file_info.h"
 #include "feedback/progress.h"
@@ -26,7 +27,6 @@ namespace ordal {
 
 namespace {
 
-const char kUnknownError[] = "未知错误.";
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
@@ -53,7 +53,17 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
 
 // A value that the line cannot carry back as it stands: it must not hold the separator or a
 // line break, and it must be GBK text.
-void checkWritable(const QByteArray& value, char separator, int row, const QString& column) {
+void checkWritable(QByteArrayView value, char separator, int row, const QString& column) {
+  // Nearly every value is plain ASCII without a line break or the separator: one pass shows it.
+  bool plain = true;
+  for (const char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || b == '\r' || b == '\n' || c == separator) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return;
   if (!IsGbkText(value)) {
     throw ConversionError(QStringLiteral("第 %1 条记录的“%2”不是GBK编码的文字，无法写入Text文件.")
                               .arg(row)
@@ -86,7 +96,6 @@ bool TextFormat::SelectReadFile() {
   // chosen.
   Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
   ClearExisting = info.ClearData;
-  if (ClearExisting) RunningTotal = Currency();
   return true;
 }
 
@@ -133,25 +142,17 @@ bool TextFormat::DoRead() {
     Fail(QStringLiteral("该文件类型不支持从Text文件读取."));
     return false;
   }
-  try {
-    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-    TFieldInfos columns;
-    BuildColumnMap(*PrimaryTable, FileKind, true, columns);
-    ReadLines(zeroAmountFilter, columns);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(text(kUnknownError));
-  }
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  TFieldInfos columns;
+  BuildColumnMap(*PrimaryTable, FileKind, true, columns);
+  ReadLines(zeroAmountFilter, columns);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 
 bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTable* table = PrimaryTable;
-  if (!table) throw OrdalError(text(kUnknownError));
+  if (!table) throw OrdalError(UnknownErrorText());
   TextRecordImport::Fields fields;
   if (HasPrimaryFields()) {
     const QByteArray account = valueOf(PrimaryFields(), "AccField");
@@ -198,47 +199,41 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
 bool TextFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Text文件"));
-  try {
-    std::vector<RecordTable*> tables;
-    std::vector<TFieldInfos> maps;
-    QStringList names;
-    const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
-      TFieldInfos columns;
-      if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
-      tables.push_back(table);
-      maps.push_back(std::move(columns));
-      names.append(name);
-    };
-    switch (FileKind) {
-      case kPayrollData:
-      case kWithholdingData:
-      case kBatchData:
-        add(PrimaryTable, false, FileName);
-        break;
-      case kPayrollReturn: {
-        add(PrimaryTable, true, FileName);
-        add(SecondaryTable, false, SecondFileName);
-        if (PrimaryTable && SecondaryTable) {
-          const QFileInfo first(FileName);
-          ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
-                                  first.fileName() + QLatin1Char(' ') +
-                                  QFileInfo(SecondFileName).fileName());
-        } else if (SecondaryTable) {
-          ProgressDlg->SetCaption(SecondFileName);
-        }
-        break;
+  std::vector<RecordTable*> tables;
+  std::vector<TFieldInfos> maps;
+  QStringList names;
+  const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
+    TFieldInfos columns;
+    if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
+    tables.push_back(table);
+    maps.push_back(std::move(columns));
+    names.append(name);
+  };
+  switch (FileKind) {
+    case kPayrollData:
+    case kWithholdingData:
+    case kBatchData:
+      add(PrimaryTable, false, FileName);
+      break;
+    case kPayrollReturn: {
+      add(PrimaryTable, true, FileName);
+      add(SecondaryTable, false, SecondFileName);
+      if (PrimaryTable && SecondaryTable) {
+        const QFileInfo first(FileName);
+        ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
+                                first.fileName() + QLatin1Char(' ') +
+                                QFileInfo(SecondFileName).fileName());
+      } else if (SecondaryTable) {
+        ProgressDlg->SetCaption(SecondFileName);
       }
-      default:
-        Fail(QStringLiteral("该文件类型不支持写入Text文件."));
-        return false;
+      break;
     }
-    WriteTextFiles(tables, maps, names);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    Fail(text(kUnknownError));
+    default:
+      Fail(QStringLiteral("该文件类型不支持写入Text文件."));
+      return false;
   }
+  WriteTextFiles(tables, maps, names);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 
@@ -261,27 +256,32 @@ bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
     const RecordTable* table = tables[t];
     if (!table) continue;
     const TFieldInfos& columns = columnMaps[t];
+    std::vector<char> amountColumn;
+    for (const FieldInfo& column : columns)
+      amountColumn.push_back(isAmountColumn(column.DisplayName));
     SafeSave& file = files.Add(fileNames[qsizetype(t)]);
     chunk.clear();
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
       if (CancelRequested()) return false;
-      for (const FieldInfo& column : columns) {
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const FieldInfo& column = columns[c];
         const int field = column.FieldIndex;
         if (field == -1) continue;
         if (field == -2) {
           chunk += "0.00";
-        } else if (isAmountColumn(column.DisplayName)) {
+        } else if (amountColumn[c]) {
           // An empty amount has no number: the conversion error fails the export.
           const Currency amount =
               table->Field(field).type == FieldType::Currency && !table->IsNullAt(row, field)
                   ? table->CurrencyAt(row, field)
                   : Currency::Parse(table->TextAt(row, field));
-          chunk += amount.ToFixed2().toLatin1();
+          amount.AppendFixed2(chunk);
         } else {
-          const QByteArray value = table->TextAt(row, field);
-          checkWritable(value, separator, row + 1, column.DisplayName);
-          chunk += value;
+          const qsizetype start = chunk.size();
+          table->AppendTextAt(row, field, chunk);
+          checkWritable(QByteArrayView(chunk).sliced(start), separator, row + 1,
+                        column.DisplayName);
         }
         chunk += separator;
       }
