@@ -355,8 +355,8 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
   for (int c = 0; c < columns; ++c)
     wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
 
-  constexpr qint64 kValuesPerBatch = 128 * 1024;
-  constexpr qint64 kValuesForThreads = 4 * 1024;
+  constexpr qint64 kValuesPerBatch = qint64(128) * 1024;
+  constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
   ParallelCipher decipher(*record_, plainRecords_ || values < kValuesForThreads
@@ -668,7 +668,6 @@ bool StandardFormat::readXml() {
   xml.FileKind = FileKind;
   xml.ReturnAsData = ReturnAsData;
   xml.ReturnPart = ReturnPart;
-  xml.RunningTotal = RunningTotal;
   xml.DoRead();
   if (xml.Status == kStatusFailed) {
     Fail(xml.FailMessage);
