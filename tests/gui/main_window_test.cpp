@@ -490,7 +490,7 @@ class MainWindowTest : public QObject {
     QStringList listed;
     bool pastSeparator = false;
     for (QAction* a : main_->miWindow->actions()) {
-      if (pastSeparator) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+      if (pastSeparator) listed.append(a->text() + QLatin1String(a->isChecked() ? "*" : ""));
       pastSeparator = pastSeparator || a->isSeparator();
     }
     QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));

@@ -22,7 +22,6 @@ class TextFormat : public FileFormat {
  public:
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
-  Currency RunningTotal;   // the document's amount total before an import; 0 when it is cleared
   bool ChooseTables = false;
 
   bool SelectReadFile() override;
