@@ -45,10 +45,13 @@ uint8_t kindOf(const QString& word) {
 QString formatOf(const QString& source, const std::optional<QString>& given) {
   if (given) return *given;
   const QString suffix = QFileInfo(source).suffix().toLower();
-  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return "excel";
-  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return "text";
-  if (suffix == QLatin1String("dbf")) return "dbf";
-  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth")) return "return";
+  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
+    return QStringLiteral("excel");
+  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
+    return QStringLiteral("text");
+  if (suffix == QLatin1String("dbf")) return QStringLiteral("dbf");
+  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth"))
+    return QStringLiteral("return");
   throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(source));
 }
 

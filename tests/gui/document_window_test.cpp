@@ -262,7 +262,8 @@ class FormChildTest : public QObject {
     QVERIFY(table.CurrentIndex().has_value());
     QCOMPARE(table.CurrentIndex()->name, QByteArray("MyIndex"));
     QStringList amounts;
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"40", "30", "20", "10", "5"}));
 
     // Two fields: name ascending, amount descending within a name.
@@ -270,7 +271,8 @@ class FormChildTest : public QObject {
     QVERIFY(doc_->DoSort());
     // Names compare by their GBK bytes: O'Brien, 李四 (C0EE), 张三 (D5C5).
     amounts.clear();
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"5", "30", "40", "20", "10"}));
     QCOMPARE(FromGbk(table.TextAt(2, 0)), QStringLiteral("张三"));
 
@@ -279,7 +281,8 @@ class FormChildTest : public QObject {
     QVERIFY(doc_->DoSort());
     QVERIFY(!table.CurrentIndex().has_value());
     amounts.clear();
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"10", "30", "20", "5", "40"}));
 
     DocumentWindow::ReplaceIndexDialog([](RecordTable&, IndexInfo&) { return false; });

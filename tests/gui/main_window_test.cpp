@@ -25,6 +25,7 @@
 #include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell_modal.h"
 #include "shell_test_documents.h"
@@ -489,7 +490,7 @@ class MainWindowTest : public QObject {
     QStringList listed;
     bool pastSeparator = false;
     for (QAction* a : main_->miWindow->actions()) {
-      if (pastSeparator) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+      if (pastSeparator) listed.append(a->text() + QLatin1String(a->isChecked() ? "*" : ""));
       pastSeparator = pastSeparator || a->isSeparator();
     }
     QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));
@@ -518,23 +519,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->windowTitle(), QStringLiteral("代发代扣"));  // nothing maximised
   }
 
+  // 使用帮助 opens the manual in the help window; without it, an error box says so.
   void helpNeedsItsFile() {
     QTemporaryDir dir;
-    AppPaths::SetConfigDirOverride(dir.path());
+    HelpWindow::SetManualFolder(dir.path());
     main_->miTopic->trigger();
     QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有找到帮助文件.")});
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+    QVERIFY(HelpWindow::Current() == nullptr);
 
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QFile help(dir.filePath(QStringLiteral("Help.chm")));
-    QVERIFY(help.open(QIODevice::WriteOnly));
-    help.close();
+    HelpWindow::SetManualFolder(QString());
     main_->miTopic->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+    QVERIFY(HelpWindow::Current() != nullptr);
+    QCOMPARE(HelpWindow::Current()->CurrentTopic(), QStringLiteral("index.html"));
     QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
-    AppPaths::SetConfigDirOverride(QString());
+    delete HelpWindow::Current();
   }
 
   void templateIsCopiedUnderTheChosenName_data() {

@@ -975,6 +975,21 @@ QByteArray RecordTable::TextAt(int row, int field) const {
   return {};
 }
 
+void RecordTable::AppendTextAt(int row, int field, QByteArray& out) const {
+  d->sync();
+  if (!d->validRow(row) || !d->validField(field)) return;
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return;
+  if (d->types[size_t(field)] != FieldType::Text) {
+    out += TextAt(row, field);
+    return;
+  }
+  const char* p;
+  size_t n;
+  d->blockText(block, field, &p, &n);
+  out.append(p, qsizetype(n));
+}
+
 Currency RecordTable::CurrencyAt(int row, int field) const {
   d->sync();
   if (!d->validRow(row) || !d->validField(field)) return {};

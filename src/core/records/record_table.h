@@ -154,6 +154,9 @@ class RecordTable {
   // Values of any row in the current order, for views; constant time.
   bool IsNullAt(int row, int field) const;
   QByteArray TextAt(int row, int field) const;
+  // The bytes of TextAt() appended to `out`; a text value is copied once, straight from
+  // where the table keeps it.
+  void AppendTextAt(int row, int field, QByteArray& out) const;
   Currency CurrencyAt(int row, int field) const;
   int32_t IntegerAt(int row, int field) const;
   // The text a grid shows: the display format applied to amounts.

@@ -26,6 +26,7 @@
 #include "formats/template_command.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
+#include "shell/help_window.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
@@ -254,6 +255,7 @@ void MainWindow::createActions() {
   miTopic = command(QStringLiteral("使用帮助"), "miTopic", QStringLiteral("help"),
                     QKeySequence(Qt::Key_F1));
   connect(miTopic, &QAction::triggered, this, &MainWindow::showHelp);
+  HelpWindow::InstallShortcut();
   miAbout = command(QStringLiteral("关于..."), "miAbout");
   connect(miAbout, &QAction::triggered, this, &MainWindow::showAbout);
 }
@@ -650,14 +652,7 @@ void MainWindow::downloadTemplate() {
   }
 }
 
-void MainWindow::showHelp() {
-  const QString help = AppPaths::ConfigFile(QStringLiteral("Help.chm"));
-  if (!QFileInfo(help).isFile()) {
-    CurrentPrompter().MsgBox(QStringLiteral("没有找到帮助文件."), MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-}
+void MainWindow::showHelp() { HelpWindow::ShowFor(this); }
 
 void MainWindow::showAbout() {
   AboutDialog about(this);

@@ -269,7 +269,67 @@ void DrawClose(QPainter& p) {
   p.drawLine(QPointF(20, 12), QPointF(11, 21));
 }
 
+// A data file: a page with the mark of its business in a coloured disc, a tick on the bank's
+// returns.
+void DrawDocument(QPainter& p, int kind) {
+  Page(p, QRectF(5, 2, 20, 27));
+  PageLines(p, 8, 18, 9, 3);
+  const bool batch = kind == 3 || kind == 4;
+  const bool answer = kind == 2 || kind == 4;
+  const QColor tone = batch       ? QColor(120, 70, 170)
+                      : kind == 1 ? QColor(200, 70, 40)
+                                  : QColor(30, 140, 70);
+  const QPointF centre(21, 21);
+  p.setPen(QPen(tone.darker(140), 1));
+  p.setBrush(tone);
+  p.drawEllipse(centre, 8.5, 8.5);
+  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  if (batch) {
+    // A person: head and shoulders.
+    p.drawEllipse(centre + QPointF(0, -2.8), 2.2, 2.2);
+    QPainterPath shoulders;
+    shoulders.moveTo(centre + QPointF(-4.5, 5));
+    shoulders.cubicTo(centre + QPointF(-4.5, 0.5), centre + QPointF(4.5, 0.5),
+                      centre + QPointF(4.5, 5));
+    p.drawPath(shoulders);
+  } else if (kind == 1) {
+    // Money coming in: an arrow towards the lower left.
+    p.drawLine(centre + QPointF(4, -4), centre + QPointF(-3.5, 3.5));
+    p.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(-3.5, -1));
+    p.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(1, 3.5));
+  } else {
+    // Money going out: an arrow towards the upper right.
+    p.drawLine(centre + QPointF(-4, 4), centre + QPointF(3.5, -3.5));
+    p.drawLine(centre + QPointF(3.5, -3.5), centre + QPointF(-1, -3.5));
+    p.drawLine(centre + QPointF(3.5, -3.5), centre + QPointF(3.5, 1));
+  }
+  if (answer) {
+    p.setPen(QPen(QColor(20, 60, 130), 1));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(9, 24), 5, 5);
+    p.setPen(QPen(QColor(20, 60, 130), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(6.5, 24);
+    tick.lineTo(8.5, 26);
+    tick.lineTo(11.8, 21.8);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+  }
+}
+
 }  // namespace
+
+void PaintProductIcon(QPainter& painter) { DrawProduct(painter); }
+
+void PaintDocumentIcon(QPainter& painter, int kind) {
+  if (kind >= 0 && kind <= 4) DrawDocument(painter, kind);
+}
+
+QIcon DocumentIcon(int kind) {
+  if (kind < 0 || kind > 4) return QIcon();
+  return IconOf([kind](QPainter& p) { DrawDocument(p, kind); });
+}
 
 QIcon ProductIcon() {
   static const QIcon icon = IconOf(DrawProduct);
