@@ -25,7 +25,6 @@ class ExcelFormat : public FileFormat {
 
   int32_t StartRow = 2;
   int32_t StartCol = 1;
-  Currency RunningTotal;
 
   bool DoRead() override;
   bool DoWrite() override;

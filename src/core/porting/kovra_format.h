@@ -62,7 +62,6 @@ struct KovraVariableSummary {
 class KovraFormat : public FileFormat {
  public:
   uint8_t KovraForm = kKovraFixed;
-  Currency RunningTotal;
 
   // The three forms under 深圳: imported into a data document, answered from a return.
   static const PortFormat& FixedPort();

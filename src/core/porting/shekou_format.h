@@ -16,7 +16,6 @@ class PortFormat;
 class ShekouFormat : public FileFormat {
  public:
   QString SecondFileName;  // the failed records' answer table
-  Currency RunningTotal;
 
   static const PortFormat& Port();
 

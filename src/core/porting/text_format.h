@@ -24,7 +24,6 @@ class TextFormat : public FileFormat {
  public:
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
-  Currency RunningTotal;   // the document's amount total before an import; 0 when it is cleared
   bool ChooseTables = false;
 
   // 从文本文件导入 and 导出到文本文件.

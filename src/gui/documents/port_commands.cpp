@@ -11,6 +11,7 @@
 #include "feedback/prompter.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
+#include "porting/paste_format.h"
 #include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -59,6 +60,15 @@ void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move
 
 bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   return importWith(ExcelFormat::Port(), window, table, kind);
+}
+
+bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
+               const ClipboardRows::Rows& rows) {
+  PasteFormat op;
+  op.FileKind = kind;
+  op.Rows = rows;
+  NameImportFields(op, kind);
+  return RunStagedImport(window, table, op, QStringLiteral("粘贴"));
 }
 
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {

@@ -74,7 +74,7 @@ inline QString ConvertWithLibreOffice(const QString& source, const QString& form
        QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
        QStringLiteral("--outdir"), folder + QStringLiteral("/") + format, source});
   EXPECT_TRUE(process.waitForFinished(120000)) << "soffice did not finish";
-  const QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
+  QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
                       QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;
   EXPECT_TRUE(QFile::exists(out)) << process.readAllStandardError().constData();
   return out;
