@@ -138,6 +138,12 @@ class MainWindowTest : public QObject {
                                   "文件(&F) > 打印...",
                                   "文件(&F) > -",
                                   "文件(&F) > 退出",
+                                  "编辑(&E) > 撤销 [Ctrl+Z]",
+                                  "编辑(&E) > 重做 [Ctrl+Y]",
+                                  "编辑(&E) > -",
+                                  "编辑(&E) > 复制 [Ctrl+C]",
+                                  "编辑(&E) > 粘贴... [Ctrl+V]",
+                                  "编辑(&E) > -",
                                   "编辑(&E) > 协议号维护...",
                                   "编辑(&E) > -",
                                   "编辑(&E) > 添加... [Ctrl+A]",
@@ -197,8 +203,8 @@ class MainWindowTest : public QObject {
         items.append(button->toolTip());
       }
     }
-    QCOMPARE(items, (QStringList{"新建", "打开...", "保存", "|", "添加...", "修改...", "删除", "|",
-                                 "查找...", "排序..."}));
+    QCOMPARE(items, (QStringList{"新建", "打开...", "保存", "|", "撤销", "重做", "|", "添加...",
+                                 "修改...", "删除", "|", "查找...", "排序..."}));
     auto* newButton = main_->findChild<QToolButton*>(QStringLiteral("btnNew"));
     QVERIFY(newButton != nullptr && newButton->menu() == main_->miNew);
     QCOMPARE(newButton->popupMode(), QToolButton::InstantPopup);
@@ -359,7 +365,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Information);
   }
 
-  void commandShortcutsWinOverAnEditBox() {
+  void editBoxKeepsItsOwnKeysOverTheCommands() {
     main_->miNewDaiFa->trigger();
     TestDocument* doc = created_.last();
     auto* edit = new QLineEdit(doc);
@@ -369,13 +375,28 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     edit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), edit);
+    // Ctrl+A selects the box's text, as in any text box; 添加 is not run.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
-    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(doc->adds, 0);
+    QVERIFY(edit->hasSelectedText());
+    // Ctrl+Z undoes the typing in the box, not a change of the records.
+    edit->deselect();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(edit->text(), QStringLiteral("三月工资x"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("三月工资"));
+    // A command's key that no text box answers still runs the command from the box.
+    int modifies = 0;
+    connect(main_->actModify, &QAction::triggered, this, [&modifies] { ++modifies; });
+    main_->actModify->setEnabled(true);
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(modifies, 1);
     // A disabled command leaves the key to the edit box.
     main_->actAdd->setEnabled(false);
+    edit->deselect();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
+    QCOMPARE(doc->adds, 0);
     QVERIFY(edit->hasSelectedText());
     // In a dialog the edit box keeps its keys.
     main_->actAdd->setEnabled(true);
@@ -387,7 +408,7 @@ class MainWindowTest : public QObject {
     inDialog->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), inDialog);
     QTest::keyClick(inDialog, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
+    QCOMPARE(doc->adds, 0);
     QVERIFY(inDialog->hasSelectedText());
   }
 

@@ -8,6 +8,7 @@
 #include "feedback/prompter.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
+#include "porting/paste_format.h"
 #include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -49,6 +50,15 @@ bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   op.FileKind = kind;
   nameFields(op, kind);
   return RunStagedImport(window, table, op);
+}
+
+bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
+               const ClipboardRows::Rows& rows) {
+  PasteFormat op;
+  op.FileKind = kind;
+  op.Rows = rows;
+  nameFields(op, kind);
+  return RunStagedImport(window, table, op, QStringLiteral("粘贴"));
 }
 
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
