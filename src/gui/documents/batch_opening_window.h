@@ -47,6 +47,8 @@ class BatchOpeningWindow : public DocumentWindow {
   bool DoExportExcel() override;
   bool DoExportText() override;
   void DoPrint() override;
+  RecordGrid* GetGrid() override { return grid_; }
+  int ClipboardKind() override;
   bool CanCheckBatch() const override { return true; }
   void DoCheckBatch() override;
 

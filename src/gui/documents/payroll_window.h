@@ -72,6 +72,8 @@ class PayrollWindow : public DocumentWindow {
   bool DoImportSKTX() override;
   void RefreshAgreements() override;
   void DoPrint() override;
+  RecordGrid* GetGrid() override { return grid_; }
+  int ClipboardKind() override { return LaiPanKind(); }
   bool CanCheckBatch() const override { return true; }
   bool CanCompareBatch() const override { return true; }
   void DoCheckBatch() override;

@@ -202,6 +202,36 @@ void DrawDelete(QPainter& p) {
   p.drawLine(QPointF(27, 17), QPointF(17, 27));
 }
 
+// A blue arrow bending back over itself; `mirrored` turns it for redo.
+void DrawTurn(QPainter& p, bool mirrored) {
+  p.save();
+  if (mirrored) {
+    p.translate(32, 0);
+    p.scale(-1, 1);
+  }
+  QPainterPath arc;
+  arc.moveTo(9, 13);
+  arc.cubicTo(QPointF(14, 6), QPointF(27, 7), QPointF(26, 18));
+  arc.cubicTo(QPointF(25.5, 25), QPointF(19, 27), QPointF(14, 26));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(30, 60, 120), 5.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(arc);
+  p.setPen(QPen(QColor(70, 130, 215), 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(arc);
+  QPainterPath head;
+  head.moveTo(3, 14);
+  head.lineTo(13, 5);
+  head.lineTo(14.5, 18);
+  head.closeSubpath();
+  p.setPen(QPen(QColor(30, 60, 120), 1.2));
+  p.setBrush(QColor(70, 130, 215));
+  p.drawPath(head);
+  p.restore();
+}
+
+void DrawUndo(QPainter& p) { DrawTurn(p, false); }
+void DrawRedo(QPainter& p) { DrawTurn(p, true); }
+
 void DrawSearch(QPainter& p) {
   p.setPen(QPen(QColor(90, 60, 30), 5, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(19.5, 19.5), QPointF(27.5, 27.5));
@@ -342,7 +372,8 @@ QIcon CommandIcon(const QString& name) {
   static const std::pair<const char*, void (*)(QPainter&)> drawings[] = {
       {"new", DrawNew},       {"open", DrawOpen},     {"save", DrawSave},     {"add", DrawAdd},
       {"modify", DrawModify}, {"delete", DrawDelete}, {"search", DrawSearch}, {"index", DrawIndex},
-      {"print", DrawPrint},   {"help", DrawHelp},     {"close", DrawClose}};
+      {"print", DrawPrint},   {"help", DrawHelp},     {"close", DrawClose},   {"undo", DrawUndo},
+      {"redo", DrawRedo}};
   for (const auto& [key, draw] : drawings) {
     if (name == QLatin1String(key)) return IconOf(draw);
   }

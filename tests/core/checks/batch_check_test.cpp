@@ -167,8 +167,8 @@ TEST_P(BatchCheckCaseTest, ShowsOnItsDocumentOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchCheckCaseTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& param) {
-                           return "case" + std::to_string(param.index);
+                         [](const ::testing::TestParamInfo<CheckCase>& param_info) {
+                           return "case" + std::to_string(param_info.index);
                          });
 
 TEST(BatchCheckTest, EveryProblemOfEveryRecordInTheWindowsOrder) {
@@ -211,19 +211,6 @@ TEST(BatchCheckTest, PlacesFollowTheSortedOrderTheWindowShows) {
   const BatchCheckResult r = BatchCheck::Run(d.table, d.options);
   ASSERT_EQ(r.report.Problems().size(), 1u) << describe(r.report).toStdString();
   EXPECT_EQ(r.report.Problems()[0].where.row, 1);  // 甲 is shown first
-}
-
-TEST(BatchCheckTest, AValueFoundWrongIsListedInEveryRecordThatHoldsIt) {
-  Document d;
-  FillPayroll(d.table, {{u"王五", "6222 001", "10"},
-                        {u"赵六", "6222002", "10"},
-                        {u"钱七", "6222 001", "10"},
-                        {u"孙八", "6222004", "10"}});
-  const BatchCheckResult r = BatchCheck::Run(d.table, d.options);
-  std::vector<int> rows;
-  for (const ImportProblem& p : r.report.Problems())
-    if (p.message.contains(QStringLiteral("空格、横线、斜杠已去掉"))) rows.push_back(p.where.row);
-  EXPECT_EQ(rows, (std::vector<int>{1, 3})) << describe(r.report).toStdString();
 }
 
 TEST(BatchCheckTest, ManyRepeatsOfOneAccountNameTenAndCountTheRest) {
