@@ -89,7 +89,7 @@ std::optional<QString> BatchRowRules::Check(int row, int k, const RowValues& val
     }
   } else if (entryLabel == QStringLiteral("纳税人识别号")) {
     if (k >= 2 && flagOf(values[size_t(k - 2)]) == QLatin1String("Y") &&
-        size_t(k + 9) < map_.size()) {
+        size_t(k) + 9 < map_.size()) {
       const bool reasonFilled = !cellTrimmed(row, k + 9, skipped).isEmpty();
       if (value.isEmpty() && !reasonFilled)
         return QStringLiteral(
