@@ -718,7 +718,8 @@ TEST_F(ExportCliTest, WrongUsageExitsTwoAndWritesNothing) {
     SCOPED_TRACE(args.join(' ').toStdString());
     const Result r = cli(args);
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("export SOURCE -o TARGET"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ordal-cli export 源文件 -o 目标文件")))
+        << r.err.toStdString();
     EXPECT_EQ(entries(out(QString())), QStringList());
     EXPECT_EQ(entries(path("k")), (QStringList{"PAY.dat", "PAY.ttl"}));
   }

@@ -149,11 +149,22 @@ class FormChildTest : public QObject {
     QCOMPARE(table.CurrentRow(), 4);
     QCOMPARE(doc_->LastFilter, QStringLiteral("xEacNam='张三'And (xEacNbr='111')"));
     QCOMPARE(doc_->SearchConditions, wanted);
+    QVERIFY(prompter_->ShownMessages().empty());
+    // Past the last match the clerk is told, and asked whether to start from the top.
+    const QString atEnd = QStringLiteral("已查找到最后一条符合条件的记录，是否从头开始查找？");
+    prompter_->QueueAnswer(MsgResult::No);
+    doc_->DoSearchNext();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{atEnd});
+    QCOMPARE(prompter_->ShownMessages()[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(table.CurrentRow(), 4);
+    prompter_->Clear();
+    prompter_->QueueAnswer(MsgResult::Yes);
     doc_->DoSearchNext();  // from the last match back to the first
     QCOMPARE(table.CurrentRow(), 0);
     doc_->DoSearchNext();
     QCOMPARE(table.CurrentRow(), 4);
-    QVERIFY(prompter_->ShownMessages().empty());
+    QCOMPARE(prompter_->ShownTexts(), QStringList{atEnd});
+    prompter_->QueueAnswer(MsgResult::Yes);
     main_->miSearchNext->trigger();  // the command reaches the same operation
     QCOMPARE(table.CurrentRow(), 0);
   }

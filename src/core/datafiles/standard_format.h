@@ -13,6 +13,8 @@ class QFile;
 
 namespace ordal {
 
+class PortFormat;
+
 // Return parts a data document can import: the succeeded records, the failed ones, or all.
 enum : int32_t { kReturnSucceeded = 0, kReturnFailed = 1, kReturnAll = 2 };
 
@@ -25,7 +27,6 @@ class StandardFormat : public FileFormat {
   QByteArray RecordKey;     // the key field read from the file; the records' key
   int32_t FileVersion = 0;
   bool ReturnAsData = false;  // read a return file's records into a data-record table
-  Currency RunningTotal;      // the receiving document's amount total
   int32_t ReturnPart = kReturnSucceeded;
 
   // The version this system writes.
@@ -37,6 +38,9 @@ class StandardFormat : public FileFormat {
   // Whether the last 16 bytes of the open file are the MD5 of all bytes before them. The
   // file's position is kept.
   static bool VerifyChecksum(QFile& file);
+
+  // The system's own files, opened by 打开 and written by 保存.
+  static const PortFormat& Port();
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "files/safe_save_group.h"
@@ -27,10 +28,31 @@ namespace {
 const char kNoField[] = "DBF文件中没有字段 ";
 const char kNoReadKind[] = "该文件类型不支持从DBF文件读取.";
 const char kNoWriteKind[] = "该文件类型不支持写入DBF文件.";
-const char kUnknownError[] = "未知错误.";
 const char kFilter[] = "DBF文件(*.dbf)|*.dbf";
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.Filter = text(kFilter);
+  c.DefaultExtension = QStringLiteral(".dbf");
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miDbfTo");
+    c.Caption = QStringLiteral("从旧版DBF文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData};
+    c.Title = QStringLiteral("读取DBF文件");
+    c.Options = {PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToDBF");
+    c.Caption = QStringLiteral("导出到旧版DBF文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    c.Title = QStringLiteral("写入DBF文件");
+    c.Options = {PortOption::FailedFile};
+  }
+  return c;
+}
 
 const QByteArray kName = QByteArrayLiteral("CO_NO");
 const QByteArray kAccount = QByteArrayLiteral("CO_ACNO");
@@ -44,7 +66,7 @@ std::vector<DbfFieldDef> tableLayout() {
 // A field the receiving table must have; a table of another layout is a caller's error.
 int requiredField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
-  if (field < 0) throw OrdalError(text(kUnknownError));
+  if (field < 0) throw OrdalError(UnknownErrorText());
   return field;
 }
 
@@ -65,6 +87,27 @@ QString DbfFormat::FindInFolder(const QString& folder, const QString& name) {
   return FindFileInFolder(folder, name);
 }
 
+const PortFormat& DbfFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("旧版DBF文件");
+    d.ShortName = QStringLiteral("dbf");
+    d.Filter = text(kFilter);
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<DbfFormat>();
+      op->SecondFileName = settings.SecondFileName;
+      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 bool DbfFormat::SelectReadFile() {
   if (FileKind == kPayrollReturn) {
     const std::optional<QString> chosen = CurrentPrompter().AskFolder(QStringLiteral("选择路径"));
@@ -81,10 +124,11 @@ bool DbfFormat::SelectReadFile() {
     SecondFileName = failed.isEmpty() ? folder + FailedFileName() : failed;
     return true;
   }
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取DBF文件");
-  info.Filter = text(kFilter);
-  info.DefaultExt = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -96,7 +140,7 @@ bool DbfFormat::SelectReadFile() {
 bool DbfFormat::SelectWriteFile() {
   if (FileKind == kPayrollReturn) {
     ReturnExportFileInfo info;
-    info.Title = QStringLiteral("写入DBF文件");
+    info.Title = command(PortDirection::Export).Title;
     info.Extension = QStringLiteral(".dbf");
     info.ExportSucc = PrimaryTable != nullptr;
     info.ExportFail = SecondaryTable != nullptr;
@@ -106,10 +150,11 @@ bool DbfFormat::SelectWriteFile() {
     ApplyReturnExportChoice(info, *this, SecondFileName);
     return true;
   }
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入DBF文件");
-  info.Filter = text(kFilter);
-  info.DefaultExt = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -121,23 +166,13 @@ bool DbfFormat::DoRead() {
   ProgressDlg->SetCaption(
       FileKind == kPayrollReturn ? FileName + QStringLiteral("  ") + SecondFileName : FileName);
   ProgressDlg->SetTitle(QStringLiteral("从DBF文件读取"));
-  try {
-    if (FileKind == kPayrollData || FileKind == kWithholdingData) {
-      ReadOldDBF();
-    } else if (FileKind == kPayrollReturn) {
-      ReadReturnDBF();
-    } else {
-      Fail(text(kNoReadKind));
-      return false;
-    }
-  } catch (const OrdalError& e) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(e.message().isEmpty() ? text(kUnknownError) : e.message());
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollData || FileKind == kWithholdingData) {
+    ReadOldDBF();
+  } else if (FileKind == kPayrollReturn) {
+    ReadReturnDBF();
+  } else {
+    Fail(text(kNoReadKind));
+    return false;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
@@ -165,7 +200,7 @@ QString DbfFormat::OldRecordLeftOut(int record, bool deleted) {
 
 bool DbfFormat::ReadOldDBF() {
   AmountTotal = Currency();
-  if (!PrimaryTable) throw OrdalError(text(kUnknownError));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
   DbfReader file(FileName);
   CheckDBFFields(file, {kName, kAccount, kAmount});
   const int name = file.FieldIndex(kName);
@@ -267,20 +302,14 @@ bool DbfFormat::DoWrite() {
     ProgressDlg->SetCaption(FileName);
   }
   ProgressDlg->SetTitle(QStringLiteral("写入DBF文件"));
-  try {
-    if (FileKind == kPayrollData || FileKind == kWithholdingData) {
-      WriteDBFTables({PrimaryTable}, {FileName}, QByteArrayLiteral("x"));
-    } else if (FileKind == kPayrollReturn) {
-      WriteDBFTables({PrimaryTable, SecondaryTable}, {FileName, SecondFileName},
-                     QByteArrayLiteral("z"));
-    } else {
-      Fail(text(kNoWriteKind));
-      return false;
-    }
-  } catch (const OrdalError& e) {
-    Fail(e.message().isEmpty() ? text(kUnknownError) : e.message());
-  } catch (...) {
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollData || FileKind == kWithholdingData) {
+    WriteDBFTables({PrimaryTable}, {FileName}, QByteArrayLiteral("x"));
+  } else if (FileKind == kPayrollReturn) {
+    WriteDBFTables({PrimaryTable, SecondaryTable}, {FileName, SecondFileName},
+                   QByteArrayLiteral("z"));
+  } else {
+    Fail(text(kNoWriteKind));
+    return false;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
@@ -301,7 +330,7 @@ bool DbfFormat::WriteDBFTables(const std::vector<RecordTable*>& tables,
     const RecordTable* table = tables[i];
     if (!table) continue;
     if (qsizetype(i) >= fileNames.size() || fileNames[qsizetype(i)].isEmpty())
-      throw OrdalError(text(kUnknownError));
+      throw OrdalError(UnknownErrorText());
     SafeSave& save = saves.Add(fileNames[qsizetype(i)]);
     const int nameField = table->FieldIndex(prefix + "EacNam");
     const int accountField = table->FieldIndex(prefix + "EacNbr");

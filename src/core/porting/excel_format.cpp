@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "porting/excel_batch_rules.h"
@@ -25,11 +27,29 @@ namespace ordal {
 
 namespace {
 
-const char kUnknownError[] = "未知错误.";
-
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString excelFilter() { return QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"); }
+
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.Filter = excelFilter();
+  c.DefaultExtension = QStringLiteral(".xls");
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miExcelTo");
+    c.Caption = QStringLiteral("从Excel文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
+    c.Title = QStringLiteral("读取Excel文件");
+    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToExcel");
+    c.Caption = QStringLiteral("导出到Excel文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    c.EveryDocument = true;
+    c.Title = QStringLiteral("写入Excel文件");
+  }
+  return c;
+}
 
 // The field a "name=value" line of the fields list names; -1 when there is none.
 int namedField(const RecordTable& table, const QList<QByteArray>* lines, const QByteArray& name) {
@@ -48,11 +68,36 @@ ExcelFormat::ExcelFormat() : FileFormat() {
   StartRow = 2;
 }
 
+const PortFormat& ExcelFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("Excel文件");
+    d.ShortName = QStringLiteral("excel");
+    d.Filter = excelFilter();
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kBatchData};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<ExcelFormat>();
+      if (direction == PortDirection::Import) {
+        op->StartRow = settings.StartRow;
+        op->StartCol = settings.StartColumn;
+        NameImportFields(*op, kind);
+      }
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 bool ExcelFormat::SelectReadFile() {
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取Excel文件");
-  info.Filter = excelFilter();
-  info.DefaultExt = QStringLiteral(".xls");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -64,10 +109,11 @@ bool ExcelFormat::SelectReadFile() {
 }
 
 bool ExcelFormat::SelectWriteFile() {
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入Excel文件");
-  info.Filter = excelFilter();
-  info.DefaultExt = QStringLiteral(".xls");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -81,23 +127,13 @@ bool ExcelFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("从Excel文件读取"));
   bool result = false;
-  try {
-    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-    if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-      TFieldInfos map;
-      BuildColumnMap(*PrimaryTable, FileKind, false, map);
-      result = ReadSheet(FileKind != kBatchData, map);
-    } else {
-      Fail(QStringLiteral("该文件类型不支持从Excel文件读取."));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-    return false;
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(text(kUnknownError));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+    TFieldInfos map;
+    BuildColumnMap(*PrimaryTable, FileKind, false, map);
+    result = ReadSheet(FileKind != kBatchData, map);
+  } else {
+    Fail(QStringLiteral("该文件类型不支持从Excel文件读取."));
     return false;
   }
   if (ProgressDlg->Cancelled()) {
@@ -301,26 +337,18 @@ bool ExcelFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Excel文件"));
   bool result = false;
-  try {
-    if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
-      std::vector<TFieldInfos> maps(2);
-      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
-      if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
-      result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
-                             {SucceededSheetName(), FailedSheetName()});
-    } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-      std::vector<TFieldInfos> maps(1);
-      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
-      result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
-    } else {
-      Fail(QStringLiteral("该文件类型不支持写入Excel文件."));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-    return false;
-  } catch (...) {
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
+    std::vector<TFieldInfos> maps(2);
+    if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
+    if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
+    result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
+                           {SucceededSheetName(), FailedSheetName()});
+  } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+    std::vector<TFieldInfos> maps(1);
+    if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
+    result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
+  } else {
+    Fail(QStringLiteral("该文件类型不支持写入Excel文件."));
     return false;
   }
   if (ProgressDlg->Cancelled()) {

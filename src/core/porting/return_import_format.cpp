@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "feedback/progress.h"
 #include "porting/staged_rows.h"
@@ -34,58 +36,88 @@ QString titleOf(const RecordTable& table, int field) {
   return title;
 }
 
+PortCommand command(uint8_t sourceKind) {
+  const bool payroll = sourceKind == kPayrollReturn;
+  PortCommand c;
+  c.Direction = PortDirection::Import;
+  c.Name = payroll ? QStringLiteral("miHuiPanTo") : QStringLiteral("miBatchTo");
+  c.Caption = payroll ? QStringLiteral("从银行返回数据文件导入...")
+                      : QStringLiteral("从批量开户文件导入...");
+  c.DocumentKinds = {kPayrollData, kWithholdingData};
+  c.SourceKind = sourceKind;
+  c.Title = QStringLiteral("读取回盘文件");
+  c.Filter = payroll ? QStringLiteral("代发代扣银行返回数据文件(*.agh)|*.agh")
+                     : QStringLiteral("批量开户银行返回数据文件(*.bth)|*.bth");
+  c.DefaultExtension = payroll ? QStringLiteral(".agh") : QStringLiteral(".bth");
+  c.Options = payroll ? std::vector<PortOption>{PortOption::ReturnPart, PortOption::ClearExisting}
+                      : std::vector<PortOption>{PortOption::ClearExisting};
+  return c;
+}
+
 }  // namespace
+
+const PortFormat& ReturnImportFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("银行返回数据文件");
+    d.ShortName = QStringLiteral("return");
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData};
+    d.Commands = {command(kPayrollReturn), command(kBatchReturn)};
+    d.Filter = d.Commands[0].Filter + QLatin1Char('|') + d.Commands[1].Filter;
+    d.Create = [](PortDirection, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<ReturnImportFormat>();
+      op->ReturnPart = settings.ReturnPart;
+      op->DocumentKind = kind;
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
 
 bool ReturnImportFormat::SelectReadFile() { return SelectReturnFile(*this, ReturnPart); }
 
 bool ReturnImportFormat::DoRead() {
-  try {
-    if (!PrimaryTable) throw OrdalError(QStringLiteral("未知错误."));
-    if (FileKind != kPayrollReturn && FileKind != kBatchReturn) {
-      ProgressDlg->SetCaption(FileName);
-      Fail(QStringLiteral("文件类型错误，不能读取."));
-      return false;
-    }
-    RecordTable returned[2];
-    DefineTableForKind(returned[0], FileKind, true);
-    DefineTableForKind(returned[1], FileKind, false);
-    StandardFormat reader;
-    reader.ProgressDlg = ProgressDlg;
-    reader.FileName = FileName;
-    reader.FileKind = FileKind;
-    reader.PrimaryTable = &returned[0];
-    reader.SecondaryTable = &returned[1];
-    reader.DoRead();
-    if (reader.Status == kStatusFailed) {
-      Fail(reader.FailMessage);
-      return false;
-    }
-    if (reader.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
-      Status = kStatusCancelled;
-      return false;
-    }
-    RecordTotal = reader.RecordTotal;
-    if (reader.HasHeaderValues()) HeaderValues() = reader.HeaderValues();
-
-    AmountTotal = Currency();
-    StagedRows rows(DocumentKind, *PrimaryTable, Report);
-    if (FileKind == kBatchReturn) {
-      // An opened account is to be paid: its amount comes from the clerk.
-      rows.SetRequired({"xEacNam", "xEacNbr"});
-      takeRecords(returned[0], true, rows);
-    } else {
-      if (ReturnPart != kReturnFailed) takeRecords(returned[0], true, rows);
-      if (ReturnPart != kReturnSucceeded) takeRecords(returned[1], false, rows);
-    }
-    AmountTotal = rows.Amount();
-    Report.SetTaken(rows.Taken(), AmountTotal);
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(QStringLiteral("未知错误."));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  if (FileKind != kPayrollReturn && FileKind != kBatchReturn) {
+    ProgressDlg->SetCaption(FileName);
+    Fail(QStringLiteral("文件类型错误，不能读取."));
+    return false;
   }
+  RecordTable returned[2];
+  DefineTableForKind(returned[0], FileKind, true);
+  DefineTableForKind(returned[1], FileKind, false);
+  StandardFormat reader;
+  reader.ProgressDlg = ProgressDlg;
+  reader.FileName = FileName;
+  reader.FileKind = FileKind;
+  reader.PrimaryTable = &returned[0];
+  reader.SecondaryTable = &returned[1];
+  reader.DoRead();
+  if (reader.Status == kStatusFailed) {
+    Fail(reader.FailMessage);
+    return false;
+  }
+  if (reader.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  RecordTotal = reader.RecordTotal;
+  if (reader.HasHeaderValues()) HeaderValues() = reader.HeaderValues();
+
+  AmountTotal = Currency();
+  StagedRows rows(DocumentKind, *PrimaryTable, Report);
+  if (FileKind == kBatchReturn) {
+    // An opened account is to be paid: its amount comes from the clerk.
+    rows.SetRequired({"xEacNam", "xEacNbr"});
+    takeRecords(returned[0], true, rows);
+  } else {
+    if (ReturnPart != kReturnFailed) takeRecords(returned[0], true, rows);
+    if (ReturnPart != kReturnSucceeded) takeRecords(returned[1], false, rows);
+  }
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return Status == kStatusOk;
 }
 

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
 #include "porting/text_decoding.h"
@@ -27,7 +28,6 @@ namespace ordal {
 
 namespace {
 
-const char kUnknownError[] = "未知错误.";
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
@@ -35,6 +35,31 @@ const char kCsvExtension[] = ".csv";
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.DefaultExtension = QString::fromLatin1(kTextExtension);
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miTextTo");
+    c.Caption = QStringLiteral("从文本文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
+    c.Title = QStringLiteral("读取Text文件");
+    c.Filter = text(kTextReadFilter);
+    c.Options = {PortOption::Separator, PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToText");
+    c.Caption = QStringLiteral("导出到文本文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData};
+    // As offered since the first version: with an Excel import or an old DBF export.
+    c.EnabledWith = {QStringLiteral("miExcelTo"), QStringLiteral("miToDBF")};
+    c.Title = QStringLiteral("写入Text文件");
+    c.Filter = text(kTextFilter);
+    c.Options = {PortOption::Separator, PortOption::FailedFile};
+  }
+  return c;
+}
 
 // The columns written as a number with two decimals.
 bool isAmountColumn(const QString& title) {
@@ -82,13 +107,42 @@ void checkWritable(QByteArrayView value, char separator, int row, const QString&
 
 }  // namespace
 
+// --- the format ---------------------------------------------------------------------------
+
+const PortFormat& TextFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("文本文件");
+    d.ShortName = QStringLiteral("text");
+    d.Filter = text(kTextReadFilter);
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kBatchData};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<TextFormat>();
+      // The file that names the values' form: the failed records' when it is the only one.
+      const QString& named =
+          settings.FileName.isEmpty() ? settings.SecondFileName : settings.FileName;
+      op->Separator = settings.Separator.value_or(IsCsvFile(named) ? ',' : '\t');
+      op->SecondFileName = settings.SecondFileName;
+      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
+      if (direction == PortDirection::Import) NameImportFields(*op, kind);
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 // --- choosing the files -----------------------------------------------------------------
 
 bool TextFormat::SelectReadFile() {
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取Text文件");
-  info.Filter = text(kTextReadFilter);
-  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -97,14 +151,13 @@ bool TextFormat::SelectReadFile() {
   // chosen.
   Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
   ClearExisting = info.ClearData;
-  if (ClearExisting) RunningTotal = Currency();
   return true;
 }
 
 bool TextFormat::SelectWriteFile() {
   if (FileKind == kPayrollReturn) {
     ReturnExportFileInfo info;
-    info.Title = QStringLiteral("写入Text文件");
+    info.Title = command(PortDirection::Export).Title;
     info.Extension = QString::fromLatin1(kTextExtension);
     info.ExportSucc = PrimaryTable != nullptr;
     info.ExportFail = SecondaryTable != nullptr;
@@ -115,10 +168,11 @@ bool TextFormat::SelectWriteFile() {
     Separator = info.Separator;
     return true;
   }
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入Text文件");
-  info.Filter = text(kTextFilter);
-  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -144,25 +198,17 @@ bool TextFormat::DoRead() {
     Fail(QStringLiteral("该文件类型不支持从Text文件读取."));
     return false;
   }
-  try {
-    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-    TFieldInfos columns;
-    BuildColumnMap(*PrimaryTable, FileKind, true, columns);
-    ReadLines(zeroAmountFilter, columns);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(text(kUnknownError));
-  }
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  TFieldInfos columns;
+  BuildColumnMap(*PrimaryTable, FileKind, true, columns);
+  ReadLines(zeroAmountFilter, columns);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 
 bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTable* table = PrimaryTable;
-  if (!table) throw OrdalError(text(kUnknownError));
+  if (!table) throw OrdalError(UnknownErrorText());
   TextRecordImport::Fields fields;
   if (HasPrimaryFields()) {
     const QByteArray account = valueOf(PrimaryFields(), "AccField");
@@ -209,47 +255,41 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
 bool TextFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Text文件"));
-  try {
-    std::vector<RecordTable*> tables;
-    std::vector<TFieldInfos> maps;
-    QStringList names;
-    const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
-      TFieldInfos columns;
-      if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
-      tables.push_back(table);
-      maps.push_back(std::move(columns));
-      names.append(name);
-    };
-    switch (FileKind) {
-      case kPayrollData:
-      case kWithholdingData:
-      case kBatchData:
-        add(PrimaryTable, false, FileName);
-        break;
-      case kPayrollReturn: {
-        add(PrimaryTable, true, FileName);
-        add(SecondaryTable, false, SecondFileName);
-        if (PrimaryTable && SecondaryTable) {
-          const QFileInfo first(FileName);
-          ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
-                                  first.fileName() + QLatin1Char(' ') +
-                                  QFileInfo(SecondFileName).fileName());
-        } else if (SecondaryTable) {
-          ProgressDlg->SetCaption(SecondFileName);
-        }
-        break;
+  std::vector<RecordTable*> tables;
+  std::vector<TFieldInfos> maps;
+  QStringList names;
+  const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
+    TFieldInfos columns;
+    if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
+    tables.push_back(table);
+    maps.push_back(std::move(columns));
+    names.append(name);
+  };
+  switch (FileKind) {
+    case kPayrollData:
+    case kWithholdingData:
+    case kBatchData:
+      add(PrimaryTable, false, FileName);
+      break;
+    case kPayrollReturn: {
+      add(PrimaryTable, true, FileName);
+      add(SecondaryTable, false, SecondFileName);
+      if (PrimaryTable && SecondaryTable) {
+        const QFileInfo first(FileName);
+        ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
+                                first.fileName() + QLatin1Char(' ') +
+                                QFileInfo(SecondFileName).fileName());
+      } else if (SecondaryTable) {
+        ProgressDlg->SetCaption(SecondFileName);
       }
-      default:
-        Fail(QStringLiteral("该文件类型不支持写入Text文件."));
-        return false;
+      break;
     }
-    WriteTextFiles(tables, maps, names);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    Fail(text(kUnknownError));
+    default:
+      Fail(QStringLiteral("该文件类型不支持写入Text文件."));
+      return false;
   }
+  WriteTextFiles(tables, maps, names);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 

@@ -48,7 +48,8 @@ bool review(const ImportReport& report) {
 
 void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
 
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op) {
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const QString& label) {
   Document& document = window.Doc();
   Q_ASSERT(&table == &document.Table());
   if (!op.SelectReadFile()) return false;
@@ -61,7 +62,9 @@ bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op)
                                MsgButtons::Ok);
     return false;
   }
+  window.BeginChange(label);
   document.Store(*pending);
+  window.EndChange();
   window.NotifyDocumentState();
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace ordal {
@@ -16,7 +18,9 @@ class DocumentWindow;
 //
 // `op` is set up by the caller (kind, fields, options); `table` is the window's document
 // table, which the stored records join (after its own go, when 清空现有数据 was chosen).
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op);
+// The records stored are one undo step named `label`.
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const QString& label = QStringLiteral("导入"));
 
 // Shows the findings and answers whether to store the records that can be taken. The
 // window's review dialog by default; tests put their own in its place (an empty function

@@ -9,27 +9,35 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <QUrl>
 
 #include "config/app_paths.h"
+#include "datafiles/standard_format.h"
 #include "dialogs/about_dialog.h"
 #include "documents/document_window.h"
 #include "feedback/prompter.h"
+#include "formats/port_dialog.h"
 #include "formats/template_command.h"
+#include "porting/format_registry.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
+#include "shell/help_window.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
 #include "widgets/icons.h"
+#include "widgets/progress_dialog.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -60,18 +68,28 @@ bool Guarded(const std::function<void()>& work) {
   return false;
 }
 
+// A text box keeps the keys every text box answers: Ctrl+A selects its text, Ctrl+Z undoes
+// its typing, and so on; the window's commands with those keys yield to it.
+bool isEditorsOwnKey(const QWidget* widget, const QKeyEvent* key) {
+  const auto* line = qobject_cast<const QLineEdit*>(widget);
+  const bool editor = (line != nullptr && !line->isReadOnly()) ||
+                      qobject_cast<const QTextEdit*>(widget) != nullptr ||
+                      qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+  if (!editor) return false;
+  for (const QKeySequence::StandardKey k :
+       {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+        QKeySequence::Undo, QKeySequence::Redo})
+    if (key->matches(k)) return true;
+  return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
+}
+
 QString SamePathKey(const QString& fileName) {
   return QDir::cleanPath(QFileInfo(fileName).absoluteFilePath());
 }
 
 }  // namespace
 
-QString OpenDialogFilter() {
-  return QStringLiteral(
-      "代发数据文件(*.agf)|*.agf|代扣数据文件(*.agk)|*.agk|代发代扣银行返回数据文件(*.agh)|*.agh|"
-      "批量开户数据文件(*.btk)|*.btk|批量开户银行返回数据文件(*.bth)|*.bth|"
-      "所有文件|*.agf;*.agk;*.agh;*.btk;*.bth");
-}
+QString OpenDialogFilter() { return StandardFormat::Port().Filter(); }
 
 int KindOfOpenEntry(int entry) {
   switch (entry) {
@@ -84,6 +102,22 @@ int KindOfOpenEntry(int entry) {
     case 4:
       return kBatchData;
     case 5:
+      return kBatchReturn;
+    default:
+      return kKindUndecided;
+  }
+}
+
+// The kind of document a window shows, as the formats' commands name the documents they serve.
+uint8_t DocumentKindOf(WindowKind sort) {
+  switch (sort) {
+    case WindowKind::Payroll:
+      return kPayrollData;  // withholding documents are offered the same commands
+    case WindowKind::PayrollReturn:
+      return kPayrollReturn;
+    case WindowKind::BatchOpening:
+      return kBatchData;
+    case WindowKind::BatchReturn:
       return kBatchReturn;
     default:
       return kKindUndecided;
@@ -121,9 +155,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   UpdateActions();
   qApp->installEventFilter(this);
+  SetTemplateHintQuery([this] {
+    DocumentWindow* active = ActiveChild();
+    return active != nullptr && active->WindowClass() == WindowKind::BatchOpening;
+  });
 }
 
 MainWindow::~MainWindow() {
+  SetTemplateHintQuery({});
   // The document windows outlive this object's own part of the destruction (they go with
   // the area, as QWidget children): none of their signals may reach it any more.
   for (QObject* child : area_->findChildren<QObject*>())
@@ -133,8 +172,13 @@ MainWindow::~MainWindow() {
 
 QAction* MainWindow::command(const QString& caption, const char* name, const QString& icon,
                              const QKeySequence& shortcut) {
+  return command(caption, QLatin1String(name), icon, shortcut);
+}
+
+QAction* MainWindow::command(const QString& caption, const QString& name, const QString& icon,
+                             const QKeySequence& shortcut) {
   auto* action = new QAction(caption, this);
-  action->setObjectName(QLatin1String(name));
+  action->setObjectName(name);
   if (!icon.isEmpty()) action->setIcon(CommandIcon(icon));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   action->setToolTip(HintOf(caption));
@@ -174,6 +218,18 @@ void MainWindow::createActions() {
   miBasicInfo = command(QStringLiteral("协议号维护..."), "miBasicInfo");
   connect(miBasicInfo, &QAction::triggered, this,
           [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::Agreements)); });
+  actUndo = command(QStringLiteral("撤销"), "actUndo", QStringLiteral("undo"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actRedo = command(QStringLiteral("重做"), "actRedo", QStringLiteral("redo"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Y));
+  actCopy =
+      command(QStringLiteral("复制"), "actCopy", QString(), QKeySequence(Qt::CTRL | Qt::Key_C));
+  actPaste =
+      command(QStringLiteral("粘贴..."), "actPaste", QString(), QKeySequence(Qt::CTRL | Qt::Key_V));
+  route(actUndo, &DocumentWindow::DoUndo);
+  route(actRedo, &DocumentWindow::DoRedo);
+  route(actCopy, &DocumentWindow::DoCopy);
+  route(actPaste, &DocumentWindow::DoPaste);
   actAdd = command(QStringLiteral("添加..."), "actAdd", QStringLiteral("add"),
                    QKeySequence(Qt::CTRL | Qt::Key_A));
   actModify = command(QStringLiteral("修改..."), "actModify", QStringLiteral("modify"),
@@ -199,43 +255,7 @@ void MainWindow::createActions() {
 
   actDownPlate = command(QStringLiteral("下载导入文件模板"), "actDownPlate");
   connect(actDownPlate, &QAction::triggered, this, &MainWindow::downloadTemplate);
-  miExcelTo = command(QStringLiteral("从Excel文件导入..."), "miExcelTo");
-  miDbfTo = command(QStringLiteral("从旧版DBF文件导入..."), "miDbfTo");
-  miHuiPanTo = command(QStringLiteral("从银行返回数据文件导入..."), "miHuiPanTo");
-  miBatchTo = command(QStringLiteral("从批量开户文件导入..."), "miBatchTo");
-  miTextTo = command(QStringLiteral("从文本文件导入..."), "miTextTo");
-  miToExcel = command(QStringLiteral("导出到Excel文件..."), "miToExcel");
-  miToDBF = command(QStringLiteral("导出到旧版DBF文件..."), "miToDBF");
-  miToText = command(QStringLiteral("导出到文本文件..."), "miToText");
-  route(miExcelTo, &DocumentWindow::DoImportExcel);
-  route(miDbfTo, &DocumentWindow::DoImportOldDBF);
-  route(miHuiPanTo, &DocumentWindow::DoImportReturn);
-  route(miBatchTo, &DocumentWindow::DoImportBatch);
-  route(miTextTo, &DocumentWindow::DoImportText);
-  route(miToExcel, &DocumentWindow::DoExportExcel);
-  route(miToDBF, &DocumentWindow::DoExportOldDBF);
-  route(miToText, &DocumentWindow::DoExportText);
-
-  miKovraTo = command(QStringLiteral("从Kovra导入..."), "miKovraTo");
-  miKovraDelTo = command(QStringLiteral("从Kovra变长导入..."), "miKovraDelTo");
-  miKovraDBFTo = command(QStringLiteral("从DBF导入..."), "miKovraDBFTo");
-  miToKovra = command(QStringLiteral("导出到Kovra..."), "miToKovra");
-  miToKovraDel = command(QStringLiteral("导出到Kovra变长..."), "miToKovraDel");
-  miToKovraDBF = command(QStringLiteral("导出到DBF..."), "miToKovraDBF");
-  miSZYDTo = command(QStringLiteral("从深圳移动导入..."), "miSZYDTo");
-  miToSZYD = command(QStringLiteral("导出到深圳移动..."), "miToSZYD");
-  miSKTXTo = command(QStringLiteral("从蛇口通讯导入..."), "miSKTXTo");
-  miToSKTX = command(QStringLiteral("导出到蛇口通讯..."), "miToSKTX");
-  route(miKovraTo, &DocumentWindow::DoImportKovra);
-  route(miKovraDelTo, &DocumentWindow::DoImportKovraVar);
-  route(miKovraDBFTo, &DocumentWindow::DoImportKovraDBF);
-  route(miToKovra, &DocumentWindow::DoExportKovra);
-  route(miToKovraDel, &DocumentWindow::DoExportKovraVar);
-  route(miToKovraDBF, &DocumentWindow::DoExportKovraDBF);
-  route(miSZYDTo, &DocumentWindow::DoImportSZYD);
-  route(miToSZYD, &DocumentWindow::DoExportSZYD);
-  route(miSKTXTo, &DocumentWindow::DoImportSKTX);
-  route(miToSKTX, &DocumentWindow::DoExportSKTX);
+  createPortActions();
 
   miFileAsso = command(QStringLiteral("文件关联..."), "miFileAsso");
   connect(miFileAsso, &QAction::triggered, this,
@@ -254,8 +274,60 @@ void MainWindow::createActions() {
   miTopic = command(QStringLiteral("使用帮助"), "miTopic", QStringLiteral("help"),
                     QKeySequence(Qt::Key_F1));
   connect(miTopic, &QAction::triggered, this, &MainWindow::showHelp);
+  HelpWindow::InstallShortcut();
   miAbout = command(QStringLiteral("关于..."), "miAbout");
   connect(miAbout, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::createPortActions() {
+  // The document operation of each command; a command without one stays disabled.
+  static const struct {
+    const char* name;
+    BoolOperation operation;
+  } operations[] = {
+      {"miExcelTo", &DocumentWindow::DoImportExcel},
+      {"miDbfTo", &DocumentWindow::DoImportOldDBF},
+      {"miHuiPanTo", &DocumentWindow::DoImportReturn},
+      {"miBatchTo", &DocumentWindow::DoImportBatch},
+      {"miTextTo", &DocumentWindow::DoImportText},
+      {"miToExcel", &DocumentWindow::DoExportExcel},
+      {"miToDBF", &DocumentWindow::DoExportOldDBF},
+      {"miToText", &DocumentWindow::DoExportText},
+      {"miKovraTo", &DocumentWindow::DoImportKovra},
+      {"miKovraDelTo", &DocumentWindow::DoImportKovraVar},
+      {"miKovraDBFTo", &DocumentWindow::DoImportKovraDBF},
+      {"miToKovra", &DocumentWindow::DoExportKovra},
+      {"miToKovraDel", &DocumentWindow::DoExportKovraVar},
+      {"miToKovraDBF", &DocumentWindow::DoExportKovraDBF},
+      {"miSZYDTo", &DocumentWindow::DoImportSZYD},
+      {"miToSZYD", &DocumentWindow::DoExportSZYD},
+      {"miSKTXTo", &DocumentWindow::DoImportSKTX},
+      {"miToSKTX", &DocumentWindow::DoExportSKTX},
+  };
+  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
+    QAction* action = command(entry.Command->Caption, entry.Command->Name);
+    portActions_.push_back({action, entry.Command});
+    for (const auto& o : operations)
+      if (entry.Command->Name == QLatin1String(o.name)) route(action, o.operation);
+  }
+}
+
+QAction* MainWindow::PortCommandAction(const QString& name) const {
+  for (const PortAction& port : portActions_)
+    if (port.command->Name == name) return port.action;
+  return nullptr;
+}
+
+QMenu* MainWindow::subMenu(QMenu* parent, const QString& title) {
+  for (QMenu* menu : parent->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    if (menu->title() == title) return menu;
+  parent->addSeparator();
+  QMenu* menu = parent->addMenu(title);
+  if (title == QStringLiteral("深圳")) {
+    miShenZhen = menu;
+    menu->setObjectName(QStringLiteral("miShenZhen"));
+  }
+  return menu;
 }
 
 void MainWindow::createMenus() {
@@ -280,6 +352,12 @@ void MainWindow::createMenus() {
   file->addAction(actQuit);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  edit->addAction(actUndo);
+  edit->addAction(actRedo);
+  edit->addSeparator();
+  edit->addAction(actCopy);
+  edit->addAction(actPaste);
+  edit->addSeparator();
   edit->addAction(miBasicInfo);
   edit->addSeparator();
   edit->addAction(actAdd);
@@ -294,31 +372,18 @@ void MainWindow::createMenus() {
 
   QMenu* porting = menuBar()->addMenu(QStringLiteral("导入导出(&P)"));
   porting->addAction(actDownPlate);
-  porting->addAction(miExcelTo);
-  porting->addAction(miDbfTo);
-  porting->addAction(miHuiPanTo);
-  porting->addAction(miBatchTo);
-  porting->addAction(miTextTo);
-  porting->addSeparator();
-  porting->addAction(miToExcel);
-  porting->addAction(miToDBF);
-  porting->addAction(miToText);
-  porting->addSeparator();
-  miShenZhen = porting->addMenu(QStringLiteral("深圳"));
-  miShenZhen->setObjectName(QStringLiteral("miShenZhen"));
-  miShenZhen->addAction(miKovraTo);
-  miShenZhen->addAction(miKovraDelTo);
-  miShenZhen->addAction(miKovraDBFTo);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miToKovra);
-  miShenZhen->addAction(miToKovraDel);
-  miShenZhen->addAction(miToKovraDBF);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miSZYDTo);
-  miShenZhen->addAction(miToSZYD);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miSKTXTo);
-  miShenZhen->addAction(miToSKTX);
+  QMenu* current = nullptr;
+  int section = 0;
+  for (const PortAction& port : portActions_) {
+    QMenu* menu = port.command->Menu.isEmpty() ? porting : subMenu(porting, port.command->Menu);
+    if (menu != current) {
+      current = menu;
+    } else if (port.command->Section != section) {
+      menu->addSeparator();
+    }
+    section = port.command->Section;
+    menu->addAction(port.action);
+  }
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
   tools->addAction(miFileAsso);
@@ -357,6 +422,9 @@ void MainWindow::createToolBar() {
   bar->addWidget(newButton);
   bar->addAction(actOpen);
   bar->addAction(actSave);
+  bar->addSeparator();
+  bar->addAction(actUndo);
+  bar->addAction(actRedo);
   bar->addSeparator();
   bar->addAction(actAdd);
   bar->addAction(actModify);
@@ -427,7 +495,6 @@ void MainWindow::UpdateActions() {
   DocumentWindow* active = ActiveChild();
   const WindowKind sort = active != nullptr ? active->WindowClass() : WindowKind::Unknown;
   const bool laiPan = sort == WindowKind::Payroll;
-  const bool huiPan = sort == WindowKind::PayrollReturn;
   const bool batchLaiPan = sort == WindowKind::BatchOpening;
   const bool anyOpen = !area_->subWindowList().isEmpty();
 
@@ -441,18 +508,20 @@ void MainWindow::UpdateActions() {
   enable(actSearch, actClose->isEnabled());
   enable(miSearchNext, actClose->isEnabled());
   enable(actIndex, actClose->isEnabled());
-  enable(miExcelTo, laiPan || batchLaiPan);
-  enable(miTextTo, laiPan || batchLaiPan);
   enable(actDownPlate, laiPan || batchLaiPan);
-  enable(miDbfTo, laiPan);
-  enable(miHuiPanTo, laiPan);
-  enable(miBatchTo, laiPan);
-  enable(miToExcel, active != nullptr);
-  enable(miToDBF, laiPan || huiPan);
-  enable(miToText, miExcelTo->isEnabled() || miToDBF->isEnabled());
-  for (QAction* a : {miKovraTo, miKovraDelTo, miKovraDBFTo, miSZYDTo, miSKTXTo}) enable(a, laiPan);
-  for (QAction* a : {miToKovra, miToKovraDel, miToKovraDBF, miToSZYD, miToSKTX}) enable(a, huiPan);
-  enable(miShenZhen->menuAction(), laiPan || huiPan);
+  // The formats' commands follow the document's kind, in menu order: a command enabled
+  // with another sees that one's state.
+  const uint8_t documentKind = DocumentKindOf(sort);
+  bool shenZhenOffered = false;
+  for (const PortAction& port : portActions_) {
+    const bool offered = active != nullptr && port.command->OfferedFor(documentKind);
+    bool with = port.command->EnabledWith.isEmpty();
+    for (const QString& other : port.command->EnabledWith)
+      with = with || (PortCommandAction(other) != nullptr && PortCommandAction(other)->isEnabled());
+    enable(port.action, offered && with);
+    if (!port.command->Menu.isEmpty()) shenZhenOffered = shenZhenOffered || offered;
+  }
+  enable(miShenZhen->menuAction(), shenZhenOffered);
   enable(miCascade, actClose->isEnabled());
   enable(miTile->menuAction(), actClose->isEnabled());
   enable(miHoriTile, actClose->isEnabled());
@@ -488,6 +557,12 @@ void MainWindow::UpdateDocumentState() {
   enable(actModify, actAdd->isEnabled() && active != nullptr && active->HasData());
   enable(actDelete, actModify->isEnabled());
   enable(actClear, actModify->isEnabled());
+  enable(actUndo, active != nullptr && active->CanUndo());
+  enable(actRedo, active != nullptr && active->CanRedo());
+  actUndo->setText(active != nullptr ? active->UndoText() : QStringLiteral("撤销"));
+  actRedo->setText(active != nullptr ? active->RedoText() : QStringLiteral("重做"));
+  enable(actCopy, actModify->isEnabled());
+  enable(actPaste, actAdd->isEnabled());
   if (area_->subWindowList().isEmpty() || active == nullptr) {
     panels_[1]->clear();
     panels_[2]->clear();
@@ -504,6 +579,11 @@ void MainWindow::AddDocument(DocumentWindow* child) {
   connect(child, &DocumentWindow::WindowActivated, this, &MainWindow::UpdateActions,
           Qt::QueuedConnection);
   connect(child, &DocumentWindow::DocumentStateChanged, this, &MainWindow::UpdateDocumentState);
+  connect(child, &DocumentWindow::CommandRequested, this, [this, child](const QString& name) {
+    if (child != ActiveChild()) return;
+    QAction* action = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action != nullptr && action->isEnabled()) action->trigger();
+  });
   connect(child, &QObject::destroyed, this, [this] {
     QMetaObject::invokeMethod(this, &MainWindow::UpdateActions, Qt::QueuedConnection);
   });
@@ -650,14 +730,7 @@ void MainWindow::downloadTemplate() {
   }
 }
 
-void MainWindow::showHelp() {
-  const QString help = AppPaths::ConfigFile(QStringLiteral("Help.chm"));
-  if (!QFileInfo(help).isFile()) {
-    CurrentPrompter().MsgBox(QStringLiteral("没有找到帮助文件."), MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-}
+void MainWindow::showHelp() { HelpWindow::ShowFor(this); }
 
 void MainWindow::showAbout() {
   AboutDialog about(this);
@@ -737,6 +810,8 @@ void MainWindow::openHandedOver() {
     return;
   }
   handOverTimer_.stop();
+  // Its reading shows progress without taking the keys the person types elsewhere.
+  const ProgressDialog::WithoutFocusScope quiet;
   while (!pendingHandOvers_.isEmpty()) OpenDocument(pendingHandOvers_.takeFirst(), kKindUndecided);
 }
 
@@ -745,6 +820,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (isEditorsOwnKey(widget, key)) return false;  // select-all, copy, undo... of a text box
   const QKeySequence pressed(key->keyCombination());
   for (const QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {

@@ -933,14 +933,12 @@ TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
     KovraFormat opr;
     opr.KovraForm = c.form;
     opr.PrimaryTable = &data;
-    opr.RunningTotal = Currency::FromUnits(5);
     ASSERT_TRUE(c.read ? opr.SelectReadFile() : opr.SelectWriteFile());
     EXPECT_EQ(seen.Title, u(c.title));
     EXPECT_EQ(seen.Filter, u(c.filter));
     EXPECT_EQ(seen.Option, kPortFolderMode);
     EXPECT_EQ(seen.ForRead, c.read ? 1 : 0);
     EXPECT_EQ(opr.FileName, QStringLiteral("/chosen/"));
-    EXPECT_EQ(opr.RunningTotal, Currency());
   }
 }
 
