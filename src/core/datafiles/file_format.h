@@ -99,6 +99,9 @@ using TFieldInfos = std::vector<FieldInfo>;
 int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos);
 // The canonical field names of a kind's layout, in layout order.
 void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
+// The fields an Excel or text import names: the account (not in a batch account-opening
+// document) and the amount.
+void NameImportFields(FileFormat& op, uint8_t kind);
 // Keeps the first `count` records of the table (all go when count <= 0).
 void TruncateTable(RecordTable* table, int count);
 // Drops a pending insertion or edit: a failed read must not leave one behind.
