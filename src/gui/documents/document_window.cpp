@@ -194,10 +194,10 @@ bool DocumentWindow::DoCopy() {
   const int kind = ClipboardKind();
   if (table == nullptr || grid == nullptr || kind < 0 || !HasData()) return false;
   const ClipboardRows::Rows rows = PasteFormat::CopyRows(*table, kind, grid->SelectedRows());
-  auto* data = new QMimeData;
-  data->setText(ClipboardRows::ToTabText(rows));
-  data->setHtml(ClipboardRows::ToHtml(rows, PasteFormat::TextColumns(*table, kind)));
-  QGuiApplication::clipboard()->setMimeData(data);
+  auto* mime = new QMimeData;
+  mime->setText(ClipboardRows::ToTabText(rows));
+  mime->setHtml(ClipboardRows::ToHtml(rows, PasteFormat::TextColumns(*table, kind)));
+  QGuiApplication::clipboard()->setMimeData(mime);
   return false;  // the document is as it was
 }
 
@@ -205,13 +205,13 @@ bool DocumentWindow::DoPaste() {
   RecordTable* table = GetDataSet();
   const int kind = ClipboardKind();
   if (table == nullptr || kind < 0) return false;
-  const QMimeData* data = QGuiApplication::clipboard()->mimeData();
+  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
   ClipboardRows::Rows rows;
-  if (data != nullptr && data->hasHtml())
-    if (std::optional<ClipboardRows::Rows> cells = ClipboardRows::FromHtml(data->html()))
+  if (clip != nullptr && clip->hasHtml())
+    if (std::optional<ClipboardRows::Rows> cells = ClipboardRows::FromHtml(clip->html()))
       rows = std::move(*cells);
-  if (rows.empty() && data != nullptr && data->hasText())
-    rows = ClipboardRows::FromTabText(data->text());
+  if (rows.empty() && clip != nullptr && clip->hasText())
+    rows = ClipboardRows::FromTabText(clip->text());
   const bool any = std::any_of(rows.begin(), rows.end(), [](const QStringList& row) {
     return std::any_of(row.begin(), row.end(),
                        [](const QString& c) { return !c.trimmed().isEmpty(); });
