@@ -844,6 +844,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       return;
     }
   }
+  // A file handed over while the questions were up would be lost with the program (its
+  // second start has already ended): the windows go as agreed, the program stays and opens it.
+  if (!pendingHandOvers_.isEmpty()) {
+    event->ignore();
+    for (QMdiSubWindow* sub : subs) {
+      if (DocumentWindow* child = childOf(sub)) child->SetModified(false);  // saved or dropped
+      sub->close();
+    }
+    QTimer::singleShot(0, this, &MainWindow::openHandedOver);
+    return;
+  }
   event->accept();
 }
 
