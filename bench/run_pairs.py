@@ -151,6 +151,13 @@ def main():
                              "%.0f ms" % text[theirs]["ms"],
                              "%.2f" % (text[ours]["ms"] / text[theirs]["ms"]), goal))
 
+        order = gbench("bench_batch_return_order", ["--benchmark_filter=FullRun|OpenSsl"])
+        if "BM_FullRun" in order and "BM_OpenSslSameCrypto" in order:
+            add(("re-order 200k batch returns", "%.0f ms" % order["BM_FullRun"]["ms"],
+                 "OpenSSL same crypto %.0f ms" % order["BM_OpenSslSameCrypto"]["ms"],
+                 "%.2f" % (order["BM_FullRun"]["ms"] / order["BM_OpenSslSameCrypto"]["ms"]),
+                 "<= 0.9"))
+
         xlsx = gbench("bench_xlsx_export")
         if "BM_ExportXlsx" in xlsx and "BM_LibxlsxwriterSameCells" in xlsx:
             add(("xlsx export 100k rows", "%.0f ms" % xlsx["BM_ExportXlsx"]["ms"],

@@ -11,6 +11,9 @@ else()
   set(ORDAL_PYTHON ${Python3_EXECUTABLE})
 endif()
 set(ORDAL_SHARE_DIR ${CMAKE_INSTALL_DATADIR}/ordal)
+# The build runs programs it has just made; in a sanitizer build the caches Qt and its
+# libraries keep until exit must not read as leaks and fail the build.
+set(ORDAL_RUN_BUILT ${CMAKE_COMMAND} -E env ASAN_OPTIONS=detect_leaks=0 QT_QPA_PLATFORM=offscreen)
 
 # The manual: docs/manual/*.md to HTML beside the programs, where the help window finds it.
 file(GLOB ORDAL_MANUAL_SOURCES CONFIGURE_DEPENDS
@@ -32,7 +35,7 @@ set(ORDAL_MAN_PAGE ${PROJECT_BINARY_DIR}/man/ordal-cli.1.gz)
 add_custom_command(
   OUTPUT ${ORDAL_MAN_PAGE}
   COMMAND ${CMAKE_COMMAND} -E make_directory ${PROJECT_BINARY_DIR}/man
-  COMMAND ${ORDAL_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/make-manpage.py
+  COMMAND ${ORDAL_RUN_BUILT} ${ORDAL_PYTHON} ${PROJECT_SOURCE_DIR}/scripts/make-manpage.py
           $<TARGET_FILE:ordal-cli> ${PROJECT_VERSION} ${ORDAL_MAN_PAGE}
   DEPENDS ordal-cli ${PROJECT_SOURCE_DIR}/scripts/make-manpage.py
   COMMENT "Man page of ordal-cli"
@@ -45,8 +48,7 @@ set(ORDAL_ICON_STAMP ${PROJECT_BINARY_DIR}/icons/stamp)
 add_custom_command(
   OUTPUT ${ORDAL_ICON_STAMP}
   COMMAND ${CMAKE_COMMAND} -E rm -rf ${PROJECT_BINARY_DIR}/icons
-  COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen
-          $<TARGET_FILE:ordal-icon-export> ${PROJECT_BINARY_DIR}/icons
+  COMMAND ${ORDAL_RUN_BUILT} $<TARGET_FILE:ordal-icon-export> ${PROJECT_BINARY_DIR}/icons
   COMMAND ${CMAKE_COMMAND} -E touch ${ORDAL_ICON_STAMP}
   DEPENDS ordal-icon-export
   COMMENT "Desktop icons"
@@ -60,7 +62,7 @@ set(ORDAL_TEMPLATES
   ${PROJECT_BINARY_DIR}/bin/批量开户导入模板.xlsx ${PROJECT_BINARY_DIR}/bin/代发代扣导入模板.xlsx)
 add_custom_command(
   OUTPUT ${ORDAL_TEMPLATES}
-  COMMAND $<TARGET_FILE:ordal-template-export> ${PROJECT_BINARY_DIR}/bin
+  COMMAND ${ORDAL_RUN_BUILT} $<TARGET_FILE:ordal-template-export> ${PROJECT_BINARY_DIR}/bin
   DEPENDS ordal-template-export
   COMMENT "Import templates"
   VERBATIM)

@@ -51,6 +51,26 @@ def chapters_of(index_text):
     return found
 
 
+MAX_PICTURE_WIDTH = 640
+
+
+def png_width(path):
+    with open(path, "rb") as f:
+        head = f.read(24)
+    return int.from_bytes(head[16:20], "big") if head[:8] == b"\x89PNG\r\n\x1a\n" else 0
+
+
+def fit_pictures(body, source):
+    """Screenshots wider than the page are shown smaller."""
+    def fit(m):
+        path = os.path.join(source, m.group(2))
+        width = png_width(path) if os.path.isfile(path) else 0
+        if width > MAX_PICTURE_WIDTH:
+            return '%s width="%d"%s' % (m.group(1), MAX_PICTURE_WIDTH, m.group(3))
+        return m.group(0)
+    return re.sub(r'(<img [^>]*src="([^"]+)"[^>]*?)(\s*/?>)', fit, body)
+
+
 def convert(text):
     import markdown
     from markdown.extensions.toc import slugify_unicode
@@ -84,6 +104,7 @@ def build(source, output):
     for name in names:
         with open(os.path.join(source, name + ".md"), encoding="utf-8") as f:
             body, toc = convert(f.read())
+        body = fit_pictures(body, source)
         top = toc[0] if toc else {"name": name, "children": []}
         sections = [{"id": c["id"], "title": html.unescape(c["name"])} for c in top["children"]]
         pages.append({"name": name, "title": html.unescape(top["name"]), "body": body,

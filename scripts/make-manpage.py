@@ -4,14 +4,17 @@
 usage: make-manpage.py ORDAL_CLI VERSION OUTPUT.1.gz
 """
 import gzip
+import os
 import re
 import subprocess
 import sys
 
 
 def run(cli, *args):
-    out = subprocess.run([cli, *args], check=True, capture_output=True,
-                         env={"LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"}).stdout
+    env = {"LANG": "C.UTF-8", "QT_QPA_PLATFORM": "offscreen"}
+    if "ASAN_OPTIONS" in os.environ:
+        env["ASAN_OPTIONS"] = os.environ["ASAN_OPTIONS"]
+    out = subprocess.run([cli, *args], check=True, capture_output=True, env=env).stdout
     return out.decode("utf-8")
 
 

@@ -21,13 +21,13 @@
 #include "cli_datafile.h"
 #include "cli_output.h"
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/scripted_progress.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
+#include "porting/format_registry.h"
 #include "porting/kovra_format.h"
-#include "porting/mobile_format.h"
 #include "porting/shekou_format.h"
-#include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -36,66 +36,31 @@ namespace ordal::cli {
 
 namespace {
 
-enum class Format { Excel, Text, Dbf, KovraFixed, KovraVariable, KovraDbf, Mobile, Shekou };
-
-struct FormatWord {
-  const char* word;
-  Format format;
-};
-
-const FormatWord kFormatWords[] = {
-    {"excel", Format::Excel},
-    {"text", Format::Text},
-    {"dbf", Format::Dbf},
-    {"kovra-fixed", Format::KovraFixed},
-    {"kovra-variable", Format::KovraVariable},
-    {"kovra-dbf", Format::KovraDbf},
-    {"mobile", Format::Mobile},
-    {"shekou", Format::Shekou},
-};
-
-QString wordOf(Format format) {
-  for (const FormatWord& w : kFormatWords)
-    if (w.format == format) return QString::fromLatin1(w.word);
-  return QString();
+// The export a format offers; every format the command line exports has one.
+const PortCommand& exportOf(const PortFormat& format) {
+  for (const PortCommand& command : format.Commands())
+    if (command.Direction == PortDirection::Export) return command;
+  throw UsageError(FormatRegistry::UnknownFormatMessage(format.ShortName(), PortDirection::Export));
 }
 
-Format formatOfWord(const QString& word) {
-  for (const FormatWord& w : kFormatWords)
-    if (word == QLatin1String(w.word)) return w.format;
-  throw UsageError(QStringLiteral("unknown --format %1").arg(word));
+const PortFormat& formatOfWord(const QString& word) {
+  const PortFormat* format = FormatRegistry::Find(word);
+  if (!format || !FormatRegistry::ShortNames(PortDirection::Export).contains(word))
+    throw UsageError(FormatRegistry::UnknownFormatMessage(word, PortDirection::Export));
+  return *format;
 }
 
-Format formatOfTarget(const QString& target) {
-  const QString suffix = QFileInfo(target).suffix().toLower();
-  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return Format::Excel;
-  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return Format::Text;
-  if (suffix == QLatin1String("dbf")) return Format::Dbf;
+const PortFormat& formatOfTarget(const QString& target) {
+  if (const PortFormat* format = FormatRegistry::ByExtension(target, PortDirection::Export))
+    return *format;
   throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(target));
 }
 
 // Answers are made from the source files a return answers, and written beside them.
-bool isAnswer(Format f) {
-  return f == Format::KovraFixed || f == Format::KovraVariable || f == Format::KovraDbf ||
-         f == Format::Mobile || f == Format::Shekou;
-}
+bool isAnswer(const PortFormat& f) { return exportOf(f).Takes(PortOption::SourcePair); }
 
 // The exports each kind's window offers.
-bool offers(uint8_t kind, Format f) {
-  switch (kind) {
-    case kPayrollData:
-    case kWithholdingData:
-      return f == Format::Excel || f == Format::Text || f == Format::Dbf;
-    case kBatchData:
-      return f == Format::Excel || f == Format::Text;
-    case kPayrollReturn:
-      return true;
-    case kBatchReturn:
-      return f == Format::Excel;
-    default:
-      return false;
-  }
-}
+bool offers(uint8_t kind, const PortFormat& f) { return exportOf(f).OfferedFor(kind); }
 
 QString absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
@@ -223,7 +188,7 @@ void checkTarget(const QString& target, bool pairForm, const QStringList& source
 struct ExportRequest {
   QString source;
   uint8_t kind = kKindUndecided;
-  Format format = Format::Excel;
+  const PortFormat* format = nullptr;
   std::optional<QString> target, failTarget, answerSource;
   std::optional<char> separator;
   bool succ = true, fail = false;
@@ -232,17 +197,14 @@ struct ExportRequest {
 // Runs the operator without a window; its failure message names the clerk's files.
 void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
   ScriptedProgress progress;
-  op.ProgressDlg = &progress;
+  bool done = false;
   {
     PrompterScope prompter;
-    if (write)
-      op.Write();
-    else
-      op.Read();
+    done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
   }
-  if (op.Status == kStatusFailed)
-    throw OrdalError(scratch ? scratch->Shown(op.FailMessage) : op.FailMessage);
-  if (op.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  if (done) return;
+  const QString why = PortFormat::ErrorText(op);
+  throw OrdalError(scratch && op.Status == kStatusFailed ? scratch->Shown(why) : why);
 }
 
 QStringList writeAndPlace(FileFormat& op, ScratchExport& scratch) {
@@ -253,7 +215,7 @@ QStringList writeAndPlace(FileFormat& op, ScratchExport& scratch) {
 // The answer's source as the window's dialog checks it; returns the folder or the summary file.
 QString checkAnswerSource(const ExportRequest& r) {
   const QString& given = *r.answerSource;
-  if (r.format == Format::Shekou) {
+  if (r.format == &ShekouFormat::Port()) {
     const QFileInfo info(given);
     if (info.isFile()) return absolute(given);
     if (!info.isDir()) throw OrdalError(QStringLiteral("指定的目录不存在！"));
@@ -265,9 +227,7 @@ QString checkAnswerSource(const ExportRequest& r) {
   PortFileInfo info;
   info.ForRead = 0;
   info.Option = kPortFolderMode;
-  info.DefaultExt = r.format == Format::KovraVariable ? QStringLiteral(".txt")
-                    : r.format == Format::KovraDbf    ? QStringLiteral(".dbf")
-                                                      : QStringLiteral(".ttl");
+  info.DefaultExt = exportOf(*r.format).DefaultExtension;
   const bool folder = IsFolderPickMode(info);
   const QString text = folder ? CompleteFolderText(absolute(given)) : absolute(given);
   if (const std::optional<QString> refusal = CheckPortEntry(info, text)) throw OrdalError(*refusal);
@@ -277,9 +237,8 @@ QString checkAnswerSource(const ExportRequest& r) {
 QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTable* failed) {
   const QString source = checkAnswerSource(r);
   ScratchExport scratch;
-  std::unique_ptr<FileFormat> op;
-  if (r.format == Format::Shekou) {
-    auto shekou = std::make_unique<ShekouFormat>();
+  PortSettings settings;
+  if (r.format == &ShekouFormat::Port()) {
     const QString folder = QFileInfo(source).absolutePath() + QLatin1Char('/');
     scratch.Source(source, ShekouFormat::SourceFileName());
     const QString succTarget = r.target ? *r.target : folder + DbfFormat::SucceededFileName();
@@ -287,20 +246,12 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
     if (samePath(succTarget, failTarget))
       throw OrdalError(QStringLiteral("成功记录文件和失败记录文件不能是同一个文件！"));
     for (const QString& t : {succTarget, failTarget}) checkTarget(t, true, {r.source, source});
-    shekou->FileName = scratch.Output(succTarget);
-    shekou->SecondFileName = scratch.Output(failTarget);
-    op = std::move(shekou);
+    settings.FileName = scratch.Output(succTarget);
+    settings.SecondFileName = scratch.Output(failTarget);
   } else {
-    const bool fixed = r.format == Format::KovraFixed || r.format == Format::Mobile;
-    std::unique_ptr<KovraFormat> kovra;
-    if (r.format == Format::Mobile)
-      kovra = std::make_unique<MobileFormat>();
-    else
-      kovra = std::make_unique<KovraFormat>();
-    kovra->KovraForm = r.format == Format::KovraVariable ? kKovraVariable
-                       : r.format == Format::KovraDbf    ? kKovraDbf
-                                                         : kKovraFixed;
-    if (fixed) {
+    // A pair by its summary file; the other forms by the folder of "Head" and "Data".
+    const QString ext = exportOf(*r.format).DefaultExtension;
+    if (ext == QLatin1String(".ttl")) {
       const QFileInfo summary(source);
       const QString folder = summary.absolutePath() + QLatin1Char('/');
       const QString detailName = QFileInfo(KovraFormat::DetailNameOf(source)).fileName();
@@ -315,10 +266,8 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
       const QString scratchAnswer = KovraFormat::AnswerSummaryName(scratchSummary);
       scratch.Output(answerSummary, QFileInfo(scratchAnswer).fileName());
       scratch.Output(answerDetail, QFileInfo(KovraFormat::DetailNameOf(scratchAnswer)).fileName());
-      kovra->FileName = scratchSummary;
+      settings.FileName = scratchSummary;
     } else {
-      const QString ext =
-          r.format == Format::KovraVariable ? QStringLiteral(".txt") : QStringLiteral(".dbf");
       for (const QString& part : {QStringLiteral("Head"), QStringLiteral("Data")}) {
         const QString found = DbfFormat::FindInFolder(source, part + ext);
         scratch.Source(found.isEmpty() ? source + part + ext : found,
@@ -328,15 +277,14 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
         checkTarget(source + part + ext, true, {r.source});
         scratch.Output(source + part + ext, part + ext);
       }
-      kovra->FileName = scratch.Folder();
+      settings.FileName = scratch.Folder();
     }
-    op = std::move(kovra);
   }
   // Anything else the operator names stands in the source's folder.
   scratch.Alias(
       scratch.Path(),
       QDir::cleanPath(QFileInfo(source).isDir() ? source : QFileInfo(source).absolutePath()));
-  op->FileKind = kPayrollReturn;
+  std::unique_ptr<FileFormat> op = r.format->NewWriter(kPayrollReturn, settings);
   op->PrimaryTable = succeeded;
   op->SecondaryTable = failed;
   return writeAndPlace(*op, scratch);
@@ -344,8 +292,8 @@ QStringList writeAnswer(const ExportRequest& r, RecordTable* succeeded, RecordTa
 
 QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable* second) {
   const bool isReturn = r.kind == kPayrollReturn || r.kind == kBatchReturn;
-  const bool pair = isReturn && r.format != Format::Excel;
-  if (r.format == Format::Excel && r.target &&
+  const bool pair = isReturn && r.format != &ExcelFormat::Port();
+  if (r.format == &ExcelFormat::Port() && r.target &&
       QFileInfo(*r.target).suffix().compare(QLatin1String("xls"), Qt::CaseInsensitive) == 0) {
     const QString xlsx = r.target->left(r.target->size() - 4) + QStringLiteral(".xlsx");
     throw OrdalError(
@@ -358,36 +306,13 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
   if (pair && r.fail) checkTarget(*r.failTarget, true, {r.source});
 
   ScratchExport scratch;
-  std::unique_ptr<FileFormat> op;
-  QString* secondFile = nullptr;
-  switch (r.format) {
-    case Format::Excel:
-      op = std::make_unique<ExcelFormat>();
-      break;
-    case Format::Text: {
-      auto text = std::make_unique<TextFormat>();
-      const QString named = r.succ ? *r.target : *r.failTarget;
-      const bool csv =
-          QFileInfo(named).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-      text->Separator = r.separator ? *r.separator : (csv ? ',' : '\t');
-      secondFile = &text->SecondFileName;
-      op = std::move(text);
-      break;
-    }
-    case Format::Dbf: {
-      auto dbf = std::make_unique<DbfFormat>();
-      secondFile = &dbf->SecondFileName;
-      op = std::move(dbf);
-      break;
-    }
-    default:
-      throw UsageError(QStringLiteral("unknown --format"));
-  }
-  op->FileKind = r.kind;
+  PortSettings settings;
+  settings.Separator = r.separator;
+  if (r.succ) settings.FileName = scratch.Output(*r.target);
+  if (pair && r.fail) settings.SecondFileName = scratch.Output(*r.failTarget);
+  std::unique_ptr<FileFormat> op = r.format->NewWriter(r.kind, settings);
   op->PrimaryTable = r.succ ? first : nullptr;
   op->SecondaryTable = pair && !r.fail ? nullptr : second;
-  if (r.succ) op->FileName = scratch.Output(*r.target);
-  if (pair && r.fail) *secondFile = scratch.Output(*r.failTarget);
 
   return writeAndPlace(*op, scratch);
 }
@@ -439,30 +364,32 @@ int exportCommand(const QStringList& arguments) {
   r.kind = dbfPair ? uint8_t(kPayrollReturn) : KindFor(r.source, kindOption);
   const bool isReturn = r.kind == kPayrollReturn || r.kind == kBatchReturn;
   if (format) {
-    r.format = formatOfWord(*format);
+    r.format = &formatOfWord(*format);
   } else if (r.target || r.failTarget) {
-    r.format = formatOfTarget(r.target ? *r.target : *r.failTarget);
+    r.format = &formatOfTarget(r.target ? *r.target : *r.failTarget);
   } else {
     throw UsageError(QStringLiteral("export needs -o TARGET (or --format with --source)"));
   }
-  if (!offers(r.kind, r.format))
-    throw UsageError(
-        QStringLiteral(".%1 files have no %2 export").arg(ExtensionOf(r.kind), wordOf(r.format)));
+  const PortCommand& command = exportOf(*r.format);
+  if (!offers(r.kind, *r.format))
+    throw UsageError(QStringLiteral(".%1 files have no %2 export")
+                         .arg(ExtensionOf(r.kind), r.format->ShortName()));
   if (separator) {
-    if (r.format != Format::Text)
+    if (!command.Takes(PortOption::Separator))
       throw UsageError(QStringLiteral("--separator applies to text files"));
     r.separator = SeparatorOption(*separator);
   }
-  if (r.answerSource && !isAnswer(r.format))
+  if (r.answerSource && !isAnswer(*r.format))
     throw UsageError(QStringLiteral("--source applies to the answers (kovra-*, mobile, shekou)"));
 
-  const bool pair = isReturn && (r.format == Format::Text || r.format == Format::Dbf);
+  const bool pair =
+      isReturn && command.Takes(PortOption::FailedFile) && !command.Takes(PortOption::SourcePair);
   if (part && !pair)
     throw UsageError(QStringLiteral("--part applies to the text and DBF exports of a return"));
-  if (isAnswer(r.format)) {
+  if (isAnswer(*r.format)) {
     if (!r.answerSource)
       throw UsageError(QStringLiteral("an answer needs --source: the file or folder it answers"));
-    if (r.format != Format::Shekou && (r.target || r.failTarget))
+    if (!command.Takes(PortOption::FailedFile) && (r.target || r.failTarget))
       throw UsageError(QStringLiteral(
           "a Kovra or Shenzhen Mobile answer is written beside its source: give no -o"));
   } else if (pair) {
@@ -494,7 +421,7 @@ int exportCommand(const QStringList& arguments) {
     throw OrdalError(QStringLiteral("文件 %1 不存在！").arg(QDir::toNativeSeparators(r.source)));
   const std::unique_ptr<Document> file =
       dbfPair ? loadDbfReturn(r.source) : LoadDataFile(r.source, r.kind);
-  const QStringList written = isAnswer(r.format)
+  const QStringList written = isAnswer(*r.format)
                                   ? writeAnswer(r, file->TableOrNull(0), file->TableOrNull(1))
                                   : writeExport(r, file->TableOrNull(0), file->TableOrNull(1));
   QByteArray json = "{\"written\": [";

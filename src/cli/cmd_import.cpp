@@ -14,15 +14,11 @@
 #include "cli_totals.h"
 #include "datafiles/document.h"
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
-#include "porting/dbf_format.h"
-#include "porting/excel_format.h"
-#include "porting/kovra_format.h"
-#include "porting/mobile_format.h"
+#include "porting/format_registry.h"
 #include "porting/return_import_format.h"
-#include "porting/shekou_format.h"
-#include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
@@ -42,16 +38,15 @@ uint8_t kindOf(const QString& word) {
   throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
 }
 
-QString formatOf(const QString& source, const std::optional<QString>& given) {
-  if (given) return *given;
-  const QString suffix = QFileInfo(source).suffix().toLower();
-  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
-    return QStringLiteral("excel");
-  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
-    return QStringLiteral("text");
-  if (suffix == QLatin1String("dbf")) return QStringLiteral("dbf");
-  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth"))
-    return QStringLiteral("return");
+const PortFormat& formatOf(const QString& source, const std::optional<QString>& given) {
+  if (given) {
+    const PortFormat* format = FormatRegistry::Find(*given);
+    if (!format || !FormatRegistry::ShortNames(PortDirection::Import).contains(*given))
+      throw UsageError(FormatRegistry::UnknownFormatMessage(*given, PortDirection::Import));
+    return *format;
+  }
+  if (const PortFormat* format = FormatRegistry::ByExtension(source, PortDirection::Import))
+    return *format;
   throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(source));
 }
 
@@ -65,59 +60,14 @@ int positiveOption(QStringList& args, const QString& name, int fallback) {
   return value;
 }
 
-// The payroll and batch operators name the account and amount fields as the windows do.
-void nameFields(FileFormat& op, uint8_t kind) {
-  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
-  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
-}
-
 struct ImportOptions {
   QString source;
   uint8_t kind = kPayrollData;
-  QString format;
-  char separator = '\t';
-  bool separatorGiven = false;
-  int startRow = 2;
-  int startCol = 1;
-  int part = kReturnSucceeded;
+  const PortFormat* format = nullptr;
+  PortSettings settings;
 };
 
-std::unique_ptr<FileFormat> operatorFor(const ImportOptions& o) {
-  const QString& f = o.format;
-  if (f == QLatin1String("excel")) {
-    auto op = std::make_unique<ExcelFormat>();
-    op->StartRow = o.startRow;
-    op->StartCol = o.startCol;
-    nameFields(*op, o.kind);
-    return op;
-  }
-  if (f == QLatin1String("text")) {
-    auto op = std::make_unique<TextFormat>();
-    const bool csv =
-        QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
-    op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
-    nameFields(*op, o.kind);
-    return op;
-  }
-  if (f == QLatin1String("dbf")) return std::make_unique<DbfFormat>();
-  if (f == QLatin1String("kovra-fixed") || f == QLatin1String("kovra-variable") ||
-      f == QLatin1String("kovra-dbf")) {
-    auto op = std::make_unique<KovraFormat>();
-    op->KovraForm = f == QLatin1String("kovra-fixed")      ? kKovraFixed
-                    : f == QLatin1String("kovra-variable") ? kKovraVariable
-                                                           : kKovraDbf;
-    return op;
-  }
-  if (f == QLatin1String("mobile")) return std::make_unique<MobileFormat>();
-  if (f == QLatin1String("shekou")) return std::make_unique<ShekouFormat>();
-  if (f == QLatin1String("return")) {
-    auto op = std::make_unique<ReturnImportFormat>();
-    op->ReturnPart = o.part;
-    op->DocumentKind = o.kind;
-    return op;
-  }
-  throw UsageError(QStringLiteral("unknown --format %1").arg(f));
-}
+bool isReturn(const ImportOptions& o) { return o.format == &ReturnImportFormat::Port(); }
 
 void printReport(const ImportReport& report) {
   PrintOut(QJsonDocument(report.ToJson()).toJson(QJsonDocument::Compact) + '\n');
@@ -135,35 +85,34 @@ int importCommand(const QStringList& arguments) {
   const std::optional<QString> currency = TakeOption(args, QStringLiteral("--currency"));
   const std::optional<QString> period = TakeOption(args, QStringLiteral("--period"));
   const std::optional<QString> batchText = TakeOption(args, QStringLiteral("--batch"));
-  o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
-  o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
+  o.settings.StartRow = positiveOption(args, QStringLiteral("--start-row"), 2);
+  o.settings.StartColumn = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
   const ControlTotals totals = TakeControlTotals(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
   o.kind = kindOf(*kindWord);
-  o.format = formatOf(o.source, format);
-  if (separator) {
-    o.separator = SeparatorOption(*separator);
-    o.separatorGiven = true;
-  }
+  o.format = &formatOf(o.source, format);
+  o.settings.FileName = o.source;
+  if (separator) o.settings.Separator = SeparatorOption(*separator);
   if (part) {
     if (*part == QLatin1String("succ"))
-      o.part = kReturnSucceeded;
+      o.settings.ReturnPart = kReturnSucceeded;
     else if (*part == QLatin1String("fail"))
-      o.part = kReturnFailed;
+      o.settings.ReturnPart = kReturnFailed;
     else if (*part == QLatin1String("all"))
-      o.part = kReturnAll;
+      o.settings.ReturnPart = kReturnAll;
     else
       throw UsageError(QStringLiteral("--part must be succ, fail or all"));
   }
-  if (o.format == QLatin1String("return")) {
+  if (isReturn(o)) {
     // As the payroll and withholding windows take them: a .agh by its parts, the opened
     // accounts of a .bth.
     if (o.kind == kBatchData)
       throw UsageError(QStringLiteral("a return goes into --kind payroll or withholding"));
-    if (part && FileKindOfPath(o.source) == kBatchReturn && o.part != kReturnSucceeded)
+    if (part && FileKindOfPath(o.source) == kBatchReturn &&
+        o.settings.ReturnPart != kReturnSucceeded)
       throw UsageError(QStringLiteral("a .bth gives its succeeded records only: --part succ"));
   }
   if (agreement && o.kind == kBatchData)
@@ -179,12 +128,11 @@ int importCommand(const QStringList& arguments) {
   }
 
   Document document{FileKind(o.kind)};
-  std::unique_ptr<FileFormat> op = operatorFor(o);
-  op->FileName = o.source;
-  op->FileKind =
-      o.format == QLatin1String("return")
+  const uint8_t fileKind =
+      isReturn(o)
           ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn : kPayrollReturn)
           : o.kind;
+  std::unique_ptr<FileFormat> op = o.format->NewReader(o.kind, o.settings, fileKind);
 
   ScriptedProgress progress;
   std::unique_ptr<PendingImport> pending;

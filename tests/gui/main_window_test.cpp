@@ -23,6 +23,7 @@
 
 #include "config/app_paths.h"
 #include "feedback/scripted_prompter.h"
+#include "porting/format_registry.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/help_window.h"
@@ -102,6 +103,32 @@ class MainWindowTest : public QObject {
     main_.reset();
     DocumentRegistry::Clear();
     SetPrompter(nullptr);
+  }
+
+  // Every command of the format registry stands in its menu under its caption and name, and
+  // those menus hold nothing else but the templates and the sub-menu.
+  void portMenusComeFromTheFormatRegistry() {
+    QMenu* porting = nullptr;
+    for (QAction* top : main_->menuBar()->actions())
+      if (top->text() == QStringLiteral("导入导出(&P)")) porting = top->menu();
+    QVERIFY(porting != nullptr);
+    QStringList inMenus;
+    for (QMenu* menu : {porting, main_->miShenZhen})
+      for (QAction* a : menu->actions())
+        if (!a->isSeparator() && a->menu() == nullptr && a != main_->actDownPlate)
+          inMenus.append(a->objectName());
+    QStringList registered;
+    for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
+      const PortCommand& c = *entry.Command;
+      registered.append(c.Name);
+      QAction* action = main_->findChild<QAction*>(c.Name);
+      QVERIFY2(action != nullptr, qPrintable(c.Name));
+      QCOMPARE(action->text(), c.Caption);
+      QMenu* expected = c.Menu.isEmpty() ? porting : main_->miShenZhen;
+      QVERIFY2(expected->actions().contains(action), qPrintable(c.Name));
+      if (!c.Menu.isEmpty()) QCOMPARE(main_->miShenZhen->title(), c.Menu);
+    }
+    QCOMPARE(inMenus, registered);
   }
 
   void menusHoldTheCommandsInOrder() {
@@ -288,12 +315,12 @@ class MainWindowTest : public QObject {
       DocumentRegistry::WithholdCommands({a->objectName()});
     main_->AddDocument(new TestDocument(WindowKind::Payroll, true));
     main_->UpdateActions();
-    QVERIFY(!main_->miToExcel->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToExcel"))->isEnabled());
     QVERIFY(!main_->miPrint->isEnabled());
     QVERIFY(!main_->miShenZhen->menuAction()->isEnabled());
     QVERIFY(!main_->miOpenOther->menuAction()->isEnabled());
     // What is not withheld still follows the window.
-    QVERIFY(main_->miHuiPanTo->isEnabled());
+    QVERIFY(main_->PortCommandAction(QStringLiteral("miHuiPanTo"))->isEnabled());
     QVERIFY(main_->actSave->isEnabled());
   }
 
@@ -303,8 +330,8 @@ class MainWindowTest : public QObject {
     DocumentRegistry::WithholdCommands({QStringLiteral("miToDBF")});
     main_->AddDocument(new TestDocument(WindowKind::PayrollReturn, true));
     main_->UpdateActions();
-    QVERIFY(!main_->miToDBF->isEnabled());
-    QVERIFY(!main_->miToText->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToDBF"))->isEnabled());
+    QVERIFY(!main_->PortCommandAction(QStringLiteral("miToText"))->isEnabled());
     // A withheld record command stays off when only the document state is recomputed.
     DocumentRegistry::WithholdCommands({QStringLiteral("actAdd")});
     main_->AddDocument(new TestDocument(WindowKind::Payroll, true));

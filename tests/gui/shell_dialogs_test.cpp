@@ -235,6 +235,14 @@ class ShellDialogsTest : public QObject {
     QCOMPARE(QtFilterEntries(QStringLiteral("文本文件|*.txt")), QStringList{"文本文件 (*.txt)"});
     QCOMPARE(ParseFilter(QStringLiteral("a|*.a|b|*.b;*.c"))[1].patterns,
              (QStringList{"*.b", "*.c"}));
+    const QString excel = QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls");
+    QCOMPARE(FilterEntryFor(excel, QStringLiteral(".xlsx")),
+             QStringLiteral("Excel文件(*.xlsx)|*.xlsx"));
+    QCOMPARE(FilterEntryFor(excel, QStringLiteral(".XLS")),
+             QStringLiteral("Excel文件(*.xls)|*.xls"));
+    QCOMPARE(FilterEntryFor(QStringLiteral("b|*.b;*.c"), QStringLiteral(".c")),
+             QStringLiteral("b|*.b;*.c"));
+    QVERIFY(FilterEntryFor(excel, QStringLiteral(".x")).isEmpty());
   }
 
   void saveChooserAppliesTheExtensionRule_data() {

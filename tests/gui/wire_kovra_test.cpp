@@ -102,11 +102,17 @@ class WireKovraTest : public QObject {
     QFETCH(bool, exports);
     main_->AddDocument(DocumentRegistry::Window(kind)());
     QCOMPARE(main_->miShenZhen->menuAction()->isEnabled(), imports || exports);
-    for (QAction* a : {main_->miKovraTo, main_->miKovraDelTo, main_->miKovraDBFTo, main_->miSZYDTo,
-                       main_->miSKTXTo})
+    for (QAction* a : {main_->PortCommandAction(QStringLiteral("miKovraTo")),
+                       main_->PortCommandAction(QStringLiteral("miKovraDelTo")),
+                       main_->PortCommandAction(QStringLiteral("miKovraDBFTo")),
+                       main_->PortCommandAction(QStringLiteral("miSZYDTo")),
+                       main_->PortCommandAction(QStringLiteral("miSKTXTo"))})
       QCOMPARE(a->isEnabled(), imports);
-    for (QAction* a : {main_->miToKovra, main_->miToKovraDel, main_->miToKovraDBF, main_->miToSZYD,
-                       main_->miToSKTX})
+    for (QAction* a : {main_->PortCommandAction(QStringLiteral("miToKovra")),
+                       main_->PortCommandAction(QStringLiteral("miToKovraDel")),
+                       main_->PortCommandAction(QStringLiteral("miToKovraDBF")),
+                       main_->PortCommandAction(QStringLiteral("miToSZYD")),
+                       main_->PortCommandAction(QStringLiteral("miToSKTX"))})
       QCOMPARE(a->isEnabled(), exports);
   }
 
@@ -115,13 +121,13 @@ class WireKovraTest : public QObject {
     PayrollWindow* w = payrollWindow();
     // What the window held before is replaced.
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
-    main_->miDbfTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miDbfTo"))->trigger();
     QCOMPARE(w->GetRecordCount(), 3);
     w->SetModified(false);
 
     reviewed_.clear();
     AnswerPortDialog(ttl);
-    main_->miKovraTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miKovraTo"))->trigger();
     QVERIFY(reviewed_.empty());  // nothing to tell: stored without a review
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
              (QStringList{QStringLiteral("张三|6222000011112222|1000"),
@@ -139,7 +145,7 @@ class WireKovraTest : public QObject {
                        FileBytes(config_->Path(QStringLiteral("PAY.dat"))).left(92)));
     w->SetModified(false);
     AnswerPortDialog(ttl);
-    main_->miKovraTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miKovraTo"))->trigger();
     QCOMPARE(w->GetRecordCount(), 3);
     QCOMPARE(w->TotalAmount(), Currency::Parse("1234.50"));
     QVERIFY(!w->IsModified());
@@ -161,7 +167,7 @@ class WireKovraTest : public QObject {
 
     reviewAnswer_ = false;
     AnswerPortDialog(ttl);
-    main_->miKovraTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miKovraTo"))->trigger();
     QCOMPARE(int(reviewed_.size()), 1);
     QCOMPARE(int(reviewed_[0].Problems().size()), 1);
     const ImportProblem& flag = reviewed_[0].Problems()[0];
@@ -177,7 +183,7 @@ class WireKovraTest : public QObject {
 
     reviewAnswer_ = true;
     AnswerPortDialog(ttl);
-    main_->miKovraTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miKovraTo"))->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
              (QStringList{QStringLiteral("张三|6222000011112222|1000"),
                           QStringLiteral("王五|6222000033334444|34.25")}));
@@ -201,10 +207,10 @@ class WireKovraTest : public QObject {
                             {"CnvNbr=12345", "CcyNbr=10", "Date=200903"}));
     main_->OpenDocument(agh, kKindUndecided);
     QVERIFY(qobject_cast<PayrollReturnWindow*>(main_->ActiveChild()) != nullptr);
-    QVERIFY(main_->miToKovra->isEnabled());
+    QVERIFY(main_->PortCommandAction(QStringLiteral("miToKovra"))->isEnabled());
 
     AnswerPortDialog(ttl);
-    main_->miToKovra->trigger();
+    main_->PortCommandAction(QStringLiteral("miToKovra"))->trigger();
     const QByteArray detail = FileBytes(config_->Path(QStringLiteral("PAY_H.dat")));
     const QList<QByteArray> lines = detail.split('\n');
     QVERIFY2(lines.size() >= 3, detail.constData());
@@ -237,7 +243,7 @@ class WireKovraTest : public QObject {
                            detail(g("深圳分公司"), "400500", "20")));
     PayrollWindow* w = payrollWindow();
     AnswerPortDialog(ttl);
-    main_->miSZYDTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miSZYDTo"))->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt"}),
              (QStringList{QStringLiteral("中国移动|100200300|10.5|中国移动"),
                           QStringLiteral("深圳分公司|400500|20|深圳分公司")}));
@@ -269,18 +275,18 @@ class WireKovraTest : public QObject {
     PayrollWindow* w = payrollWindow();
     const QString typed = w->cbCnvNbr->currentText();
     AnswerPortDialog(dbf);
-    main_->miSKTXTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miSKTXTo"))->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
              (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
     QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));
     QVERIFY(w->IsModified());
     // A second import appends; with 清空现有数据 it replaces.
     AnswerPortDialog(dbf);
-    main_->miSKTXTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miSKTXTo"))->trigger();
     QCOMPARE(w->GetRecordCount(), 4);
     QCOMPARE(w->TotalAmount(), Currency::Parse("60.50"));
     AnswerPortDialog(dbf, true);
-    main_->miSKTXTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miSKTXTo"))->trigger();
     QCOMPARE(w->GetRecordCount(), 2);
     QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));
     QVERIFY(reviewed_.empty());
@@ -289,7 +295,7 @@ class WireKovraTest : public QObject {
     QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), other);
     w->SetModified(false);
     AnswerPortDialog(other, true);
-    main_->miSKTXTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miSKTXTo"))->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
              (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
     QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));

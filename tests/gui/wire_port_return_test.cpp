@@ -144,7 +144,7 @@ class WirePortReturnTest : public QObject {
 
     // The import commands reach the window, and the status bar follows.
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
-    main_->miDbfTo->trigger();
+    main_->PortCommandAction(QStringLiteral("miDbfTo"))->trigger();
     QCOMPARE(w->GetRecordCount(), 6);
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 6  合计金额: 24,693,826.96"));
     QVERIFY(w->IsModified());

@@ -108,6 +108,11 @@ bool FileFormat::SelectReadFile() { return false; }
 
 bool FileFormat::SelectWriteFile() { return false; }
 
+void NameImportFields(FileFormat& op, uint8_t kind) {
+  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
+  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
+}
+
 // Rolls back by the stored order: appended records are always the last ones stored, whatever
 // index the table shows.
 void TruncateTable(RecordTable* table, int count) {

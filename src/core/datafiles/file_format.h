@@ -99,12 +99,15 @@ using TFieldInfos = std::vector<FieldInfo>;
 int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos);
 // The canonical field names of a kind's layout, in layout order.
 void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
+// The fields an Excel or text import names: the account (not in a batch account-opening
+// document) and the amount.
+void NameImportFields(FileFormat& op, uint8_t kind);
 // Keeps the first `count` records of the table (all go when count <= 0).
 void TruncateTable(RecordTable* table, int count);
 // Drops a pending insertion or edit: a failed read must not leave one behind.
 void CancelPendingRecord(RecordTable* table);
-// What a failure shows: the error's own text, "未知错误." when it carries none. A damaged
-// Config.dat met on the way keeps its own message.
+// What a failure shows: ErrorTextOf (the error's own text, the unknown-error text when it
+// carries none). A damaged Config.dat met on the way keeps its own message.
 QString FailureTextOf(const std::exception& e);
 
 }  // namespace ordal

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <exception>
 #include <limits>
+#include <memory>
 #include <vector>
 
 #include "config/settings.h"
 #include "crypto/cipher_stream.h"
 #include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
+#include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
 #include "feedback/progress.h"
@@ -724,6 +726,26 @@ bool StandardFormat::DoWrite() {
     save.Commit();
   }
   return Status == kStatusOk;
+}
+
+const PortFormat& StandardFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("代发代扣数据文件");
+    d.ShortName = QStringLiteral("standard");
+    d.Filter = QStringLiteral(
+        "代发数据文件(*.agf)|*.agf|代扣数据文件(*.agk)|*.agk|代发代扣银行返回数据文件(*.agh)|*.agh|"
+        "批量开户数据文件(*.btk)|*.btk|批量开户银行返回数据文件(*.bth)|*.bth|"
+        "所有文件|*.agf;*.agk;*.agh;*.btk;*.bth");
+    d.Native = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    d.WriteKinds = d.ReadKinds;
+    d.Create = [](PortDirection, uint8_t, const PortSettings&) {
+      return std::unique_ptr<FileFormat>(std::make_unique<StandardFormat>());
+    };
+    return d;
+  }());
+  return format;
 }
 
 }  // namespace ordal

@@ -13,6 +13,8 @@ class QFile;
 
 namespace ordal {
 
+class PortFormat;
+
 // Return parts a data document can import: the succeeded records, the failed ones, or all.
 enum : int32_t { kReturnSucceeded = 0, kReturnFailed = 1, kReturnAll = 2 };
 
@@ -36,6 +38,9 @@ class StandardFormat : public FileFormat {
   // Whether the last 16 bytes of the open file are the MD5 of all bytes before them. The
   // file's position is kept.
   static bool VerifyChecksum(QFile& file);
+
+  // The system's own files, opened by 打开 and written by 保存.
+  static const PortFormat& Port();
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -12,10 +12,13 @@
 #include <array>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <utility>
 #include <vector>
 
+#include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
+#include "datafiles/standard_format.h"
 #include "datafiles/xml_file_stream.h"
 #include "feedback/import_report.h"
 #include "feedback/progress.h"
@@ -706,6 +709,22 @@ bool XmlFormat::DoRead() {
     HeaderValues() = std::move(header);
   }
   return true;
+}
+
+const PortFormat& XmlFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("XML格式数据文件");
+    d.ShortName = QStringLiteral("xml");
+    d.Filter = StandardFormat::Port().Filter();
+    d.Native = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    d.Create = [](PortDirection, uint8_t, const PortSettings&) {
+      return std::unique_ptr<FileFormat>(std::make_unique<XmlFormat>());
+    };
+    return d;
+  }());
+  return format;
 }
 
 }  // namespace ordal

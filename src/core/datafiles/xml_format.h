@@ -11,6 +11,8 @@
 
 namespace ordal {
 
+class PortFormat;
+
 // Reader of the older XML data files (all five kinds). Never writes: a file opened from XML
 // is saved in the standard format. The standard reader hands files that start with "<?xm"
 // to it and runs DoRead inside its own progress dialog.
@@ -23,6 +25,9 @@ class XmlFormat : public FileFormat {
   bool ReturnAsData = false;
   int32_t ReturnPart = 0;  // with ReturnAsData: 0 succeeded, 1 failed, 2 both
   XmlLimits Limits;
+
+  // The older files, under the same names as the standard ones: read, never written.
+  static const PortFormat& Port();
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "files/safe_save_group.h"
@@ -30,6 +31,28 @@ const char kNoWriteKind[] = "该文件类型不支持写入DBF文件.";
 const char kFilter[] = "DBF文件(*.dbf)|*.dbf";
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.Filter = text(kFilter);
+  c.DefaultExtension = QStringLiteral(".dbf");
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miDbfTo");
+    c.Caption = QStringLiteral("从旧版DBF文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData};
+    c.Title = QStringLiteral("读取DBF文件");
+    c.Options = {PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToDBF");
+    c.Caption = QStringLiteral("导出到旧版DBF文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    c.Title = QStringLiteral("写入DBF文件");
+    c.Options = {PortOption::FailedFile};
+  }
+  return c;
+}
 
 const QByteArray kName = QByteArrayLiteral("CO_NO");
 const QByteArray kAccount = QByteArrayLiteral("CO_ACNO");
@@ -64,6 +87,27 @@ QString DbfFormat::FindInFolder(const QString& folder, const QString& name) {
   return FindFileInFolder(folder, name);
 }
 
+const PortFormat& DbfFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("旧版DBF文件");
+    d.ShortName = QStringLiteral("dbf");
+    d.Filter = text(kFilter);
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<DbfFormat>();
+      op->SecondFileName = settings.SecondFileName;
+      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 bool DbfFormat::SelectReadFile() {
   if (FileKind == kPayrollReturn) {
     const std::optional<QString> chosen = CurrentPrompter().AskFolder(QStringLiteral("选择路径"));
@@ -80,10 +124,11 @@ bool DbfFormat::SelectReadFile() {
     SecondFileName = failed.isEmpty() ? folder + FailedFileName() : failed;
     return true;
   }
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取DBF文件");
-  info.Filter = text(kFilter);
-  info.DefaultExt = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -95,7 +140,7 @@ bool DbfFormat::SelectReadFile() {
 bool DbfFormat::SelectWriteFile() {
   if (FileKind == kPayrollReturn) {
     ReturnExportFileInfo info;
-    info.Title = QStringLiteral("写入DBF文件");
+    info.Title = command(PortDirection::Export).Title;
     info.Extension = QStringLiteral(".dbf");
     info.ExportSucc = PrimaryTable != nullptr;
     info.ExportFail = SecondaryTable != nullptr;
@@ -105,10 +150,11 @@ bool DbfFormat::SelectWriteFile() {
     ApplyReturnExportChoice(info, *this, SecondFileName);
     return true;
   }
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入DBF文件");
-  info.Filter = text(kFilter);
-  info.DefaultExt = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;

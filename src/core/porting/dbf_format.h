@@ -13,6 +13,7 @@
 namespace ordal {
 
 class DbfReader;
+class PortFormat;
 class RecordTable;
 class StagedRows;
 
@@ -25,6 +26,9 @@ class DbfFormat : public FileFormat {
   QString SecondFileName;  // the failed records of a return
   bool ChooseTables = false;
   QByteArray CurrencyCode;  // writes the old currency suffix of the accounts when set
+
+  // 从旧版DBF文件导入 and 导出到旧版DBF文件; also the bank's return pair that 打开其他 opens.
+  static const PortFormat& Port();
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -4,8 +4,10 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "porting/excel_batch_rules.h"
@@ -27,6 +29,28 @@ namespace {
 
 QString excelFilter() { return QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"); }
 
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.Filter = excelFilter();
+  c.DefaultExtension = QStringLiteral(".xls");
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miExcelTo");
+    c.Caption = QStringLiteral("从Excel文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
+    c.Title = QStringLiteral("读取Excel文件");
+    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToExcel");
+    c.Caption = QStringLiteral("导出到Excel文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    c.EveryDocument = true;
+    c.Title = QStringLiteral("写入Excel文件");
+  }
+  return c;
+}
+
 // The field a "name=value" line of the fields list names; -1 when there is none.
 int namedField(const RecordTable& table, const QList<QByteArray>* lines, const QByteArray& name) {
   if (!lines) return -1;
@@ -44,11 +68,36 @@ ExcelFormat::ExcelFormat() : FileFormat() {
   StartRow = 2;
 }
 
+const PortFormat& ExcelFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("Excel文件");
+    d.ShortName = QStringLiteral("excel");
+    d.Filter = excelFilter();
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kBatchData};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<ExcelFormat>();
+      if (direction == PortDirection::Import) {
+        op->StartRow = settings.StartRow;
+        op->StartCol = settings.StartColumn;
+        NameImportFields(*op, kind);
+      }
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 bool ExcelFormat::SelectReadFile() {
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取Excel文件");
-  info.Filter = excelFilter();
-  info.DefaultExt = QStringLiteral(".xls");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -60,10 +109,11 @@ bool ExcelFormat::SelectReadFile() {
 }
 
 bool ExcelFormat::SelectWriteFile() {
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入Excel文件");
-  info.Filter = excelFilter();
-  info.DefaultExt = QStringLiteral(".xls");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;

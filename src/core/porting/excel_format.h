@@ -12,11 +12,16 @@
 
 namespace ordal {
 
+class PortFormat;
+
 // Moves records between a document's tables and Excel workbooks: imports payroll,
 // withholding and batch account-opening sheets (.xlsx and .xls), exports every kind to .xlsx.
 class ExcelFormat : public FileFormat {
  public:
   ExcelFormat();
+
+  // 从Excel文件导入 and 导出到Excel文件.
+  static const PortFormat& Port();
 
   int32_t StartRow = 2;
   int32_t StartCol = 1;

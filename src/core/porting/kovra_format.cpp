@@ -8,9 +8,11 @@
 
 #include <algorithm>
 #include <limits>
+#include <memory>
 #include <optional>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "files/safe_save_group.h"
@@ -41,6 +43,59 @@ const QByteArray kOwnBank = QByteArrayLiteral("09");
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 [[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
+
+// The form's import and answer; the DBF form's filter differs by direction.
+PortCommand command(uint8_t form, PortDirection direction) {
+  static const char* const names[3][2] = {{"miKovraTo", "miToKovra"},
+                                          {"miKovraDelTo", "miToKovraDel"},
+                                          {"miKovraDBFTo", "miToKovraDBF"}};
+  static const char* const captions[3][2] = {{"从Kovra导入...", "导出到Kovra..."},
+                                             {"从Kovra变长导入...", "导出到Kovra变长..."},
+                                             {"从DBF导入...", "导出到DBF..."}};
+  form = std::min<uint8_t>(form, kKovraDbf);
+  const bool reading = direction == PortDirection::Import;
+  PortCommand c;
+  c.Direction = direction;
+  c.Name = QLatin1String(names[form][reading ? 0 : 1]);
+  c.Caption = u(captions[form][reading ? 0 : 1]);
+  c.Menu = u("深圳");
+  c.Section = reading ? 0 : 1;
+  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
+                            : std::vector<uint8_t>{kPayrollReturn};
+  c.Title = reading ? u("读取Kovra文件") : u("选择原始Kovra来盘文件");
+  switch (form) {
+    case kKovraFixed:
+      c.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
+      c.DefaultExtension = QStringLiteral(".ttl");
+      break;
+    case kKovraVariable:
+      c.Filter = u("Kovra变长汇总文件(*.txt)|*.txt");
+      c.DefaultExtension = QStringLiteral(".txt");
+      break;
+    default:
+      c.Filter = reading ? u("DBF文件(*.dbf)|*.dbf") : u("KovraDBF汇总文件(*.dbf)|*.dbf");
+      c.DefaultExtension = QStringLiteral(".dbf");
+      break;
+  }
+  if (!reading) c.Options = {PortOption::SourcePair};
+  return c;
+}
+
+PortFormat::Definition kovraDefinition(uint8_t form, const char* name, const char* shortName) {
+  PortFormat::Definition d;
+  d.Name = u(name);
+  d.ShortName = QLatin1String(shortName);
+  d.ReadKinds = {kPayrollData, kWithholdingData};
+  d.WriteKinds = {kPayrollReturn};
+  d.Commands = {command(form, PortDirection::Import), command(form, PortDirection::Export)};
+  d.Filter = d.Commands.front().Filter;
+  d.Create = [form](PortDirection, uint8_t, const PortSettings&) {
+    auto op = std::make_unique<KovraFormat>();
+    op->KovraForm = form;
+    return std::unique_ptr<FileFormat>(std::move(op));
+  };
+  return d;
+}
 
 QByteArray trimTrailingBlanks(QByteArray text) {
   qsizetype end = text.size();
@@ -259,38 +314,38 @@ QString KovraFormat::pairFile(const QString& name) const {
 
 // --- dialogs -----------------------------------------------------------------------------
 
-bool KovraFormat::askSummaryFile(const QString& title, bool forRead, const QString& dbfFilter) {
+const PortFormat& KovraFormat::FixedPort() {
+  static const PortFormat format(kovraDefinition(kKovraFixed, "Kovra", "kovra-fixed"));
+  return format;
+}
+
+const PortFormat& KovraFormat::VariablePort() {
+  static const PortFormat format(kovraDefinition(kKovraVariable, "Kovra变长", "kovra-variable"));
+  return format;
+}
+
+const PortFormat& KovraFormat::DbfPort() {
+  static const PortFormat format(kovraDefinition(kKovraDbf, "KovraDBF", "kovra-dbf"));
+  return format;
+}
+
+bool KovraFormat::askSummaryFile(bool forRead) {
+  const PortCommand c = command(KovraForm, forRead ? PortDirection::Import : PortDirection::Export);
   PortFileInfo info;
-  info.Title = title;
+  info.Title = c.Title;
   info.ForRead = forRead ? 1 : 0;
   info.Option = kPortFolderMode;
-  switch (KovraForm) {
-    case kKovraFixed:
-      info.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
-      info.DefaultExt = QStringLiteral(".ttl");
-      break;
-    case kKovraVariable:
-      info.Filter = u("Kovra变长汇总文件(*.txt)|*.txt");
-      info.DefaultExt = QStringLiteral(".txt");
-      break;
-    default:
-      info.Filter = dbfFilter;
-      info.DefaultExt = QStringLiteral(".dbf");
-      break;
-  }
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   // The document's records go only when the import is stored (DoRead sets ClearExisting).
   return true;
 }
 
-bool KovraFormat::SelectReadFile() {
-  return askSummaryFile(u("读取Kovra文件"), true, u("DBF文件(*.dbf)|*.dbf"));
-}
+bool KovraFormat::SelectReadFile() { return askSummaryFile(true); }
 
-bool KovraFormat::SelectWriteFile() {
-  return askSummaryFile(u("选择原始Kovra来盘文件"), false, u("KovraDBF汇总文件(*.dbf)|*.dbf"));
-}
+bool KovraFormat::SelectWriteFile() { return askSummaryFile(false); }
 
 // --- the frame ---------------------------------------------------------------------------
 

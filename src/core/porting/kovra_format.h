@@ -13,6 +13,7 @@
 namespace ordal {
 
 class DbfReader;
+class PortFormat;
 class RecordTable;
 class StagedRows;
 
@@ -62,6 +63,11 @@ class KovraFormat : public FileFormat {
  public:
   uint8_t KovraForm = kKovraFixed;
 
+  // The three forms under 深圳: imported into a data document, answered from a return.
+  static const PortFormat& FixedPort();
+  static const PortFormat& VariablePort();
+  static const PortFormat& DbfPort();
+
   bool DoRead() override;
   bool DoWrite() override;
   bool SelectReadFile() override;
@@ -102,8 +108,8 @@ class KovraFormat : public FileFormat {
   bool mobile_ = false;
 
  private:
-  // The summary-file dialog of the form in use; the DBF form's filter differs by direction.
-  bool askSummaryFile(const QString& title, bool forRead, const QString& dbfFilter);
+  // The summary-file dialog of the form in use.
+  bool askSummaryFile(bool forRead);
   // The amounts of a detail file as written, for the summary's total.
   struct DetailSum {
     Currency Sum;

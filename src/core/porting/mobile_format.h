@@ -4,12 +4,16 @@
 
 namespace ordal {
 
+class PortFormat;
+
 // The Shenzhen Mobile withholding pair: the fixed-width Kovra summary with a 47-byte detail
 // record whose name is also the record's text. It shares the Kovra pair's workers: the
 // import and the "_H" answer differ only in the detail layout and the summary's type test.
 class MobileFormat : public KovraFormat {
  public:
   MobileFormat();
+
+  static const PortFormat& Port();
 
   bool SelectReadFile() override;
   bool SelectWriteFile() override;

@@ -2,8 +2,10 @@
 
 #include <exception>
 #include <iterator>
+#include <memory>
 #include <vector>
 
+#include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "feedback/progress.h"
 #include "porting/staged_rows.h"
@@ -34,7 +36,45 @@ QString titleOf(const RecordTable& table, int field) {
   return title;
 }
 
+PortCommand command(uint8_t sourceKind) {
+  const bool payroll = sourceKind == kPayrollReturn;
+  PortCommand c;
+  c.Direction = PortDirection::Import;
+  c.Name = payroll ? QStringLiteral("miHuiPanTo") : QStringLiteral("miBatchTo");
+  c.Caption = payroll ? QStringLiteral("从银行返回数据文件导入...")
+                      : QStringLiteral("从批量开户文件导入...");
+  c.DocumentKinds = {kPayrollData, kWithholdingData};
+  c.SourceKind = sourceKind;
+  c.Title = QStringLiteral("读取回盘文件");
+  c.Filter = payroll ? QStringLiteral("代发代扣银行返回数据文件(*.agh)|*.agh")
+                     : QStringLiteral("批量开户银行返回数据文件(*.bth)|*.bth");
+  c.DefaultExtension = payroll ? QStringLiteral(".agh") : QStringLiteral(".bth");
+  c.Options = payroll ? std::vector<PortOption>{PortOption::ReturnPart, PortOption::ClearExisting}
+                      : std::vector<PortOption>{PortOption::ClearExisting};
+  return c;
+}
+
 }  // namespace
+
+const PortFormat& ReturnImportFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("银行返回数据文件");
+    d.ShortName = QStringLiteral("return");
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData};
+    d.Commands = {command(kPayrollReturn), command(kBatchReturn)};
+    d.Filter = d.Commands[0].Filter + QLatin1Char('|') + d.Commands[1].Filter;
+    d.Create = [](PortDirection, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<ReturnImportFormat>();
+      op->ReturnPart = settings.ReturnPart;
+      op->DocumentKind = kind;
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
 
 bool ReturnImportFormat::SelectReadFile() { return SelectReturnFile(*this, ReturnPart); }
 

@@ -8,6 +8,7 @@
 
 namespace ordal {
 
+class PortFormat;
 class RecordTable;
 class StagedRows;
 
@@ -21,6 +22,9 @@ class ReturnImportFormat : public FileFormat {
  public:
   int32_t ReturnPart = kReturnSucceeded;  // kind 2: the succeeded, the failed or all records
   uint8_t DocumentKind = kPayrollData;    // the receiving document's kind, 0 or 1
+
+  // 从银行返回数据文件导入 (".agh") and 从批量开户文件导入 (".bth").
+  static const PortFormat& Port();
 
   bool SelectReadFile() override;
   bool DoRead() override;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
@@ -27,6 +28,24 @@ namespace ordal {
 namespace {
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+PortCommand command(PortDirection direction) {
+  const bool reading = direction == PortDirection::Import;
+  PortCommand c;
+  c.Direction = direction;
+  c.Name = reading ? QStringLiteral("miSKTXTo") : QStringLiteral("miToSKTX");
+  c.Caption = reading ? u("从蛇口通讯导入...") : u("导出到蛇口通讯...");
+  c.Menu = u("深圳");
+  c.Section = 3;
+  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
+                            : std::vector<uint8_t>{kPayrollReturn};
+  c.Title = reading ? u("读取DBF文件") : u("选择原始来盘DBF文件目录");
+  c.Filter = u("DBF文件(*.dbf)|*.dbf");
+  c.DefaultExtension = QStringLiteral(".dbf");
+  c.Options = reading ? std::vector<PortOption>{PortOption::ClearExisting}
+                      : std::vector<PortOption>{PortOption::SourcePair, PortOption::FailedFile};
+  return c;
+}
 
 [[noreturn]] void raise(const QString& message) { throw OrdalError(message); }
 
@@ -62,12 +81,32 @@ struct SourceAccount {
 
 }  // namespace
 
+const PortFormat& ShekouFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = u("蛇口通讯");
+    d.ShortName = QStringLiteral("shekou");
+    d.ReadKinds = {kPayrollData, kWithholdingData};
+    d.WriteKinds = {kPayrollReturn};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Filter = d.Commands.front().Filter;
+    d.Create = [](PortDirection, uint8_t, const PortSettings& settings) {
+      auto op = std::make_unique<ShekouFormat>();
+      op->SecondFileName = settings.SecondFileName;
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 bool ShekouFormat::SelectReadFile() {
   if (FileKind > kWithholdingData) return false;
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = u("读取DBF文件");
-  info.Filter = u("DBF文件(*.dbf)|*.dbf");
-  info.DefaultExt = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -78,9 +117,10 @@ bool ShekouFormat::SelectReadFile() {
 
 bool ShekouFormat::SelectWriteFile() {
   if (FileKind != kPayrollReturn) return false;
+  const PortCommand c = command(PortDirection::Export);
   ReturnExportFileInfo info;
-  info.Title = u("选择原始来盘DBF文件目录");
-  info.Extension = QStringLiteral(".dbf");
+  info.Title = c.Title;
+  info.Extension = c.DefaultExtension;
   info.ExportSucc = PrimaryTable != nullptr;
   info.ExportFail = SecondaryTable != nullptr;
   info.ChooseTables = false;

@@ -7,6 +7,8 @@
 
 namespace ordal {
 
+class PortFormat;
+
 // The Shekou Communications DBF tables: the old-version layout with FEE_DATE, the record's
 // reference. Imports fill a payroll or withholding document; the answer of a return writes a
 // succeeded and a failed table beside the source data table "quelm.dbf", whose accounts it
@@ -14,6 +16,8 @@ namespace ordal {
 class ShekouFormat : public FileFormat {
  public:
   QString SecondFileName;  // the failed records' answer table
+
+  static const PortFormat& Port();
 
   bool DoRead() override;
   bool DoWrite() override;

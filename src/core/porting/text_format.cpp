@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
 #include "porting/text_decoding.h"
@@ -34,6 +35,31 @@ const char kCsvExtension[] = ".csv";
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
+
+PortCommand command(PortDirection direction) {
+  PortCommand c;
+  c.Direction = direction;
+  c.DefaultExtension = QString::fromLatin1(kTextExtension);
+  if (direction == PortDirection::Import) {
+    c.Name = QStringLiteral("miTextTo");
+    c.Caption = QStringLiteral("从文本文件导入...");
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
+    c.Title = QStringLiteral("读取Text文件");
+    c.Filter = text(kTextReadFilter);
+    c.Options = {PortOption::Separator, PortOption::ClearExisting};
+  } else {
+    c.Name = QStringLiteral("miToText");
+    c.Caption = QStringLiteral("导出到文本文件...");
+    c.Section = 1;
+    c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData};
+    // As offered since the first version: with an Excel import or an old DBF export.
+    c.EnabledWith = {QStringLiteral("miExcelTo"), QStringLiteral("miToDBF")};
+    c.Title = QStringLiteral("写入Text文件");
+    c.Filter = text(kTextFilter);
+    c.Options = {PortOption::Separator, PortOption::FailedFile};
+  }
+  return c;
+}
 
 // The columns written as a number with two decimals.
 bool isAmountColumn(const QString& title) {
@@ -81,13 +107,42 @@ void checkWritable(QByteArrayView value, char separator, int row, const QString&
 
 }  // namespace
 
+// --- the format ---------------------------------------------------------------------------
+
+const PortFormat& TextFormat::Port() {
+  static const PortFormat format([] {
+    PortFormat::Definition d;
+    d.Name = QStringLiteral("文本文件");
+    d.ShortName = QStringLiteral("text");
+    d.Filter = text(kTextReadFilter);
+    d.ChosenByExtension = true;
+    d.ReadKinds = {kPayrollData, kWithholdingData, kBatchData};
+    d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData};
+    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
+    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+      auto op = std::make_unique<TextFormat>();
+      // The file that names the values' form: the failed records' when it is the only one.
+      const QString& named =
+          settings.FileName.isEmpty() ? settings.SecondFileName : settings.FileName;
+      op->Separator = settings.Separator.value_or(IsCsvFile(named) ? ',' : '\t');
+      op->SecondFileName = settings.SecondFileName;
+      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
+      if (direction == PortDirection::Import) NameImportFields(*op, kind);
+      return std::unique_ptr<FileFormat>(std::move(op));
+    };
+    return d;
+  }());
+  return format;
+}
+
 // --- choosing the files -----------------------------------------------------------------
 
 bool TextFormat::SelectReadFile() {
+  const PortCommand c = command(PortDirection::Import);
   PortFileInfo info;
-  info.Title = QStringLiteral("读取Text文件");
-  info.Filter = text(kTextReadFilter);
-  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 1;
   info.Option = 0;
   if (!AskPortFile(info)) return false;
@@ -102,7 +157,7 @@ bool TextFormat::SelectReadFile() {
 bool TextFormat::SelectWriteFile() {
   if (FileKind == kPayrollReturn) {
     ReturnExportFileInfo info;
-    info.Title = QStringLiteral("写入Text文件");
+    info.Title = command(PortDirection::Export).Title;
     info.Extension = QString::fromLatin1(kTextExtension);
     info.ExportSucc = PrimaryTable != nullptr;
     info.ExportFail = SecondaryTable != nullptr;
@@ -113,10 +168,11 @@ bool TextFormat::SelectWriteFile() {
     Separator = info.Separator;
     return true;
   }
+  const PortCommand c = command(PortDirection::Export);
   PortFileInfo info;
-  info.Title = QStringLiteral("写入Text文件");
-  info.Filter = text(kTextFilter);
-  info.DefaultExt = QString::fromLatin1(kTextExtension);
+  info.Title = c.Title;
+  info.Filter = c.Filter;
+  info.DefaultExt = c.DefaultExtension;
   info.ForRead = 0;
   info.Option = 0;
   if (!AskPortFile(info)) return false;

@@ -10,6 +10,8 @@
 
 namespace ordal {
 
+class PortFormat;
+
 // Delimited text files, one record per line, no header line: import into the data documents
 // (kinds 0, 1 and 3) and export of those and of the payroll return (kind 2, its succeeded and
 // failed records into two files). Every value is followed by the separator.
@@ -23,6 +25,9 @@ class TextFormat : public FileFormat {
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
   bool ChooseTables = false;
+
+  // 从文本文件导入 and 导出到文本文件.
+  static const PortFormat& Port();
 
   bool SelectReadFile() override;
   bool SelectWriteFile() override;

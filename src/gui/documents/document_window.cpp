@@ -222,13 +222,13 @@ bool DocumentWindow::DoPaste() {
   RecordTable* table = GetDataSet();
   const int kind = ClipboardKind();
   if (table == nullptr || kind < 0) return false;
-  const QMimeData* clip = QGuiApplication::clipboard()->mimeData();
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
   ClipboardRows::Rows rows;
-  if (clip != nullptr && clip->hasHtml())
-    if (std::optional<ClipboardRows::Rows> cells = ClipboardRows::FromHtml(clip->html()))
+  if (mime != nullptr && mime->hasHtml())
+    if (std::optional<ClipboardRows::Rows> cells = ClipboardRows::FromHtml(mime->html()))
       rows = std::move(*cells);
-  if (rows.empty() && clip != nullptr && clip->hasText())
-    rows = ClipboardRows::FromTabText(clip->text());
+  if (rows.empty() && mime != nullptr && mime->hasText())
+    rows = ClipboardRows::FromTabText(mime->text());
   const bool any = std::any_of(rows.begin(), rows.end(), [](const QStringList& row) {
     return std::any_of(row.begin(), row.end(),
                        [](const QString& c) { return !c.trimmed().isEmpty(); });

@@ -9,7 +9,9 @@
 #include <QValidator>
 
 #include <limits>
+#include <memory>
 
+#include "datafiles/port_format.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
@@ -505,10 +507,9 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
 }
 
 bool PayrollWindow::importReturn(int kind) {
-  ReturnImportFormat op;
-  op.FileKind = uint8_t(kind);
-  op.DocumentKind = LaiPanKind();
-  return RunStagedImport(*this, table_, op);
+  const std::unique_ptr<FileFormat> op =
+      ReturnImportFormat::Port().NewReader(LaiPanKind(), PortSettings(), uint8_t(kind));
+  return RunStagedImport(*this, table_, *op);
 }
 
 bool PayrollWindow::DoImportReturn() { return importReturn(kPayrollReturn); }

@@ -3,6 +3,9 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include <memory>
+
+#include "datafiles/port_format.h"
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
@@ -30,9 +33,19 @@ void openExternally(const QString& fileName) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-void nameFields(FileFormat& op, uint8_t kind) {
-  if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
-  op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));
+// The options are asked for by the format's own dialog, once the operator is made.
+bool importWith(const PortFormat& format, DocumentWindow& window, RecordTable& table,
+                uint8_t kind) {
+  const std::unique_ptr<FileFormat> op = format.NewReader(kind, PortSettings());
+  return RunStagedImport(window, table, *op);
+}
+
+std::unique_ptr<FileFormat> writerFor(const PortFormat& format, RecordTable* primary,
+                                      RecordTable* secondary, uint8_t kind) {
+  std::unique_ptr<FileFormat> op = format.NewWriter(kind, PortSettings());
+  op->PrimaryTable = primary;
+  op->SecondaryTable = secondary;
+  return op;
 }
 
 bool writeWith(FileFormat& op) {
@@ -46,10 +59,7 @@ bool writeWith(FileFormat& op) {
 void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move(opener); }
 
 bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  ExcelFormat op;
-  op.FileKind = kind;
-  nameFields(op, kind);
-  return RunStagedImport(window, table, op);
+  return importWith(ExcelFormat::Port(), window, table, kind);
 }
 
 bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
@@ -57,51 +67,33 @@ bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
   PasteFormat op;
   op.FileKind = kind;
   op.Rows = rows;
-  nameFields(op, kind);
+  NameImportFields(op, kind);
   return RunStagedImport(window, table, op, QStringLiteral("粘贴"));
 }
 
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  DbfFormat op;
-  op.FileKind = kind;
-  return RunStagedImport(window, table, op);
+  return importWith(DbfFormat::Port(), window, table, kind);
 }
 
 bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  TextFormat op;
-  op.FileKind = kind;
-  nameFields(op, kind);
-  return RunStagedImport(window, table, op);
+  return importWith(TextFormat::Port(), window, table, kind);
 }
 
 bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  ExcelFormat op;
-  op.PrimaryTable = primary;
-  op.SecondaryTable = secondary;
-  op.FileKind = kind;
-  if (!writeWith(op)) return false;
+  const std::unique_ptr<FileFormat> op = writerFor(ExcelFormat::Port(), primary, secondary, kind);
+  if (!writeWith(*op)) return false;
   if (CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
                                MsgButtons::YesNo) == MsgResult::Yes)
-    openExternally(op.FileName);
+    openExternally(op->FileName);
   return true;
 }
 
 bool ExportOldDbfFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  DbfFormat op;
-  op.PrimaryTable = primary;
-  op.SecondaryTable = secondary;
-  op.FileKind = kind;
-  op.ChooseTables = kind == kPayrollReturn;
-  return writeWith(op);
+  return writeWith(*writerFor(DbfFormat::Port(), primary, secondary, kind));
 }
 
 bool ExportTextFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  TextFormat op;
-  op.PrimaryTable = primary;
-  op.SecondaryTable = secondary;
-  op.FileKind = kind;
-  op.ChooseTables = kind == kPayrollReturn;
-  return writeWith(op);
+  return writeWith(*writerFor(TextFormat::Port(), primary, secondary, kind));
 }
 
 }  // namespace ordal

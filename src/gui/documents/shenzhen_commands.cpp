@@ -1,5 +1,9 @@
 #include "documents/shenzhen_commands.h"
 
+#include <memory>
+
+#include "datafiles/port_format.h"
+
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
 #include "porting/kovra_format.h"
@@ -15,59 +19,55 @@ namespace {
 
 // Read into a staging table, reviewed, and only then stored: a failed or cancelled import
 // leaves the window's records and total alike.
-template <class Opr>
-bool importInto(DocumentWindow& window, RecordTable& table, uint8_t kind, Opr& op) {
-  op.FileKind = kind;
-  return RunStagedImport(window, table, op);
+bool importWith(const PortFormat& format, DocumentWindow& window, RecordTable& table, uint8_t kind,
+                HeaderValues* header) {
+  const std::unique_ptr<FileFormat> op = format.NewReader(kind, PortSettings());
+  if (!RunStagedImport(window, table, *op)) return false;
+  if (header) *header = op->HeaderValues();
+  return true;
 }
 
-bool answerWith(FileFormat& op, RecordTable* succeeded, RecordTable* failed) {
-  op.PrimaryTable = succeeded;
-  op.SecondaryTable = failed;
-  op.FileKind = kPayrollReturn;
-  if (!op.SelectWriteFile()) return false;
-  op.Write();
-  return op.Status == kStatusOk;
+bool answerWith(const PortFormat& format, RecordTable* succeeded, RecordTable* failed) {
+  const std::unique_ptr<FileFormat> op = format.NewWriter(kPayrollReturn, PortSettings());
+  op->PrimaryTable = succeeded;
+  op->SecondaryTable = failed;
+  if (!op->SelectWriteFile()) return false;
+  op->Write();
+  return op->Status == kStatusOk;
+}
+
+const PortFormat& kovraPort(uint8_t form) {
+  return form == kKovraVariable ? KovraFormat::VariablePort()
+         : form == kKovraDbf    ? KovraFormat::DbfPort()
+                                : KovraFormat::FixedPort();
 }
 
 }  // namespace
 
 bool ImportKovraInto(DocumentWindow& window, RecordTable& table, uint8_t kind, uint8_t form,
                      HeaderValues& header) {
-  KovraFormat op;
-  op.KovraForm = form;
-  if (!importInto(window, table, kind, op)) return false;
-  header = op.HeaderValues();
-  return true;
+  return importWith(kovraPort(form), window, table, kind, &header);
 }
 
 bool ImportMobileInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
                       HeaderValues& header) {
-  MobileFormat op;
-  if (!importInto(window, table, kind, op)) return false;
-  header = op.HeaderValues();
-  return true;
+  return importWith(MobileFormat::Port(), window, table, kind, &header);
 }
 
 bool ImportShekouInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  ShekouFormat op;
-  return importInto(window, table, kind, op);
+  return importWith(ShekouFormat::Port(), window, table, kind, nullptr);
 }
 
 bool ExportKovraFrom(RecordTable* succeeded, RecordTable* failed, uint8_t form) {
-  KovraFormat op;
-  op.KovraForm = form;
-  return answerWith(op, succeeded, failed);
+  return answerWith(kovraPort(form), succeeded, failed);
 }
 
 bool ExportMobileFrom(RecordTable* succeeded, RecordTable* failed) {
-  MobileFormat op;
-  return answerWith(op, succeeded, failed);
+  return answerWith(MobileFormat::Port(), succeeded, failed);
 }
 
 bool ExportShekouFrom(RecordTable* succeeded, RecordTable* failed) {
-  ShekouFormat op;
-  return answerWith(op, succeeded, failed);
+  return answerWith(ShekouFormat::Port(), succeeded, failed);
 }
 
 }  // namespace ordal

@@ -15,11 +15,14 @@
 
 #include <algorithm>
 
+#include "datafiles/port_format.h"
 #include "feedback/prompter.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_problem_model.h"
+#include "porting/excel_format.h"
 #include "porting/xlsx_writer.h"
 #include "text/ordal_error.h"
+#include "widgets/file_filters.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -236,8 +239,8 @@ void ImportReviewDialog::WriteWorkbook(const QString& fileName) const {
 void ImportReviewDialog::ExportToExcel() {
   if (filter_->rowCount() == 0) return;
   const QString suggested = QDir::home().filePath(QStringLiteral("导入问题清单.xlsx"));
-  const std::optional<QString> chosen =
-      CurrentPrompter().AskSaveFile(QStringLiteral("Excel文件(*.xlsx)|*.xlsx"), suggested);
+  const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(
+      FilterEntryFor(ExcelFormat::Port().Filter(), QStringLiteral(".xlsx")), suggested);
   if (!chosen || chosen->trimmed().isEmpty()) return;
   const QString target = QDir::toNativeSeparators(*chosen);
   if (!chosen->endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {

@@ -1,7 +1,7 @@
 #include "formats/port_dialog.h"
 
-#include <QApplication>
 #include <QButtonGroup>
+#include <QCoreApplication>
 #include <QDir>
 #include <QFocusEvent>
 #include <QGridLayout>
@@ -14,12 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "documents/document_window.h"
 #include "feedback/prompter.h"
 #include "formats/return_export_dialog.h"
-#include "shell/main_window.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
+#include "widgets/separator_box.h"
 
 namespace ordal {
 
@@ -27,16 +26,12 @@ namespace {
 
 constexpr int kDialogHeight = 300;
 
-// Whether the main window's active document is a batch account-opening data window.
-bool BatchDataWindowActive() {
-  for (QWidget* top : QApplication::topLevelWidgets()) {
-    if (auto* main = qobject_cast<MainWindow*>(top)) {
-      DocumentWindow* active = main->ActiveChild();
-      return active != nullptr && active->WindowClass() == WindowKind::BatchOpening;
-    }
-  }
-  return false;
+std::function<bool()>& templateHintQuery() {
+  static std::function<bool()> query;
+  return query;
 }
+
+bool templateHintShown() { return templateHintQuery() && templateHintQuery()(); }
 
 void Uncheck(QButtonGroup* group) {
   group->setExclusive(false);
@@ -105,22 +100,12 @@ void PortDialog::buildForm() {
   rbClearData->setChecked(true);
   layout->addWidget(gbOption, 2, 0);
 
-  gbSeparator = new QGroupBox(QStringLiteral("文本文件分隔符"), area);
-  auto* separatorLayout = new QGridLayout(gbSeparator);
-  separators_ = new QButtonGroup(this);
-  auto separator = [&](const QString& caption, const char* name, int row, int column) {
-    auto* button = new QRadioButton(caption, gbSeparator);
-    button->setObjectName(QLatin1String(name));
-    separators_->addButton(button);
-    separatorLayout->addWidget(button, row, column);
-    return button;
-  };
-  rbTab = separator(QStringLiteral("制表符(TAB)"), "rbTab", 0, 0);
-  rbComma = separator(QStringLiteral("逗号(\" , \")"), "rbComma", 0, 1);
-  rbSemicolon = separator(QStringLiteral("分号(\" ; \")"), "rbSemicolon", 1, 0);
-  rbVLine = separator(QStringLiteral("竖线(\" | \")"), "rbVLine", 1, 1);
-  separatorLayout->setRowStretch(2, 1);
-  rbTab->setChecked(true);
+  gbSeparator = new SeparatorBox(area);
+  static_cast<QGridLayout*>(gbSeparator->layout())->setRowStretch(2, 1);
+  rbTab = gbSeparator->rbTab;
+  rbComma = gbSeparator->rbComma;
+  rbSemicolon = gbSeparator->rbSemicolon;
+  rbVLine = gbSeparator->rbVLine;
   layout->addWidget(gbSeparator, 2, 1);
 
   // The row/column and return-part groups take the separator group's place.
@@ -170,17 +155,14 @@ void PortDialog::setUp() {
   if (rowColumnMode_) {
     gbSeparator->hide();
     gbRowCol->show();
-    lblPlate->setVisible(BatchDataWindowActive());
+    lblPlate->setVisible(templateHintShown());
   }
   returnPartMode_ = IsReturnPartMode(info_);
   if (returnPartMode_) {
     gbSeparator->hide();
     gbOption2->show();
   }
-  if (!IsTextExtension(info_.DefaultExt)) {
-    Uncheck(separators_);
-    for (QAbstractButton* button : separators_->buttons()) button->setEnabled(false);
-  }
+  if (!IsTextExtension(info_.DefaultExt)) gbSeparator->Withdraw();
   if (IsFolderMode(info_)) {
     rbClearData->setChecked(true);
     rbClearData->setEnabled(false);
@@ -188,8 +170,7 @@ void PortDialog::setUp() {
     gbSeparator->setEnabled(false);
     if (IsTextExtension(info_.DefaultExt)) {
       // Folder pairs of text files are always bar-separated.
-      rbVLine->setChecked(true);
-      for (QAbstractButton* button : separators_->buttons()) button->setEnabled(false);
+      gbSeparator->Fix('|');
     }
   }
 }
@@ -208,13 +189,7 @@ void PortDialog::showEvent(QShowEvent* event) {
   DialogBase::showEvent(event);
 }
 
-char PortDialog::GetSeparator() const {
-  if (rbTab->isChecked()) return '\t';
-  if (rbComma->isChecked()) return ',';
-  if (rbSemicolon->isChecked()) return ';';
-  if (rbVLine->isChecked()) return '|';
-  return kNoSeparator;
-}
+char PortDialog::GetSeparator() const { return gbSeparator->Separator(); }
 
 void PortDialog::btnFileClick() {
   Prompter& prompter = CurrentPrompter();
@@ -289,6 +264,8 @@ bool ShowPortDialog(PortFileInfo& info) {
   dialog.ReadAnswer(info);
   return true;
 }
+
+void SetTemplateHintQuery(std::function<bool()> query) { templateHintQuery() = std::move(query); }
 
 void InstallPortDialogs() {
   SetPortDialog(ShowPortDialog);

@@ -1,7 +1,10 @@
 #pragma once
 
+#include <functional>
+
 #include "datafiles/port_file_info.h"
 #include "widgets/dialog_base.h"
+#include "widgets/separator_box.h"
 
 class QButtonGroup;
 class QGroupBox;
@@ -33,7 +36,7 @@ class PortDialog : public DialogBase {
   QGroupBox* gbOption = nullptr;
   QRadioButton* rbClearData = nullptr;
   QRadioButton* rbReserveData = nullptr;
-  QGroupBox* gbSeparator = nullptr;
+  SeparatorBox* gbSeparator = nullptr;
   QRadioButton* rbTab = nullptr;
   QRadioButton* rbComma = nullptr;
   QRadioButton* rbSemicolon = nullptr;
@@ -64,13 +67,16 @@ class PortDialog : public DialogBase {
   bool returnPartMode_ = false;
   bool fitted_ = false;
   int exitChecks_ = 0;  // the latest queued check of a row or column box
-  QButtonGroup* separators_ = nullptr;
   QButtonGroup* clearKeep_ = nullptr;
 };
 
 // Runs PortDialog over the record: true and the out fields filled on 确定; false and the record
 // unchanged otherwise.
 bool ShowPortDialog(PortFileInfo& info);
+
+// Whether an Excel import's dialog shows the hint to use the template: the shell answers it by
+// the active document (a batch account-opening one); without an answer it is not shown.
+void SetTemplateHintQuery(std::function<bool()> query);
 
 // Puts ShowPortDialog and ShowReturnExportDialog behind AskPortFile and AskReturnExportFiles.
 void InstallPortDialogs();

@@ -14,6 +14,7 @@
 
 #include "feedback/prompter.h"
 #include "widgets/qt_prompter.h"
+#include "widgets/separator_box.h"
 
 namespace ordal {
 
@@ -71,21 +72,11 @@ void ReturnExportDialog::buildForm() {
   optionLayout->addStretch(1);
   groups->addWidget(options);
 
-  gbSeparator = new QGroupBox(QStringLiteral("文本文件分隔符"), area);
-  auto* separatorLayout = new QGridLayout(gbSeparator);
-  separators_ = new QButtonGroup(this);
-  auto separator = [&](const QString& caption, const char* name, int row, int column) {
-    auto* button = new QRadioButton(caption, gbSeparator);
-    button->setObjectName(QLatin1String(name));
-    separators_->addButton(button);
-    separatorLayout->addWidget(button, row, column);
-    return button;
-  };
-  rbTab = separator(QStringLiteral("制表符(TAB)"), "rbTab", 0, 0);
-  rbComma = separator(QStringLiteral("逗号(\" , \")"), "rbComma", 0, 1);
-  rbSemicolon = separator(QStringLiteral("分号(\" ; \")"), "rbSemicolon", 1, 0);
-  rbVLine = separator(QStringLiteral("竖线(\" | \")"), "rbVLine", 1, 1);
-  rbTab->setChecked(true);
+  gbSeparator = new SeparatorBox(area);
+  rbTab = gbSeparator->rbTab;
+  rbComma = gbSeparator->rbComma;
+  rbSemicolon = gbSeparator->rbSemicolon;
+  rbVLine = gbSeparator->rbVLine;
   groups->addWidget(gbSeparator, 1);
   layout->addLayout(groups, 3, 0, 1, 2);
   layout->setRowStretch(4, 1);
@@ -124,23 +115,10 @@ void ReturnExportDialog::setUp() {
     }
     btnOk->setEnabled(info_.ExportSucc || info_.ExportFail);
   }
-  if (!IsTextExtension(info_.Extension)) {
-    separators_->setExclusive(false);
-    for (QAbstractButton* button : separators_->buttons()) {
-      button->setChecked(false);
-      button->setEnabled(false);
-    }
-    separators_->setExclusive(true);
-  }
+  if (!IsTextExtension(info_.Extension)) gbSeparator->Withdraw();
 }
 
-char ReturnExportDialog::GetSeparator() const {
-  if (rbTab->isChecked()) return '\t';
-  if (rbComma->isChecked()) return ',';
-  if (rbSemicolon->isChecked()) return ';';
-  if (rbVLine->isChecked()) return '|';
-  return kNoSeparator;
-}
+char ReturnExportDialog::GetSeparator() const { return gbSeparator->Separator(); }
 
 void ReturnExportDialog::btnDirClick() {
   if (const std::optional<QString> folder =

@@ -2,6 +2,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "widgets/dialog_base.h"
+#include "widgets/separator_box.h"
 
 class QButtonGroup;
 class QCheckBox;
@@ -30,7 +31,7 @@ class ReturnExportDialog : public DialogBase {
   QLineEdit* EditFailFile = nullptr;
   QCheckBox* ckSucc = nullptr;
   QCheckBox* ckFail = nullptr;
-  QGroupBox* gbSeparator = nullptr;
+  SeparatorBox* gbSeparator = nullptr;
   QRadioButton* rbTab = nullptr;
   QRadioButton* rbComma = nullptr;
   QRadioButton* rbSemicolon = nullptr;
@@ -48,7 +49,6 @@ class ReturnExportDialog : public DialogBase {
   void setUp();
 
   ReturnExportFileInfo info_;
-  QButtonGroup* separators_ = nullptr;
 };
 
 // Runs ReturnExportDialog over the record: true and the out fields filled on 确定.

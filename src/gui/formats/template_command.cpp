@@ -6,10 +6,13 @@
 
 #include <optional>
 
+#include "datafiles/port_format.h"
 #include "feedback/prompter.h"
 #include "files/safe_save.h"
+#include "porting/excel_format.h"
 #include "porting/excel_template.h"
 #include "text/ordal_error.h"
+#include "widgets/file_filters.h"
 
 namespace ordal {
 
@@ -26,7 +29,8 @@ bool SaveImportTemplate(int kind, const QString& dataFolder) {
   if (name.isEmpty()) return false;
   const QString source = QDir(dataFolder).filePath(name);
   const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(
-      QStringLiteral("Excel文件(*.xlsx)|*.xlsx"), QDir::home().filePath(name));
+      FilterEntryFor(ExcelFormat::Port().Filter(), QStringLiteral(".xlsx")),
+      QDir::home().filePath(name));
   if (!chosen || chosen->trimmed().isEmpty()) return false;
   const QString& target = *chosen;
   const QString shown = QDir::toNativeSeparators(target);

@@ -23,10 +23,13 @@
 #include <QUrl>
 
 #include "config/app_paths.h"
+#include "datafiles/standard_format.h"
 #include "dialogs/about_dialog.h"
 #include "documents/document_window.h"
 #include "feedback/prompter.h"
+#include "formats/port_dialog.h"
 #include "formats/template_command.h"
+#include "porting/format_registry.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/help_window.h"
@@ -86,12 +89,7 @@ QString SamePathKey(const QString& fileName) {
 
 }  // namespace
 
-QString OpenDialogFilter() {
-  return QStringLiteral(
-      "代发数据文件(*.agf)|*.agf|代扣数据文件(*.agk)|*.agk|代发代扣银行返回数据文件(*.agh)|*.agh|"
-      "批量开户数据文件(*.btk)|*.btk|批量开户银行返回数据文件(*.bth)|*.bth|"
-      "所有文件|*.agf;*.agk;*.agh;*.btk;*.bth");
-}
+QString OpenDialogFilter() { return StandardFormat::Port().Filter(); }
 
 int KindOfOpenEntry(int entry) {
   switch (entry) {
@@ -104,6 +102,22 @@ int KindOfOpenEntry(int entry) {
     case 4:
       return kBatchData;
     case 5:
+      return kBatchReturn;
+    default:
+      return kKindUndecided;
+  }
+}
+
+// The kind of document a window shows, as the formats' commands name the documents they serve.
+uint8_t DocumentKindOf(WindowKind sort) {
+  switch (sort) {
+    case WindowKind::Payroll:
+      return kPayrollData;  // withholding documents are offered the same commands
+    case WindowKind::PayrollReturn:
+      return kPayrollReturn;
+    case WindowKind::BatchOpening:
+      return kBatchData;
+    case WindowKind::BatchReturn:
       return kBatchReturn;
     default:
       return kKindUndecided;
@@ -141,9 +155,14 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent) {
   createStatusBar();
   UpdateActions();
   qApp->installEventFilter(this);
+  SetTemplateHintQuery([this] {
+    DocumentWindow* active = ActiveChild();
+    return active != nullptr && active->WindowClass() == WindowKind::BatchOpening;
+  });
 }
 
 MainWindow::~MainWindow() {
+  SetTemplateHintQuery({});
   // The document windows outlive this object's own part of the destruction (they go with
   // the area, as QWidget children): none of their signals may reach it any more.
   for (QObject* child : area_->findChildren<QObject*>())
@@ -153,8 +172,13 @@ MainWindow::~MainWindow() {
 
 QAction* MainWindow::command(const QString& caption, const char* name, const QString& icon,
                              const QKeySequence& shortcut) {
+  return command(caption, QLatin1String(name), icon, shortcut);
+}
+
+QAction* MainWindow::command(const QString& caption, const QString& name, const QString& icon,
+                             const QKeySequence& shortcut) {
   auto* action = new QAction(caption, this);
-  action->setObjectName(QLatin1String(name));
+  action->setObjectName(name);
   if (!icon.isEmpty()) action->setIcon(CommandIcon(icon));
   if (!shortcut.isEmpty()) action->setShortcut(shortcut);
   action->setToolTip(HintOf(caption));
@@ -231,43 +255,7 @@ void MainWindow::createActions() {
 
   actDownPlate = command(QStringLiteral("下载导入文件模板"), "actDownPlate");
   connect(actDownPlate, &QAction::triggered, this, &MainWindow::downloadTemplate);
-  miExcelTo = command(QStringLiteral("从Excel文件导入..."), "miExcelTo");
-  miDbfTo = command(QStringLiteral("从旧版DBF文件导入..."), "miDbfTo");
-  miHuiPanTo = command(QStringLiteral("从银行返回数据文件导入..."), "miHuiPanTo");
-  miBatchTo = command(QStringLiteral("从批量开户文件导入..."), "miBatchTo");
-  miTextTo = command(QStringLiteral("从文本文件导入..."), "miTextTo");
-  miToExcel = command(QStringLiteral("导出到Excel文件..."), "miToExcel");
-  miToDBF = command(QStringLiteral("导出到旧版DBF文件..."), "miToDBF");
-  miToText = command(QStringLiteral("导出到文本文件..."), "miToText");
-  route(miExcelTo, &DocumentWindow::DoImportExcel);
-  route(miDbfTo, &DocumentWindow::DoImportOldDBF);
-  route(miHuiPanTo, &DocumentWindow::DoImportReturn);
-  route(miBatchTo, &DocumentWindow::DoImportBatch);
-  route(miTextTo, &DocumentWindow::DoImportText);
-  route(miToExcel, &DocumentWindow::DoExportExcel);
-  route(miToDBF, &DocumentWindow::DoExportOldDBF);
-  route(miToText, &DocumentWindow::DoExportText);
-
-  miKovraTo = command(QStringLiteral("从Kovra导入..."), "miKovraTo");
-  miKovraDelTo = command(QStringLiteral("从Kovra变长导入..."), "miKovraDelTo");
-  miKovraDBFTo = command(QStringLiteral("从DBF导入..."), "miKovraDBFTo");
-  miToKovra = command(QStringLiteral("导出到Kovra..."), "miToKovra");
-  miToKovraDel = command(QStringLiteral("导出到Kovra变长..."), "miToKovraDel");
-  miToKovraDBF = command(QStringLiteral("导出到DBF..."), "miToKovraDBF");
-  miSZYDTo = command(QStringLiteral("从深圳移动导入..."), "miSZYDTo");
-  miToSZYD = command(QStringLiteral("导出到深圳移动..."), "miToSZYD");
-  miSKTXTo = command(QStringLiteral("从蛇口通讯导入..."), "miSKTXTo");
-  miToSKTX = command(QStringLiteral("导出到蛇口通讯..."), "miToSKTX");
-  route(miKovraTo, &DocumentWindow::DoImportKovra);
-  route(miKovraDelTo, &DocumentWindow::DoImportKovraVar);
-  route(miKovraDBFTo, &DocumentWindow::DoImportKovraDBF);
-  route(miToKovra, &DocumentWindow::DoExportKovra);
-  route(miToKovraDel, &DocumentWindow::DoExportKovraVar);
-  route(miToKovraDBF, &DocumentWindow::DoExportKovraDBF);
-  route(miSZYDTo, &DocumentWindow::DoImportSZYD);
-  route(miToSZYD, &DocumentWindow::DoExportSZYD);
-  route(miSKTXTo, &DocumentWindow::DoImportSKTX);
-  route(miToSKTX, &DocumentWindow::DoExportSKTX);
+  createPortActions();
 
   miFileAsso = command(QStringLiteral("文件关联..."), "miFileAsso");
   connect(miFileAsso, &QAction::triggered, this,
@@ -289,6 +277,57 @@ void MainWindow::createActions() {
   HelpWindow::InstallShortcut();
   miAbout = command(QStringLiteral("关于..."), "miAbout");
   connect(miAbout, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+void MainWindow::createPortActions() {
+  // The document operation of each command; a command without one stays disabled.
+  static const struct {
+    const char* name;
+    BoolOperation operation;
+  } operations[] = {
+      {"miExcelTo", &DocumentWindow::DoImportExcel},
+      {"miDbfTo", &DocumentWindow::DoImportOldDBF},
+      {"miHuiPanTo", &DocumentWindow::DoImportReturn},
+      {"miBatchTo", &DocumentWindow::DoImportBatch},
+      {"miTextTo", &DocumentWindow::DoImportText},
+      {"miToExcel", &DocumentWindow::DoExportExcel},
+      {"miToDBF", &DocumentWindow::DoExportOldDBF},
+      {"miToText", &DocumentWindow::DoExportText},
+      {"miKovraTo", &DocumentWindow::DoImportKovra},
+      {"miKovraDelTo", &DocumentWindow::DoImportKovraVar},
+      {"miKovraDBFTo", &DocumentWindow::DoImportKovraDBF},
+      {"miToKovra", &DocumentWindow::DoExportKovra},
+      {"miToKovraDel", &DocumentWindow::DoExportKovraVar},
+      {"miToKovraDBF", &DocumentWindow::DoExportKovraDBF},
+      {"miSZYDTo", &DocumentWindow::DoImportSZYD},
+      {"miToSZYD", &DocumentWindow::DoExportSZYD},
+      {"miSKTXTo", &DocumentWindow::DoImportSKTX},
+      {"miToSKTX", &DocumentWindow::DoExportSKTX},
+  };
+  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
+    QAction* action = command(entry.Command->Caption, entry.Command->Name);
+    portActions_.push_back({action, entry.Command});
+    for (const auto& o : operations)
+      if (entry.Command->Name == QLatin1String(o.name)) route(action, o.operation);
+  }
+}
+
+QAction* MainWindow::PortCommandAction(const QString& name) const {
+  for (const PortAction& port : portActions_)
+    if (port.command->Name == name) return port.action;
+  return nullptr;
+}
+
+QMenu* MainWindow::subMenu(QMenu* parent, const QString& title) {
+  for (QMenu* menu : parent->findChildren<QMenu*>(QString(), Qt::FindDirectChildrenOnly))
+    if (menu->title() == title) return menu;
+  parent->addSeparator();
+  QMenu* menu = parent->addMenu(title);
+  if (title == QStringLiteral("深圳")) {
+    miShenZhen = menu;
+    menu->setObjectName(QStringLiteral("miShenZhen"));
+  }
+  return menu;
 }
 
 void MainWindow::createMenus() {
@@ -333,31 +372,18 @@ void MainWindow::createMenus() {
 
   QMenu* porting = menuBar()->addMenu(QStringLiteral("导入导出(&P)"));
   porting->addAction(actDownPlate);
-  porting->addAction(miExcelTo);
-  porting->addAction(miDbfTo);
-  porting->addAction(miHuiPanTo);
-  porting->addAction(miBatchTo);
-  porting->addAction(miTextTo);
-  porting->addSeparator();
-  porting->addAction(miToExcel);
-  porting->addAction(miToDBF);
-  porting->addAction(miToText);
-  porting->addSeparator();
-  miShenZhen = porting->addMenu(QStringLiteral("深圳"));
-  miShenZhen->setObjectName(QStringLiteral("miShenZhen"));
-  miShenZhen->addAction(miKovraTo);
-  miShenZhen->addAction(miKovraDelTo);
-  miShenZhen->addAction(miKovraDBFTo);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miToKovra);
-  miShenZhen->addAction(miToKovraDel);
-  miShenZhen->addAction(miToKovraDBF);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miSZYDTo);
-  miShenZhen->addAction(miToSZYD);
-  miShenZhen->addSeparator();
-  miShenZhen->addAction(miSKTXTo);
-  miShenZhen->addAction(miToSKTX);
+  QMenu* current = nullptr;
+  int section = 0;
+  for (const PortAction& port : portActions_) {
+    QMenu* menu = port.command->Menu.isEmpty() ? porting : subMenu(porting, port.command->Menu);
+    if (menu != current) {
+      current = menu;
+    } else if (port.command->Section != section) {
+      menu->addSeparator();
+    }
+    section = port.command->Section;
+    menu->addAction(port.action);
+  }
 
   QMenu* tools = menuBar()->addMenu(QStringLiteral("工具(&T)"));
   tools->addAction(miFileAsso);
@@ -469,7 +495,6 @@ void MainWindow::UpdateActions() {
   DocumentWindow* active = ActiveChild();
   const WindowKind sort = active != nullptr ? active->WindowClass() : WindowKind::Unknown;
   const bool laiPan = sort == WindowKind::Payroll;
-  const bool huiPan = sort == WindowKind::PayrollReturn;
   const bool batchLaiPan = sort == WindowKind::BatchOpening;
   const bool anyOpen = !area_->subWindowList().isEmpty();
 
@@ -483,18 +508,20 @@ void MainWindow::UpdateActions() {
   enable(actSearch, actClose->isEnabled());
   enable(miSearchNext, actClose->isEnabled());
   enable(actIndex, actClose->isEnabled());
-  enable(miExcelTo, laiPan || batchLaiPan);
-  enable(miTextTo, laiPan || batchLaiPan);
   enable(actDownPlate, laiPan || batchLaiPan);
-  enable(miDbfTo, laiPan);
-  enable(miHuiPanTo, laiPan);
-  enable(miBatchTo, laiPan);
-  enable(miToExcel, active != nullptr);
-  enable(miToDBF, laiPan || huiPan);
-  enable(miToText, miExcelTo->isEnabled() || miToDBF->isEnabled());
-  for (QAction* a : {miKovraTo, miKovraDelTo, miKovraDBFTo, miSZYDTo, miSKTXTo}) enable(a, laiPan);
-  for (QAction* a : {miToKovra, miToKovraDel, miToKovraDBF, miToSZYD, miToSKTX}) enable(a, huiPan);
-  enable(miShenZhen->menuAction(), laiPan || huiPan);
+  // The formats' commands follow the document's kind, in menu order: a command enabled
+  // with another sees that one's state.
+  const uint8_t documentKind = DocumentKindOf(sort);
+  bool shenZhenOffered = false;
+  for (const PortAction& port : portActions_) {
+    const bool offered = active != nullptr && port.command->OfferedFor(documentKind);
+    bool with = port.command->EnabledWith.isEmpty();
+    for (const QString& other : port.command->EnabledWith)
+      with = with || (PortCommandAction(other) != nullptr && PortCommandAction(other)->isEnabled());
+    enable(port.action, offered && with);
+    if (!port.command->Menu.isEmpty()) shenZhenOffered = shenZhenOffered || offered;
+  }
+  enable(miShenZhen->menuAction(), shenZhenOffered);
   enable(miCascade, actClose->isEnabled());
   enable(miTile->menuAction(), actClose->isEnabled());
   enable(miHoriTile, actClose->isEnabled());

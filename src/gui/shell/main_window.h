@@ -7,6 +7,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 class QAction;
 class QLabel;
@@ -18,6 +19,7 @@ class QToolButton;
 namespace ordal {
 
 class DocumentWindow;
+struct PortCommand;
 
 // The program's one window: menus, tool bar and status bar around the document area. Every
 // command reaches the active document window through the operations of DocumentWindow, and the
@@ -35,6 +37,8 @@ class MainWindow : public QMainWindow {
   void AddDocument(DocumentWindow* child);
 
   DocumentWindow* ActiveChild() const;
+  // The action of a format's command by the command's name (as the format registry names it).
+  QAction* PortCommandAction(const QString& name) const;
   // The document windows in the order of the window list.
   QList<DocumentWindow*> Children() const;
   QMdiArea* DocumentArea() const { return area_; }
@@ -80,27 +84,9 @@ class MainWindow : public QMainWindow {
   QAction* actSearch = nullptr;
   QAction* miSearchNext = nullptr;
   QAction* actIndex = nullptr;
-  // 导入导出
+  // 导入导出: the formats' commands, made from the format registry
   QAction* actDownPlate = nullptr;
-  QAction* miExcelTo = nullptr;
-  QAction* miDbfTo = nullptr;
-  QAction* miHuiPanTo = nullptr;
-  QAction* miBatchTo = nullptr;
-  QAction* miTextTo = nullptr;
-  QAction* miToExcel = nullptr;
-  QAction* miToDBF = nullptr;
-  QAction* miToText = nullptr;
   QMenu* miShenZhen = nullptr;
-  QAction* miKovraTo = nullptr;
-  QAction* miKovraDelTo = nullptr;
-  QAction* miKovraDBFTo = nullptr;
-  QAction* miToKovra = nullptr;
-  QAction* miToKovraDel = nullptr;
-  QAction* miToKovraDBF = nullptr;
-  QAction* miSZYDTo = nullptr;
-  QAction* miToSZYD = nullptr;
-  QAction* miSKTXTo = nullptr;
-  QAction* miToSKTX = nullptr;
   // 工具
   QAction* miFileAsso = nullptr;
   QAction* miBTHHP = nullptr;
@@ -129,6 +115,11 @@ class MainWindow : public QMainWindow {
   void createStatusBar();
   QAction* command(const QString& caption, const char* name, const QString& icon = QString(),
                    const QKeySequence& shortcut = QKeySequence());
+  QAction* command(const QString& caption, const QString& name, const QString& icon = QString(),
+                   const QKeySequence& shortcut = QKeySequence());
+  // One action per command of the format registry, routed to the document's operation.
+  void createPortActions();
+  QMenu* subMenu(QMenu* parent, const QString& title);
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
@@ -155,6 +146,12 @@ class MainWindow : public QMainWindow {
   void openHandedOver();
   DocumentWindow* findByFileName(const QString& fileName) const;
   static DocumentWindow* childOf(QMdiSubWindow* sub);
+
+  struct PortAction {
+    QAction* action;
+    const PortCommand* command;
+  };
+  std::vector<PortAction> portActions_;  // in menu order
 
   QMdiArea* area_ = nullptr;
   QLabel* panels_[4] = {};

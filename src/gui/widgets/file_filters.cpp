@@ -34,4 +34,13 @@ QStringList QtFilterEntries(const QString& filter) {
   return result;
 }
 
+QString FilterEntryFor(const QString& filter, const QString& extension) {
+  const QString wanted = QLatin1Char('*') + extension;
+  for (const FilterEntry& entry : ParseFilter(filter))
+    for (const QString& pattern : entry.patterns)
+      if (pattern.compare(wanted, Qt::CaseInsensitive) == 0)
+        return entry.description + QLatin1Char('|') + entry.patterns.join(QLatin1Char(';'));
+  return QString();
+}
+
 }  // namespace ordal

@@ -113,8 +113,8 @@ TEST(ConfigDirOption, IsUsedAsItIs) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, ConfigSeeding, ::testing::ValuesIn(kWays),
-                         [](const ::testing::TestParamInfo<Way>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Way>& way) {
+                           return std::string(way.param.name);
                          });
 
 }  // namespace

@@ -150,8 +150,8 @@ TEST_P(AssociationLeftovers, RemovingEveryAssociationRestoresTheFoldersByteForBy
 }
 
 INSTANTIATE_TEST_SUITE_P(Settings, AssociationLeftovers, ::testing::ValuesIn(kSettings),
-                         [](const ::testing::TestParamInfo<Setting>& info) {
-                           return std::string(info.param.name);
+                         [](const ::testing::TestParamInfo<Setting>& param_info) {
+                           return std::string(param_info.param.name);
                          });
 
 // The user's own [Default Applications] group stays, even when our entries were its only ones.
