@@ -11,6 +11,7 @@
 #include "cli_app.h"
 #include "cli_commands.h"
 #include "cli_datafile.h"
+#include "cli_mapping.h"
 #include "cli_output.h"
 #include "config/clock.h"
 #include "datafiles/port_file_info.h"
@@ -78,6 +79,7 @@ struct ImportOptions {
   int startRow = 2;
   int startCol = 1;
   int part = kReturnSucceeded;
+  std::optional<ColumnMapping> mapping;  // by titles (workbooks and text only)
 };
 
 std::unique_ptr<FileFormat> operatorFor(const ImportOptions& o) {
@@ -86,6 +88,7 @@ std::unique_ptr<FileFormat> operatorFor(const ImportOptions& o) {
     auto op = std::make_unique<ExcelFormat>();
     op->StartRow = o.startRow;
     op->StartCol = o.startCol;
+    if (o.mapping) op->Mapping = *o.mapping;
     nameFields(*op, o.kind);
     return op;
   }
@@ -94,6 +97,7 @@ std::unique_ptr<FileFormat> operatorFor(const ImportOptions& o) {
     const bool csv =
         QFileInfo(o.source).suffix().compare(QLatin1String("csv"), Qt::CaseInsensitive) == 0;
     op->Separator = o.separatorGiven ? o.separator : (csv ? ',' : '\t');
+    if (o.mapping) op->Mapping = *o.mapping;
     nameFields(*op, o.kind);
     return op;
   }
@@ -136,6 +140,7 @@ int importCommand(const QStringList& arguments) {
   o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
   o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
+  const MappingOptions mappingOptions = MappingOptions::Take(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
@@ -177,6 +182,11 @@ int importCommand(const QStringList& arguments) {
 
   RecordTable document;
   DefineTableForKind(document, o.kind, true);
+  if (mappingOptions.Given()) {
+    if (o.format != QLatin1String("excel") && o.format != QLatin1String("text"))
+      throw UsageError(QStringLiteral("columns by title apply to workbooks and text files"));
+    o.mapping = mappingOptions.Build(o.kind, document);
+  }
   StagedImport staged(document);
   std::unique_ptr<FileFormat> op = operatorFor(o);
   op->FileName = o.source;
@@ -195,6 +205,11 @@ int importCommand(const QStringList& arguments) {
   if (op->Status != kStatusOk) {
     printReport(op->Report);
     throw OrdalError(op->Status == kStatusCancelled ? QStringLiteral("已取消.") : op->FailMessage);
+  }
+  if (o.mapping) {
+    const char separator =
+        o.format == QLatin1String("text") ? static_cast<TextFormat&>(*op).Separator : kNoSeparator;
+    mappingOptions.SaveIfAsked(o.source, separator, o.kind, document, *o.mapping);
   }
   // Operators that report nothing still say what they took.
   if (op->Report.TakenRecords() == 0 && !staged.Table().IsEmpty())

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
+#include "porting/column_mapping.h"
 #include "records/currency.h"
 
 namespace ordal {
@@ -24,6 +25,9 @@ class TextFormat : public FileFormat {
   QString SecondFileName;  // kind 2: the file of the failed records
   Currency RunningTotal;   // the document's amount total before an import; 0 when it is cleared
   bool ChooseTables = false;
+  // In, import: how the columns are found; the fixed order unless told. By titles the file
+  // has a heading line among its first ten.
+  ColumnMapping Mapping;
 
   bool SelectReadFile() override;
   bool SelectWriteFile() override;
