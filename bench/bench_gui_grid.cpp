@@ -61,7 +61,7 @@ void BM_GridOpen(benchmark::State& state) {
     paint(grid);
   }
 }
-BENCHMARK(BM_GridOpen)->Arg(100)->Arg(1000000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GridOpen)->Arg(100)->Arg(1000000)->Arg(4000000)->Unit(benchmark::kMillisecond);
 
 void BM_GridScroll(benchmark::State& state) {
   RecordTable& table = tableOf(int(state.range(0)));

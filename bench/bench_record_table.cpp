@@ -75,20 +75,41 @@ RecordTable& filledTable() {
   return *table;
 }
 
+// The resident growth of filling one table, measured in a fresh process of this program: in
+// this one, memory the allocator kept from an earlier case or repetition would hide the cost.
+constexpr char kFillChildFlag[] = "--fill-child";
+
+int FillChildMain() {
+  auto table = std::make_unique<RecordTable>();
+  ordal::DefineLaiPanTable(*table);
+  const double before = residentMb();
+  fill(*table, kRecords);
+  std::printf("%.3f\n", residentMb() - before);
+  return table->RecordCount() == kRecords ? 0 : 1;
+}
+
+double FillInChild() {
+  const std::string command = "/proc/" + std::to_string(getpid()) + "/exe " + kFillChildFlag;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (pipe == nullptr) return -1;
+  double mb = -1;
+  if (std::fscanf(pipe, "%lf", &mb) != 1) mb = -1;
+  return pclose(pipe) == 0 ? mb : -1;
+}
+
 void BM_FillMillion(benchmark::State& state) {
-  double delta = 0;
   for (auto _ : state) {
     auto table = std::make_unique<RecordTable>();
     ordal::DefineLaiPanTable(*table);
-    const double before = residentMb();
     fill(*table, kRecords);
-    delta = residentMb() - before;
     benchmark::DoNotOptimize(table->RecordCount());
     state.PauseTiming();
     table.reset();
     state.ResumeTiming();
   }
-  state.counters["rss_mb"] = delta;
+  const double mb = FillInChild();
+  if (mb < 0) state.SkipWithError("the fill in a fresh process failed");
+  state.counters["rss_mb"] = mb;
 }
 BENCHMARK(BM_FillMillion)->Iterations(1)->Unit(benchmark::kMillisecond);
 
@@ -180,4 +201,11 @@ BENCHMARK(BM_TextAt);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 2 && std::string(argv[1]) == kFillChildFlag) return FillChildMain();
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -97,20 +97,42 @@ struct Setup {
 
 void EnsureSetup() { static Setup setup; }
 
+bool WriteFile(RecordTable& table, QString* failure) {
+  StandardFormat writer;
+  writer.FileName = QString::fromLatin1(kFileName);
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &table;
+  writer.AgreementNo = kNumber;
+  writer.AgreementKey = kKey;
+  writer.HeaderValues().AddLine("CnvNbr=" + kNumber);
+  writer.Write();
+  if (writer.Status == kStatusOk) return true;
+  *failure = writer.FailMessage;
+  return false;
+}
+
+// The cases may run in any order: whichever needs the file first writes it.
+bool EnsureFile(benchmark::State& state) {
+  EnsureSetup();
+  if (QFile::exists(QString::fromLatin1(kFileName))) return true;
+  RecordTable table;
+  FillPayroll(table);
+  QString failure;
+  if (WriteFile(table, &failure)) return true;
+  state.SkipWithError(failure.toStdString().c_str());
+  return false;
+}
+
 void BM_WriteStandardFile(benchmark::State& state) {
   EnsureSetup();
   RecordTable table;
   FillPayroll(table);
   for (auto _ : state) {
-    StandardFormat writer;
-    writer.FileName = QString::fromLatin1(kFileName);
-    writer.FileKind = kPayrollData;
-    writer.PrimaryTable = &table;
-    writer.AgreementNo = kNumber;
-    writer.AgreementKey = kKey;
-    writer.HeaderValues().AddLine("CnvNbr=" + kNumber);
-    writer.Write();
-    if (writer.Status != kStatusOk) state.SkipWithError(writer.FailMessage.toStdString().c_str());
+    QString failure;
+    if (!WriteFile(table, &failure)) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
@@ -118,7 +140,7 @@ void BM_WriteStandardFile(benchmark::State& state) {
 long g_readPeakKb = 0;
 
 void BM_ReadStandardFile(benchmark::State& state) {
-  EnsureSetup();
+  if (!EnsureFile(state)) return;
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
@@ -131,8 +153,10 @@ void BM_ReadStandardFile(benchmark::State& state) {
       reader.FileKind = kPayrollData;
       reader.PrimaryTable = &table;
       reader.Read();
-      if (reader.Status != kStatusOk || table.RecordCount() != kRecords)
+      if (reader.Status != kStatusOk || table.RecordCount() != kRecords) {
         state.SkipWithError(reader.FailMessage.toStdString().c_str());
+        break;
+      }
       state.PauseTiming();
       g_readPeakKb = std::max(g_readPeakKb, VmHwmKb());
       state.ResumeTiming();
@@ -166,7 +190,7 @@ QByteArray RecordCipherBytes() {
 }
 
 void BM_OpenSslDecipherAndDigest(benchmark::State& state) {
-  EnsureSetup();
+  if (!EnsureFile(state)) return;
   static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
   static OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
   (void)legacy;

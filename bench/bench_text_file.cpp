@@ -6,9 +6,11 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <cstring>
 #include <fstream>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "porting/text_format.h"
 #include "records/layouts.h"
@@ -70,17 +72,27 @@ void FillPayroll(RecordTable& table) {
 long g_tablePeakKb = 0;
 long g_importPeakKb = 0;
 
+bool WriteFile(RecordTable& table, QString* failure) {
+  TextFormat writer;
+  writer.FileName = QString::fromLatin1(kFileName);
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &table;
+  writer.Separator = '\t';
+  writer.Write();
+  if (writer.Status == kStatusOk) return true;
+  *failure = writer.FailMessage;
+  return false;
+}
+
 void BM_ExportTextFile(benchmark::State& state) {
   RecordTable table;
   FillPayroll(table);
   for (auto _ : state) {
-    TextFormat writer;
-    writer.FileName = QString::fromLatin1(kFileName);
-    writer.FileKind = kPayrollData;
-    writer.PrimaryTable = &table;
-    writer.Separator = '\t';
-    writer.Write();
-    if (writer.Status != kStatusOk) state.SkipWithError(writer.FailMessage.toStdString().c_str());
+    QString failure;
+    if (!WriteFile(table, &failure)) {
+      state.SkipWithError(failure.toStdString().c_str());
+      break;
+    }
   }
   state.counters["file_MB"] = double(QFile(QString::fromLatin1(kFileName)).size()) / 1048576.0;
   state.SetItemsProcessed(state.iterations() * kRecords);
@@ -104,6 +116,16 @@ void BM_FillTableOnly(benchmark::State& state) {
 }
 
 void BM_ImportTextFile(benchmark::State& state) {
+  // The cases may run in any order: the import writes the file when the export has not.
+  if (!QFile::exists(QString::fromLatin1(kFileName))) {
+    RecordTable table;
+    FillPayroll(table);
+    QString failure;
+    if (!WriteFile(table, &failure)) {
+      state.SkipWithError(failure.toStdString().c_str());
+      return;
+    }
+  }
   for (auto _ : state) {
     state.PauseTiming();
     ResetPeak();
@@ -119,8 +141,10 @@ void BM_ImportTextFile(benchmark::State& state) {
       reader.PrimaryFields().append("AccField=xEacNbr");
       reader.PrimaryFields().append("AmtField=xTrxAmt");
       reader.Read();
-      if (reader.Status != kStatusOk || table.RecordCount() != kRecords)
+      if (reader.Status != kStatusOk || table.RecordCount() != kRecords) {
         state.SkipWithError(reader.FailMessage.toStdString().c_str());
+        break;
+      }
       state.PauseTiming();
       g_importPeakKb = std::max(g_importPeakKb, VmHwmKb());
       state.ResumeTiming();
@@ -130,6 +154,71 @@ void BM_ImportTextFile(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * kRecords);
 }
 
+// The floors: the exported bytes written as they are, and read back and split into lines
+// and fields.
+bool EnsureTextFile(benchmark::State& state) {
+  if (QFile::exists(QString::fromLatin1(kFileName))) return true;
+  RecordTable table;
+  FillPayroll(table);
+  QString failure;
+  if (WriteFile(table, &failure)) return true;
+  state.SkipWithError(failure.toStdString().c_str());
+  return false;
+}
+
+QByteArray ExportedBytes() {
+  QFile file(QString::fromLatin1(kFileName));
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  return file.readAll();
+}
+
+void BM_PlainWriteSameBytes(benchmark::State& state) {
+  if (!EnsureTextFile(state)) return;
+  const QByteArray bytes = ExportedBytes();
+  const QString copy = QString::fromLatin1(kFileName) + QStringLiteral(".plain");
+  for (auto _ : state) {
+    QFile out(copy);
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+      state.SkipWithError("cannot write the copy");
+      break;
+    }
+  }
+  QFile::remove(copy);
+}
+
+void BM_PlainReadAndSplit(benchmark::State& state) {
+  if (!EnsureTextFile(state)) return;
+  for (auto _ : state) {
+    QFile in(QString::fromLatin1(kFileName));
+    if (!in.open(QIODevice::ReadOnly)) {
+      state.SkipWithError("cannot read the file");
+      break;
+    }
+    const QByteArray all = in.readAll();
+    std::vector<QByteArrayView> fields;
+    size_t count = 0;
+    const char* p = all.constData();
+    const char* const end = p + all.size();
+    while (p < end) {
+      const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
+      if (eol == nullptr) eol = end;
+      fields.clear();
+      for (const char* f = p;;) {
+        const char* tab = static_cast<const char*>(std::memchr(f, '\t', size_t(eol - f)));
+        fields.emplace_back(f, (tab ? tab : eol) - f);
+        if (tab == nullptr) break;
+        f = tab + 1;
+      }
+      count += fields.size();
+      benchmark::DoNotOptimize(fields.data());
+      p = eol + 1;
+    }
+    benchmark::DoNotOptimize(count);
+  }
+}
+
+BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillTableOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);

@@ -7,7 +7,8 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libshp-dev
   fonts-wqy-microhei xvfb xauth
-  python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui
+  python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui openssl
+  clang libclang-rt-14-dev
 )
 missing=()
 for p in "${packages[@]}"; do

@@ -12,6 +12,7 @@
 
 #include "config/settings.h"
 #include "crypto/cipher_stream.h"
+#include "crypto/parallel_decipher.h"
 #include "crypto/string_cipher.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
@@ -147,6 +148,9 @@ class StandardFormat::Reader {
   };
 
   Plan planFor(const RecordTable* table, const QList<QByteArray>& names) const;
+  struct Batch;
+  // Reads up to `count` records' values; damage ends the batch and is kept for its place.
+  void scanBatch(Batch& batch, const std::vector<bool>& wanted, int32_t count);
   void readRecords(RecordTable* table, const QList<QByteArray>& names, int32_t count);
   RecordTable* targetOf(int tableNumber) const;
 
@@ -283,6 +287,54 @@ StandardFormat::Reader::Plan StandardFormat::Reader::planFor(const RecordTable* 
   return plan;
 }
 
+// A run of records read ahead: their enciphered values copied end to end, one span per
+// column, deciphered on the other cores while the records before them are stored.
+struct StandardFormat::Reader::Batch {
+  std::vector<char> bytes;
+  std::vector<CipherSpan> spans;  // size 0: no value to store
+  int32_t records = 0;            // complete records
+  int cutColumn = -1;             // a record cut short: the columns read before the damage
+  std::exception_ptr damage;
+  void Clear() {
+    bytes.clear();
+    spans.clear();
+    records = 0;
+    cutColumn = -1;
+    damage = nullptr;
+  }
+};
+
+void StandardFormat::Reader::scanBatch(Batch& batch, const std::vector<bool>& wanted,
+                                       int32_t count) {
+  batch.Clear();
+  const int columns = int(wanted.size());
+  int c = 0;
+  try {
+    for (; batch.records < count; ++batch.records) {
+      for (c = 0; c < columns; ++c) {
+        const int32_t length = in_.ReadInt32();
+        if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
+        if (length <= 0) {
+          batch.spans.push_back({});
+          continue;
+        }
+        if (!wanted[size_t(c)]) {
+          in_.Skip(length);
+          batch.spans.push_back({});
+          continue;
+        }
+        const char* bytes = in_.ReadView(length);
+        const qsizetype offset = qsizetype(batch.bytes.size());
+        batch.bytes.insert(batch.bytes.end(), bytes, bytes + length);
+        batch.spans.push_back({offset, length, plainRecords_ ? qsizetype(length) : 0});
+      }
+    }
+  } catch (...) {
+    batch.damage = std::current_exception();
+    batch.cutColumn = c;
+  }
+}
+
 void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteArray>& names,
                                          int32_t count) {
   const qint64 values = qint64(count) * names.size();
@@ -297,78 +349,105 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
       plan.originalColumn >= 0 ? plan.fields[size_t(plan.originalColumn)] : -1;
   const int kind = op_.FileKind;
   const int columns = int(names.size());
-  QByteArray value;
+  if (columns == 0) return;
+  // A value of a column the table lacks is never stored; an unchecked file still has every
+  // value deciphered, since only its text shows damage.
+  std::vector<bool> wanted(static_cast<size_t>(columns));
+  for (int c = 0; c < columns; ++c)
+    wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
+
+  constexpr qint64 kValuesPerBatch = 32 * 1024;
+  constexpr qint64 kValuesForThreads = 4 * 1024;
+  const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
+  Batch batches[2];
+  ParallelDecipher decipher(*record_, plainRecords_ || values < kValuesForThreads
+                                          ? 1
+                                          : ParallelDecipher::AvailableThreads());
+  int32_t left = count;
+  auto readAhead = [&](Batch& batch) -> bool {
+    if (left <= 0) return false;
+    scanBatch(batch, wanted, std::min(left, perBatch));
+    left = batch.damage ? 0 : left - batch.records;
+    if (!plainRecords_) decipher.Start(batch.bytes.data(), batch.spans);
+    return true;
+  };
+
   QByteArray setAside;
+  int current = 0;
+  bool more = readAhead(batches[current]);
+  while (more) {
+    decipher.Wait();
+    Batch& batch = batches[current];
+    current ^= 1;
+    more = readAhead(batches[current]);
 
-  for (int32_t r = 0; r < count; ++r) {
-    if (op_.CancelRequested()) return;
-    table->Append();
-    setAside.clear();
-    for (int c = 0; c < columns; ++c) {
-      const int32_t length = in_.ReadInt32();
-      if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
-      if (length <= 0) continue;
-      const char* bytes = in_.ReadView(length);
-      if (plainRecords_) {
-        value = QByteArray(bytes, length);  // an empty key field: the values stand as they are
-      } else {
-        // A fresh value of the right capacity: the record table keeps a share of the last
-        // one, so reusing it would cost a copy as well as an allocation.
-        value = QByteArray();
-        value.reserve(length);
-        record_->DecipherInto(bytes, length, value);
+    size_t span = 0;
+    const int32_t records = batch.records + (batch.damage ? 1 : 0);
+    for (int32_t r = 0; r < records; ++r) {
+      if (op_.CancelRequested()) return;
+      const bool cut = r == batch.records;
+      table->Append();
+      setAside.clear();
+      const int read = cut ? batch.cutColumn : columns;
+      for (int c = 0; c < read; ++c) {
+        const CipherSpan& s = batch.spans[span++];
+        if (s.size == 0) continue;
+        // The batch outlives the record: the table copies what it keeps when it stores it.
+        const QByteArray value =
+            QByteArray::fromRawData(batch.bytes.data() + s.offset, s.plainSize);
+        if (unchecked_ && !isPlausibleText(value)) throwInvalid();
+        if (value.isEmpty()) continue;
+        const int field = plan.fields[size_t(c)];
+        if (c == plan.originalColumn && field < 0) {
+          setAside = QByteArray(value.constData(), value.size());
+          continue;
+        }
+        if (field < 0) continue;
+        if (c == plan.nameColumn) {
+          table->SetAsText(field, NormaliseName(value, kind));
+          continue;
+        }
+        if (c == plan.accountColumn && !IsAllDigits(value)) op_.NonDigitAccountSeen = true;
+        table->SetAsText(field, value);
       }
-      if (unchecked_ && !isPlausibleText(value)) throwInvalid();
-      if (value.isEmpty()) continue;
-      const int field = plan.fields[size_t(c)];
-      if (c == plan.originalColumn && field < 0) {
-        setAside = value;
-        continue;
-      }
-      if (field < 0) continue;
-      if (c == plan.nameColumn) {
-        table->SetAsText(field, NormaliseName(value, kind));
-        continue;
-      }
-      if (c == plan.accountColumn && !IsAllDigits(value)) op_.NonDigitAccountSeen = true;
-      table->SetAsText(field, value);
-    }
-    table->Post();
+      if (cut) std::rethrow_exception(batch.damage);
+      table->Post();
 
-    if (plan.listHasOriginal && op_.ReturnAsData) {
-      if (amountField >= 0) {
-        // A failed record asks again for what is still owed of its original amount.
-        const Currency transacted = table->AsCurrency(amountField);
-        const Currency owed = setAside.isEmpty()
-                                  ? transacted
-                                  : AmountStillOwed(transacted, Currency::Parse(setAside)).Amount;
-        if (owed != transacted) {
-          table->Edit();
-          table->SetAsCurrency(amountField, owed);
-          table->Post();
+      if (plan.listHasOriginal && op_.ReturnAsData) {
+        if (amountField >= 0) {
+          // A failed record asks again for what is still owed of its original amount.
+          const Currency transacted = table->AsCurrency(amountField);
+          const Currency owed = setAside.isEmpty()
+                                    ? transacted
+                                    : AmountStillOwed(transacted, Currency::Parse(setAside)).Amount;
+          if (owed != transacted) {
+            table->Edit();
+            table->SetAsCurrency(amountField, owed);
+            table->Post();
+          }
+          op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
         }
-        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
-      }
-    } else if (plan.listHasOriginal) {
-      if (amountField >= 0) {
-        const Currency amount = table->AsCurrency(amountField);
-        if (std::llabs(amount.raw()) > 10 && originalField >= 0 &&
-            table->AsCurrency(originalField).IsNegligible()) {
-          table->Edit();
-          table->SetAsText(originalField, amount.ToText());
-          table->SetAsText(amountField, QByteArrayLiteral("0"));
-          table->Post();
+      } else if (plan.listHasOriginal) {
+        if (amountField >= 0) {
+          const Currency amount = table->AsCurrency(amountField);
+          if (std::llabs(amount.raw()) > 10 && originalField >= 0 &&
+              table->AsCurrency(originalField).IsNegligible()) {
+            table->Edit();
+            table->SetAsText(originalField, amount.ToText());
+            table->SetAsText(amountField, QByteArrayLiteral("0"));
+            table->Post();
+          }
+          op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
         }
-        op_.TransactedTotal = CheckedSum(op_.TransactedTotal, table->AsCurrency(amountField));
+        if (originalField >= 0)
+          op_.OriginalTotal = CheckedSum(op_.OriginalTotal, table->AsCurrency(originalField));
+        else if (!setAside.isEmpty())
+          op_.OriginalTotal = CheckedSum(op_.OriginalTotal, Currency::Parse(setAside));
+      } else if (amountField >= 0) {
+        op_.AmountTotal = CheckedSum(op_.AmountTotal, table->AsCurrency(amountField));
       }
-      if (originalField >= 0)
-        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, table->AsCurrency(originalField));
-      else if (!setAside.isEmpty())
-        op_.OriginalTotal = CheckedSum(op_.OriginalTotal, Currency::Parse(setAside));
-    } else if (amountField >= 0) {
-      op_.AmountTotal = CheckedSum(op_.AmountTotal, table->AsCurrency(amountField));
+      op_.ProgressDlg->Step();
     }
-    op_.ProgressDlg->Step();
   }
 }
 

@@ -144,17 +144,23 @@ bool isBlankSource(const SourceValue& value) {
 
 }  // namespace
 
+std::optional<ExcelSheet> ExcelFormat::LoadSheet() {
+  if (IsWorkbookOpenElsewhere(FileName)) {
+    Fail(QStringLiteral("该文件已经打开，请先关闭."));
+    return std::nullopt;
+  }
+  return ReadWorkbookSheet(FileName);
+}
+
 bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
   RecordTable& table = *PrimaryTable;
   const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
   const int amtField = namedField(table, fields, "AmtField");
   AmountTotal = Currency();
 
-  if (IsWorkbookOpenElsewhere(FileName)) {
-    Fail(QStringLiteral("该文件已经打开，请先关闭."));
-    return false;
-  }
-  const ExcelSheet sheet = ReadWorkbookSheet(FileName);
+  const std::optional<ExcelSheet> loaded = LoadSheet();
+  if (!loaded) return false;
+  const ExcelSheet& sheet = *loaded;
 
   // By titles: the data start below the heading row, each entry in the column of its title.
   const bool byTitle = Mapping.IsByTitle();

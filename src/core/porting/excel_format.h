@@ -8,11 +8,10 @@
 
 #include "datafiles/file_format.h"
 #include "porting/column_mapping.h"
+#include "porting/excel_sheet.h"
 #include "records/currency.h"
 
 namespace ordal {
-
-class ExcelSheet;
 
 // Moves records between a document's tables and Excel workbooks: imports payroll,
 // withholding and batch account-opening sheets (.xlsx and .xls), exports every kind to .xlsx.
@@ -36,6 +35,9 @@ class ExcelFormat : public FileFormat {
   static QString FailedSheetName() { return QStringLiteral("失败"); }
 
  protected:
+  // The sheet ReadSheet takes its rows from: the workbook's first; nullopt after a failure
+  // that was reported.
+  virtual std::optional<ExcelSheet> LoadSheet();
   bool ReadSheet(bool takeRows, const TFieldInfos& map);
   bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
                      const QStringList& sheetNames);

@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "records/record_table_arena.h"
+#include "records/record_table_journal.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -87,8 +88,7 @@ int32_t parseInteger(const QByteArray& text) {
 
 Currency parseCurrency(const QByteArray& text) {
   if (auto v = Currency::TryParse(text)) return *v;
-  throw ConversionError(
-      QStringLiteral("“%1”不是有效的金额.").arg(quotedValue(text)));
+  throw ConversionError(QStringLiteral("“%1”不是有效的金额.").arg(quotedValue(text)));
 }
 
 int32_t currencyToInteger(Currency c) {
@@ -127,7 +127,31 @@ uint64_t textPrefix(const char* p, size_t n) {
   return v;
 }
 
+bool sameIndex(const IndexDef& a, const IndexDef& b) {
+  if (a.keys.size() != b.keys.size()) return false;
+  for (size_t k = 0; k < a.keys.size(); ++k)
+    if (a.keys[k].field != b.keys[k].field || a.keys[k].descending != b.keys[k].descending)
+      return false;
+  return true;
+}
+
 }  // namespace
+
+struct RecordTable::Detached::Store {
+  RecordTableArena arena;
+  std::vector<const char*> records;
+  const char* nullBlock = nullptr;
+  size_t liveBytes = 0;
+  size_t deadBytes = 0;
+  std::optional<IndexDef> index;
+  std::vector<int32_t> order;  // kept only when the records left the table whole
+};
+
+RecordTable::Detached::Detached() : s(std::make_unique<Store>()) {}
+RecordTable::Detached::~Detached() = default;
+RecordTable::Detached::Detached(Detached&& other) noexcept = default;
+RecordTable::Detached& RecordTable::Detached::operator=(Detached&& other) noexcept = default;
+int RecordTable::Detached::Count() const { return s ? int(s->records.size()) : 0; }
 
 struct RecordTable::Impl {
   struct Value {
@@ -172,6 +196,22 @@ struct RecordTable::Impl {
 
   std::vector<RecordTableObserver*> observers;
   int disabled = 0;
+  RecordTableJournal* journal = nullptr;
+
+  QByteArray storedBytes(const char* block) const {
+    return QByteArray(block, qsizetype(blockSize(block)));
+  }
+
+  // A stored record as the journal gave it back: refused unless it has this layout's shape.
+  const char* copyStored(const QByteArray& stored) {
+    if (size_t(stored.size()) < textOffset ||
+        blockSize(stored.constData()) != size_t(stored.size()))
+      throw OrdalError(QStringLiteral("Stored record does not fit the table's layout"));
+    char* block = arena.Allocate(size_t(stored.size()));
+    std::memcpy(block, stored.constData(), size_t(stored.size()));
+    liveBytes += size_t(stored.size());
+    return block;
+  }
 
   // --- layout of a block ---
   void computeLayout() {
@@ -480,7 +520,9 @@ struct RecordTable::Impl {
 };
 
 RecordTable::RecordTable() : d(std::make_unique<Impl>()) {}
-RecordTable::~RecordTable() = default;
+RecordTable::~RecordTable() {
+  if (d->journal) d->journal->TableDestroyed();
+}
 
 // --- layout ---
 
@@ -502,6 +544,7 @@ void RecordTable::AddField(const FieldDef& def) {
 }
 
 void RecordTable::Open() {
+  if (d->journal) d->journal->Reset();
   d->dropRecords();
   d->index.reset();
   d->computeLayout();
@@ -512,6 +555,7 @@ void RecordTable::Open() {
 }
 
 void RecordTable::Close() {
+  if (d->journal) d->journal->Reset();
   const bool wasOpen = d->open;
   d->dropRecords();
   d->index.reset();
@@ -639,6 +683,7 @@ void RecordTable::Post() {
     const int pos = d->count();
     d->records.push_back(nullptr);
     d->records.back() = d->encodePending();
+    if (d->journal) d->journal->Appended(pos);
     if (d->index && d->disabled > 0) {
       d->unplaced.push_back(pos);
       d->stale = true;
@@ -664,6 +709,10 @@ void RecordTable::Post() {
   const int pos = d->posOfRow(oldRow);
   const char* old = d->records[size_t(pos)];
   d->records[size_t(pos)] = d->encodePending();
+  if (d->journal) {
+    const QByteArray before = d->storedBytes(old);
+    if (before != d->storedBytes(d->records[size_t(pos)])) d->journal->Replaced(pos, before);
+  }
   d->retire(old);
   int row = oldRow;
   if (d->index) {
@@ -700,6 +749,8 @@ void RecordTable::Delete() {
   if (!d->validRow(d->current)) return;
   const int row = d->current;
   const int pos = d->posOfRow(row);
+  QByteArray before;
+  if (d->journal) before = d->storedBytes(d->records[size_t(pos)]);
   d->retire(d->records[size_t(pos)]);
   d->records.erase(d->records.begin() + pos);
   if (d->index) {
@@ -710,6 +761,7 @@ void RecordTable::Delete() {
   d->current = std::min(row, d->count() - 1);
   if (d->count() == 0) d->eof = d->bof = true;
   d->compactIfWorthwhile();
+  if (d->journal) d->journal->Removed(pos, before);
   d->notify([row](RecordTableObserver* o) { o->RecordRemoved(row); });
   d->notifyCurrent();
 }
@@ -722,6 +774,10 @@ void RecordTable::Truncate(int count) {
   if (count >= d->count()) return;
   if (count == 0) {
     Clear();
+    return;
+  }
+  if (d->journal) {
+    d->journal->Detached(count, DetachFrom(count));
     return;
   }
   const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
@@ -747,6 +803,10 @@ void RecordTable::Reserve(int count) {
 void RecordTable::Clear() {
   if (!d->open) return;
   Cancel();
+  if (d->journal && d->count() > 0) {
+    d->journal->Detached(0, DetachFrom(0));
+    return;
+  }
   d->dropRecords();
   d->notifyReset();
 }
@@ -1052,6 +1112,173 @@ int RecordTable::Find(const std::vector<Condition>& conditions, int fromRow) con
   }
   return -1;
 }
+
+// --- stored records ---
+
+int RecordTable::NaturalPosition(int row) const {
+  d->sync();
+  return d->validRow(row) ? d->posOfRow(row) : -1;
+}
+
+int RecordTable::RowOfNaturalPosition(int pos) const {
+  d->sync();
+  if (pos < 0 || pos >= d->count()) return -1;
+  return d->rowOfPos(pos);
+}
+
+QByteArray RecordTable::StoredRecord(int pos) const {
+  if (pos < 0 || pos >= d->count()) return {};
+  return d->storedBytes(d->records[size_t(pos)]);
+}
+
+void RecordTable::InsertStored(int pos, const QByteArray& stored) {
+  d->requireOpen();
+  Cancel();
+  d->sync();
+  pos = std::clamp(pos, 0, d->count());
+  const char* block = d->copyStored(stored);
+  d->records.insert(d->records.begin() + pos, block);
+  int row = pos;
+  if (d->index) {
+    for (int32_t& p : d->order)
+      if (p >= pos) ++p;
+    row = d->insertIntoOrder(pos);
+  }
+  d->current = row;
+  d->eof = d->bof = false;
+  d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+  d->notifyCurrent();
+}
+
+void RecordTable::ReplaceStored(int pos, const QByteArray& stored) {
+  d->requireOpen();
+  Cancel();
+  d->sync();
+  if (pos < 0 || pos >= d->count()) return;
+  const int oldRow = d->rowOfPos(pos);
+  const char* old = d->records[size_t(pos)];
+  d->records[size_t(pos)] = d->copyStored(stored);
+  d->retire(old);
+  int row = oldRow;
+  if (d->index) {
+    d->order.erase(d->order.begin() + oldRow);
+    row = d->insertIntoOrder(pos);
+  }
+  d->current = row;
+  d->eof = d->bof = false;
+  d->compactIfWorthwhile();
+  if (row == oldRow) {
+    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
+  } else {
+    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
+    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+  }
+  d->notifyCurrent();
+}
+
+void RecordTable::RemoveStored(int pos) {
+  d->requireOpen();
+  Cancel();
+  d->sync();
+  if (pos < 0 || pos >= d->count()) return;
+  RecordTableJournal* journal = d->journal;
+  d->journal = nullptr;
+  d->current = d->rowOfPos(pos);
+  Delete();
+  d->journal = journal;
+}
+
+RecordTable::Detached RecordTable::DetachFrom(int pos) {
+  Detached out;
+  if (!d->open) return out;
+  Cancel();
+  d->sync();
+  pos = std::clamp(pos, 0, d->count());
+  if (pos == d->count()) return out;
+  Detached::Store& s = *out.s;
+  if (pos == 0) {
+    s.arena.Swap(d->arena);
+    s.records.swap(d->records);
+    s.nullBlock = d->nullBlock;
+    s.liveBytes = d->liveBytes;
+    s.deadBytes = d->deadBytes;
+    s.index = d->index;
+    s.order.swap(d->order);
+    d->dropRecords();
+    d->notifyReset();
+    return out;
+  }
+  const int currentPos = d->validRow(d->current) ? d->posOfRow(d->current) : -1;
+  s.records.reserve(d->records.size() - size_t(pos));
+  for (size_t p = size_t(pos); p < d->records.size(); ++p) {
+    const char* block = d->records[p];
+    const size_t size = d->blockSize(block);
+    char* copy = s.arena.Allocate(size);
+    std::memcpy(copy, block, size);
+    s.records.push_back(copy);
+    s.liveBytes += size;
+    d->retire(block);
+  }
+  d->records.resize(size_t(pos));
+  if (d->index)
+    d->order.erase(
+        std::remove_if(d->order.begin(), d->order.end(), [pos](int32_t p) { return p >= pos; }),
+        d->order.end());
+  d->current = currentPos >= 0 && currentPos < pos ? d->rowOfPos(currentPos) : d->count() - 1;
+  d->compactIfWorthwhile();
+  d->notifyReset();
+  return out;
+}
+
+void RecordTable::Attach(Detached&& records) {
+  d->requireOpen();
+  if (!records.s || records.s->records.empty()) return;
+  Cancel();
+  d->sync();
+  Detached::Store& s = *records.s;
+  const int first = d->count();
+  if (first == 0) {
+    d->arena.Swap(s.arena);
+    d->records.swap(s.records);
+    d->nullBlock = s.nullBlock;
+    d->liveBytes = s.liveBytes;
+    d->deadBytes = s.deadBytes;
+    if (d->index) {
+      if (s.index && sameIndex(*d->index, *s.index) && s.order.size() == d->records.size())
+        d->order.swap(s.order);
+      else
+        d->buildOrder();
+    }
+  } else {
+    d->records.reserve(d->records.size() + s.records.size());
+    for (const char* block : s.records) {
+      if (block == s.nullBlock) {
+        d->records.push_back(d->sharedNullBlock());
+        continue;
+      }
+      const size_t size = d->blockSize(block);
+      char* copy = d->arena.Allocate(size);
+      std::memcpy(copy, block, size);
+      d->liveBytes += size;
+      d->records.push_back(copy);
+    }
+    if (d->index) {
+      for (int p = first; p < d->count(); ++p) d->unplaced.push_back(p);
+      d->stale = true;
+      d->stalePos = first;
+      d->sync();
+    }
+  }
+  records = Detached();
+  d->current = d->rowOfPos(first);
+  d->eof = d->bof = false;
+  d->notifyReset();
+  d->notifyCurrent();
+}
+
+void RecordTable::SetJournal(RecordTableJournal* journal) { d->journal = journal; }
+
+RecordTableJournal* RecordTable::Journal() const { return d->journal; }
 
 // --- observers and display controls ---
 

@@ -62,6 +62,8 @@ class RecordTableObserver {
 
 enum class TableState { Closed, Browse, Insert, Edit };
 
+class RecordTableJournal;
+
 // The in-memory table of records behind every document and file operator.
 //
 // Rows are addressed in the current order: the natural (stored) order, or the order of the
@@ -72,6 +74,22 @@ enum class TableState { Closed, Browse, Insert, Edit };
 // Set...() outside Insert and Edit throw OrdalError; Edit() on an empty table starts Append().
 class RecordTable {
  public:
+  // Records taken out of a table with their storage, to be put back whole; moving one costs
+  // nothing, whatever the count.
+  class Detached {
+   public:
+    Detached();
+    ~Detached();
+    Detached(Detached&& other) noexcept;
+    Detached& operator=(Detached&& other) noexcept;
+    int Count() const;
+
+   private:
+    friend class RecordTable;
+    struct Store;
+    std::unique_ptr<Store> s;
+  };
+
   RecordTable();
   ~RecordTable();
   RecordTable(const RecordTable&) = delete;
@@ -152,6 +170,25 @@ class RecordTable {
   // The first row at or after `fromRow` (current order) where every condition holds; -1 when
   // none. Throws ConversionError when a condition's value does not fit its field's type.
   int Find(const std::vector<Condition>& conditions, int fromRow) const;
+
+  // --- stored records, in natural positions (for taking changes back) ---
+  int NaturalPosition(int row) const;  // -1 for no such row
+  int RowOfNaturalPosition(int pos) const;
+  // A copy of the record at `pos` in the table's own encoding; empty for no such record.
+  QByteArray StoredRecord(int pos) const;
+  // Puts a stored record back at `pos` (0..count), or in place of the one there.
+  void InsertStored(int pos, const QByteArray& stored);
+  void ReplaceStored(int pos, const QByteArray& stored);
+  void RemoveStored(int pos);
+  // Takes the records from `pos` to the end out of the table; from 0 the storage itself
+  // moves, so a clear of any size costs nothing.
+  Detached DetachFrom(int pos);
+  // Appends detached records of this layout at the end; into an empty table the storage
+  // moves back, and the order under an unchanged index is kept, not rebuilt.
+  void Attach(Detached&& records);
+  // Told of every change to the records; not owned; nullptr for none.
+  void SetJournal(RecordTableJournal* journal);
+  RecordTableJournal* Journal() const;
 
   // --- observers and display controls ---
   void AddObserver(RecordTableObserver* observer);

@@ -7,11 +7,54 @@
 
 namespace ordal {
 
+namespace {
+
+// Opening an ICU converter costs far more than converting a value, so each thread keeps one
+// of each direction. Stateless conversions leave nothing behind but the error count, which is
+// cleared before every use.
+class GbkEncoder : public QStringEncoder {
+ public:
+  GbkEncoder() : QStringEncoder("GBK", Flag::Stateless) {}
+  std::optional<GbkString> Encode(const QString& text) {
+    state.invalidChars = 0;
+    GbkString out = encode(text);
+    if (state.invalidChars != 0) return std::nullopt;
+    return out;
+  }
+};
+
+class GbkDecoder : public QStringDecoder {
+ public:
+  GbkDecoder() : QStringDecoder("GBK", Flag::Stateless) {}
+  QString Decode(const GbkString& bytes, bool* failed) {
+    state.invalidChars = 0;
+    QString out = decode(bytes);
+    *failed = state.invalidChars != 0;
+    return out;
+  }
+};
+
+bool IsAscii(const char16_t* p, qsizetype n) {
+  char16_t any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= p[i];
+  return any < 0x80;
+}
+
+bool IsAscii(const char* p, qsizetype n) {
+  unsigned char any = 0;
+  for (qsizetype i = 0; i < n; ++i) any |= static_cast<unsigned char>(p[i]);
+  return any < 0x80;
+}
+
+}  // namespace
+
+// GBK keeps the ASCII range as it is: most values (accounts, amounts, dates) need no
+// converter at all. The empty text still goes through it, for the empty (not null) result.
 std::optional<GbkString> TryToGbk(const QString& text) {
-  QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
-  GbkString out = encoder.encode(text);
-  if (encoder.hasError()) return std::nullopt;
-  return out;
+  if (!text.isEmpty() && IsAscii(reinterpret_cast<const char16_t*>(text.utf16()), text.size()))
+    return text.toLatin1();
+  thread_local GbkEncoder encoder;
+  return encoder.Encode(text);
 }
 
 GbkString ToGbk(const QString& text) {
@@ -25,10 +68,13 @@ GbkString ToGbk(const QString& text) {
 }
 
 QString FromGbk(const GbkString& bytes) {
-  QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-  QString text = decoder.decode(bytes);
+  if (!bytes.isEmpty() && IsAscii(bytes.constData(), bytes.size()))
+    return QString::fromLatin1(bytes);
+  thread_local GbkDecoder decoder;
+  bool failed = false;
+  QString text = decoder.Decode(bytes, &failed);
   // A lead byte the text ends on is dropped by the decoder without a mark: it must show.
-  if (decoder.hasError() && !text.endsWith(QChar::ReplacementCharacter)) {
+  if (failed && !text.endsWith(QChar::ReplacementCharacter)) {
     bool incomplete = false;
     for (qsizetype i = 0; i < bytes.size(); ++i) {
       if (!IsGbkLeadByte(static_cast<unsigned char>(bytes[i]))) continue;

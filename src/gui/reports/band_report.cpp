@@ -10,6 +10,7 @@
 #include <cmath>
 #include <memory>
 
+#include "config/clock.h"
 #include "files/safe_save.h"
 #include "text/ordal_error.h"
 
@@ -159,7 +160,7 @@ void BandReport::paintBand(QPainter& painter, FontCache& fonts, QPointF scale, i
 
 bool BandReport::Render(QPagedPaintDevice& device) const {
   device.setPageLayout(pageLayout_);
-  return renderAt(device, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime());
+  return renderAt(device, printTime_.isValid() ? printTime_ : Now());
 }
 
 bool BandReport::renderAt(QPagedPaintDevice& device, const QDateTime& when) const {
@@ -209,7 +210,7 @@ bool BandReport::PrintToPdf(const QString& fileName, QString* error) const {
       printer.setPageLayout(pageLayout_);
       printer.setDocName(documentName_);
       printer.setCreator(QStringLiteral("ordal"));
-      if (!renderAt(printer, printTime_.isValid() ? printTime_ : QDateTime::currentDateTime()) ||
+      if (!renderAt(printer, printTime_.isValid() ? printTime_ : Now()) ||
           printer.printerState() == QPrinter::Error) {
         return fail(QStringLiteral("无法写入文件 %1").arg(QDir::toNativeSeparators(fileName)));
       }
@@ -222,7 +223,7 @@ bool BandReport::PrintToPdf(const QString& fileName, QString* error) const {
 }
 
 void BandReport::Preview(QWidget* parent) const {
-  const QDateTime when = printTime_.isValid() ? printTime_ : QDateTime::currentDateTime();
+  const QDateTime when = printTime_.isValid() ? printTime_ : Now();
   QPrinter printer(QPrinter::HighResolution);
   printer.setPageLayout(pageLayout_);
   printer.setDocName(documentName_);

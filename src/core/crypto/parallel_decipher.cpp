@@ -1,0 +1,114 @@
+#include "crypto/parallel_decipher.h"
+
+#include <algorithm>
+#include <atomic>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+namespace ordal {
+
+namespace {
+
+std::atomic<int>& threadLimit() {
+  static std::atomic<int> limit{0};
+  return limit;
+}
+
+// Below this many strings a batch is not worth waking the workers for.
+constexpr size_t kSmallBatch = 256;
+
+}  // namespace
+
+int ParallelDecipher::AvailableThreads() {
+  int n = 0;
+#ifdef Q_OS_LINUX
+  // A process pinned to fewer processors than the machine has must not start more threads.
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof set, &set) == 0) n = CPU_COUNT(&set);
+#endif
+  if (n <= 0) n = int(std::thread::hardware_concurrency());
+  n = std::clamp(n, 1, kMaxThreads);
+  const int limit = threadLimit().load();
+  return limit > 0 ? std::min(n, limit) : n;
+}
+
+ParallelDecipher::ParallelDecipher(const StringCipher& cipher, int threads) : cipher_(cipher) {
+  if (threads <= 1) return;
+  workers_.reserve(size_t(threads));
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
+}
+
+ParallelDecipher::~ParallelDecipher() {
+  Wait();
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    stop_ = true;
+  }
+  start_.notify_all();
+  for (std::thread& t : workers_) t.join();
+}
+
+void ParallelDecipher::decipherRange(size_t begin, size_t end) {
+  std::vector<CipherSpan>& spans = *spans_;
+  for (size_t i = begin; i < end; ++i) {
+    CipherSpan& s = spans[i];
+    const qsizetype whole = s.size & ~qsizetype(7);
+    char* p = data_ + s.offset;
+    if (whole > 0) cipher_.DecipherBlocksInPlace(p, whole);
+    qsizetype n = std::max<qsizetype>(whole, 0);
+    while (n > 0 && p[n - 1] == '\0') --n;
+    s.plainSize = n;
+  }
+}
+
+void ParallelDecipher::Start(char* data, std::vector<CipherSpan>& spans) {
+  Wait();
+  data_ = data;
+  spans_ = &spans;
+  if (workers_.empty() || spans.size() < kSmallBatch) {
+    decipherRange(0, spans.size());
+    return;
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex_);
+    pending_ = int(workers_.size());
+    ++generation_;
+  }
+  start_.notify_all();
+}
+
+void ParallelDecipher::Wait() {
+  std::unique_lock<std::mutex> lock(mutex_);
+  done_.wait(lock, [this] { return pending_ == 0; });
+}
+
+void ParallelDecipher::work(int part) {
+  unsigned long seen = 0;
+  for (;;) {
+    {
+      std::unique_lock<std::mutex> lock(mutex_);
+      start_.wait(lock, [this, seen] { return stop_ || generation_ != seen; });
+      if (stop_) return;
+      seen = generation_;
+    }
+    const size_t count = spans_->size();
+    const size_t parts = workers_.size();
+    decipherRange(count * size_t(part) / parts, count * size_t(part + 1) / parts);
+    bool last = false;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      last = --pending_ == 0;
+    }
+    if (last) done_.notify_all();
+  }
+}
+
+DecipherThreadLimitScope::DecipherThreadLimitScope(int threads)
+    : previous_(threadLimit().exchange(threads)) {}
+
+DecipherThreadLimitScope::~DecipherThreadLimitScope() { threadLimit().store(previous_); }
+
+}  // namespace ordal

@@ -1,0 +1,261 @@
+// Opening a data file deciphers its values on several cores: the table, the totals and every
+// refusal must be the same as with one core, also when the process may use only one.
+#include <QFile>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+
+#ifdef Q_OS_LINUX
+#include <sched.h>
+#endif
+
+#include "config/app_paths.h"
+#include "config/settings.h"
+#include "crypto/md5.h"
+#include "crypto/parallel_decipher.h"
+#include "crypto/string_cipher.h"
+#include "datafiles/standard_format.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
+#include "records/layouts.h"
+#include "records/record_table.h"
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+
+namespace ordal {
+namespace {
+
+const QByteArray kStandardKey = "Lomu7Rix";
+const QByteArray kRecordKey = "K3y!";
+
+QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
+
+QByteArray int32le(int32_t v) {
+  char b[4];
+  qToLittleEndian<qint32>(v, b);
+  return QByteArray(b, 4);
+}
+
+QByteArray cipherString(const QByteArray& text, const QByteArray& key) {
+  const QByteArray enc = StringCipher(key).Encipher(text);
+  return int32le(int32_t(enc.size())) + enc;
+}
+
+// A payroll data file laid out by hand, so that it can hold a column no table has.
+QByteArray payrollFile(const QList<QByteArray>& names, const QList<QList<QByteArray>>& records,
+                       int version = 2) {
+  QByteArray f = QByteArray::fromHex("F6BAAB6F") + int32le(0) + int32le(version);
+  f += cipherString("0755001", kStandardKey);
+  f += cipherString(kRecordKey, kStandardKey);
+  f += int32le(1) + int32le(int32_t(records.size()));
+  f += cipherString(names.join("\r\n") + "\r\n?\r\nCnvNbr=0755001\r\n?\r\n", kStandardKey);
+  for (const auto& r : records)
+    for (const QByteArray& v : r) f += cipherString(v, kRecordKey);
+  f += QByteArray(256, '\0');
+  return f + Md5::ToBytes(Md5::Of(f));
+}
+
+const QList<QByteArray> kNames = {"xEacNam", "xUnknown", "xEacNbr", "xTrxAmt",
+                                  "xCprAct", "xTrxTxt",  "xEacBnk", "xEacCty"};
+
+// Enough records for many batches; values of every length, empty ones, a lead byte cut at
+// the end of a name, accounts with letters.
+QList<QList<QByteArray>> manyRecords(int count) {
+  QList<QList<QByteArray>> out;
+  for (int i = 0; i < count; ++i) {
+    QByteArray name = g("张") + g(i % 2 ? "三" : "晓明");
+    if (i % 97 == 0) name += "\xD5";  // older writers cut names byte by byte
+    QByteArray account = "62258801" + QByteArray::number(i * 7919);
+    if (i % 1013 == 0) account += "X";
+    out.append({name, "unknown" + QByteArray::number(i), account,
+                QByteArray::number(i % 5000) + "." + QByteArray::number(10 + i % 90),
+                i % 3 ? "R" + QByteArray::number(i) : QByteArray(), g("工资"),
+                i % 8 ? QByteArray() : g("中国建设银行深圳分行"),
+                i % 8 ? QByteArray() : g("广东")});
+  }
+  return out;
+}
+
+class ParallelOpenTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(config.isValid());
+    AppPaths::SetConfigDirOverride(config.path());
+    Settings::Reset();
+    ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
+    AgreementRegistry& list = GetCnvList();
+    list.Loaded = false;
+    GetCnvList();
+    AgreementItem& item = GetCnvList().Add();
+    item.Kind = kAgreementPayroll;
+    item.SetCurrent("0755001", kRecordKey);
+    SetProgressDialog(&progress);
+    SetPrompter(&prompter);
+  }
+  void TearDown() override {
+    SetProgressDialog(nullptr);
+    SetPrompter(nullptr);
+    GetCnvList().Clear();
+    AppPaths::SetConfigDirOverride(QString());
+    Settings::Reset();
+  }
+
+  QString put(const QByteArray& bytes) {
+    const QString name = dir.filePath(QStringLiteral("p%1.agf").arg(++files));
+    QFile f(name);
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return name;
+  }
+
+  struct Opened {
+    int status = 0;
+    QString message;
+    QByteArray amount;
+    bool nonDigit = false;
+    QList<QList<QByteArray>> rows;
+  };
+
+  // Reads into a table that already holds one record, as a window's table may.
+  Opened open(const QString& file, int threads) {
+    DecipherThreadLimitScope limit(threads);
+    RecordTable table;
+    DefineLaiPanTable(table);
+    table.Append();
+    table.SetAsText(0, g("原有"));
+    table.Post();
+    StandardFormat op;
+    op.FileName = file;
+    op.FileKind = kPayrollData;
+    op.PrimaryTable = &table;
+    op.Read();
+    Opened o{op.Status, op.FailMessage, op.AmountTotal.ToText(), op.NonDigitAccountSeen, {}};
+    for (int r = 0; r < table.RecordCount(); ++r) {
+      QList<QByteArray> row;
+      for (int f = 0; f < table.FieldCount(); ++f) row.append(table.TextAt(r, f));
+      o.rows.append(row);
+    }
+    return o;
+  }
+
+  static void expectSame(const Opened& a, const Opened& b) {
+    EXPECT_EQ(a.status, b.status);
+    EXPECT_EQ(a.message.toStdString(), b.message.toStdString());
+    EXPECT_EQ(a.amount, b.amount);
+    EXPECT_EQ(a.nonDigit, b.nonDigit);
+    ASSERT_EQ(a.rows.size(), b.rows.size());
+    for (qsizetype r = 0; r < a.rows.size(); ++r) ASSERT_EQ(a.rows[r], b.rows[r]) << "row " << r;
+  }
+
+  QTemporaryDir dir, config;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
+  int files = 0;
+};
+
+TEST_F(ParallelOpenTest, ManyCoresGiveTheTableOneCoreGives) {
+  const QList<QList<QByteArray>> records = manyRecords(20000);
+  const QString file = put(payrollFile(kNames, records));
+  const Opened one = open(file, 1);
+  ASSERT_EQ(one.status, kStatusOk) << one.message.toStdString();
+  ASSERT_EQ(one.rows.size(), 20001);
+  // The file's values, in the file's order, after the record held before.
+  RecordTable shape;
+  DefineLaiPanTable(shape);
+  const int unknownSkipped[] = {0, 2, 3, 4, 5, 6, 7};
+  for (int i : {1, 96, 1013, 19999}) {
+    const QList<QByteArray>& row = one.rows[i + 1];
+    for (int c : unknownSkipped) {
+      const int field = shape.FieldIndex(kNames[c]);
+      ASSERT_GE(field, 0);
+      const FieldDef& def = shape.Field(field);
+      if (def.type == FieldType::Currency)
+        EXPECT_EQ(Currency::Parse(row[field]), Currency::Parse(records[i][c])) << i << " " << c;
+      else
+        EXPECT_EQ(row[field], CutToWidth(records[i][c], def.size)) << i << " " << c;
+    }
+  }
+  EXPECT_TRUE(one.nonDigit);
+  for (int threads : {2, 3, 8}) {
+    SCOPED_TRACE(threads);
+    expectSame(open(file, threads), one);
+  }
+}
+
+TEST_F(ParallelOpenTest, OneProcessorAllowedStartsNoThreadsAndReadsTheSame) {
+#ifdef Q_OS_LINUX
+  cpu_set_t before;
+  ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+  cpu_set_t one;
+  CPU_ZERO(&one);
+  for (int c = 0; c < CPU_SETSIZE; ++c)
+    if (CPU_ISSET(c, &before)) {
+      CPU_SET(c, &one);
+      break;
+    }
+  const QString file = put(payrollFile(kNames, manyRecords(6000)));
+  const Opened many = open(file, 8);
+  ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+  const int available = ParallelDecipher::AvailableThreads();
+  const Opened pinned = open(file, 0);
+  sched_setaffinity(0, sizeof before, &before);
+  EXPECT_EQ(available, 1);
+  ASSERT_EQ(pinned.status, kStatusOk);
+  expectSame(pinned, many);
+#else
+  GTEST_SKIP() << "processor affinity is a Linux matter here";
+#endif
+}
+
+// Damage late in a large file is found after many batches were read ahead: the read fails
+// with the message one core gives and leaves the table as it was.
+TEST_F(ParallelOpenTest, DamageAfterManyBatchesFailsAsWithOneCore) {
+  const QByteArray good = payrollFile(kNames, manyRecords(12000));
+  struct Case {
+    const char* what;
+    std::function<QByteArray()> make;
+  };
+  const Case cases[] = {
+      {"cut in the middle", [&] { return good.left(good.size() * 2 / 3); }},
+      {"cut before the zero tail", [&] { return good.left(good.size() - 300); }},
+      {"a length past the end",
+       [&] {
+         QByteArray b = payrollFile(kNames, manyRecords(12000), 1);
+         const qsizetype at = b.size() - 272 - 4;  // the last value's length (empty)
+         qToLittleEndian<qint32>(1 << 24, b.data() + at);
+         return b;
+       }},
+      {"a value no writer makes in an unchecked file",
+       [&] {
+         QList<QList<QByteArray>> records = manyRecords(12000);
+         records[9000][4] = "R\x01";
+         return payrollFile(kNames, records, 1);
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const QString file = put(c.make());
+    const Opened one = open(file, 1);
+    EXPECT_EQ(one.status, kStatusFailed);
+    EXPECT_EQ(one.rows.size(), 1);
+    expectSame(open(file, 8), one);
+  }
+}
+
+TEST_F(ParallelOpenTest, CancelWhileValuesAreDecipheredAheadLeavesTheTable) {
+  const QString file = put(payrollFile(kNames, manyRecords(20000)));
+  progress.CancelAfterMessages(9000);
+  const Opened o = open(file, 8);
+  EXPECT_EQ(o.status, kStatusCancelled);
+  EXPECT_TRUE(o.message.isEmpty());
+  ASSERT_EQ(o.rows.size(), 1);
+  EXPECT_EQ(o.rows[0][0], g("原有"));
+}
+
+}  // namespace
+}  // namespace ordal
