@@ -169,13 +169,17 @@ TEST_F(ProfilesCliTest, HrWorkbookByTitlesKeptAndUsedNextMonth) {
 }
 
 TEST_F(ProfilesCliTest, MapOptionsChooseTheColumns) {
-  // Two amounts a synonym would take: the clerk names the one to pay.
   const QString file = path("two.xlsx");
   workbook(file, {QJsonArray{"户名", "卡号", "账号", "实发金额", "实发工资"},
                   QJsonArray{"张三", "1111", "2222", 1, 2}});
+  // Two amounts a synonym would take: the program picks neither.
   Result r = import(file, {"--by-title"});
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(u("金额（\"实发金额\"、\"实发工资\"）"))) << r.err.toStdString();
+  EXPECT_FALSE(QFile::exists(path("out.agf")));
+  r = import(file, {"--map", u("金额=实发金额")});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
-  EXPECT_EQ(dumped(), QStringList{u("张三|2222|1")});
+  EXPECT_EQ(dumped(), QStringList{u("张三|2222|1")});  // 账号 by its own title, not 卡号
   r = import(file, {"--map", u("账号=卡号"), "--map", u("金额=实发工资"), "--map", u("户名=A")});
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
   EXPECT_EQ(dumped(), QStringList{u("张三|1111|2")});

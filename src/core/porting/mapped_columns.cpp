@@ -24,6 +24,7 @@ MappedColumns MappedColumns::Resolve(const ColumnMapping& mapping, int kind, con
   const int columns = int(heading.titles.size());
   std::vector<bool> taken(size_t(columns) + 1, false);
   std::vector<bool> decided(map.size(), false);
+  QStringList ambiguousKeys;
 
   // The clerk's choices first: they win over any synonym.
   for (size_t k = 0; k < map.size(); ++k) {
@@ -48,22 +49,42 @@ MappedColumns MappedColumns::Resolve(const ColumnMapping& mapping, int kind, con
     if (found <= columns) taken[size_t(found)] = true;
   }
 
-  // Then the titles: the column's own title before its synonyms, in the table's order.
+  // Then the titles: the column's own title first; a synonym only when one column alone
+  // has one, for of two amounts or two accounts the program must not pick either.
   for (size_t k = 0; k < map.size(); ++k) {
     if (decided[k] || map[k].FieldIndex == -1) continue;
     const QStringList names = HeadingSynonyms::For(kind, map[k].DisplayName);
-    for (const QString& name : names) {
-      for (int c = 1; c <= columns && !out.columnOf[k]; ++c)
-        if (!taken[size_t(c)] && HeadingSynonyms::Normalised(heading.titles[c - 1]) == name)
-          out.columnOf[k] = c;
-      if (out.columnOf[k]) break;
+    std::vector<int> own, synonyms;
+    for (int c = 1; c <= columns; ++c) {
+      if (taken[size_t(c)]) continue;
+      const QString title = HeadingSynonyms::Normalised(heading.titles[c - 1]);
+      if (title.isEmpty()) continue;
+      if (title == names.value(0))
+        own.push_back(c);
+      else if (names.contains(title))
+        synonyms.push_back(c);
+    }
+    if (!own.empty()) {
+      out.columnOf[k] = own.front();
+    } else if (synonyms.size() == 1) {
+      out.columnOf[k] = synonyms.front();
+    } else if (synonyms.size() > 1) {
+      QStringList titles;
+      for (int c : synonyms)
+        titles << QStringLiteral("\"%1\"").arg(heading.titles[c - 1].trimmed());
+      ambiguousKeys.append(HeadingSynonyms::FieldKey(map[k].DisplayName));
+      out.ambiguous.append(
+          QStringLiteral("%1（%2）")
+              .arg(HeadingSynonyms::FieldKey(map[k].DisplayName), titles.join(u'、')));
     }
     if (out.columnOf[k]) taken[size_t(out.columnOf[k])] = true;
   }
 
-  for (size_t k = 0; k < map.size(); ++k)
-    if (!out.columnOf[k] && IsRequired(kind, map, k))
-      out.missingRequired.append(HeadingSynonyms::FieldKey(map[k].DisplayName));
+  for (size_t k = 0; k < map.size(); ++k) {
+    const QString key = HeadingSynonyms::FieldKey(map[k].DisplayName);
+    if (!out.columnOf[k] && IsRequired(kind, map, k) && !ambiguousKeys.contains(key))
+      out.missingRequired.append(key);
+  }
   for (int c = 1; c <= columns; ++c)
     if (!taken[size_t(c)] && !heading.titles[c - 1].trimmed().isEmpty())
       out.unmatched.push_back({c, heading.titles[c - 1].trimmed()});
@@ -74,6 +95,9 @@ QString MappedColumns::Refusal() const {
   QStringList parts;
   if (!unknownSources.isEmpty())
     parts << QStringLiteral("文件的标题行中没有指定的栏目：%1").arg(unknownSources.join(u'、'));
+  if (!ambiguous.isEmpty())
+    parts << QStringLiteral("文件中有多个栏目可能对应同一字段：%1，请指定该字段对应的栏目")
+                 .arg(ambiguous.join(u'、'));
   if (!missingRequired.isEmpty())
     parts << QStringLiteral("必填的字段在文件中没有对应的栏目：%1，请指定这些字段对应的栏目")
                  .arg(missingRequired.join(u'、'));
@@ -98,7 +122,9 @@ ColumnMapping MappedColumns::AsChoices(const TFieldInfos& map, const HeadingRow&
 }
 
 bool MappedColumns::IsFixedOrder(int startCol) const {
-  if (!unmatched.empty() || !missingRequired.isEmpty() || !unknownSources.isEmpty()) return false;
+  if (!unmatched.empty() || !missingRequired.isEmpty() || !unknownSources.isEmpty() ||
+      !ambiguous.isEmpty())
+    return false;
   for (size_t k = 0; k < columnOf.size(); ++k)
     if (columnOf[k] != 0 && columnOf[k] != startCol + int(k)) return false;
   return true;

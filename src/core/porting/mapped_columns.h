@@ -26,6 +26,7 @@ class MappedColumns {
   std::vector<Unmatched> unmatched;  // titled columns of the file that no entry takes
   QStringList missingRequired;       // the program's titles of required entries without a column
   QStringList unknownSources;        // "户名=工资卡" for a choice the file has no column for
+  QStringList ambiguous;  // "金额（\"实发金额\"、\"实发工资\"）": several synonyms, none taken
 
   static MappedColumns Resolve(const ColumnMapping& mapping, int kind, const TFieldInfos& map,
                                const HeadingRow& heading);
@@ -35,7 +36,8 @@ class MappedColumns {
   // the bank's short layout lacks as well).
   static bool IsRequired(int kind, const TFieldInfos& map, size_t k);
 
-  // Why the import cannot go on (unknown choices, required entries without a column); empty
+  // Why the import cannot go on (unknown choices, ambiguous titles, required entries without a
+  // column); empty
   // when it can.
   QString Refusal() const;
   // The mapping as the clerk's choices: every entry by the title of its column (its letters

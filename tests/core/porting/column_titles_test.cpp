@@ -127,6 +127,14 @@ TEST_F(HeadingRowTest, ColumnsResolveByChoiceTitleAndSynonym) {
   for (const auto& x : m.unmatched) unmatched << HeadingRow::ColumnLetters(x.column) + x.title;
   EXPECT_EQ(unmatched, QStringList({u("A工号"), u("B卡号"), u("E应发工资"), u("G备注")}));
 
+  // Two synonyms of one field and not its own title: neither is taken, the clerk must choose.
+  const HeadingRow two{1, {u("姓名"), u("卡号"), u("银行卡号"), u("金额")}};
+  m = MappedColumns::Resolve(ColumnMapping::ByTitle(), kPayrollData, map, two);
+  EXPECT_EQ(m.columnOf[1], 0);
+  EXPECT_TRUE(m.missingRequired.isEmpty());
+  EXPECT_EQ(m.ambiguous, QStringList{u("账号（\"卡号\"、\"银行卡号\"）")});
+  EXPECT_TRUE(m.Refusal().contains(m.ambiguous[0]));
+
   // The clerk's choices win, by title or by letters; a title the file lacks is refused.
   ColumnMapping chosen = ColumnMapping::ByTitle();
   chosen.Choose(u("账号"), u("卡号"));
