@@ -2,6 +2,7 @@
 
 #include "porting/column_mapping.h"
 #include "porting/excel_batch_rules.h"
+#include "porting/heading_synonyms.h"
 #include "porting/import_profile_store.h"
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
@@ -13,6 +14,7 @@ MappingProposal MappingProposal::For(const QString& fileName, char separator, in
                                      const RecordTable& table, const ImportProfileStore& store) {
   MappingProposal p;
   p.kind = kind;
+  p.workbook = SourceRows::IsWorkbook(fileName);
   BuildColumnMap(table, kind, false, p.map);
   p.rows = SourceRows::OfFile(fileName, separator, kPreviewRows);
   const std::vector<QStringList> top(
@@ -46,8 +48,18 @@ bool MappingProposal::FitsFixedOrder(int startRow, int startCol) const {
         return false;
     return true;
   }
-  return MappedColumns::Resolve(ColumnMapping::ByTitle(), kind, map, *heading)
-      .IsFixedOrder(startCol);
+  const MappedColumns mapped =
+      MappedColumns::Resolve(ColumnMapping::ByTitle(), kind, map, *heading);
+  if (!mapped.IsFixedOrder(startCol)) return false;
+  if (!workbook) {
+    for (size_t k = 0; k < map.size(); ++k) {
+      const int c = mapped.columnOf[k];
+      if (c > 0 && HeadingSynonyms::Normalised(heading->titles[c - 1]) !=
+                       HeadingSynonyms::Normalised(HeadingSynonyms::FieldKey(map[k].DisplayName)))
+        return false;
+    }
+  }
+  return true;
 }
 
 }  // namespace ordal

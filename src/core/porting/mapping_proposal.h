@@ -22,6 +22,7 @@ class MappingProposal {
   static constexpr int kPreviewRows = 20;
 
   int kind = 0;
+  bool workbook = false;          // a workbook, else a text file
   TFieldInfos map;                // the kind's columns in the table
   std::vector<QStringList> rows;  // the file's first rows, cell by cell
   std::optional<HeadingRow> heading;
@@ -36,7 +37,8 @@ class MappingProposal {
   std::optional<HeadingRow> HeadingAt(int row) const;
   // Whether the file imports as today: no heading row, or one just above `startRow` in the
   // fixed order from `startCol` with nothing besides (for batch opening: the bank's template,
-  // full or short, as its layout check accepts it) and no profile proposed.
+  // full or short, as its layout check accepts it) and no profile proposed. A text file's
+  // heading line must hold the program's own titles, or it would be read as a record.
   bool FitsFixedOrder(int startRow, int startCol) const;
 };
 

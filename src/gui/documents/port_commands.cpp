@@ -3,9 +3,11 @@
 #include <QDesktopServices>
 #include <QUrl>
 
+#include "datafiles/port_file_info.h"
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
+#include "formats/column_mapping_dialog.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
 #include "porting/text_format.h"
@@ -48,7 +50,10 @@ bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   ExcelFormat op;
   op.FileKind = kind;
   nameFields(op, kind);
-  return RunStagedImport(window, table, op);
+  return RunStagedImport(window, table, op, [&] {
+    return ColumnMappingDialog::Choose(op.FileName, kNoSeparator, kind, table, op.StartRow,
+                                       op.StartCol, op.Mapping, &window);
+  });
 }
 
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
@@ -61,7 +66,11 @@ bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   TextFormat op;
   op.FileKind = kind;
   nameFields(op, kind);
-  return RunStagedImport(window, table, op);
+  // A text file's heading, when it has one, is its first line.
+  return RunStagedImport(window, table, op, [&] {
+    return ColumnMappingDialog::Choose(op.FileName, op.Separator, kind, table, 2, 1, op.Mapping,
+                                       &window);
+  });
 }
 
 bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {

@@ -48,10 +48,12 @@ bool review(const ImportReport& report) {
 
 void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
 
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op) {
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const std::function<bool()>& beforeRead) {
   StagedImport staged(table);
   op.PrimaryTable = &staged.Table();
   if (!op.SelectReadFile()) return false;
+  if (beforeRead && !beforeRead()) return false;
   op.Read();
   if (op.Status != kStatusOk) return false;
   if (!op.Report.IsEmpty() && !review(op.Report)) return false;

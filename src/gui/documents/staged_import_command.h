@@ -17,7 +17,10 @@ class DocumentWindow;
 // `op` is set up by the caller (kind, fields, options); its PrimaryTable is replaced by the
 // staging table. The window's total becomes the staged amount, added to the old total
 // unless 清空现有数据 was chosen.
-bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op);
+//
+// `beforeRead`, when given, runs once the file is chosen (the mapping step); false cancels.
+bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const std::function<bool()>& beforeRead = {});
 
 // Shows the findings and answers whether to store the records that can be taken. The
 // window's review dialog by default; tests put their own in its place (an empty function
