@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n
+  qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libshp-dev
   fonts-wqy-microhei xvfb xauth

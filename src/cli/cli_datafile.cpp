@@ -45,28 +45,21 @@ namespace {
 void readOrThrow(LoadedFile& file) {
   PrompterScope prompter;
   file.op->Read();
-  if (file.op->Status == kStatusFailed) throw OrdalError(file.op->FailMessage);
-  if (file.op->Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  ThrowUnlessOk(FileOutcome::Of(*file.op));
 }
 
 }  // namespace
 
-LoadedFile LoadDataFile(const QString& path, uint8_t kind) {
-  LoadedFile file;
-  file.kind = kind;
-  file.first = std::make_unique<RecordTable>();
-  DefineTableForKind(*file.first, kind, true);
-  if (TableCountOf(kind) == 2) {
-    file.second = std::make_unique<RecordTable>();
-    DefineTableForKind(*file.second, kind, false);
-  }
-  file.op = std::make_unique<StandardFormat>();
-  file.op->FileName = path;
-  file.op->FileKind = kind;
-  file.op->PrimaryTable = file.first.get();
-  file.op->SecondaryTable = file.second.get();
-  readOrThrow(file);
-  return file;
+void ThrowUnlessOk(const FileOutcome& outcome) {
+  if (outcome.Status == kStatusFailed) throw OrdalError(outcome.Message);
+  if (outcome.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+}
+
+std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind) {
+  auto document = std::make_unique<Document>(FileKind(kind));
+  PrompterScope prompter;
+  ThrowUnlessOk(document->Open(path));
+  return document;
 }
 
 LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part) {

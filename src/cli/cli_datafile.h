@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 
+#include "datafiles/document.h"
 #include "datafiles/standard_format.h"
 #include "feedback/prompter.h"
 #include "records/record_table.h"
@@ -36,8 +37,8 @@ class PrompterScope {
   StderrPrompter prompter_;
 };
 
-// A data file read as a document window reads it: the kind's tables, filled by the standard
-// operator (which hands XML files to their reader).
+// A return file's records read into a payroll data table, as importing them into a
+// payroll document does.
 struct LoadedFile {
   uint8_t kind = 6;
   std::unique_ptr<RecordTable> first, second;  // second only for the return kinds
@@ -48,8 +49,11 @@ struct LoadedFile {
 // UsageError when neither names one of the five kinds.
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
 
-// Reads the file; throws OrdalError with the reader's message when it fails.
-LoadedFile LoadDataFile(const QString& path, uint8_t kind);
+// Opens the file as a document window opens it; throws OrdalError with the reader's message
+// when it fails.
+std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind);
+// Throws OrdalError with the outcome's message unless it succeeded.
+void ThrowUnlessOk(const FileOutcome& outcome);
 // Reads a return file's records (part 0 succeeded, 1 failed, 2 all) into a payroll data
 // table, as importing them into a payroll document does.
 LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part);

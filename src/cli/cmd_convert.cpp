@@ -1,11 +1,8 @@
 // ordal-cli convert: reads a data file (standard or XML) and saves it in the current version
 // of the standard format, the way the document windows save.
-#include <QUuid>
-
 #include "cli_app.h"
 #include "cli_commands.h"
 #include "cli_datafile.h"
-#include "config/clock.h"
 #include "records/file_kind.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
@@ -14,14 +11,6 @@
 namespace ordal::cli {
 
 namespace {
-
-Currency amountSum(const RecordTable& table) {
-  const int field = table.FieldIndex("xTrxAmt");
-  Currency sum;
-  if (field < 0) return sum;
-  for (int r = 0; r < table.RecordCount(); ++r) sum += table.CurrencyAt(r, field);
-  return sum;
-}
 
 int convertCommand(const QStringList& arguments) {
   QStringList args = arguments;
@@ -37,17 +26,9 @@ int convertCommand(const QStringList& arguments) {
   if (agreement && !agreementKind)
     throw UsageError(QStringLiteral("--agreement applies to payroll and withholding files"));
 
-  LoadedFile file = LoadDataFile(source, kind);
-  StandardFormat writer;
-  writer.FileName = target;
-  writer.FileKind = kind;
-  writer.PrimaryTable = file.first.get();
-  writer.SecondaryTable = file.second.get();
-  if (file.op->HasHeaderValues()) writer.HeaderValues() = file.op->HeaderValues();
-
-  QByteArray number = file.op->AgreementNo;
-  if (number.isEmpty() && file.op->HasHeaderValues())
-    number = file.op->HeaderValues().Value("CnvNbr");  // XML files carry it there
+  const std::unique_ptr<Document> document = LoadDataFile(source, kind);
+  QByteArray number = document->AgreementNo();
+  if (number.isEmpty()) number = document->Header().Value("CnvNbr");  // XML files carry it there
   if (agreementKind) {
     // As saving does: the registry's current key for the number, the standard key when the
     // agreement has none; a number the registry does not hold is refused.
@@ -59,23 +40,13 @@ int convertCommand(const QStringList& arguments) {
     const AgreementRegistry& registry = GetCnvList();
     if (number.isEmpty() || !registry.FindByNumber(number))
       throw OrdalError(QStringLiteral("协议号%1不存在！").arg(FromGbk(number)));
-    writer.AgreementNo = number;
-    writer.AgreementKey = registry.KeyOf(number);
-    ordal::HeaderValues& header = writer.HeaderValues();
-    header.SetValue("CnvNbr", number);
-    header.SetValue("TtlAmt", amountSum(*file.first).ToText());
-    header.SetValue("TtlCnt", QByteArray::number(file.first->RecordCount()));
-    header.SetValue("TimeStamp",
-                    NewGuid().toString(QUuid::WithBraces).toUpper().toLatin1());
+    document->SetAgreement(number, registry.KeyOf(number));
   } else {
-    writer.AgreementNo = number;
-    writer.AgreementKey = file.op->AgreementKey;
+    document->SetAgreement(number, document->AgreementKey());
   }
 
   PrompterScope prompter;
-  writer.Write();
-  if (writer.Status == kStatusFailed) throw OrdalError(writer.FailMessage);
-  if (writer.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  ThrowUnlessOk(document->Save(target));
   return kExitOk;
 }
 

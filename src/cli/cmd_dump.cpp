@@ -53,12 +53,14 @@ int dumpCommand(const QStringList& arguments) {
   const uint8_t kind = KindFor(path, kindOption);
   if (part && kind != kPayrollReturn && kind != kBatchReturn)
     throw UsageError(QStringLiteral("--return-part needs a return file (.agh or .bth)"));
-  const LoadedFile file =
-      part ? LoadReturnAsData(path, kind, partOf(*part)) : LoadDataFile(path, kind);
-
   QByteArray out = "{\"tables\": [";
-  dumpTable(*file.first, true, out);
-  if (file.second) dumpTable(*file.second, false, out);
+  if (part) {
+    const LoadedFile file = LoadReturnAsData(path, kind, partOf(*part));
+    dumpTable(*file.first, true, out);
+  } else {
+    const std::unique_ptr<Document> document = LoadDataFile(path, kind);
+    for (int t = 0; t < document->TableCount(); ++t) dumpTable(document->Table(t), t == 0, out);
+  }
   out += "\n  ]}\n";
   PrintOut(out);
   return kExitOk;

@@ -394,28 +394,23 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
 
 // 打开其他 › DBF格式银行返回文件: the bank's pair STK1.dbf and STK2.dbf in a folder, read into a
 // return document as the return window reads it.
-LoadedFile loadDbfReturn(const QString& folder) {
+std::unique_ptr<Document> loadDbfReturn(const QString& folder) {
   const QString dir = CompleteFolderText(absolute(folder));
   const QString succeeded = DbfFormat::FindInFolder(dir, DbfFormat::SucceededFileName());
   const QString failed = DbfFormat::FindInFolder(dir, DbfFormat::FailedFileName());
   if (succeeded.isEmpty() && failed.isEmpty())
     throw OrdalError(
         QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(QDir::toNativeSeparators(dir)));
-  LoadedFile file;
-  file.kind = kPayrollReturn;
-  file.first = std::make_unique<RecordTable>();
-  file.second = std::make_unique<RecordTable>();
-  DefineTableForKind(*file.first, kPayrollReturn, true);
-  DefineTableForKind(*file.second, kPayrollReturn, false);
+  auto file = std::make_unique<Document>(kPayrollReturn);
   DbfFormat op;
   op.FileKind = kPayrollReturn;
-  op.PrimaryTable = file.first.get();
-  op.SecondaryTable = file.second.get();
+  op.PrimaryTable = &file->Table(0);
+  op.SecondaryTable = &file->Table(1);
   op.FileName = succeeded.isEmpty() ? dir + DbfFormat::SucceededFileName() : succeeded;
   op.SecondFileName = failed.isEmpty() ? dir + DbfFormat::FailedFileName() : failed;
   run(op, false);
   // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
-  RecordTable& fail = *file.second;
+  RecordTable& fail = file->Table(1);
   const int transacted = fail.FieldIndex("zTrxAmt");
   for (fail.First(); !fail.Eof(); fail.Next()) {
     if (!fail.IsNull(transacted)) continue;
@@ -497,10 +492,11 @@ int exportCommand(const QStringList& arguments) {
   // The reader would name a missing file in the platform's words.
   if (!dbfPair && !QFileInfo(r.source).isFile())
     throw OrdalError(QStringLiteral("文件 %1 不存在！").arg(QDir::toNativeSeparators(r.source)));
-  LoadedFile file = dbfPair ? loadDbfReturn(r.source) : LoadDataFile(r.source, r.kind);
+  const std::unique_ptr<Document> file =
+      dbfPair ? loadDbfReturn(r.source) : LoadDataFile(r.source, r.kind);
   const QStringList written = isAnswer(r.format)
-                                  ? writeAnswer(r, file.first.get(), file.second.get())
-                                  : writeExport(r, file.first.get(), file.second.get());
+                                  ? writeAnswer(r, file->TableOrNull(0), file->TableOrNull(1))
+                                  : writeExport(r, file->TableOrNull(0), file->TableOrNull(1));
   QByteArray json = "{\"written\": [";
   for (qsizetype i = 0; i < written.size(); ++i) {
     if (i > 0) json += ", ";

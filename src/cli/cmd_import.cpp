@@ -4,7 +4,6 @@
 #include <QDate>
 #include <QFileInfo>
 #include <QJsonDocument>
-#include <QUuid>
 
 #include <memory>
 
@@ -13,9 +12,9 @@
 #include "cli_datafile.h"
 #include "cli_mapping.h"
 #include "cli_output.h"
-#include "config/clock.h"
+#include "cli_totals.h"
+#include "datafiles/document.h"
 #include "datafiles/port_file_info.h"
-#include "datafiles/staged_import.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
 #include "porting/dbf_format.h"
@@ -140,6 +139,7 @@ int importCommand(const QStringList& arguments) {
   o.startRow = positiveOption(args, QStringLiteral("--start-row"), 2);
   o.startCol = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
+  const ControlTotals totals = TakeControlTotals(args);
   const MappingOptions mappingOptions = MappingOptions::Take(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
@@ -180,65 +180,67 @@ int importCommand(const QStringList& arguments) {
     if (!known) throw OrdalError(QStringLiteral("货币代码%1不存在！").arg(*currency));
   }
 
-  RecordTable document;
-  DefineTableForKind(document, o.kind, true);
+  Document document{FileKind(o.kind)};
   if (mappingOptions.Given()) {
     if (o.format != QLatin1String("excel") && o.format != QLatin1String("text"))
       throw UsageError(QStringLiteral("columns by title apply to workbooks and text files"));
-    o.mapping = mappingOptions.Build(o.kind, document);
+    o.mapping = mappingOptions.Build(o.kind, document.Table());
   }
-  StagedImport staged(document);
   std::unique_ptr<FileFormat> op = operatorFor(o);
   op->FileName = o.source;
   op->FileKind =
       o.format == QLatin1String("return")
           ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn : kPayrollReturn)
           : o.kind;
-  op->PrimaryTable = &staged.Table();
 
   ScriptedProgress progress;
-  op->ProgressDlg = &progress;
+  std::unique_ptr<PendingImport> pending;
   {
     PrompterScope prompter;
-    op->Read();
+    pending = document.ImportFrom(*op, &progress);
   }
-  if (op->Status != kStatusOk) {
-    printReport(op->Report);
-    throw OrdalError(op->Status == kStatusCancelled ? QStringLiteral("已取消.") : op->FailMessage);
+  ImportReport& report = pending->Report;
+  if (!pending->Outcome.Ok()) {
+    printReport(report);
+    throw OrdalError(pending->Outcome.Cancelled() ? QStringLiteral("已取消.")
+                                                  : pending->Outcome.Message);
   }
   if (o.mapping) {
     const char separator =
         o.format == QLatin1String("text") ? static_cast<TextFormat&>(*op).Separator : kNoSeparator;
-    mappingOptions.SaveIfAsked(o.source, separator, o.kind, document, *o.mapping);
+    mappingOptions.SaveIfAsked(o.source, separator, o.kind, document.Table(), *o.mapping);
   }
   // Operators that report nothing still say what they took.
-  if (op->Report.TakenRecords() == 0 && !staged.Table().IsEmpty())
-    op->Report.SetTaken(staged.Table().RecordCount(), op->AmountTotal + op->TransactedTotal);
-  printReport(op->Report);
-  if (op->Report.HasErrors() && !skipBad)
+  if (report.TakenRecords() == 0 && !pending->Table().IsEmpty())
+    report.SetTaken(pending->Table().RecordCount(), op->AmountTotal + op->TransactedTotal);
+  // What would be stored against the HR system's figures; a mismatch stops the write even
+  // when the bad rows are left out.
+  const size_t before = report.Problems().size();
+  totals.Compare(report.TakenRecords(), report.TakenAmount(), report);
+  const bool totalsDiffer = report.Problems().size() != before;
+  printReport(report);
+  if (totalsDiffer)
+    throw OrdalError(QStringLiteral("笔数或金额与应发数不符，未写入 %1.").arg(*target));
+  if (report.HasErrors() && !skipBad)
     throw OrdalError(QStringLiteral("文件中有错误的记录，未写入 %1.").arg(*target));
   // As in the window: an import that takes nothing stores nothing (and the window saves no
   // file without records).
-  if (staged.Table().IsEmpty())
+  if (pending->Table().IsEmpty())
     throw OrdalError(QStringLiteral("文件中没有可导入的记录，未写入 %1.").arg(*target));
   // The window saves no payroll file without an agreement number, and none opens without a
   // registered one.
   if (o.kind != kBatchData && !agreement)
     throw OrdalError(QStringLiteral("没有指定协议号（--agreement），未写入 %1.").arg(*target));
 
-  staged.StoreInto(document, false);
-  StandardFormat writer;
-  writer.FileName = *target;
-  writer.FileKind = o.kind;
-  writer.PrimaryTable = &document;
-  const Currency total = op->Report.TakenAmount();
+  pending->ClearExisting = false;
+  document.Store(*pending);
+  const HeaderValues* read = pending->HasHeader ? &pending->Header : nullptr;
   if (o.kind == kBatchData) {
-    if (op->HasHeaderValues()) writer.HeaderValues() = op->HeaderValues();
+    if (read) document.SetHeader(*read);
   } else {
     PayrollHeaderInput header;
     header.Kind = o.kind;
-    header.RecordCount = document.RecordCount();
-    const HeaderValues* read = op->HasHeaderValues() ? &op->HeaderValues() : nullptr;
+    header.RecordCount = document.Table().RecordCount();
     auto readValue = [&](const char* name) {
       return read ? FromGbk(read->Value(name)) : QString();
     };
@@ -254,17 +256,13 @@ int importCommand(const QStringList& arguments) {
       const AgreementRegistry& registry = GetCnvList();
       if (!registry.FindByNumber(*number))
         throw OrdalError(QStringLiteral("协议号%1不存在！").arg(*agreement));
-      writer.AgreementNo = *number;
-      writer.AgreementKey = registry.KeyOf(*number);
+      document.SetAgreement(*number, registry.KeyOf(*number));
       header.Description = FromGbk(registry.DescriptionOf(*number));
     }
-    writer.HeaderValues() = LaiPanHeaderValues(header, total, NewGuid());
+    document.SetHeader(PayrollHeaderLines(header));
   }
-  writer.ProgressDlg = &progress;
   PrompterScope prompter;
-  writer.Write();
-  if (writer.Status == kStatusFailed) throw OrdalError(writer.FailMessage);
-  if (writer.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
+  ThrowUnlessOk(document.Save(*target, &progress));
   return kExitOk;
 }
 

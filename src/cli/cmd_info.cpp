@@ -32,18 +32,18 @@ int infoCommand(const QStringList& arguments) {
   const std::optional<QString> kindOption = TakeOption(args, QStringLiteral("--kind"));
   if (args.size() != 1) throw UsageError(QStringLiteral("info needs one FILE"));
   const QString path = args.first();
-  LoadedFile file = LoadDataFile(path, KindFor(path, kindOption));
-  StandardFormat& op = *file.op;
+  const std::unique_ptr<Document> document = LoadDataFile(path, KindFor(path, kindOption));
+  const Document& file = *document;
 
   QByteArray out = "{\n";
-  out += "  \"kind\": " + QByteArray::number(file.kind) + ",\n";
-  out += "  \"version\": " + QByteArray::number(op.FileVersion) + ",\n";
-  out += "  \"agreement\": " + JsonGbk(op.AgreementNo) + ",\n";
-  out +=
-      QByteArray("  \"standard_key\": ") + (op.AgreementKey.isEmpty() ? "true" : "false") + ",\n";
+  out += "  \"kind\": " + QByteArray::number(file.Kind()) + ",\n";
+  out += "  \"version\": " + QByteArray::number(file.Version()) + ",\n";
+  out += "  \"agreement\": " + JsonGbk(file.AgreementNo()) + ",\n";
+  out += QByteArray("  \"standard_key\": ") + (file.AgreementKey().isEmpty() ? "true" : "false") +
+         ",\n";
   out += "  \"header\": {";
-  if (op.HasHeaderValues()) {
-    const QList<QByteArray>& lines = op.HeaderValues().Lines();
+  {
+    const QList<QByteArray>& lines = file.Header().Lines();
     for (qsizetype i = 0; i < lines.size(); ++i) {
       out += i ? ",\n    " : "\n    ";
       out +=
@@ -53,18 +53,17 @@ int infoCommand(const QStringList& arguments) {
   }
   out += "},\n";
   out += "  \"tables\": [";
-  const RecordTable* tables[2] = {file.first.get(), file.second.get()};
-  for (int t = 0; t < 2 && tables[t]; ++t) {
-    const bool fromFile = t == 0 ? op.HasPrimaryFields() : op.HasSecondaryFields();
+  for (int t = 0; t < file.TableCount(); ++t) {
     const QList<QByteArray> names =
-        fromFile ? (t == 0 ? op.PrimaryFields() : op.SecondaryFields()) : fieldNamesOf(*tables[t]);
+        file.HasFileFields(t) ? file.FileFields(t) : fieldNamesOf(file.Table(t));
     out += t ? ",\n    " : "\n    ";
     out += "{\"fields\": " + fieldsJson(names) +
-           ", \"count\": " + QByteArray::number(tables[t]->RecordCount()) + "}";
+           ", \"count\": " + QByteArray::number(file.Table(t).RecordCount()) + "}";
   }
   out += "\n  ],\n";
-  out += "  \"totals\": {\"amount\": \"" + op.AmountTotal.ToText() + "\", \"transacted\": \"" +
-         op.TransactedTotal.ToText() + "\", \"original\": \"" + op.OriginalTotal.ToText() + "\"}\n";
+  const DocumentTotals totals = file.Totals();
+  out += "  \"totals\": {\"amount\": \"" + totals.Amount.ToText() + "\", \"transacted\": \"" +
+         totals.Transacted.ToText() + "\", \"original\": \"" + totals.Original.ToText() + "\"}\n";
   out += "}\n";
   PrintOut(out);
   return kExitOk;

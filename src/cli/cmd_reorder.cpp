@@ -36,9 +36,8 @@ int reorderCommand(const QStringList& arguments) {
     PrompterScope scope(&prompter);
     order.Run();
   }
-  if (order.Status != 0) {
-    throw OrdalError(order.FailMessage.isEmpty() ? QStringLiteral("未知错误.") : order.FailMessage);
-  }
+  if (order.Status != 0)
+    throw OrdalError(order.FailMessage.isEmpty() ? UnknownErrorText() : order.FailMessage);
   // "处理完毕" and any notice the readers gave.
   for (const QString& text : prompter.ShownTexts()) PrintOut(text + QLatin1Char('\n'));
   return kExitOk;

@@ -546,7 +546,7 @@ class BaseInfoDialogTest : public QObject {
     // The payroll windows list the agreements of the registry read again.
     QCOMPARE(laiPan->refreshes, 1);
     QVERIFY(GetCnvList().FindByNumber("OTHER") != nullptr);
-    laiPan->IsModified = false;
+    laiPan->SetModified(false);
     main.closeAll();
     DocumentRegistry::Clear();
   }
@@ -592,7 +592,7 @@ class BaseInfoDialogTest : public QObject {
     QCOMPARE(laiPan->refreshes, 1);
     GetCnvList().Load();
     QVERIFY(GetCnvList().FindByNumber("M2") != nullptr);
-    laiPan->IsModified = false;
+    laiPan->SetModified(false);
     main.closeAll();
     DocumentRegistry::Clear();
   }

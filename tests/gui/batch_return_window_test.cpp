@@ -94,8 +94,8 @@ class BatchReturnWindowTest : public QObject {
     }
     QCOMPARE(form.cbCnvNbr->focusPolicy(), Qt::NoFocus);
     QCOMPARE(form.Title(), path_);
-    QVERIFY(!form.IsNewFile);
-    QVERIFY(!form.IsModified);
+    QVERIFY(!form.IsNewFile());
+    QVERIFY(!form.IsModified());
     QCOMPARE(form.GetKindText(), QStringLiteral("批量开户银行返回数据文件"));
     QVERIFY(prompter_.ShownMessages().empty());
   }
@@ -235,7 +235,7 @@ class BatchReturnWindowTest : public QObject {
     QVERIFY(QFile::copy(path_, renamed));
     BatchReturnWindow wrong;
     QVERIFY(!wrong.DoOpen(renamed));
-    QVERIFY(wrong.FileName.isEmpty());
+    QVERIFY(wrong.FileName().isEmpty());
   }
 
  private:

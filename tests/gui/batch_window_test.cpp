@@ -105,9 +105,8 @@ QByteArray fileBytes(const QString& path) {
 void addThree(BatchOpeningWindow& w) {
   for (const auto& [name, amount] : {std::pair{"C", "3"}, {"A", "1"}, {"B", "2"}}) {
     addRecord(w.Table(), {{"XCLTNAM", name}, {"XTRXAMT", amount}});
-    w.TotalAmount += Currency::Parse(amount);
   }
-  w.IsModified = true;
+  w.SetModified(true);
 }
 
 }  // namespace
@@ -201,7 +200,7 @@ class BatchWindowTest : public QObject {
     std::unique_ptr<PayrollWindow> withholding(NewLaiPanWindow(1));
     std::unique_ptr<BatchOpeningWindow> second(NewBatchLaiPanWindow());
     QCOMPARE(second->Title(), prefix + QString::number(number + 1));
-    QVERIFY(second->IsNewFile);
+    QVERIFY(second->IsNewFile());
     QCOMPARE(second->GetKindText(), QStringLiteral("批量开户数据文件"));
     QCOMPARE(second->GetSummaryText(), QStringLiteral("总笔数: 0  合计金额: 0.00"));
   }
@@ -223,8 +222,8 @@ class BatchWindowTest : public QObject {
         [&] { return w.DoAdd(); }));
     QVERIFY(prompter_.ShownTexts().isEmpty());
     QCOMPARE(w.GetRecordCount(), 2);
-    QCOMPARE(w.TotalAmount, Currency::FromRaw(1205000));
-    QVERIFY(w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency::FromRaw(1205000));
+    QVERIFY(w.IsModified());
     QCOMPARE(w.GetSummaryText(), QStringLiteral("总笔数: 2  合计金额: 120.50"));
 
     prompter_.QueueFile(typed);
@@ -232,10 +231,10 @@ class BatchWindowTest : public QObject {
     QCOMPARE(prompter_.AskedFilters(),
              QStringList(QStringLiteral("批量开户数据文件(*.btk)|*.btk")));
     QVERIFY(prompter_.ShownTexts().isEmpty());  // not sorted: no question
-    QCOMPARE(w.FileName, path);
+    QCOMPARE(w.FileName(), path);
     QCOMPARE(w.Title(), QStringLiteral("批量开户数据 ") + path);
-    QVERIFY(!w.IsNewFile);
-    QVERIFY(!w.IsModified);
+    QVERIFY(!w.IsNewFile());
+    QVERIFY(!w.IsModified());
 
     // No agreement, the standard key, no header values.
     RecordTable raw;
@@ -255,7 +254,7 @@ class BatchWindowTest : public QObject {
     BatchOpeningWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(reopened.Title(), QStringLiteral("批量开户数据 ") + path);
-    QCOMPARE(reopened.TotalAmount, w.TotalAmount);
+    QCOMPARE(reopened.TotalAmount(), w.TotalAmount());
     QCOMPARE(reopened.Table().RecordCount(), 2);
     QCOMPARE(reopened.Table().CurrentRow(), 0);
     for (int field = 0; field < w.Table().FieldCount(); ++field) {
@@ -274,13 +273,13 @@ class BatchWindowTest : public QObject {
           d.btnOk->click();
         },
         [&] { return reopened.DoModify(); }));
-    QCOMPARE(reopened.TotalAmount, Currency::FromRaw(205000));
-    QVERIFY(reopened.IsModified);
+    QCOMPARE(reopened.TotalAmount(), Currency::FromRaw(205000));
+    QVERIFY(reopened.IsModified());
     QVERIFY(reopened.DoSave());
     QVERIFY(prompter_.AskedFilters().size() == 1);
     BatchOpeningWindow third;
     QVERIFY(third.DoOpen(path));
-    QCOMPARE(third.TotalAmount, Currency::FromRaw(205000));
+    QCOMPARE(third.TotalAmount(), Currency::FromRaw(205000));
     QCOMPARE(third.Table().CurrencyAt(0, third.Table().FieldIndex("XTRXAMT")),
              Currency::FromRaw(5000));
   }
@@ -293,13 +292,13 @@ class BatchWindowTest : public QObject {
         },
         [&] { return w.DoAdd(); }));
     QCOMPARE(w.GetRecordCount(), 0);
-    QCOMPARE(w.TotalAmount, Currency());
-    QVERIFY(!w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency());
+    QVERIFY(!w.IsModified());
     QVERIFY(!w.DoModify());  // nothing to modify: no dialog
 
     // A change not stored leaves the record, the total and the state as they were.
     addThree(w);
-    w.IsModified = false;
+    w.SetModified(false);
     w.Table().MoveTo(1);
     QVERIFY(!withDialog(
         [](BatchOpeningRecordDialog& d) {
@@ -307,8 +306,8 @@ class BatchWindowTest : public QObject {
           d.editxCltNam->setText(QStringLiteral("Z"));
         },
         [&] { return w.DoModify(); }));
-    QCOMPARE(w.TotalAmount, Currency::FromUnits(6));
-    QVERIFY(!w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency::FromUnits(6));
+    QVERIFY(!w.IsModified());
     QCOMPARE(column(w.Table(), "XCLTNAM"), QStringList({"C", "A", "B"}));
     QCOMPARE(w.Table().CurrencyAt(1, w.Table().FieldIndex("XTRXAMT")), Currency::FromUnits(1));
     QCOMPARE(w.Table().CurrentRow(), 1);
@@ -349,8 +348,8 @@ class BatchWindowTest : public QObject {
     QCOMPARE(question.kind, MsgKind::Question);
     QCOMPARE(question.buttons, MsgButtons::YesNoCancel);
     QCOMPARE(w.Table().CurrentIndex().has_value(), sortedAfter);
-    QCOMPARE(w.IsModified, !saved);
-    QCOMPARE(w.IsNewFile, !saved);
+    QCOMPARE(w.IsModified(), !saved);
+    QCOMPARE(w.IsNewFile(), !saved);
     QCOMPARE(QFile::exists(path), saved);
     if (!saved) {
       QVERIFY(prompter_.AskedFilters().isEmpty());  // asked before the file name
@@ -360,7 +359,7 @@ class BatchWindowTest : public QObject {
     BatchOpeningWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(column(reopened.Table(), "XCLTNAM"), inFile);
-    QCOMPARE(reopened.TotalAmount, Currency::FromUnits(6));
+    QCOMPARE(reopened.TotalAmount(), Currency::FromUnits(6));
   }
 
   // A cancelled file chooser keeps the window new and modified.
@@ -369,8 +368,8 @@ class BatchWindowTest : public QObject {
     addThree(w);
     prompter_.QueueFile(std::nullopt);
     QVERIFY(!w.DoSave());
-    QVERIFY(w.IsNewFile);
-    QVERIFY(w.IsModified);
+    QVERIFY(w.IsNewFile());
+    QVERIFY(w.IsModified());
   }
 
   void unchangedFilesAreWrittenOnlyWhenOlder() {
@@ -384,7 +383,7 @@ class BatchWindowTest : public QObject {
     }
     BatchOpeningWindow opened;
     QVERIFY(opened.DoOpen(current));
-    QCOMPARE(opened.LoadedVersion, 2);
+    QCOMPARE(opened.LoadedVersion(), 2);
     QVERIFY(QFile::remove(current));
     QVERIFY(opened.DoSave());
     QVERIFY(!QFile::exists(current));
@@ -395,7 +394,7 @@ class BatchWindowTest : public QObject {
     QVERIFY(QFile::setPermissions(older, QFile::ReadOwner | QFile::WriteOwner));
     BatchOpeningWindow xml;
     QVERIFY(xml.DoOpen(older));
-    QCOMPARE(xml.LoadedVersion, 0);
+    QCOMPARE(xml.LoadedVersion(), 0);
     QCOMPARE(xml.GetRecordCount(), 2);
     const QStringList numbers = column(xml.Table(), "XCTFIDC");
     QVERIFY(fileBytes(older).startsWith("<?xml"));
@@ -405,9 +404,9 @@ class BatchWindowTest : public QObject {
     QCOMPARE(written.left(4), QByteArray("\xF6\xBA\xAB\x6F", 4));
     BatchOpeningWindow again;
     QVERIFY(again.DoOpen(older));
-    QCOMPARE(again.LoadedVersion, 2);
+    QCOMPARE(again.LoadedVersion(), 2);
     QCOMPARE(column(again.Table(), "XCTFIDC"), numbers);
-    QCOMPARE(again.TotalAmount, xml.TotalAmount);
+    QCOMPARE(again.TotalAmount(), xml.TotalAmount());
     QVERIFY(QFile::remove(older));
     QVERIFY(xml.DoSave());
     QVERIFY(!QFile::exists(older));
@@ -420,22 +419,22 @@ class BatchWindowTest : public QObject {
     QVERIFY(prompter_.ShownMessages().empty());  // an empty table asks nothing
 
     addThree(w);
-    w.IsModified = false;
+    w.SetModified(false);
     w.Table().MoveTo(1);  // A, 1.00
     prompter_.QueueAnswer(MsgResult::No);
     QVERIFY(!w.DoDelete());
     QCOMPARE(w.GetRecordCount(), 3);
-    QVERIFY(!w.IsModified);
+    QVERIFY(!w.IsModified());
     QCOMPARE(prompter_.ShownTexts(), QStringList(QStringLiteral("确定要删除这一条数据吗？")));
     QCOMPARE(prompter_.ShownMessages().back().buttons, MsgButtons::YesNo);
 
     prompter_.QueueAnswer(MsgResult::Yes);
     QVERIFY(w.DoDelete());
     QCOMPARE(column(w.Table(), "XCLTNAM"), QStringList({"C", "B"}));
-    QCOMPARE(w.TotalAmount, Currency::FromUnits(5));
-    QVERIFY(w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency::FromUnits(5));
+    QVERIFY(w.IsModified());
 
-    w.IsModified = false;
+    w.SetModified(false);
     prompter_.Clear();
     prompter_.QueueAnswer(MsgResult::No);
     QVERIFY(!w.DoClear());
@@ -444,8 +443,8 @@ class BatchWindowTest : public QObject {
     prompter_.QueueAnswer(MsgResult::Yes);
     QVERIFY(w.DoClear());
     QCOMPARE(w.GetRecordCount(), 0);
-    QCOMPARE(w.TotalAmount, Currency());
-    QVERIFY(w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency());
+    QVERIFY(w.IsModified());
     QVERIFY(!w.HasData());
   }
 
@@ -461,14 +460,14 @@ class BatchWindowTest : public QObject {
     QVERIFY(QFile::copy(good, renamed));
     BatchOpeningWindow wrong;
     QVERIFY(!wrong.DoOpen(renamed));
-    QVERIFY(wrong.FileName.isEmpty());
+    QVERIFY(wrong.FileName().isEmpty());
     QVERIFY(prompter_.ShownMessages().empty());
 
     const QString upper = files_.filePath(QStringLiteral("GOOD2.BTK"));
     QVERIFY(QFile::copy(good, upper));
     BatchOpeningWindow w;
     QVERIFY(w.DoOpen(upper));
-    QCOMPARE(w.TotalAmount, Currency::FromUnits(6));
+    QCOMPARE(w.TotalAmount(), Currency::FromUnits(6));
 
     const QString damaged = files_.filePath(QStringLiteral("damaged.btk"));
     QFile out(damaged);
@@ -478,7 +477,7 @@ class BatchWindowTest : public QObject {
     BatchOpeningWindow broken;
     QVERIFY(!broken.DoOpen(damaged));
     QCOMPARE(broken.GetRecordCount(), 0);
-    QCOMPARE(broken.TotalAmount, Currency());
+    QCOMPARE(broken.TotalAmount(), Currency());
   }
 
   void inTheMainWindow() {
@@ -511,7 +510,7 @@ class BatchWindowTest : public QObject {
     main.actDelete->trigger();
     QCOMPARE(main.StatusText(1), QStringLiteral("有改动"));
     QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 2  合计金额: 3.00"));
-    opened->IsModified = false;
+    opened->SetModified(false);
     main.closeAll();
     DocumentRegistry::Clear();
   }

@@ -98,7 +98,7 @@ class ColumnMappingDialogTest : public QObject {
     QVERIFY(shown);
     QCOMPARE(Records(w->Table(), kFields),
              QStringList({u("张三|6222000001|8000|001"), u("李四|6222000002|9999.5|002")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("17999.5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("17999.5"));
     // The review lists the columns left over and the total row that disagrees.
     QCOMPARE(int(reviewed_.size()), 1);
     QStringList messages;
@@ -158,7 +158,7 @@ class ColumnMappingDialogTest : public QObject {
     WhenShown<ColumnMappingDialog>([](ColumnMappingDialog* d) { d->reject(); });
     QVERIFY(!w->DoImportExcel());
     QCOMPARE(w->GetRecordCount(), 0);
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
     QVERIFY(reviewed_.empty());
   }
 

@@ -18,6 +18,13 @@ SearchCondition Cond(const char* field, CompareOp op, const QString& value) {
   return SearchCondition{field, op, value};
 }
 
+// The base with a total set by hand: only the form of the summary is under test.
+class TotalledWindow : public DocumentWindow {
+ public:
+  Currency Total;
+  Currency TotalAmount() const override { return Total; }
+};
+
 }  // namespace
 
 class FormChildTest : public QObject {
@@ -42,29 +49,29 @@ class FormChildTest : public QObject {
   void cleanup() {
     DocumentWindow::ReplaceSearchDialog({});
     DocumentWindow::ReplaceIndexDialog({});
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     SetPrompter(nullptr);
   }
 
   void baseOperations() {
-    DocumentWindow base;
-    QVERIFY(base.IsNewFile);
+    TotalledWindow base;
+    QVERIFY(base.IsNewFile());
     QVERIFY(!base.HasData());
     QCOMPARE(base.GetKindText(), QStringLiteral("未知类型"));
     QCOMPARE(base.GetDataSet(), nullptr);
     QVERIFY(base.DoAdd() && base.DoSave() && base.DoCheck());
     QVERIFY(!base.DoImportExcel() && !base.DoExportSKTX());
     QCOMPARE(base.windowTitle(), QStringLiteral("代发代扣"));
-    base.TotalAmount = Currency::Parse("-1234.5");
+    base.Total = Currency::Parse("-1234.5");
     QCOMPARE(base.GetSummaryText(), QStringLiteral("总笔数: 0  合计金额: -1,234.50"));
     QCOMPARE(base.GetFileStateText(), QStringLiteral("新文件"));
     QVERIFY(base.DoOpen(QStringLiteral("/x/a.agf")));
-    QVERIFY(!base.IsNewFile);
+    QVERIFY(!base.IsNewFile());
     QCOMPARE(base.GetFileStateText(), QString());
-    base.IsModified = true;
+    base.SetModified(true);
     QCOMPARE(base.GetFileStateText(), QStringLiteral("有改动"));
-    base.IsModified = false;
+    base.SetModified(false);
     // With no record table, find and sort do nothing.
     base.DoSearch();
     QVERIFY(!base.DoSort());
@@ -91,7 +98,7 @@ class FormChildTest : public QObject {
     QFETCH(bool, saveWorks);
     QFETCH(bool, closes);
     QFETCH(int, saves);
-    doc_->IsModified = modified;
+    doc_->SetModified(modified);
     doc_->saveResult = saveWorks;
     if (answer >= 0) prompter_->QueueAnswer(MsgResult(answer));
     QPointer<TestDocument> doc = doc_;
@@ -112,7 +119,7 @@ class FormChildTest : public QObject {
   }
 
   void aSaveFailingWithAnyErrorKeepsTheWindow() {
-    doc_->IsModified = true;
+    doc_->SetModified(true);
     doc_->saveThrows = true;
     prompter_->QueueAnswer(MsgResult::Yes);
     QPointer<TestDocument> doc = doc_;

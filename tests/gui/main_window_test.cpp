@@ -97,7 +97,7 @@ class MainWindowTest : public QObject {
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     DocumentRegistry::Clear();
     SetPrompter(nullptr);
@@ -219,9 +219,9 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->StatusText(0), QStringLiteral("测试1"));
     QCOMPARE(main_->StatusText(1), QStringLiteral("新文件"));
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 0  合计金额: 0.00"));
-    created_.last()->IsNewFile = false;
-    created_.last()->IsModified = true;
-    created_.last()->TotalAmount = Currency::FromUnits(1234567);
+    created_.last()->Doc().SetNew(false);
+    created_.last()->SetModified(true);
+    created_.last()->ShownTotal = Currency::FromUnits(1234567);
     created_.last()->NotifyDocumentState();
     QCOMPARE(main_->StatusText(1), QStringLiteral("有改动"));
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 0  合计金额: 1,234,567.00"));
@@ -397,7 +397,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->Children().size(), 1);
     QCOMPARE(created_.last()->WindowClass(), WindowKind::BatchOpening);
     QCOMPARE(created_.last()->opened, QStringList{btk});
-    QVERIFY(!created_.last()->IsNewFile);
+    QVERIFY(!created_.last()->IsNewFile());
 
     // The same file under another letter case brings the open window to the front.
     main_->miNewDaiFa->trigger();
@@ -466,8 +466,8 @@ class MainWindowTest : public QObject {
     modal.exec();
     QCOMPARE(whileOpen, 0);
     QTRY_COMPARE(main_->Children().size(), 2);
-    QCOMPARE(main_->Children()[0]->FileName, first);
-    QCOMPARE(main_->Children()[1]->FileName, second);
+    QCOMPARE(main_->Children()[0]->FileName(), first);
+    QCOMPARE(main_->Children()[1]->FileName(), second);
     // Without a dialog it opens at once.
     main_->ReceiveHandOver(Path(dir, "c.agh"));
     QCOMPARE(main_->Children().size(), 3);
@@ -581,10 +581,10 @@ class MainWindowTest : public QObject {
   void quittingAsksEveryChangedWindow() {
     main_->miNewDaiFa->trigger();
     created_.last()->SetTitle(QStringLiteral("代发1"));
-    created_.last()->IsModified = true;
+    created_.last()->SetModified(true);
     main_->miNewDaiKou->trigger();
     created_.last()->SetTitle(QStringLiteral("代扣1"));
-    created_.last()->IsModified = true;
+    created_.last()->SetModified(true);
     main_->miNewBatch->trigger();  // unchanged: not asked
     // 否 for the front window, 取消 for the next: the program and both windows stay.
     prompter_->QueueAnswer(MsgResult::No);

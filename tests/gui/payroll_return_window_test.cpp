@@ -87,7 +87,7 @@ class HuiPanFormTest : public QObject {
     QVERIFY(form.DoOpen(path_));
     QVERIFY(form.IsSuccPageActive());
     QCOMPARE(form.GetRecordCount(), 3);
-    QCOMPARE(form.TotalAmount, Currency::FromUnits(300));
+    QCOMPARE(form.TotalAmount(), Currency::FromUnits(300));
     QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 3  合计金额: 300.00"));
     QCOMPARE(form.GetDataSet(), &form.SuccTable());
 
@@ -102,8 +102,8 @@ class HuiPanFormTest : public QObject {
 
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(0).center());
     QCOMPARE(form.GetSummaryText(), QStringLiteral("总笔数: 3  合计金额: 300.00"));
-    QVERIFY(!form.IsModified);
-    QVERIFY(!form.IsNewFile);
+    QVERIFY(!form.IsModified());
+    QVERIFY(!form.IsNewFile());
     QCOMPARE(form.Title(), path_);
   }
 
@@ -150,7 +150,7 @@ class HuiPanFormTest : public QObject {
     QVERIFY(QFile::copy(path_, renamed));
     PayrollReturnWindow wrongExtension;
     QVERIFY(!wrongExtension.DoOpen(renamed));
-    QVERIFY(wrongExtension.FileName.isEmpty());
+    QVERIFY(wrongExtension.FileName().isEmpty());
 
     const QString damaged = files_.filePath(QStringLiteral("DAMAGED.AGH"));
     QFile source(path_);

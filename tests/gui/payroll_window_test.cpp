@@ -137,8 +137,8 @@ class LaiPanFormTest : public QObject {
     std::unique_ptr<PayrollWindow> d(NewLaiPanWindow(0));
     QCOMPARE(d->Title(), QStringLiteral("新建代发数据 4"));
     QCOMPARE(a->GetKindText(), QStringLiteral("代发数据文件"));
-    QVERIFY(a->IsNewFile);
-    QVERIFY(!a->IsModified);
+    QVERIFY(a->IsNewFile());
+    QVERIFY(!a->IsModified());
     QVERIFY(!a->HasData());
     QCOMPARE(b->GetKindText(), QStringLiteral("代扣数据文件"));
   }
@@ -162,7 +162,7 @@ class LaiPanFormTest : public QObject {
     // Choosing an agreement brings its description and marks the document.
     chooseAgreement(*p, QStringLiteral("A002"));
     QCOMPARE(p->EditCnvNam->text(), QStringLiteral("无密钥协议"));
-    QVERIFY(p->IsModified);
+    QVERIFY(p->IsModified());
   }
 
   void createKeySaveReopen() {
@@ -172,8 +172,8 @@ class LaiPanFormTest : public QObject {
       QSignalSpy state(w.get(), &DocumentWindow::DocumentStateChanged);
       keyRecords(*w, {{"张三", "6225001", "1000.5"}, {"李四", "6225-002", "20"}});
       QCOMPARE(w->GetRecordCount(), 2);
-      QCOMPARE(w->TotalAmount, Currency::Parse("1020.5"));
-      QVERIFY(w->IsModified);
+      QCOMPARE(w->TotalAmount(), Currency::Parse("1020.5"));
+      QVERIFY(w->IsModified());
       QVERIFY(state.count() > 0);
       fillHeader(*w, QStringLiteral("A001"));
       QCOMPARE(w->EditYear->text(), QStringLiteral("2025/01"));
@@ -194,10 +194,10 @@ class LaiPanFormTest : public QObject {
       QVERIFY(w->DoSave());
       QVERIFY(asked);
       QCOMPARE(prompter_->AskedFilters(), QStringList{QStringLiteral("代发数据文件(*.agf)|*.agf")});
-      QCOMPARE(w->FileName, path);
+      QCOMPARE(w->FileName(), path);
       QCOMPARE(w->Title(), QStringLiteral("代发数据 ") + path);
-      QVERIFY(!w->IsNewFile);
-      QVERIFY(!w->IsModified);
+      QVERIFY(!w->IsNewFile());
+      QVERIFY(!w->IsModified());
     }
 
     const ReadBack back = ReadFileBack(path, 0);
@@ -224,10 +224,10 @@ class LaiPanFormTest : public QObject {
     PayrollWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(reopened.Title(), QStringLiteral("代发数据 ") + path);
-    QVERIFY(!reopened.IsNewFile);
-    QVERIFY(!reopened.IsModified);
-    QCOMPARE(reopened.FileKey, kKey);
-    QCOMPARE(reopened.LoadedVersion, 2);
+    QVERIFY(!reopened.IsNewFile());
+    QVERIFY(!reopened.IsModified());
+    QCOMPARE(reopened.FileKey(), kKey);
+    QCOMPARE(reopened.LoadedVersion(), 2);
     QCOMPARE(reopened.cbCnvNbr->currentText(), QStringLiteral("A001"));
     QCOMPARE(reopened.cbCnvNbr->count(), 2);
     QCOMPARE(reopened.EditCnvNam->text(), QStringLiteral("一月工资协议"));
@@ -239,7 +239,7 @@ class LaiPanFormTest : public QObject {
         reopened.lblPreview->text(),
         QStringLiteral("短信预览：您账户XXXX于X月X日入账代发种类（单位简称）（工资），币种XXXX"));
     QCOMPARE(Rows(reopened.Table()), back.rows);
-    QCOMPARE(reopened.TotalAmount, Currency::Parse("1020.5"));
+    QCOMPARE(reopened.TotalAmount(), Currency::Parse("1020.5"));
     QCOMPARE(reopened.Table().RecNo(), 1);
   }
 
@@ -261,8 +261,8 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("密钥输入错误！")});
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
     QVERIFY(!QFile::exists(path));
-    QVERIFY(w->IsNewFile);
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsNewFile());
+    QVERIFY(w->IsModified());
   }
 
   void fileUnderReplacedKeyStillOpens() {
@@ -272,12 +272,12 @@ class LaiPanFormTest : public QObject {
 
     PayrollWindow w;
     QVERIFY(w.DoOpen(path));
-    QCOMPARE(w.FileKey, kKey);
-    QVERIFY(!w.IsModified);
+    QCOMPARE(w.FileKey(), kKey);
+    QVERIFY(!w.IsModified());
     // The agreement maintenance reports the change: the document must be saved anew.
     w.RefreshAgreements();
-    QVERIFY(w.IsModified);
-    QCOMPARE(w.FileKey, QByteArray("K2new"));
+    QVERIFY(w.IsModified());
+    QCOMPARE(w.FileKey(), QByteArray("K2new"));
     QCOMPARE(w.cbCnvNbr->currentText(), QStringLiteral("A001"));
 
     bool asked = false;
@@ -298,14 +298,14 @@ class LaiPanFormTest : public QObject {
     PayrollWindow w;
     QVERIFY(w.DoOpen(path));
     w.RefreshAgreements();  // nothing changed
-    QVERIFY(!w.IsModified);
-    QCOMPARE(w.FileKey, kKey);
+    QVERIFY(!w.IsModified());
+    QCOMPARE(w.FileKey(), kKey);
     AgreementRegistry& list = GetCnvList();
     list.Delete(list.IndexOf(list.FindByNumber("A001")));
     list.Save();
     w.RefreshAgreements();
-    QVERIFY(w.IsModified);
-    QVERIFY(w.FileKey.isEmpty());
+    QVERIFY(w.IsModified());
+    QVERIFY(w.FileKey().isEmpty());
     QCOMPARE(w.cbCnvNbr->currentText(), QStringLiteral("A001"));
     QCOMPARE(w.cbCnvNbr->findText(QStringLiteral("A001")), -1);
   }
@@ -356,7 +356,7 @@ class LaiPanFormTest : public QObject {
     }
     PayrollWindow old;
     QVERIFY(old.DoOpen(path));
-    QCOMPARE(old.LoadedVersion, 1);
+    QCOMPARE(old.LoadedVersion(), 1);
     OnDialog<PayrollSaveDialog>(
         [](PayrollSaveDialog* d) {
           Type(d->EditKey, QString::fromLatin1(kKey));
@@ -388,7 +388,7 @@ class LaiPanFormTest : public QObject {
     AddAgreement(kAgreementPayroll, QStringLiteral("B777"), QStringLiteral("后登记"), "B7");
     PayrollWindow opened;
     QVERIFY(opened.DoOpen(path));
-    QVERIFY(opened.FileKey.isEmpty());
+    QVERIFY(opened.FileKey().isEmpty());
     QCOMPARE(ReadFileBack(path, 0).recordKey, Settings::StandardKey());
   }
 
@@ -420,10 +420,10 @@ class LaiPanFormTest : public QObject {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     Keys(w->EditSpecial, QStringLiteral("A1"));
     QVERIFY(w->EditSpecial->text().isEmpty());
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
     Keys(w->EditSpecial, QStringLiteral("工x资"));
     QCOMPARE(w->EditSpecial->text(), QStringLiteral("工资"));
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
     QCOMPARE(
         w->lblPreview->text(),
         QStringLiteral("短信预览：您账户XXXX于X月X日入账代发种类（单位简称）（工资），币种XXXX"));
@@ -472,7 +472,7 @@ class LaiPanFormTest : public QObject {
     const QString returnPath = config_->Path(QStringLiteral("bank.agh"));
     WriteReturn(returnPath, kKey);
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    auto same = [&w] { return w->TotalAmount == SumOf(w->Table()); };
+    auto same = [&w] { return w->TotalAmount() == SumOf(w->Table()); };
 
     keyRecords(*w, {{"甲", "1", "1.5"}, {"乙", "2", "2.25"}, {"丙", "3", "3"}});
     QVERIFY(same());
@@ -489,7 +489,7 @@ class LaiPanFormTest : public QObject {
       d->btnCancel->click();
     });
     QVERIFY(w->DoModify());
-    QCOMPARE(w->TotalAmount, Currency::Parse("14.5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("14.5"));
     QVERIFY(same());
 
     w->Table().Last();
@@ -499,7 +499,7 @@ class LaiPanFormTest : public QObject {
       d->btnCancel->click();
     });
     QVERIFY(w->DoCheck());
-    QCOMPARE(w->TotalAmount, Currency::Parse("15.5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("15.5"));
     QVERIFY(same());
 
     prompter_->QueueAnswer(MsgResult::No);
@@ -517,18 +517,18 @@ class LaiPanFormTest : public QObject {
     answerReturn(returnPath, true, kReturnFailed);
     QVERIFY(w->DoImportReturn());
     QCOMPARE(w->GetRecordCount(), 2);
-    QCOMPARE(w->TotalAmount, Currency::Parse("130.5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("130.5"));
     QVERIFY(same());
 
     // A read that fails changes nothing, also with 清空现有数据: the old records go only when
     // new ones are stored.
     const QStringList before = Rows(w->Table());
-    w->IsModified = false;
+    w->SetModified(false);
     answerReturn(config_->Path(QStringLiteral("missing.agh")), true, kReturnAll);
     QVERIFY(!w->DoImportReturn());
     QCOMPARE(Rows(w->Table()), before);
-    QCOMPARE(w->TotalAmount, Currency::Parse("130.5"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("130.5"));
+    QVERIFY(!w->IsModified());
     QVERIFY(same());
     // Nothing of these imports needed a review.
     QVERIFY(reviewed_.empty());
@@ -561,16 +561,16 @@ class LaiPanFormTest : public QObject {
       QCOMPARE(asked.ForRead, 1);
       QCOMPARE(Rows(w->Table()), QStringList({QStringLiteral("李四|6225002|50"),
                                               QStringLiteral("王五|6225003|80.5")}));
-      QCOMPARE(w->TotalAmount, Currency::Parse("130.5"));
-      QVERIFY(w->IsModified);
+      QCOMPARE(w->TotalAmount(), Currency::Parse("130.5"));
+      QVERIFY(w->IsModified());
       saveAs(*w, path, QStringLiteral("A001"), QString::fromLatin1(kKey));
     }
     PayrollWindow reopened;
     QVERIFY(reopened.DoOpen(path));
     QCOMPARE(Rows(reopened.Table()),
              QStringList({QStringLiteral("李四|6225002|50"), QStringLiteral("王五|6225003|80.5")}));
-    QCOMPARE(reopened.TotalAmount, Currency::Parse("130.5"));
-    QCOMPARE(reopened.FileKey, kKey);
+    QCOMPARE(reopened.TotalAmount(), Currency::Parse("130.5"));
+    QCOMPARE(reopened.FileKey(), kKey);
     QCOMPARE(ReadFileBack(path, 0).header.Value("TtlCnt"), QByteArray("2"));
   }
 
@@ -589,8 +589,8 @@ class LaiPanFormTest : public QObject {
       if (part == kReturnAll) expected << QStringLiteral("张三|6225001|100");
       expected << QStringLiteral("李四|6225002|50") << QStringLiteral("王五|6225003|60.5");
       QCOMPARE(Rows(w->Table()), expected);
-      QCOMPARE(w->TotalAmount, SumOf(w->Table()));
-      QVERIFY(w->IsModified);
+      QCOMPARE(w->TotalAmount(), SumOf(w->Table()));
+      QVERIFY(w->IsModified());
       QCOMPARE(int(reviewed_.size()), 1);
       const ImportReport& report = reviewed_[0];
       QCOMPARE(int(report.Problems().size()), 1);
@@ -605,13 +605,13 @@ class LaiPanFormTest : public QObject {
     // 取消 in the review stores nothing.
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     keyRecords(*w, {{"甲", "1", "7.25"}});
-    w->IsModified = false;
+    w->SetModified(false);
     ReplaceImportReviewer([](const ImportReport&) { return false; });
     answerReturn(returnPath, true, kReturnFailed);
     QVERIFY(!w->DoImportReturn());
     QCOMPARE(Rows(w->Table()), QStringList(QStringLiteral("甲|1|7.25")));
-    QCOMPARE(w->TotalAmount, Currency::Parse("7.25"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("7.25"));
+    QVERIFY(!w->IsModified());
   }
 
   void failedSaveKeepsDocumentAndFile() {
@@ -621,9 +621,9 @@ class LaiPanFormTest : public QObject {
     const QString title = fresh->Title();
     prompter_->QueueFile(config_->Path(QStringLiteral("no-such-folder/x.agf")));
     QVERIFY(!fresh->DoSave());
-    QVERIFY(fresh->IsNewFile);
-    QVERIFY(fresh->IsModified);
-    QVERIFY(fresh->FileName.isEmpty());
+    QVERIFY(fresh->IsNewFile());
+    QVERIFY(fresh->IsModified());
+    QVERIFY(fresh->FileName().isEmpty());
     QCOMPARE(fresh->Title(), title);
 
     const QString path = config_->Path(QStringLiteral("kept.agf"));
@@ -642,9 +642,9 @@ class LaiPanFormTest : public QObject {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, oldHandler);
     QVERIFY(!saved);
-    QVERIFY(opened.IsModified);
+    QVERIFY(opened.IsModified());
     QCOMPARE(readAll(path), before);
-    QCOMPARE(opened.TotalAmount, Currency::Parse("15"));
+    QCOMPARE(opened.TotalAmount(), Currency::Parse("15"));
   }
 
   void batchReturnBringsItsSucceededRecords() {
@@ -681,7 +681,7 @@ class LaiPanFormTest : public QObject {
     QCOMPARE(asked.DefaultExt, QStringLiteral(".bth"));
     QCOMPARE(Rows(w->Table()),
              QStringList({QStringLiteral("甲|1|5"), QStringLiteral("赵六|6225009|0")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("5"));
   }
 
   void openShowsTheFileAsItStands() {
@@ -707,15 +707,15 @@ class LaiPanFormTest : public QObject {
 
     PayrollWindow w;
     QVERIFY(w.DoOpen(path));
-    QCOMPARE(w.LaiPanKind, uint8_t(1));
+    QCOMPARE(w.LaiPanKind(), uint8_t(1));
     QCOMPARE(w.Title(), QStringLiteral("代扣数据 ") + path);
     QCOMPARE(w.lblYear->text(), QStringLiteral("代扣年月:"));
     QCOMPARE(w.cbCcyNbr->currentText(), QStringLiteral("99 : 未知"));
     QCOMPARE(w.EditYear->text(), QStringLiteral("2024/12"));
     QCOMPARE(w.EditSpecial->text(), QStringLiteral("SMS ok"));
     // The records decide the total, not a header total that disagrees with them.
-    QCOMPARE(w.TotalAmount, Currency::Parse("10"));
-    QVERIFY(!w.IsModified);
+    QCOMPARE(w.TotalAmount(), Currency::Parse("10"));
+    QVERIFY(!w.IsModified());
   }
 
   void openRefusesOtherFiles() {
@@ -723,7 +723,7 @@ class LaiPanFormTest : public QObject {
     QVERIFY(!w.DoOpen(config_->Path(QStringLiteral("x.agh"))));
     PayrollWindow missing;
     QVERIFY(!missing.DoOpen(config_->Path(QStringLiteral("none.AGK"))));
-    QCOMPARE(missing.LaiPanKind, uint8_t(1));
+    QCOMPARE(missing.LaiPanKind(), uint8_t(1));
   }
 
   void mainWindowShowsTheSummary() {
@@ -750,7 +750,7 @@ class LaiPanFormTest : public QObject {
     QVERIFY(main.actDelete->isEnabled());
     main.actDelete->trigger();
     QCOMPARE(main.StatusText(2), QStringLiteral("总笔数: 0  合计金额: 0.00"));
-    w->IsModified = false;
+    w->SetModified(false);
     DocumentRegistry::Clear();
   }
 

@@ -181,7 +181,7 @@ class PrintWindowTest : public QObject {
   }
   void init() { prompter_.Clear(); }
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_->closeAll();
     QCoreApplication::processEvents();
   }

@@ -27,20 +27,23 @@ class TestDocument : public DocumentWindow {
     return table_.IsOpen() ? &table_ : nullptr;
   }
   int GetRecordCount() override { return table_.IsOpen() ? table_.RecordCount() : 0; }
+  // The total the status bar is to show.
+  Currency ShownTotal;
+  Currency TotalAmount() const override { return ShownTotal; }
 
   bool DoOpen(const QString& fileName) override {
     opened.append(fileName);
     if (openLog != nullptr) openLog->append(fileName);
     if (!acceptOpen) return false;
-    FileName = fileName;
+    Doc().SetFileName(fileName);
     return DocumentWindow::DoOpen(fileName);
   }
   bool DoSave() override {
     ++saves;
     if (saveThrows) throw std::runtime_error("disk");
     if (saveResult) {
-      IsModified = false;
-      IsNewFile = false;
+      SetModified(false);
+      Doc().SetNew(false);
     }
     return saveResult;
   }

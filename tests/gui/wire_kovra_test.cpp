@@ -75,7 +75,7 @@ class WireKovraTest : public QObject {
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
@@ -118,7 +118,7 @@ class WireKovraTest : public QObject {
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     main_->miDbfTo->trigger();
     QCOMPARE(w->GetRecordCount(), 3);
-    w->IsModified = false;
+    w->SetModified(false);
 
     reviewed_.clear();
     AnswerPortDialog(ttl);
@@ -128,8 +128,8 @@ class WireKovraTest : public QObject {
              (QStringList{QStringLiteral("张三|6222000011112222|1000"),
                           QStringLiteral("李四|955880001|200.25"),
                           QStringLiteral("王五|6222000033334444|34.25")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("1234.50"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1234.50"));
+    QVERIFY(w->IsModified());
     QCOMPARE(w->cbCnvNbr->currentText(), QStringLiteral("12345"));
     QVERIFY(w->cbCcyNbr->currentText().startsWith(QStringLiteral("10 : ")));
     QCOMPARE(w->PeriodText(), QStringLiteral("200903"));
@@ -138,12 +138,12 @@ class WireKovraTest : public QObject {
     // A pair whose totals disagree is refused and leaves the window as it was.
     QVERIFY(WriteBytes(config_->Path(QStringLiteral("PAY.dat")),
                        FileBytes(config_->Path(QStringLiteral("PAY.dat"))).left(92)));
-    w->IsModified = false;
+    w->SetModified(false);
     AnswerPortDialog(ttl);
     main_->miKovraTo->trigger();
     QCOMPARE(w->GetRecordCount(), 3);
-    QCOMPARE(w->TotalAmount, Currency::Parse("1234.50"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1234.50"));
+    QVERIFY(!w->IsModified());
   }
 
   // The findings of a pair are reviewed before the window's records go; 取消 keeps them, and
@@ -158,7 +158,7 @@ class WireKovraTest : public QObject {
     PayrollWindow* w = payrollWindow();
     keyRecord(w);
     const QStringList before = Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"});
-    w->IsModified = false;
+    w->SetModified(false);
 
     reviewAnswer_ = false;
     AnswerPortDialog(ttl);
@@ -172,8 +172,8 @@ class WireKovraTest : public QObject {
     QCOMPARE(flag.message, QStringLiteral("明细文件第2行\"扣款标志\"字段错误: Y"));
     QCOMPARE(reviewed_[0].TakenRecords(), 2);
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}), before);
-    QCOMPARE(w->TotalAmount, Currency::Parse("9.99"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("9.99"));
+    QVERIFY(!w->IsModified());
     QCOMPARE(w->PeriodText(), QString());
 
     reviewAnswer_ = true;
@@ -182,8 +182,8 @@ class WireKovraTest : public QObject {
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt"}),
              (QStringList{QStringLiteral("张三|6222000011112222|1000"),
                           QStringLiteral("王五|6222000033334444|34.25")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("1034.25"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1034.25"));
+    QVERIFY(w->IsModified());
     QCOMPARE(w->PeriodText(), QStringLiteral("200903"));
   }
 
@@ -242,8 +242,8 @@ class WireKovraTest : public QObject {
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt"}),
              (QStringList{QStringLiteral("中国移动|100200300|10.5|中国移动"),
                           QStringLiteral("深圳分公司|400500|20|深圳分公司")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("30.50"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("30.50"));
+    QVERIFY(w->IsModified());
     QCOMPARE(w->cbCnvNbr->currentText(), QStringLiteral("77777"));
     QCOMPARE(w->PeriodText(), QStringLiteral("201002"));
   }
@@ -273,28 +273,28 @@ class WireKovraTest : public QObject {
     main_->miSKTXTo->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
              (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));
+    QVERIFY(w->IsModified());
     // A second import appends; with 清空现有数据 it replaces.
     AnswerPortDialog(dbf);
     main_->miSKTXTo->trigger();
     QCOMPARE(w->GetRecordCount(), 4);
-    QCOMPARE(w->TotalAmount, Currency::Parse("60.50"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("60.50"));
     AnswerPortDialog(dbf, true);
     main_->miSKTXTo->trigger();
     QCOMPARE(w->GetRecordCount(), 2);
-    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));
     QVERIFY(reviewed_.empty());
     // A table without FEE_DATE is refused; with 清空现有数据 the records stay all the same.
     const QString other = config_->Path(QStringLiteral("old.dbf"));
     QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), other);
-    w->IsModified = false;
+    w->SetModified(false);
     AnswerPortDialog(other, true);
     main_->miSKTXTo->trigger();
     QCOMPARE(Records(w->Table(), {"xEacNam", "xEacNbr", "xTrxAmt", "xCprAct"}),
              (QStringList{QStringLiteral("甲|111|10.25|A1"), QStringLiteral("乙|222|20|A2")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("30.25"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("30.25"));
+    QVERIFY(!w->IsModified());
     // The tables carry no header: the window keeps its own.
     QCOMPARE(w->cbCnvNbr->currentText(), typed);
   }
@@ -319,7 +319,6 @@ class WireKovraTest : public QObject {
     t.SetAsText(t.FieldIndex("xEacNbr"), "6225");
     t.SetAsText(t.FieldIndex("xTrxAmt"), "9.99");
     t.Post();
-    w->TotalAmount = Currency::Parse("9.99");
   }
 
   PayrollWindow* payrollWindow() {

@@ -77,8 +77,8 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
-    QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
+    QVERIFY(w->IsModified());
     // The row left out and the cleaned account are shown for review, not counted in a box.
     QCOMPARE(int(reviewed_.size()), 1);
     QCOMPARE(reviewed_[0].LeftOutRows(), 1);
@@ -89,11 +89,11 @@ class WirePortDataTest : public QObject {
     // A second import appends; with 清空现有数据 it replaces.
     QVERIFY(w->DoImportExcel());
     QCOMPARE(w->GetRecordCount(), 4);
-    QCOMPARE(w->TotalAmount, Currency::Parse("2469.5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("2469.5"));
     AnswerPortDialog(book, true);
     QVERIFY(w->DoImportExcel());
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
-    QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
     QCOMPARE(w->GetSummaryText(), QStringLiteral("总笔数: 2  合计金额: 1,234.75"));
 
     // Cancelled: nothing changes.
@@ -113,12 +113,12 @@ class WirePortDataTest : public QObject {
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(1));
       AnswerPortDialog(book);
       QVERIFY(w->DoImportExcel());
-      w->IsModified = false;
+      w->SetModified(false);
       AnswerPortDialog(damaged, clear);
       QVERIFY(!w->DoImportExcel());
       QCOMPARE(w->GetRecordCount(), 2);
-      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
-      QVERIFY(!w->IsModified);
+      QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified());
     }
   }
 
@@ -133,21 +133,21 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
     const QStringList before = Records(w->Table(), kPayrollFields);
-    w->IsModified = false;
+    w->SetModified(false);
     for (const bool clear : {false, true}) {
       reviewAnswer_ = false;
       AnswerPortDialog(bad, clear);
       QVERIFY(!w->DoImportExcel());
       QCOMPARE(Records(w->Table(), kPayrollFields), before);
-      QCOMPARE(w->TotalAmount, Currency::Parse("1234.75"));
-      QVERIFY(!w->IsModified);
+      QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
+      QVERIFY(!w->IsModified());
     }
     QCOMPARE(reviewed_.back().ErrorRows(), 1);
     reviewAnswer_ = true;
     AnswerPortDialog(bad, true);
     QVERIFY(w->DoImportExcel());
     QCOMPARE(Records(w->Table(), kPayrollFields), QStringList(QStringLiteral("乙|2|5||||")));
-    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("5"));
   }
 
   void excelExportReadsBackAndReimports() {
@@ -175,7 +175,7 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(out);
     QVERIFY(back->DoImportExcel());
     QCOMPARE(Records(back->Table(), kPayrollFields), kSheetRecords);
-    QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount());
 
     // 是 hands the workbook to the system's handler.
     AnswerPortDialog(out);
@@ -196,8 +196,8 @@ class WirePortDataTest : public QObject {
     QCOMPARE(read, QStringList({QStringLiteral("张三|12345678|1234.56"),
                                 QStringLiteral("李四|1234567890123456|0.01"),
                                 QStringLiteral("王五|1234567807|12345678.91")}));
-    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469134800));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::FromRaw(123469134800));
+    QVERIFY(w->IsModified());
     QCOMPARE(int(reviewed_.size()), 1);
     QCOMPARE(reviewed_[0].TakenRecords(), 3);
     QCOMPARE(reviewed_[0].ErrorRows(), 1);
@@ -218,29 +218,29 @@ class WirePortDataTest : public QObject {
     QVERIFY(back->DoImportOldDBF());
     QVERIFY(back->DoImportOldDBF());
     QCOMPARE(back->GetRecordCount(), 6);
-    QCOMPARE(back->TotalAmount, w->TotalAmount + w->TotalAmount);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount() + w->TotalAmount());
     AnswerPortDialog(out, true);
     QVERIFY(back->DoImportOldDBF());
     QCOMPARE(Records(back->Table(), fields), read);
-    QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount());
     QVERIFY(reviewed_.empty());
 
     // A file that is not a DBF table is refused and changes nothing, also with 清空现有数据;
     // so does 取消 in the review.
     const QString bad = config_->Path(QStringLiteral("bad.dbf"));
     QVERIFY(WriteBytes(bad, QByteArray("not a table")));
-    back->IsModified = false;
+    back->SetModified(false);
     AnswerPortDialog(bad, true);
     QVERIFY(!back->DoImportOldDBF());
     QCOMPARE(Records(back->Table(), fields), read);
-    QCOMPARE(back->TotalAmount, w->TotalAmount);
-    QVERIFY(!back->IsModified);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount());
+    QVERIFY(!back->IsModified());
     reviewAnswer_ = false;
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), true);
     QVERIFY(!back->DoImportOldDBF());
     QCOMPARE(Records(back->Table(), fields), read);
-    QCOMPARE(back->TotalAmount, w->TotalAmount);
-    QVERIFY(!back->IsModified);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount());
+    QVERIFY(!back->IsModified());
   }
 
   void oldDbfOpensIntoANewPayrollWindow() {
@@ -251,10 +251,10 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->Title(),
              QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     QCOMPARE(w->GetRecordCount(), 3);
-    QCOMPARE(w->TotalAmount, Currency::FromRaw(123469134800));
-    QCOMPARE(w->LaiPanKind, uint8_t(0));
-    QVERIFY(w->IsNewFile);
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::FromRaw(123469134800));
+    QCOMPARE(w->LaiPanKind(), uint8_t(0));
+    QVERIFY(w->IsNewFile());
+    QVERIFY(!w->IsModified());
     // The agreement can be picked for the first save.
     QCOMPARE(w->cbCnvNbr->count(), 1);
     QCOMPARE(w->cbCnvNbr->currentText(), QString());
@@ -287,8 +287,8 @@ class WirePortDataTest : public QObject {
     QCOMPARE(Records(w->Table(), kPayrollFields),
              QStringList({QStringLiteral("甲|1|10.56|R1|奖金||"),
                           QStringLiteral("乙|2|20|R2|工资|建行|深圳")}));
-    QCOMPARE(w->TotalAmount, Currency::Parse("30.56"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("30.56"));
+    QVERIFY(w->IsModified());
 
     const QString out = config_->Path(QStringLiteral("out.txt"));
     AnswerPortDialog(out, false, separator);
@@ -308,7 +308,7 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(in);
     QVERIFY(w->DoImportText());
     QVERIFY(reviewed_.empty());
-    w->IsModified = false;
+    w->SetModified(false);
     AnswerPortDialog(bad, true);
     reviewAnswer_ = false;
     QVERIFY(!w->DoImportText());
@@ -318,18 +318,18 @@ class WirePortDataTest : public QObject {
     QCOMPARE(reviewed_[0].Problems()[0].where.column, QStringLiteral("金额"));
     QCOMPARE(reviewed_[0].TakenRecords(), 1);
     QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("甲|10.56")});
-    QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
-    QVERIFY(!w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("10.56"));
+    QVERIFY(!w->IsModified());
     // Taking the good records replaces them.
     reviewAnswer_ = true;
     QVERIFY(w->DoImportText());
     QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("丙|5")});
-    QCOMPARE(w->TotalAmount, Currency::Parse("5"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("5"));
     // The same with a good file replaces them without a review.
     AnswerPortDialog(in, true);
     QVERIFY(w->DoImportText());
     QCOMPARE(w->GetRecordCount(), 1);
-    QCOMPARE(w->TotalAmount, Currency::Parse("10.56"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("10.56"));
     QCOMPARE(reviewed_.size(), size_t(2));
   }
 
@@ -338,8 +338,8 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/text/batch_two.txt"), false, ',');
     QVERIFY(w->DoImportText());
     QCOMPARE(w->GetRecordCount(), 2);
-    QCOMPARE(w->TotalAmount, Currency::Parse("1234.5"));
-    QVERIFY(w->IsModified);
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1234.5"));
+    QVERIFY(w->IsModified());
     const QList<QByteArray> fields = {"XCTFIDC", "XCLTNAM", "XTRXAMT", "XNIDRSN"};
     const QStringList imported = Records(w->Table(), fields);
 
@@ -350,7 +350,7 @@ class WirePortDataTest : public QObject {
     AnswerPortDialog(out, false, ';');
     QVERIFY(back->DoImportText());
     QCOMPARE(Records(back->Table(), fields), imported);
-    QCOMPARE(back->TotalAmount, w->TotalAmount);
+    QCOMPARE(back->TotalAmount(), w->TotalAmount());
 
     const QString book = config_->Path(QStringLiteral("batch.xlsx"));
     AnswerPortDialog(book);
@@ -374,7 +374,7 @@ class WirePortDataTest : public QObject {
     QVERIFY(w->DoImportExcel());
     QCOMPARE(w->GetRecordCount(), 3);
     QCOMPARE(Records(w->Table(), fields).last(), QStringLiteral("11010119900307123X|张三|12.5|"));
-    QCOMPARE(w->TotalAmount, Currency::Parse("1247"));
+    QCOMPARE(w->TotalAmount(), Currency::Parse("1247"));
   }
 
  private:

@@ -66,7 +66,7 @@ class WirePortReturnTest : public QObject {
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->IsModified = false;
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
@@ -130,7 +130,7 @@ class WirePortReturnTest : public QObject {
              QStringLiteral("DBF格式代发代扣文件 " ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 3  合计金额: 12,346,913.48"));
     QVERIFY(main_->actSave->isEnabled());
-    QVERIFY(!w->IsModified);
+    QVERIFY(!w->IsModified());
 
     // Cancelled, in the dialog or in the review: the window made for it is dropped.
     SetPortDialog([](PortFileInfo&) { return false; });
@@ -147,7 +147,7 @@ class WirePortReturnTest : public QObject {
     main_->miDbfTo->trigger();
     QCOMPARE(w->GetRecordCount(), 6);
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 6  合计金额: 24,693,826.96"));
-    QVERIFY(w->IsModified);
+    QVERIFY(w->IsModified());
   }
 
   void bankDbfPairOpensThroughTheMenu() {
@@ -157,17 +157,17 @@ class WirePortReturnTest : public QObject {
     QVERIFY(w->IsSuccPageActive());
     QCOMPARE(w->SuccTable().RecordCount(), 2);
     QCOMPARE(w->FailTable().RecordCount(), 3);
-    QCOMPARE(w->SuccTotal, Currency::FromRaw(3005000));
-    QCOMPARE(w->FailOriginalTotal, Currency::FromRaw(3513500));
-    QCOMPARE(w->FailTransactedTotal, Currency());
-    QCOMPARE(w->TotalAmount, w->SuccTotal);
+    QCOMPARE(w->SuccTotal(), Currency::FromRaw(3005000));
+    QCOMPARE(w->FailOriginalTotal(), Currency::FromRaw(3513500));
+    QCOMPARE(w->FailTransactedTotal(), Currency());
+    QCOMPARE(w->TotalAmount(), w->SuccTotal());
     QCOMPARE(w->SuccTable().CurrentRow(), 0);
     QCOMPARE(w->FailTable().CurrentRow(), 0);
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 2  合计金额: 300.50"));
     w->ShowPage(1);
     QCOMPARE(main_->StatusText(2), QStringLiteral("总笔数: 3  成功金额: 0.00  原始金额: 351.35"));
-    QVERIFY(!w->IsModified);
-    QVERIFY(!w->IsNewFile);
+    QVERIFY(!w->IsModified());
+    QVERIFY(!w->IsNewFile());
 
     // A folder without the pair: said, and no window stays.
     QTemporaryDir empty;
@@ -201,7 +201,7 @@ class WirePortReturnTest : public QObject {
     QCOMPARE(Records(back->SuccTable(), kSuccFields), succ);
     QCOMPARE(Records(back->FailTable(), {"zEacNam", "zEacNbr", "zCprAmt"}),
              Records(w->FailTable(), {"zEacNam", "zEacNbr", "zCprAmt"}));
-    QCOMPARE(back->FailOriginalTotal, w->FailOriginalTotal);
+    QCOMPARE(back->FailOriginalTotal(), w->FailOriginalTotal());
 
     // Text: two files, one line a record; only the failed records when so chosen.
     AnswerReturnExport(folder, QStringLiteral("succ.txt"), QStringLiteral("fail.txt"));

@@ -26,27 +26,6 @@ std::vector<int> fieldMap(const RecordTable& source, const RecordTable& target) 
   return map;
 }
 
-void copyRecord(const RecordTable& source, int row, const std::vector<int>& map,
-                RecordTable& target) {
-  target.Append();
-  for (int i = 0; i < target.FieldCount(); ++i) {
-    const int from = map[i];
-    if (from < 0 || source.IsNullAt(row, from)) continue;
-    switch (target.Field(i).type) {
-      case FieldType::Text:
-        target.SetAsText(i, source.TextAt(row, from));
-        break;
-      case FieldType::Currency:
-        target.SetAsCurrency(i, source.CurrencyAt(row, from));
-        break;
-      case FieldType::Integer:
-        target.SetAsInteger(i, source.IntegerAt(row, from));
-        break;
-    }
-  }
-  target.Post();
-}
-
 int requireField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
   if (field < 0) throw OrdalError(QStringLiteral("Field '%1' not found").arg(QLatin1String(name)));
@@ -159,11 +138,11 @@ uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFai
     if (pair && pair->succeeded >= 0) {
       const int from = pair->succeeded;
       pair->succeeded = index.nextSucceeded[size_t(from)];
-      copyRecord(succeeded_, from, succeededMap, newSucceeded);
+      newSucceeded.AppendCopyOf(succeeded_, from, succeededMap);
     } else if (pair && pair->failed >= 0) {
       const int from = pair->failed;
       pair->failed = index.nextFailed[size_t(from)];
-      copyRecord(failed_, from, failedMap, newFailed);
+      newFailed.AppendCopyOf(failed_, from, failedMap);
     } else {
       FailMessage =
           QStringLiteral("回盘文件中没有找到：%1 %2").arg(FromGbk(name), FromGbk(certificate));
@@ -244,7 +223,7 @@ void BatchReturnOrder::Run() {
       matchMessage = matcher.FailMessage;
     } catch (const OrdalError& e) {
       outcome = kStatusFailed;
-      matchMessage = e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message();
+      matchMessage = e.message().isEmpty() ? UnknownErrorText() : e.message();
       progress.SetStatus(matchMessage);
     }
     return outcome == kStatusOk;

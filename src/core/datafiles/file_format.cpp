@@ -20,13 +20,7 @@ void CancelPendingRecord(RecordTable* table) {
     table->Cancel();
 }
 
-QString FailureTextOf(const std::exception& e) {
-  const QString unknown = QStringLiteral("未知错误.");
-  if (const auto* own = dynamic_cast<const OrdalError*>(&e))
-    return own->message().isEmpty() ? unknown : own->message();
-  const QString what = QString::fromLocal8Bit(e.what());
-  return what.isEmpty() ? unknown : what;
-}
+QString FailureTextOf(const std::exception& e) { return ErrorTextOf(e); }
 
 FileFormat::FileFormat() : ProgressDlg(&GlobalProgress()) {}
 
@@ -64,13 +58,10 @@ bool FileFormat::runWorker(bool reading) {
   return ProgressDlg->Run([this, reading]() -> bool {
     try {
       return reading ? DoRead() : DoWrite();
-    } catch (const OrdalError& e) {
-      Fail(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message());
     } catch (const std::exception& e) {
-      const QString text = QString::fromLocal8Bit(e.what());
-      Fail(text.isEmpty() ? QStringLiteral("未知错误.") : text);
+      Fail(ErrorTextOf(e));
     } catch (...) {
-      Fail(QStringLiteral("未知错误."));
+      Fail(UnknownErrorText());
     }
     return false;
   });

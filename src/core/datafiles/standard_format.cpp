@@ -37,7 +37,6 @@ const char kNumberUnknown[] = "文件中协议号不匹配，或文件损坏.";
 const char kKeyUnknown[] = "文件中密钥不匹配，或文件损坏.";
 const char kKindUnknown[] = "文件类型未知.";
 const char kNewerVersion[] = "应用程序版本低于文件版本，请及时更新程序.";
-const char kUnknownError[] = "未知错误.";
 
 constexpr qint64 kCheckValueSize = 16;
 constexpr qint64 kZeroTailSize = 256;
@@ -356,7 +355,7 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
   for (int c = 0; c < columns; ++c)
     wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
 
-  constexpr qint64 kValuesPerBatch = 32 * 1024;
+  constexpr qint64 kValuesPerBatch = 128 * 1024;
   constexpr qint64 kValuesForThreads = 4 * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
@@ -544,69 +543,59 @@ bool StandardFormat::ChecksAccounts() const { return FileFormat::ChecksAccounts(
 bool StandardFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("从文件读取"));
-  try {
-    QFile file(FileName);
-    if (!file.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(FileName));
-    const qint64 size = file.size();
-    char signature[4];
-    if (file.read(signature, 4) != 4) throwInvalid();
-    if (qFromLittleEndian<quint32>(signature) != kSignature) {
-      if (EqualsIgnoreCase(QByteArray(signature, 4), "<?xm")) {
-        file.close();
-        return readXml();
-      }
-      throwInvalid();
+  QFile file(FileName);
+  if (!file.open(QIODevice::ReadOnly)) throw OrdalError(OpenFailureText(FileName));
+  const qint64 size = file.size();
+  char signature[4];
+  if (file.read(signature, 4) != 4) throwInvalid();
+  if (qFromLittleEndian<quint32>(signature) != kSignature) {
+    if (EqualsIgnoreCase(QByteArray(signature, 4), "<?xm")) {
+      file.close();
+      return readXml();
     }
-    // The data ends before the check value, in every version.
-    Reader reader(*this, file, std::max<qint64>(0, size - 4 - kCheckValueSize));
-    ByteReader& in = reader.In();
-    const int32_t kind = in.ReadInt32();
-    if ((kind & 0xFF) != FileKind) {
-      Fail(text(kKindMismatch));
-      return false;
-    }
-    FileVersion = in.ReadInt32();
-    if (FileVersion < 0) throwInvalid();
-    reader.SetUnchecked(FileVersion < 2);
-    if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
-    if (FileVersion >= 2 && !VerifyChecksum(file)) {
-      Fail(text(kChecksumWrong));
-      return false;
-    }
-    const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
-    const QByteArray number = reader.ReadText(reader.Standard());
-    if (checkRegistry && !GetCnvList().HasNumber(number)) {
-      Fail(text(kNumberUnknown));
-      return false;
-    }
-    AgreementNo = number;
-    RecordKey = reader.ReadText(reader.Standard());
-    if (RecordKey == Settings::StandardKey()) {
-      AgreementKey.clear();
-    } else if (checkRegistry && !GetCnvList().HasKey(AgreementNo, RecordKey)) {
-      Fail(text(kKeyUnknown));
-      return false;
-    } else {
-      AgreementKey = RecordKey;
-    }
-    if (!IsKnownFileKind(FileKind)) {
-      Fail(text(kKindUnknown));
-      return false;
-    }
-    reader.ReadTables();
-    if (ProgressDlg->Cancelled())
-      Status = kStatusCancelled;
-    else
-      reader.ReadEnd();
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(text(kUnknownError));
+    throwInvalid();
   }
+  // The data ends before the check value, in every version.
+  Reader reader(*this, file, std::max<qint64>(0, size - 4 - kCheckValueSize));
+  ByteReader& in = reader.In();
+  const int32_t kind = in.ReadInt32();
+  if ((kind & 0xFF) != FileKind) {
+    Fail(text(kKindMismatch));
+    return false;
+  }
+  FileVersion = in.ReadInt32();
+  if (FileVersion < 0) throwInvalid();
+  reader.SetUnchecked(FileVersion < 2);
+  if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
+  if (FileVersion >= 2 && !VerifyChecksum(file)) {
+    Fail(text(kChecksumWrong));
+    return false;
+  }
+  const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
+  const QByteArray number = reader.ReadText(reader.Standard());
+  if (checkRegistry && !GetCnvList().HasNumber(number)) {
+    Fail(text(kNumberUnknown));
+    return false;
+  }
+  AgreementNo = number;
+  RecordKey = reader.ReadText(reader.Standard());
+  if (RecordKey == Settings::StandardKey()) {
+    AgreementKey.clear();
+  } else if (checkRegistry && !GetCnvList().HasKey(AgreementNo, RecordKey)) {
+    Fail(text(kKeyUnknown));
+    return false;
+  } else {
+    AgreementKey = RecordKey;
+  }
+  if (!IsKnownFileKind(FileKind)) {
+    Fail(text(kKindUnknown));
+    return false;
+  }
+  reader.ReadTables();
+  if (ProgressDlg->Cancelled())
+    Status = kStatusCancelled;
+  else
+    reader.ReadEnd();
   return Status == kStatusOk;
 }
 
@@ -645,41 +634,35 @@ bool StandardFormat::readXml() {
 bool StandardFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入文件"));
-  try {
-    if (!IsKnownFileKind(FileKind)) {
-      Fail(text(kKindUnknown));
-      return false;
-    }
-    SafeSave save(FileName);
-    QIODevice& file = save.Device();
-    {
-      Writer writer(*this, file);
-      ByteWriter& out = writer.Out();
-      out.WriteInt32(int32_t(kSignature));
-      out.WriteInt32(FileKind);
-      out.WriteInt32(ProgramFileVersion());
-      WriteCipherString(out, AgreementNo, writer.Standard());
-      WriteCipherString(out, AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey,
-                        writer.Standard());
-      writer.WriteTables(AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey);
-      if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-      if (Status == kStatusOk) {
-        const QByteArray zeros(kZeroTailSize, '\0');
-        out.WriteBytes(zeros);
-      }
-      out.Flush();
-    }
+  if (!IsKnownFileKind(FileKind)) {
+    Fail(text(kKindUnknown));
+    return false;
+  }
+  SafeSave save(FileName);
+  QIODevice& file = save.Device();
+  {
+    Writer writer(*this, file);
+    ByteWriter& out = writer.Out();
+    out.WriteInt32(int32_t(kSignature));
+    out.WriteInt32(FileKind);
+    out.WriteInt32(ProgramFileVersion());
+    WriteCipherString(out, AgreementNo, writer.Standard());
+    WriteCipherString(out, AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey,
+                      writer.Standard());
+    writer.WriteTables(AgreementKey.isEmpty() ? Settings::StandardKey() : AgreementKey);
+    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
     if (Status == kStatusOk) {
-      ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
-      const Md5::Digest digest = digestOfWritten(file);
-      ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
-      save.Write(Md5::ToBytes(digest));
-      save.Commit();
+      const QByteArray zeros(kZeroTailSize, '\0');
+      out.WriteBytes(zeros);
     }
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    Fail(text(kUnknownError));
+    out.Flush();
+  }
+  if (Status == kStatusOk) {
+    ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
+    const Md5::Digest digest = digestOfWritten(file);
+    ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
+    save.Write(Md5::ToBytes(digest));
+    save.Commit();
   }
   return Status == kStatusOk;
 }

@@ -30,7 +30,6 @@ namespace ordal {
 namespace {
 
 const QString kNotLegalFile = QStringLiteral("该文件不是合法文件，或文件损坏");
-const QString kUnknownError = QStringLiteral("未知错误.");
 
 // Names of the older format never go through the batch kind's middle-dot rule.
 constexpr int kNameKind = kPayrollData;
@@ -226,7 +225,7 @@ class ItemWalker {
       // The parser's messages may quote a name of any length.
       if (message.size() > kMaxParserMessage)
         message = message.left(kMaxParserMessage) + QChar(0x2026);
-      throw OrdalError(message.isEmpty() ? kUnknownError
+      throw OrdalError(message.isEmpty() ? UnknownErrorText()
                                          : QStringLiteral("%1 (第%2行, 第%3列)")
                                                .arg(message)
                                                .arg(reader.lineNumber())
@@ -579,148 +578,134 @@ bool XmlFormat::DoRead() {
   ProgressDlg->SetTitle(QStringLiteral("从XML文件读取"));
   const bool importing = importMode();
   std::array<TableFill, 2> fills;
-  try {
-    const char* root = rootOf(FileKind);
-    if (!root) {
-      Fail(QStringLiteral("文件类型未知."));
-      return false;
-    }
-    if (!QFileInfo::exists(FileName)) {
-      Fail(QStringLiteral("文件 \"%1\" 不存在.").arg(FileName));
-      return false;
-    }
-    XmlFileStream stream(FileName, Limits);
-
-    const std::vector<ItemRule> rules =
-        importing ? importRules(FileKind, ReturnPart) : openRules(FileKind);
-    RecordTable* const tables[2] = {PrimaryTable, importing ? nullptr : SecondaryTable};
-    auto tableOf = [&](const ItemRule& rule) { return tables[rule.toSecondary ? 1 : 0]; };
-
-    QSet<QString> headerNames;
-    if (!importing)
-      for (const HeaderRule& h : headerRules(FileKind))
-        headerNames.insert(QLatin1String(h.element));
-
-    // The first walk checks the whole document and counts the records before any is stored.
-    ItemWalker walker(stream, Limits, QLatin1String(root), rules, std::move(headerNames));
-    std::array<int, 2> counts = {0, 0};
-    walker.Walk([&](int rule, const Children&) {
-      if (tableOf(rules[size_t(rule)])) ++counts[rules[size_t(rule)].toSecondary ? 1 : 0];
-      return true;
-    });
-    const int total = counts[0] + counts[1];
-    RecordTotal = total;
-    ProgressDlg->SetTotal(total);
-    for (int t = 0; t < 2; ++t)
-      if (tables[t]) tables[t]->Reserve(counts[size_t(t)]);
-
-    if (!importing) {
-      for (int t = 0; t < 2; ++t) {
-        const bool filled = std::any_of(rules.begin(), rules.end(), [&](const ItemRule& r) {
-          return r.toSecondary == (t == 1);
-        });
-        if (filled && tables[t]) fills[t] = {tables[t], tables[t]->RecordCount()};
-      }
-    }
-
-    AmountTotal = Currency();
-    TransactedTotal = Currency();
-    OriginalTotal = Currency();
-    const bool normalise = HasNameField();
-    const bool checkAccounts = ChecksAccounts();
-    std::array<int, 2> recordNumbers = {0, 0};
-    bool cancelled = false;
-
-    const bool completed = walker.Walk([&](int ruleIndex, const Children& values) {
-      const ItemRule& rule = rules[ruleIndex];
-      RecordTable* table = tableOf(rule);
-      if (!table) return true;
-      if (CancelRequested()) {
-        cancelled = true;
-        return false;
-      }
-      const int record = ++recordNumbers[rule.toSecondary ? 1 : 0];
-      table->Append();
-      std::optional<Currency> amount;
-      std::optional<Currency> original;
-      for (const FieldRule& f : rule.fields) {
-        const QString* found = values.Find(QLatin1String(f.element));
-        const QString text =
-            found ? *found : (f.absentValue ? QString::fromLatin1(f.absentValue) : QString());
-        const int field = table->FieldIndex(f.field);
-        if (f.role == ValueRole::Amount) {
-          const std::optional<Currency> value = amountOf(text);
-          const bool isOriginal = qstrcmp(f.element, "ZCPRAMT") == 0;
-          if (isOriginal)
-            original = value;
-          else
-            amount = value;
-          if (field >= 0 && value) table->SetAsCurrency(field, *value);
-          continue;
-        }
-        GbkString value = gbkOf(text, recordContext(record, f.element));
-        if (f.role == ValueRole::Name && normalise) value = NormaliseName(value, kNameKind);
-        if (field < 0 || value.isEmpty()) continue;
-        if (f.role == ValueRole::Account && checkAccounts && !IsAllDigits(value))
-          NonDigitAccountSeen = true;
-        table->SetAsText(field, value);
-      }
-      if (rule.failedImport) {
-        // A failed item asks again for what is still owed of its original amount, when it
-        // has one.
-        const QString* cpr = values.Find(QStringLiteral("ZCPRAMT"));
-        const QString cprText = cpr ? cpr->trimmed() : QString();
-        if (!cprText.isEmpty()) {
-          const Currency cprValue = currencyOf(cprText);
-          if (cprValue >= Currency::FromRaw(10))  // 0.001
-            amount = AmountStillOwed(amount.value_or(Currency()), RoundAmount(cprValue)).Amount;
-        }
-        const int field = table->FieldIndex("xTrxAmt");
-        if (field >= 0) {
-          if (amount)
-            table->SetAsCurrency(field, *amount);
-          else
-            table->SetNull(field);
-        }
-      }
-      table->Post();
-      const Currency value = amount.value_or(Currency());
-      switch (rule.total) {
-        case TotalRole::Amount:
-          AmountTotal = CheckedSum(AmountTotal, value);
-          break;
-        case TotalRole::Transacted:
-          TransactedTotal = CheckedSum(TransactedTotal, value);
-          OriginalTotal = CheckedSum(OriginalTotal, original.value_or(Currency()));
-          break;
-        case TotalRole::None:
-          break;
-      }
-      ProgressDlg->Step();
-      return true;
-    });
-
-    if (!completed || cancelled) {
-      Status = kStatusCancelled;
-      return false;
-    }
-    if (!importing) {
-      ordal::HeaderValues header = headerOf(FileKind, walker.Header());
-      for (const TableFill& fill : fills) dropEarlierRecords(fill);
-      HeaderValues() = std::move(header);
-    }
-    return true;
-  } catch (const OrdalError& e) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(e.message().isEmpty() ? kUnknownError : e.message());
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    const QString text = QString::fromLocal8Bit(e.what());
-    Fail(text.isEmpty() ? kUnknownError : text);
+  const char* root = rootOf(FileKind);
+  if (!root) {
+    Fail(QStringLiteral("文件类型未知."));
+    return false;
   }
-  return false;
+  if (!QFileInfo::exists(FileName)) {
+    Fail(QStringLiteral("文件 \"%1\" 不存在.").arg(FileName));
+    return false;
+  }
+  XmlFileStream stream(FileName, Limits);
+
+  const std::vector<ItemRule> rules =
+      importing ? importRules(FileKind, ReturnPart) : openRules(FileKind);
+  RecordTable* const tables[2] = {PrimaryTable, importing ? nullptr : SecondaryTable};
+  auto tableOf = [&](const ItemRule& rule) { return tables[rule.toSecondary ? 1 : 0]; };
+
+  QSet<QString> headerNames;
+  if (!importing)
+    for (const HeaderRule& h : headerRules(FileKind)) headerNames.insert(QLatin1String(h.element));
+
+  // The first walk checks the whole document and counts the records before any is stored.
+  ItemWalker walker(stream, Limits, QLatin1String(root), rules, std::move(headerNames));
+  std::array<int, 2> counts = {0, 0};
+  walker.Walk([&](int rule, const Children&) {
+    if (tableOf(rules[size_t(rule)])) ++counts[rules[size_t(rule)].toSecondary ? 1 : 0];
+    return true;
+  });
+  const int total = counts[0] + counts[1];
+  RecordTotal = total;
+  ProgressDlg->SetTotal(total);
+  for (int t = 0; t < 2; ++t)
+    if (tables[t]) tables[t]->Reserve(counts[size_t(t)]);
+
+  if (!importing) {
+    for (int t = 0; t < 2; ++t) {
+      const bool filled = std::any_of(rules.begin(), rules.end(),
+                                      [&](const ItemRule& r) { return r.toSecondary == (t == 1); });
+      if (filled && tables[t]) fills[t] = {tables[t], tables[t]->RecordCount()};
+    }
+  }
+
+  AmountTotal = Currency();
+  TransactedTotal = Currency();
+  OriginalTotal = Currency();
+  const bool normalise = HasNameField();
+  const bool checkAccounts = ChecksAccounts();
+  std::array<int, 2> recordNumbers = {0, 0};
+  bool cancelled = false;
+
+  const bool completed = walker.Walk([&](int ruleIndex, const Children& values) {
+    const ItemRule& rule = rules[ruleIndex];
+    RecordTable* table = tableOf(rule);
+    if (!table) return true;
+    if (CancelRequested()) {
+      cancelled = true;
+      return false;
+    }
+    const int record = ++recordNumbers[rule.toSecondary ? 1 : 0];
+    table->Append();
+    std::optional<Currency> amount;
+    std::optional<Currency> original;
+    for (const FieldRule& f : rule.fields) {
+      const QString* found = values.Find(QLatin1String(f.element));
+      const QString text =
+          found ? *found : (f.absentValue ? QString::fromLatin1(f.absentValue) : QString());
+      const int field = table->FieldIndex(f.field);
+      if (f.role == ValueRole::Amount) {
+        const std::optional<Currency> value = amountOf(text);
+        const bool isOriginal = qstrcmp(f.element, "ZCPRAMT") == 0;
+        if (isOriginal)
+          original = value;
+        else
+          amount = value;
+        if (field >= 0 && value) table->SetAsCurrency(field, *value);
+        continue;
+      }
+      GbkString value = gbkOf(text, recordContext(record, f.element));
+      if (f.role == ValueRole::Name && normalise) value = NormaliseName(value, kNameKind);
+      if (field < 0 || value.isEmpty()) continue;
+      if (f.role == ValueRole::Account && checkAccounts && !IsAllDigits(value))
+        NonDigitAccountSeen = true;
+      table->SetAsText(field, value);
+    }
+    if (rule.failedImport) {
+      // A failed item asks again for what is still owed of its original amount, when it
+      // has one.
+      const QString* cpr = values.Find(QStringLiteral("ZCPRAMT"));
+      const QString cprText = cpr ? cpr->trimmed() : QString();
+      if (!cprText.isEmpty()) {
+        const Currency cprValue = currencyOf(cprText);
+        if (cprValue >= Currency::FromRaw(10))  // 0.001
+          amount = AmountStillOwed(amount.value_or(Currency()), RoundAmount(cprValue)).Amount;
+      }
+      const int field = table->FieldIndex("xTrxAmt");
+      if (field >= 0) {
+        if (amount)
+          table->SetAsCurrency(field, *amount);
+        else
+          table->SetNull(field);
+      }
+    }
+    table->Post();
+    const Currency value = amount.value_or(Currency());
+    switch (rule.total) {
+      case TotalRole::Amount:
+        AmountTotal = CheckedSum(AmountTotal, value);
+        break;
+      case TotalRole::Transacted:
+        TransactedTotal = CheckedSum(TransactedTotal, value);
+        OriginalTotal = CheckedSum(OriginalTotal, original.value_or(Currency()));
+        break;
+      case TotalRole::None:
+        break;
+    }
+    ProgressDlg->Step();
+    return true;
+  });
+
+  if (!completed || cancelled) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  if (!importing) {
+    ordal::HeaderValues header = headerOf(FileKind, walker.Header());
+    for (const TableFill& fill : fills) dropEarlierRecords(fill);
+    HeaderValues() = std::move(header);
+  }
+  return true;
 }
 
 }  // namespace ordal

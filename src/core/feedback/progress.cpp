@@ -16,13 +16,10 @@ bool RunWorkGuarded(Progress& progress, const Progress::Work& work) {
   if (!work) return true;
   try {
     return work();
-  } catch (const OrdalError& e) {
-    progress.SetStatus(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message());
   } catch (const std::exception& e) {
-    const QString text = QString::fromLocal8Bit(e.what());
-    progress.SetStatus(text.isEmpty() ? QStringLiteral("未知错误.") : text);
+    progress.SetStatus(ErrorTextOf(e));
   } catch (...) {
-    progress.SetStatus(QStringLiteral("未知错误."));
+    progress.SetStatus(UnknownErrorText());
   }
   return false;
 }

@@ -10,6 +10,7 @@
 #include <limits>
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include "datafiles/port_file_info.h"
 #include "feedback/progress.h"
@@ -58,7 +59,17 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
 
 // A value that the line cannot carry back as it stands: it must not hold the separator or a
 // line break, and it must be GBK text.
-void checkWritable(const QByteArray& value, char separator, int row, const QString& column) {
+void checkWritable(QByteArrayView value, char separator, int row, const QString& column) {
+  // Nearly every value is plain ASCII without a line break or the separator: one pass shows it.
+  bool plain = true;
+  for (const char c : value) {
+    const auto b = static_cast<unsigned char>(c);
+    if (b >= 0x80 || b == '\r' || b == '\n' || c == separator) {
+      plain = false;
+      break;
+    }
+  }
+  if (plain) return;
   if (!IsGbkText(value)) {
     throw ConversionError(QStringLiteral("第 %1 条记录的“%2”不是GBK编码的文字，无法写入Text文件.")
                               .arg(row)
@@ -304,27 +315,32 @@ bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
     const RecordTable* table = tables[t];
     if (!table) continue;
     const TFieldInfos& columns = columnMaps[t];
+    std::vector<char> amountColumn;
+    for (const FieldInfo& column : columns)
+      amountColumn.push_back(isAmountColumn(column.DisplayName));
     SafeSave& file = files.Add(fileNames[qsizetype(t)]);
     chunk.clear();
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
       if (CancelRequested()) return false;
-      for (const FieldInfo& column : columns) {
+      for (size_t c = 0; c < columns.size(); ++c) {
+        const FieldInfo& column = columns[c];
         const int field = column.FieldIndex;
         if (field == -1) continue;
         if (field == -2) {
           chunk += "0.00";
-        } else if (isAmountColumn(column.DisplayName)) {
+        } else if (amountColumn[c]) {
           // An empty amount has no number: the conversion error fails the export.
           const Currency amount =
               table->Field(field).type == FieldType::Currency && !table->IsNullAt(row, field)
                   ? table->CurrencyAt(row, field)
                   : Currency::Parse(table->TextAt(row, field));
-          chunk += amount.ToFixed2().toLatin1();
+          amount.AppendFixed2(chunk);
         } else {
-          const QByteArray value = table->TextAt(row, field);
-          checkWritable(value, separator, row + 1, column.DisplayName);
-          chunk += value;
+          const qsizetype start = chunk.size();
+          table->AppendTextAt(row, field, chunk);
+          checkWritable(QByteArrayView(chunk).sliced(start), separator, row + 1,
+                        column.DisplayName);
         }
         chunk += separator;
       }

@@ -115,6 +115,22 @@ QString Currency::ToDisplay() const { return twoDecimals(raw_, true); }
 
 QString Currency::ToFixed2() const { return twoDecimals(raw_, false); }
 
+void Currency::AppendFixed2(QByteArray& out) const {
+  const bool negative = raw_ < 0;
+  const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
+  const uint64_t cents = roundMagnitude(mag, 100) / 100;
+  char digits[24];
+  char* p = digits + sizeof digits;
+  uint64_t rest = cents;
+  for (int i = 0; i < 3 || rest != 0; ++i) {
+    if (i == 2) *--p = '.';
+    *--p = char('0' + rest % 10);
+    rest /= 10;
+  }
+  if (negative && cents != 0) *--p = '-';
+  out.append(p, qsizetype(digits + sizeof digits - p));
+}
+
 Currency CheckedSum(Currency a, Currency b) {
   int64_t sum = 0;
   if (__builtin_add_overflow(a.raw(), b.raw(), &sum))

@@ -32,6 +32,8 @@ class Currency {
   QString ToDisplay() const;
   // Exactly two decimals without separators (the %f of the messages).
   QString ToFixed2() const;
+  // The text of ToFixed2() appended to `out` (it is ASCII), without a string in between.
+  void AppendFixed2(QByteArray& out) const;
 
   double ToDouble() const { return static_cast<double>(raw_) / kScale; }
 

@@ -55,8 +55,7 @@ QByteArray BracedUpperGuid(const QUuid& id) {
   return id.toString(QUuid::WithBraces).toUpper().toLatin1();
 }
 
-HeaderValues LaiPanHeaderValues(const PayrollHeaderInput& header, Currency total,
-                                const QUuid& timeStamp) {
+HeaderValues PayrollHeaderLines(const PayrollHeaderInput& header) {
   HeaderValues values;
   auto add = [&values](const char* name, const QByteArray& value) {
     values.AddLine(QByteArray(name) + '=' + value);
@@ -68,9 +67,6 @@ HeaderValues LaiPanHeaderValues(const PayrollHeaderInput& header, Currency total
   add("Month", ToGbk(header.Period.mid(4, 2)));
   add("PayRmk", ToGbk(TrimText(header.BatchDescription)));
   add("Special", ToGbk(TrimText(header.Sms)));
-  add("TtlAmt", total.ToText());
-  add("TtlCnt", QByteArray::number(header.RecordCount));
-  add("TimeStamp", BracedUpperGuid(timeStamp));
   return values;
 }
 

@@ -49,10 +49,10 @@ QString SmsPreview(int kind, const QString& sms);
 // What may stay of an SMS text: its two-byte GBK characters only, as many as fit maxBytes.
 QString FilterSmsText(const QString& text, int maxBytes = kSmsMaxBytes);
 
-// The header values a save writes, in file order; the period's characters 1-4 are the year,
-// 5-6 the month. The time stamp is the GUID in braced upper-case form.
-HeaderValues LaiPanHeaderValues(const PayrollHeaderInput& header, Currency total,
-                                const QUuid& timeStamp);
+// The header values the controls give, in file order, up to the totals and time stamp that
+// saving adds; the period's characters 1-4 are the year, 5-6 the month.
+HeaderValues PayrollHeaderLines(const PayrollHeaderInput& header);
+// A time stamp's form: the GUID braced and in upper case.
 QByteArray BracedUpperGuid(const QUuid& id);
 
 // Whether a save has to write the file: a document opened from a current-version file, not

@@ -975,6 +975,21 @@ QByteArray RecordTable::TextAt(int row, int field) const {
   return {};
 }
 
+void RecordTable::AppendTextAt(int row, int field, QByteArray& out) const {
+  d->sync();
+  if (!d->validRow(row) || !d->validField(field)) return;
+  const char* block = d->blockOfRow(row);
+  if (Impl::blockNull(block, field)) return;
+  if (d->types[size_t(field)] != FieldType::Text) {
+    out += TextAt(row, field);
+    return;
+  }
+  const char* p;
+  size_t n;
+  d->blockText(block, field, &p, &n);
+  out.append(p, qsizetype(n));
+}
+
 Currency RecordTable::CurrencyAt(int row, int field) const {
   d->sync();
   if (!d->validRow(row) || !d->validField(field)) return {};
@@ -1028,6 +1043,35 @@ QString RecordTable::DisplayTextAt(int row, int field) const {
       return QString::number(d->blockNumber(block, field));
   }
   return {};
+}
+
+void RecordTable::AppendCopyOf(const RecordTable& source, int row,
+                               const std::vector<int>& sourceFields) {
+  Append();
+  const int fields = std::min(FieldCount(), int(sourceFields.size()));
+  for (int f = 0; f < fields; ++f) {
+    const int from = sourceFields[size_t(f)];
+    if (from < 0 || source.IsNullAt(row, from)) continue;
+    switch (Field(f).type) {
+      case FieldType::Text:
+        SetAsText(f, source.TextAt(row, from));
+        break;
+      case FieldType::Currency:
+        SetAsCurrency(f, source.CurrencyAt(row, from));
+        break;
+      case FieldType::Integer:
+        SetAsInteger(f, source.IntegerAt(row, from));
+        break;
+    }
+  }
+  Post();
+}
+
+void RecordTable::AppendAllOf(const RecordTable& source) {
+  std::vector<int> same(size_t(source.FieldCount()));
+  for (int f = 0; f < source.FieldCount(); ++f) same[size_t(f)] = f;
+  const int count = source.RecordCount();
+  for (int row = 0; row < count; ++row) AppendCopyOf(source, row, same);
 }
 
 // --- index ---

@@ -154,10 +154,20 @@ class RecordTable {
   // Values of any row in the current order, for views; constant time.
   bool IsNullAt(int row, int field) const;
   QByteArray TextAt(int row, int field) const;
+  // The bytes of TextAt() appended to `out`; a text value is copied once, straight from
+  // where the table keeps it.
+  void AppendTextAt(int row, int field, QByteArray& out) const;
   Currency CurrencyAt(int row, int field) const;
   int32_t IntegerAt(int row, int field) const;
   // The text a grid shows: the display format applied to amounts.
   QString DisplayTextAt(int row, int field) const;
+
+  // --- copying ---
+  // Appends and posts a copy of the source's row: field i takes the value of the source's
+  // field sourceFields[i] in this table's type; -1, or a null value, leaves it null.
+  void AppendCopyOf(const RecordTable& source, int row, const std::vector<int>& sourceFields);
+  // Appends every record of a table with the same fields, in the source's current order.
+  void AppendAllOf(const RecordTable& source);
 
   // --- index ---
   // Builds the index and selects it; the current record stays the same record.

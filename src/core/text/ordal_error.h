@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <exception>
 #include <stdexcept>
 
 namespace ordal {
@@ -29,5 +30,11 @@ class DamagedDataError : public OrdalError {
  public:
   using OrdalError::OrdalError;
 };
+
+// What the person is told of an error that carries no text of its own: "未知错误.".
+QString UnknownErrorText();
+// The text an error shows: its own message (of an OrdalError, else its what()), the
+// unknown-error text when it has none.
+QString ErrorTextOf(const std::exception& error);
 
 }  // namespace ordal

@@ -6,6 +6,7 @@
 #include <QLineEdit>
 
 #include "feedback/prompter.h"
+#include "records/value_checks.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
 
@@ -30,6 +31,21 @@ PayrollSaveDialog::PayrollSaveDialog(const PayrollSaveInfo& info, QWidget* paren
   grid->addWidget(lblKey, 0, 0);
   grid->addWidget(EditKey, 0, 1);
   grid->addWidget(cbIndex, 1, 0, 1, 2);
+  // The HR system's summary, when the clerk has one: a batch that adds up otherwise is not saved.
+  auto* lblCount = new QLabel(QStringLiteral("应发笔数:"), ContentArea());
+  EditCount = new QLineEdit(ContentArea());
+  EditCount->setObjectName(QStringLiteral("EditCount"));
+  EditCount->setPlaceholderText(QStringLiteral("可不填"));
+  lblCount->setBuddy(EditCount);
+  auto* lblAmount = new QLabel(QStringLiteral("应发金额:"), ContentArea());
+  EditAmount = new QLineEdit(ContentArea());
+  EditAmount->setObjectName(QStringLiteral("EditAmount"));
+  EditAmount->setPlaceholderText(QStringLiteral("可不填"));
+  lblAmount->setBuddy(EditAmount);
+  grid->addWidget(lblCount, 2, 0);
+  grid->addWidget(EditCount, 2, 1);
+  grid->addWidget(lblAmount, 3, 0);
+  grid->addWidget(EditAmount, 3, 1);
 
   const bool hasKey = !key_.isEmpty();
   lblKey->setEnabled(hasKey);
@@ -51,13 +67,40 @@ bool PayrollSaveDialog::CheckOk() {
     EditKey->selectAll();
     return false;
   }
+  if (!TrimText(EditCount->text()).isEmpty() && !ExpectedCount()) {
+    CurrentPrompter().MsgBox(QStringLiteral("应发笔数应为不小于0的整数."), MsgKind::Error,
+                             MsgButtons::Ok);
+    EditCount->setFocus();
+    return false;
+  }
+  if (!TrimText(EditAmount->text()).isEmpty() && !ExpectedAmount()) {
+    CurrentPrompter().MsgBox(NotAnAmountMessage(TrimText(EditAmount->text())), MsgKind::Error,
+                             MsgButtons::Ok);
+    EditAmount->setFocus();
+    return false;
+  }
   return true;
+}
+
+std::optional<int> PayrollSaveDialog::ExpectedCount() const {
+  bool ok = false;
+  const int count = TrimText(EditCount->text()).toInt(&ok);
+  if (!ok || count < 0) return std::nullopt;
+  return count;
+}
+
+std::optional<Currency> PayrollSaveDialog::ExpectedAmount() const {
+  const AmountReading reading = ReadAmountText(EditAmount->text());
+  if (!reading.ok) return std::nullopt;
+  return reading.amount;
 }
 
 bool ShowLaiPanSaveDialog(PayrollSaveInfo& info) {
   PayrollSaveDialog dialog(info, DialogOwner());
   if (dialog.exec() != QDialog::Accepted) return false;
   info.SaveSorted = dialog.cbIndex->isChecked();
+  info.ExpectedCount = dialog.ExpectedCount();
+  info.ExpectedAmount = dialog.ExpectedAmount();
   return true;
 }
 

@@ -2,6 +2,10 @@
 
 #include <QByteArray>
 
+#include <optional>
+
+#include "records/currency.h"
+
 #include "widgets/dialog_base.h"
 
 class QCheckBox;
@@ -15,6 +19,9 @@ struct PayrollSaveInfo {
   QByteArray Key;           // the agreement key to type again; empty when there is none
   bool IsSorted = false;    // the records are shown sorted
   bool SaveSorted = false;  // out: keep the sorted order in the file
+  // out: the count and amount the batch should add up to (应发笔数, 应发金额), when typed
+  std::optional<int> ExpectedCount;
+  std::optional<Currency> ExpectedAmount;
 };
 
 // 来盘保存: the agreement key typed once more, and whether the sorted order is kept.
@@ -26,6 +33,12 @@ class PayrollSaveDialog : public DialogBase {
   QLabel* lblKey = nullptr;
   QLineEdit* EditKey = nullptr;
   QCheckBox* cbIndex = nullptr;
+  QLineEdit* EditCount = nullptr;   // 应发笔数, may stay empty
+  QLineEdit* EditAmount = nullptr;  // 应发金额, may stay empty
+
+  // What the two boxes hold; nullopt for an empty box. Valid after CheckOk.
+  std::optional<int> ExpectedCount() const;
+  std::optional<Currency> ExpectedAmount() const;
 
  protected:
   bool CheckOk() override;

@@ -9,6 +9,7 @@
 #include "records/batch_display.h"
 #include "records/code_tables.h"
 #include "records/file_kind.h"
+#include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/save_file_name.h"
 #include "reports/batch_opening_report.h"
@@ -37,8 +38,8 @@ bool askYesNo(const QString& text) {
 
 }  // namespace
 
-BatchOpeningWindow::BatchOpeningWindow(QWidget* parent) : DocumentWindow(parent) {
-  DefineBatchLaiPanTable(table_);
+BatchOpeningWindow::BatchOpeningWindow(QWidget* parent)
+    : DocumentWindow(kBatchData, parent), table_(Doc().Table()) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   grid_ = new RecordGrid(this);
@@ -72,8 +73,7 @@ int BatchOpeningWindow::GetRecordCount() { return table_.RecordCount(); }
 bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
   Currency delta;
   if (!ShowBatchLaiPanDialog(this, table_, mode, delta)) return false;
-  TotalAmount += delta;
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -88,9 +88,8 @@ bool BatchOpeningWindow::DoModify() {
 bool BatchOpeningWindow::DoDelete() {
   if (!HasData()) return false;
   if (!askYesNo(QStringLiteral("确定要删除这一条数据吗？"))) return false;
-  TotalAmount -= table_.AsCurrency(table_.FieldIndex("XTRXAMT"));
   table_.Delete();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -99,8 +98,7 @@ bool BatchOpeningWindow::DoClear() {
   if (!HasData()) return false;
   if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
   table_.Clear();
-  TotalAmount = Currency();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -117,22 +115,11 @@ bool BatchOpeningWindow::DoExportText() { return ExportTextFrom(&table_, nullptr
 bool BatchOpeningWindow::DoCheck() { return false; }
 
 bool BatchOpeningWindow::DoOpen(const QString& fileName) {
-  DocumentWindow::DoOpen(fileName);
   if (FileKindOfPath(fileName) != kBatchData) return false;
-  FileName = fileName;
-  SetTitle(fileTitle(FileName));
-
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileName = FileName;
-  op.FileKind = kBatchData;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Read();
-  }
-  LoadedVersion = op.FileVersion;
-  if (op.Status != kStatusOk) return false;
-  TotalAmount = op.AmountTotal;
+  SetTitle(fileTitle(fileName));
+  if (!Doc().Open(fileName).Ok()) return false;
+  // The window saves no header values, whatever the file held.
+  Doc().SetHeader(HeaderValues());
   table_.First();
   return true;
 }
@@ -140,7 +127,7 @@ bool BatchOpeningWindow::DoOpen(const QString& fileName) {
 void BatchOpeningWindow::DoPrint() { PrintBatchLaiPanReport(this, GetKindText(), table_); }
 
 bool BatchOpeningWindow::DoSave() {
-  if (!IsNewFile && !IsModified && LoadedVersion >= StandardFormat::ProgramFileVersion())
+  if (!IsNewFile() && !IsModified() && LoadedVersion() >= StandardFormat::ProgramFileVersion())
     return true;
 
   if (table_.CurrentIndex().has_value()) {
@@ -153,29 +140,17 @@ bool BatchOpeningWindow::DoSave() {
     }
   }
 
-  QString fileName = FileName;
-  if (IsNewFile) {
+  QString fileName = FileName();
+  if (IsNewFile()) {
     const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(saveFilter(), QString());
     if (!chosen || chosen->isEmpty()) return false;
     fileName = ApplySaveExtension(saveFilter(), 1, *chosen);
   }
 
   // No agreement, no key of its own (the standard key) and no header values.
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileKind = kBatchData;
-  op.FileName = fileName;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Write();
-  }
-  if (op.Status != kStatusOk) return false;
-
-  if (IsNewFile) SetTitle(fileTitle(fileName));
-  FileName = fileName;
-  LoadedVersion = StandardFormat::ProgramFileVersion();
-  IsNewFile = false;
-  IsModified = false;
+  const bool wasNew = IsNewFile();
+  if (!Doc().Save(fileName).Ok()) return false;
+  if (wasNew) SetTitle(fileTitle(fileName));
   NotifyDocumentState();
   return true;
 }

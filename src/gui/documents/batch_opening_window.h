@@ -20,7 +20,8 @@ class BatchOpeningWindow : public DocumentWindow {
   explicit BatchOpeningWindow(QWidget* parent = nullptr);
   ~BatchOpeningWindow() override;
 
-  int32_t LoadedVersion = 0;  // the opened file's version; 0 for a new window or an XML file
+  // The opened file's version; 0 for a new window or an XML file.
+  int32_t LoadedVersion() const { return Doc().Version(); }
 
   // The caption of a new window, with the next running number of this kind.
   void InitNewTitle();
@@ -49,7 +50,7 @@ class BatchOpeningWindow : public DocumentWindow {
  private:
   bool runRecordDialog(BatchDialogMode mode);
 
-  RecordTable table_;
+  RecordTable& table_;  // the document's
   RecordGrid* grid_ = nullptr;
 };
 

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "datafiles/standard_format.h"
 #include "dialogs/batch_opening_record_dialog.h"
 #include "records/batch_display.h"
 #include "records/header_values.h"
@@ -33,8 +32,6 @@ QLabel* rowLabel(const QString& text, const QColor& colour, QWidget* buddy, QWid
 }  // namespace
 
 BatchReturnWindow::BatchReturnWindow(QWidget* parent) : ReturnPagesWindow(kBatchReturn, parent) {
-  DefineBatchHuiPanTable(succ_, true);
-  DefineBatchHuiPanTable(fail_, false);
   buildForm();
 }
 
@@ -104,7 +101,7 @@ void BatchReturnWindow::DoPrint() {
   }
 }
 
-void BatchReturnWindow::Opened(StandardFormat& op) { fillHeader(op.HeaderValues()); }
+void BatchReturnWindow::Opened() { fillHeader(Doc().Header()); }
 
 void BatchReturnWindow::fillHeader(const HeaderValues& header) {
   // The description as the payroll return window shows it: from the registry, empty when the

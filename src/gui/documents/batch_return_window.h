@@ -28,7 +28,7 @@ class BatchReturnWindow : public ReturnPagesWindow {
   QLineEdit* EditOpnBrn = nullptr;
 
  protected:
-  void Opened(StandardFormat& op) override;
+  void Opened() override;
 
  private:
   void buildForm();

@@ -31,7 +31,9 @@ DocumentWindow::IndexDialogFn& indexDialog() {
 
 }  // namespace
 
-DocumentWindow::DocumentWindow(QWidget* parent) : QWidget(parent) {
+DocumentWindow::DocumentWindow(QWidget* parent) : DocumentWindow(kKindUndecided, parent) {}
+
+DocumentWindow::DocumentWindow(FileKind kind, QWidget* parent) : QWidget(parent), document_(kind) {
   setAttribute(Qt::WA_DeleteOnClose);
   setFont(ApplicationFont());
   setWindowIcon(ProductIcon());
@@ -55,7 +57,7 @@ int DocumentWindow::GetRecordCount() { return 0; }
 QString DocumentWindow::GetSummaryText() {
   return QStringLiteral("总笔数: %1  合计金额: %2")
       .arg(GetRecordCount())
-      .arg(TotalAmount.ToDisplay());
+      .arg(TotalAmount().ToDisplay());
 }
 
 bool DocumentWindow::DoAdd() { return true; }
@@ -65,7 +67,7 @@ bool DocumentWindow::DoClear() { return true; }
 bool DocumentWindow::DoCheck() { return true; }
 
 bool DocumentWindow::DoOpen(const QString& /*fileName*/) {
-  IsNewFile = false;
+  document_.SetNew(false);
   return true;
 }
 
@@ -158,8 +160,8 @@ void DocumentWindow::ApplySort(RecordTable* table) {
 }
 
 QString DocumentWindow::GetFileStateText() const {
-  if (IsNewFile) return QStringLiteral("新文件");
-  if (IsModified) return QStringLiteral("有改动");
+  if (IsNewFile()) return QStringLiteral("新文件");
+  if (IsModified()) return QStringLiteral("有改动");
   return QString();
 }
 
@@ -173,7 +175,7 @@ QMdiSubWindow* DocumentWindow::SubWindow() const {
 }
 
 bool DocumentWindow::CloseQuery() {
-  if (!IsModified) return true;
+  if (!IsModified()) return true;
   const MsgResult answer =
       CurrentPrompter().MsgBox(QStringLiteral("是否保存对 %1 的修改？").arg(windowTitle()),
                                MsgKind::Question, MsgButtons::YesNoCancel);
@@ -183,11 +185,11 @@ bool DocumentWindow::CloseQuery() {
         return DoSave();
       } catch (const OrdalError& e) {
         // A save that fails keeps the window, and its data, open.
-        CurrentPrompter().MsgBox(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message(),
+        CurrentPrompter().MsgBox(e.message().isEmpty() ? UnknownErrorText() : e.message(),
                                  MsgKind::Error, MsgButtons::Ok);
         return false;
       } catch (const std::exception&) {
-        CurrentPrompter().MsgBox(QStringLiteral("未知错误."), MsgKind::Error, MsgButtons::Ok);
+        CurrentPrompter().MsgBox(UnknownErrorText(), MsgKind::Error, MsgButtons::Ok);
         return false;
       }
     case MsgResult::No:

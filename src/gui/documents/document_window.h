@@ -6,6 +6,7 @@
 #include <functional>
 #include <vector>
 
+#include "datafiles/document.h"
 #include "records/currency.h"
 #include "widgets/search_types.h"
 
@@ -19,23 +20,28 @@ class RecordTable;
 enum class WindowKind { Unknown, Payroll, PayrollReturn, BatchOpening, BatchReturn };
 
 // The base of the document windows: one per open file, shown inside the main window's
-// document area. It holds the file name and state, asks to save changes on closing, and
-// declares one operation per main-window command. The base implements find, find next and
-// sort for any document that names its record table; the rest are defaults to override.
+// document area. It holds the Document it shows (file name, state, records and totals come
+// from it), asks to save changes on closing, and declares one operation per main-window
+// command. The base implements find, find next and sort for any document that names its
+// record table; the rest are defaults to override.
 //
-// A subclass keeps TotalAmount current, sets IsModified and calls NotifyDocumentState()
-// whenever its records, totals or file state change, and after a successful save sets
-// FileName and clears IsNewFile and IsModified.
+// A subclass marks the document modified and calls NotifyDocumentState() whenever its
+// records or file state change; the totals follow the records by themselves.
 class DocumentWindow : public QWidget {
   Q_OBJECT
  public:
   explicit DocumentWindow(QWidget* parent = nullptr);
   ~DocumentWindow() override;
 
-  QString FileName;
-  bool IsNewFile = true;
-  bool IsModified = false;
-  Currency TotalAmount;
+  Document& Doc() { return document_; }
+  const Document& Doc() const { return document_; }
+  const QString& FileName() const { return document_.FileName(); }
+  bool IsNewFile() const { return document_.IsNew(); }
+  bool IsModified() const { return document_.IsModified(); }
+  void SetModified(bool modified) { document_.SetModified(modified); }
+  // The amount the status bar shows: the document's amount total.
+  virtual Currency TotalAmount() const { return document_.Totals().Amount; }
+
   QString LastFilter;
   ordal::SearchConditions SearchConditions;
   IndexInfo SortInfo;
@@ -117,6 +123,9 @@ class DocumentWindow : public QWidget {
   void NotifyDocumentState() { emit DocumentStateChanged(); }
 
  protected:
+  // A window of a document of that kind, with the kind's empty tables.
+  DocumentWindow(FileKind kind, QWidget* parent);
+
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
@@ -126,6 +135,7 @@ class DocumentWindow : public QWidget {
   void findNext(RecordTable& table);
   void watchSubWindow();
 
+  Document document_;
   QString title_;
   ordal::SearchConditions lastConditions_;  // those LastFilter shows
   QMdiSubWindow* watched_ = nullptr;

@@ -7,7 +7,6 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "datafiles/standard_format.h"
 #include "documents/port_commands.h"
 #include "documents/shenzhen_commands.h"
 #include "porting/dbf_return.h"
@@ -54,8 +53,6 @@ void FillBox(QComboBox* box, const PickList& list) {
 
 PayrollReturnWindow::PayrollReturnWindow(QWidget* parent)
     : ReturnPagesWindow(kPayrollReturn, parent) {
-  DefineHuiPanTable(succ_, true);
-  DefineHuiPanTable(fail_, false);
   buildForm();
 }
 
@@ -94,18 +91,14 @@ void PayrollReturnWindow::buildForm() {
   AddPages(layout);
 }
 
-void PayrollReturnWindow::PageChanged(int page) {
-  if (page == kSuccPage) TotalAmount = SuccTotal;
-  ReturnPagesWindow::PageChanged(page);
-}
-
 QString PayrollReturnWindow::GetKindText() { return QStringLiteral("代发代扣银行返回数据文件"); }
 
 QString PayrollReturnWindow::GetSummaryText() {
   if (IsSuccPageActive()) return DocumentWindow::GetSummaryText();
+  const DocumentTotals totals = Doc().Totals();
   return QStringLiteral("总笔数: %1  成功金额: %2  原始金额: %3")
       .arg(fail_.RecordCount())
-      .arg(FailTransactedTotal.ToDisplay(), FailOriginalTotal.ToDisplay());
+      .arg(totals.Transacted.ToDisplay(), totals.Original.ToDisplay());
 }
 
 void PayrollReturnWindow::DoPrint() {
@@ -156,11 +149,7 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
     }
   }
   // An opened return, not a new document; the header stays empty, the pair has none.
-  IsNewFile = false;
-  SuccTotal = document.SuccTotal;
-  FailTransactedTotal = Currency();
-  FailOriginalTotal = document.FailOriginalTotal;
-  TotalAmount = SuccTotal;
+  Doc().SetNew(false);
   succ_.First();
   fail_.First();
   SetTitle(QStringLiteral("DBF格式银行返回文件"));
@@ -168,13 +157,7 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
   return true;
 }
 
-void PayrollReturnWindow::Opened(StandardFormat& op) {
-  SuccTotal = op.AmountTotal;
-  FailTransactedTotal = op.TransactedTotal;
-  FailOriginalTotal = op.OriginalTotal;
-  TotalAmount = SuccTotal;
-  fillHeader(op.HeaderValues());
-}
+void PayrollReturnWindow::Opened() { fillHeader(Doc().Header()); }
 
 void PayrollReturnWindow::fillHeader(const HeaderValues& header) {
   ShowAgreement(header.Value("CnvNbr"));

@@ -18,9 +18,10 @@ class PayrollReturnWindow : public ReturnPagesWindow {
  public:
   explicit PayrollReturnWindow(QWidget* parent = nullptr);
 
-  Currency SuccTotal;            // the succeeded records' zTrxAmt
-  Currency FailTransactedTotal;  // the failed records' zTrxAmt (成功金额)
-  Currency FailOriginalTotal;    // the failed records' zCprAmt (原始金额)
+  // The succeeded records' zTrxAmt; the failed records' zTrxAmt (成功金额) and zCprAmt (原始金额).
+  Currency SuccTotal() const { return Doc().Totals().Amount; }
+  Currency FailTransactedTotal() const { return Doc().Totals().Transacted; }
+  Currency FailOriginalTotal() const { return Doc().Totals().Original; }
 
   WindowKind WindowClass() const override { return WindowKind::PayrollReturn; }
   QString GetKindText() override;
@@ -42,8 +43,7 @@ class PayrollReturnWindow : public ReturnPagesWindow {
   QLineEdit* EditPayRmk = nullptr;
 
  protected:
-  void Opened(StandardFormat& op) override;
-  void PageChanged(int page) override;
+  void Opened() override;
 
  private:
   void buildForm();

@@ -5,13 +5,11 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
-#include <QUuid>
 #include <QVBoxLayout>
 #include <QValidator>
 
 #include <limits>
 
-#include "config/clock.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
@@ -118,8 +116,8 @@ void selectCode(QComboBox* box, const QString& code) {
 
 }  // namespace
 
-PayrollWindow::PayrollWindow(QWidget* parent) : DocumentWindow(parent) {
-  DefineLaiPanTable(table_);
+PayrollWindow::PayrollWindow(QWidget* parent)
+    : DocumentWindow(kPayrollData, parent), table_(Doc().Table()) {
   buildForm();
 }
 
@@ -233,16 +231,17 @@ void PayrollWindow::buildForm() {
 }
 
 void PayrollWindow::InitKindTexts() {
-  const bool withholding = LaiPanKind == 1;
-  if (IsNewFile) {
+  const bool withholding = LaiPanKind() == 1;
+  if (IsNewFile()) {
     if (runningNumber_ == 0) {
-      runningKind_ = LaiPanKind;
-      runningNumber_ = ++runningCounter(LaiPanKind);
+      runningKind_ = LaiPanKind();
+      runningNumber_ = ++runningCounter(LaiPanKind());
     }
     SetTitle((withholding ? QStringLiteral("新建代扣数据 %1") : QStringLiteral("新建代发数据 %1"))
                  .arg(runningNumber_));
   } else {
-    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) + FileName);
+    SetTitle((withholding ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName());
   }
   lblYear->setText(withholding ? QStringLiteral("代扣年月:") : QStringLiteral("代发年月:"));
   {
@@ -251,7 +250,7 @@ void PayrollWindow::InitKindTexts() {
     fillAgreements();
     cbCnvNbr->setEditText(typed);
   }
-  lblHint->setText(SmsHint(LaiPanKind));
+  lblHint->setText(SmsHint(LaiPanKind()));
   refreshPreview();
   cbCnvNbr->setFocus();
 }
@@ -260,7 +259,7 @@ bool PayrollWindow::fillAgreements() {
   cbCnvNbr->clear();
   try {
     cbCnvNbr->addItems(
-        FillNumberBox(GetCnvList(), LaiPanKind == 1 ? kAgreementWithholding : kAgreementPayroll));
+        FillNumberBox(GetCnvList(), LaiPanKind() == 1 ? kAgreementWithholding : kAgreementPayroll));
   } catch (const OrdalError& e) {
     showError(e.message());
     return false;
@@ -269,8 +268,8 @@ bool PayrollWindow::fillAgreements() {
 }
 
 void PayrollWindow::markModified() {
-  if (IsLoading || IsModified) return;
-  IsModified = true;
+  if (IsLoading || IsModified()) return;
+  SetModified(true);
   NotifyDocumentState();
 }
 
@@ -284,20 +283,20 @@ void PayrollWindow::cbCnvNbrSelect(int index) {
     }
   }
   EditCnvNam->setText(description);
-  if (!IsLoading && !IsModified) {
-    IsModified = true;
+  if (!IsLoading && !IsModified()) {
+    SetModified(true);
     NotifyDocumentState();
   }
 }
 
 void PayrollWindow::refreshPreview() {
-  lblPreview->setText(SmsPreview(LaiPanKind, EditSpecial->text()));
+  lblPreview->setText(SmsPreview(LaiPanKind(), EditSpecial->text()));
 }
 
 bool PayrollWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
 
 QString PayrollWindow::GetKindText() {
-  return LaiPanKind == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
+  return LaiPanKind() == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
 }
 
 RecordTable* PayrollWindow::GetDataSet() { return &table_; }
@@ -305,11 +304,10 @@ RecordTable* PayrollWindow::GetDataSet() { return &table_; }
 int PayrollWindow::GetRecordCount() { return table_.RecordCount(); }
 
 bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  const PayrollRecordDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind);
+  const PayrollRecordDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind());
   if (!result.Changed) return false;
   if (counts) {
-    TotalAmount += result.AmountDelta;
-    IsModified = true;
+    SetModified(true);
     NotifyDocumentState();
   }
   return true;
@@ -334,9 +332,8 @@ bool PayrollWindow::DoDelete() {
   if (CurrentPrompter().MsgBox(QStringLiteral("确定要删除这一条数据吗？"), MsgKind::Question,
                                MsgButtons::YesNo) != MsgResult::Yes)
     return false;
-  TotalAmount -= table_.AsCurrency(table_.FieldIndex("xTrxAmt"));
   table_.Delete();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -347,8 +344,7 @@ bool PayrollWindow::DoClear() {
                                MsgButtons::YesNo) != MsgResult::Yes)
     return false;
   table_.Clear();
-  TotalAmount = Currency();
-  IsModified = true;
+  SetModified(true);
   NotifyDocumentState();
   return true;
 }
@@ -362,7 +358,7 @@ QString PayrollWindow::PeriodText() const {
 
 PayrollHeaderInput PayrollWindow::HeaderInput() {
   PayrollHeaderInput header;
-  header.Kind = LaiPanKind;
+  header.Kind = LaiPanKind();
   header.RecordCount = table_.RecordCount();
   header.AgreementNo = cbCnvNbr->currentText();
   header.Description = EditCnvNam->text();
@@ -406,16 +402,17 @@ bool PayrollWindow::DoSave() {
   try {
     agreementNo = ToGbk(header.AgreementNo);
     key = GetCnvList().KeyOf(agreementNo);
-    values = LaiPanHeaderValues(header, TotalAmount, NewGuid());
+    values = PayrollHeaderLines(header);
   } catch (const OrdalError& e) {
     showError(e.message());
     return false;
   }
-  if (!SaveNeedsWriting(IsNewFile, IsModified, key, FileKey, CurrentVersion, LoadedVersion))
+  if (!SaveNeedsWriting(IsNewFile(), IsModified(), key, FileKey(),
+                        StandardFormat::ProgramFileVersion(), LoadedVersion()))
     return true;
 
   if (isSorted || !key.isEmpty()) {
-    PayrollSaveInfo info{key, isSorted, false};
+    PayrollSaveInfo info{key, isSorted, false, {}, {}};
     if (!ShowLaiPanSaveDialog(info)) return false;
     if (isSorted && !info.SaveSorted) {
       SortInfo.FirstField.clear();
@@ -423,32 +420,29 @@ bool PayrollWindow::DoSave() {
     }
   }
 
-  ControlsDisabledScope quiet(&table_);
-  QString fileName = FileName;
-  if (IsNewFile) {
-    const QString filter = LaiPanKind == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
-                                           : QStringLiteral("代发数据文件(*.agf)|*.agf");
+  QString fileName = FileName();
+  if (IsNewFile()) {
+    const QString filter = LaiPanKind() == 1 ? QStringLiteral("代扣数据文件(*.agk)|*.agk")
+                                             : QStringLiteral("代发数据文件(*.agf)|*.agf");
     const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(filter, QString());
     if (!chosen || chosen->isEmpty()) return false;
     fileName = ApplySaveExtension(filter, 1, *chosen);
   }
 
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileKind = LaiPanKind;
-  op.FileName = fileName;
-  op.AgreementNo = agreementNo;
-  op.AgreementKey = key;
-  op.HeaderValues() = values;
-  op.Write();
-  if (op.Status != kStatusOk) return false;
-
-  FileName = fileName;
-  if (IsNewFile)
-    SetTitle((LaiPanKind == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
-             FileName);
-  IsNewFile = false;
-  IsModified = false;
+  // A failed save leaves the document as it was: its header and agreement too.
+  const HeaderValues earlierHeader = Doc().Header();
+  const QByteArray earlierNo = Doc().AgreementNo(), earlierKey = Doc().AgreementKey();
+  const bool wasNew = IsNewFile();
+  Doc().SetHeader(values);
+  Doc().SetAgreement(agreementNo, key);
+  if (!Doc().Save(fileName).Ok()) {
+    Doc().SetHeader(earlierHeader);
+    Doc().SetAgreement(earlierNo, earlierKey);
+    return false;
+  }
+  if (wasNew)
+    SetTitle((LaiPanKind() == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
+             FileName());
   NotifyDocumentState();
   return true;
 }
@@ -460,31 +454,13 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   if (runningNumber_ != 0 && runningCounter(runningKind_) == runningNumber_)
     --runningCounter(runningKind_);
   runningNumber_ = 0;
-  DocumentWindow::DoOpen(fileName);
   const FileKind kind = FileKindOfPath(fileName);
   if (kind != kPayrollData && kind != kWithholdingData) return false;
-  LaiPanKind = kind;
-  FileName = fileName;
+  SetLaiPanKind(kind);
+  if (!Doc().Open(fileName).Ok()) return false;
   InitKindTexts();
 
-  StandardFormat op;
-  op.PrimaryTable = &table_;
-  op.FileName = fileName;
-  op.FileKind = kind;
-  {
-    ControlsDisabledScope quiet(&table_);
-    op.Read();
-  }
-  LoadedVersion = op.FileVersion;
-  CurrentVersion = StandardFormat::ProgramFileVersion();
-  if (op.Status != kStatusOk) return false;
-
-  FileKey = op.AgreementKey;
-  const HeaderValues& values = op.HeaderValues();
-  // The total is the records' own sum: a header total that is missing or disagrees with
-  // them would otherwise be carried into every later save.
-  const std::optional<Currency> headerTotal = Currency::TryParse(values.Value("TtlAmt"));
-  TotalAmount = headerTotal && *headerTotal == op.AmountTotal ? *headerTotal : op.AmountTotal;
+  const HeaderValues& values = Doc().Header();
   selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
   EditCnvNam->setText(FromGbk(values.Value("CnvNam")));
   selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
@@ -496,14 +472,14 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   EditSpecial->setValidator(smsValidator_);
   refreshPreview();
   table_.First();
-  IsModified = false;
+  SetModified(false);
   return true;
 }
 
 bool PayrollWindow::importReturn(int kind) {
   ReturnImportFormat op;
   op.FileKind = uint8_t(kind);
-  op.DocumentKind = LaiPanKind;
+  op.DocumentKind = LaiPanKind();
   return RunStagedImport(*this, table_, op);
 }
 
@@ -511,17 +487,17 @@ bool PayrollWindow::DoImportReturn() { return importReturn(kPayrollReturn); }
 
 bool PayrollWindow::DoImportBatch() { return importReturn(kBatchReturn); }
 
-bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind()); }
 
-bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind()); }
 
-bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind()); }
 
-bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind); }
+bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind()); }
 
 bool PayrollWindow::DoImportKovra() { return importKovra(kKovraFixed); }
 
@@ -531,16 +507,16 @@ bool PayrollWindow::DoImportKovraDBF() { return importKovra(kKovraDbf); }
 
 bool PayrollWindow::DoImportSZYD() {
   HeaderValues values;
-  if (!ImportMobileInto(*this, table_, LaiPanKind, values)) return false;
+  if (!ImportMobileInto(*this, table_, LaiPanKind(), values)) return false;
   takeShenzhenHeader(values);
   return true;
 }
 
-bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind); }
+bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind()); }
 
 bool PayrollWindow::importKovra(uint8_t form) {
   HeaderValues values;
-  if (!ImportKovraInto(*this, table_, LaiPanKind, form, values)) return false;
+  if (!ImportKovraInto(*this, table_, LaiPanKind(), form, values)) return false;
   takeShenzhenHeader(values);
   return true;
 }
@@ -555,18 +531,18 @@ void PayrollWindow::takeShenzhenHeader(const HeaderValues& values) {
 }
 
 bool PayrollWindow::OpenOldDBF() {
-  LaiPanKind = kPayrollData;
+  SetLaiPanKind(kPayrollData);
   DbfFormat op;
   op.FileKind = kPayrollData;
   if (!RunStagedImport(*this, table_, op)) return false;
   // Opened, not edited: the new document is not marked modified.
-  IsModified = false;
+  SetModified(false);
   NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
   // The agreement has to be chosen before the first save: the list is offered as in any
   // new payroll window.
   RefreshAgreements();
-  lblHint->setText(SmsHint(LaiPanKind));
+  lblHint->setText(SmsHint(LaiPanKind()));
   refreshPreview();
   table_.First();
   return true;
@@ -585,8 +561,8 @@ void PayrollWindow::RefreshAgreements() {
   if (typed.isEmpty()) return;
   const int index = cbCnvNbr->findText(typed);
   if (index < 0) {
-    FileKey.clear();
-    IsModified = true;
+    Doc().SetAgreementKey(QByteArray());
+    SetModified(true);
     NotifyDocumentState();
     return;
   }
@@ -598,16 +574,16 @@ void PayrollWindow::RefreshAgreements() {
     showError(e.message());
     return;
   }
-  if (key != FileKey) {
-    FileKey = key;
-    IsModified = true;
+  if (key != FileKey()) {
+    Doc().SetAgreementKey(key);
+    SetModified(true);
     NotifyDocumentState();
   }
 }
 
 PayrollWindow* NewLaiPanWindow(int kind) {
   auto* window = new PayrollWindow;
-  window->LaiPanKind = kind == 1 ? 1 : 0;
+  window->SetLaiPanKind(kind);
   window->InitKindTexts();
   return window;
 }

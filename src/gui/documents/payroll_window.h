@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "documents/document_window.h"
+#include "records/file_kind.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
 
@@ -28,11 +29,14 @@ class PayrollWindow : public DocumentWindow {
   explicit PayrollWindow(QWidget* parent = nullptr);
   ~PayrollWindow() override;
 
-  uint8_t LaiPanKind = 0;
-  bool IsLoading = false;     // the window fills its controls itself: not a change
-  QByteArray FileKey;         // the agreement key the file had when opened
-  int32_t LoadedVersion = 0;  // the opened file's version; 0 for a new document
-  int32_t CurrentVersion = 0;
+  uint8_t LaiPanKind() const { return Doc().Kind(); }
+  void SetLaiPanKind(int kind) { Doc().SetDataKind(kind == 1 ? kWithholdingData : kPayrollData); }
+  bool IsLoading = false;  // the window fills its controls itself: not a change
+  // The agreement key the document is bound to: the file's when opened, the registry's
+  // after it changed there.
+  const QByteArray& FileKey() const { return Doc().AgreementKey(); }
+  // The opened file's version; 0 for a new document.
+  int32_t LoadedVersion() const { return Doc().Version(); }
 
   // The caption with its running number, the kind's texts, the agreement list.
   void InitKindTexts();
@@ -105,7 +109,7 @@ class PayrollWindow : public DocumentWindow {
   void takeShenzhenHeader(const HeaderValues& values);
   QWidget* controlOf(LaiPanControl control);
 
-  RecordTable table_;
+  RecordTable& table_;  // the document's
   RecordGrid* grid_ = nullptr;
   QValidator* smsValidator_ = nullptr;
   QString lastSms_;

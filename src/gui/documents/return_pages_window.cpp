@@ -5,7 +5,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "datafiles/standard_format.h"
 #include "documents/port_commands.h"
 #include "feedback/prompter.h"
 #include "records/pick_list.h"
@@ -16,7 +15,7 @@
 namespace ordal {
 
 ReturnPagesWindow::ReturnPagesWindow(FileKind kind, QWidget* parent)
-    : DocumentWindow(parent), kind_(kind) {
+    : DocumentWindow(kind, parent), succ_(Doc().Table(0)), fail_(Doc().Table(1)), kind_(kind) {
   cbCnvNbr = new QComboBox(this);
   cbCnvNbr->setObjectName(QStringLiteral("cbCnvNbr"));
   SetBold(cbCnvNbr);
@@ -94,25 +93,13 @@ RecordTable* ReturnPagesWindow::GetDataSet() { return IsSuccPageActive() ? &succ
 int ReturnPagesWindow::GetRecordCount() { return GetDataSet()->RecordCount(); }
 
 bool ReturnPagesWindow::DoOpen(const QString& fileName) {
-  DocumentWindow::DoOpen(fileName);
   if (FileKindOfPath(fileName) != kind_) return false;
-  FileName = fileName;
-  StandardFormat op;
-  {
-    ControlsDisabledScope quietSucc(&succ_);
-    ControlsDisabledScope quietFail(&fail_);
-    op.PrimaryTable = &succ_;
-    op.SecondaryTable = &fail_;
-    op.FileName = FileName;
-    op.FileKind = kind_;
-    op.Read();
-  }
-  if (op.Status != kStatusOk) return false;
+  if (!Doc().Open(fileName).Ok()) return false;
 
-  Opened(op);
+  Opened();
   succ_.First();
   fail_.First();
-  SetTitle(FileName);
+  SetTitle(FileName());
   ShowPage(kSuccPage);
   return true;
 }

@@ -12,15 +12,14 @@ class QVBoxLayout;
 
 namespace ordal {
 
-class StandardFormat;
 class RecordGrid;
 
 // The base of the two return windows: a read-only answer of the bank with the succeeded
 // records on the page "成功" and the failed ones on "失败", each page a grid over a table of
 // its own. The active page's table is the one find, sort and the status bar work on; the
-// status bar follows the page at once. A subclass defines both tables, lays out its header
-// with cbCnvNbr and EditCnvNam in it, calls AddPages, and takes what it needs from the file
-// in Opened.
+// status bar follows the page at once. The pages are the document's two tables; a subclass
+// lays out its header with cbCnvNbr and EditCnvNam in it, calls AddPages, and shows the
+// opened document's header in Opened.
 class ReturnPagesWindow : public DocumentWindow {
   Q_OBJECT
  public:
@@ -58,8 +57,8 @@ class ReturnPagesWindow : public DocumentWindow {
 
   // The two pages, "成功" first, below the header.
   void AddPages(QVBoxLayout* layout);
-  // A read succeeded: take the totals and fill the header from the operator.
-  virtual void Opened(StandardFormat& op) = 0;
+  // A read succeeded: show the document's header.
+  virtual void Opened() = 0;
   // The page became active (also when it already was); the base tells the main window.
   virtual void PageChanged(int page);
   // The agreement box holds `number` alone; the description box its description, empty
@@ -71,8 +70,8 @@ class ReturnPagesWindow : public DocumentWindow {
   static void MakeReadOnly(QLineEdit* edit);
   static void SetBold(QWidget* widget);
 
-  RecordTable succ_;
-  RecordTable fail_;
+  RecordTable& succ_;  // the document's pages
+  RecordTable& fail_;
 
  private:
   void pageControlChanged(int page);

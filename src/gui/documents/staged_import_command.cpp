@@ -1,7 +1,7 @@
 #include "documents/staged_import_command.h"
 
+#include "datafiles/document.h"
 #include "datafiles/file_format.h"
-#include "datafiles/staged_import.h"
 #include "documents/document_window.h"
 #include "feedback/import_report.h"
 #include "feedback/prompter.h"
@@ -50,23 +50,20 @@ void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); 
 
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
                      const std::function<bool()>& beforeRead) {
-  StagedImport staged(table);
-  op.PrimaryTable = &staged.Table();
+  Document& document = window.Doc();
+  Q_ASSERT(&table == &document.Table());
   if (!op.SelectReadFile()) return false;
   if (beforeRead && !beforeRead()) return false;
-  op.Read();
-  if (op.Status != kStatusOk) return false;
-  if (!op.Report.IsEmpty() && !review(op.Report)) return false;
-  if (staged.Table().IsEmpty()) {
-    if (op.Report.IsEmpty())
+  const std::unique_ptr<PendingImport> pending = document.ImportFrom(op);
+  if (!pending->Outcome.Ok()) return false;
+  if (!pending->Report.IsEmpty() && !review(pending->Report)) return false;
+  if (pending->Table().IsEmpty()) {
+    if (pending->Report.IsEmpty())
       CurrentPrompter().MsgBox(QStringLiteral("文件中没有可导入的记录."), MsgKind::Information,
                                MsgButtons::Ok);
     return false;
   }
-  const Currency base = op.ClearExisting ? Currency() : window.TotalAmount;
-  staged.StoreInto(table, op.ClearExisting);
-  window.TotalAmount = CheckedSum(base, op.Report.TakenAmount());
-  window.IsModified = true;
+  document.Store(*pending);
   window.NotifyDocumentState();
   return true;
 }

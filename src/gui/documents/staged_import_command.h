@@ -14,9 +14,8 @@ class DocumentWindow;
 // A failed or cancelled read, a cancelled review or nothing to take leaves the window's
 // records and total exactly as they were. Returns whether the document changed.
 //
-// `op` is set up by the caller (kind, fields, options); its PrimaryTable is replaced by the
-// staging table. The window's total becomes the staged amount, added to the old total
-// unless 清空现有数据 was chosen.
+// `op` is set up by the caller (kind, fields, options); `table` is the window's document
+// table, which the stored records join (after its own go, when 清空现有数据 was chosen).
 //
 // `beforeRead`, when given, runs once the file is chosen (the mapping step); false cancels.
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,

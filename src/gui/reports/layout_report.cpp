@@ -52,24 +52,7 @@ void LayoutReport::copyRecords(const RecordTable& source) {
   for (int f = 0; f < source.FieldCount(); ++f) table_.AddField(source.Field(f));
   table_.Open();
   for (int f = 0; f < source.FieldCount(); ++f) table_.MutableField(f) = source.Field(f);
-  for (int row = 0; row < source.RecordCount(); ++row) {
-    table_.Append();
-    for (int f = 0; f < source.FieldCount(); ++f) {
-      if (source.IsNullAt(row, f)) continue;
-      switch (source.Field(f).type) {
-        case FieldType::Text:
-          table_.SetAsText(f, source.TextAt(row, f));
-          break;
-        case FieldType::Currency:
-          table_.SetAsCurrency(f, source.CurrencyAt(row, f));
-          break;
-        case FieldType::Integer:
-          table_.SetAsInteger(f, source.IntegerAt(row, f));
-          break;
-      }
-    }
-    table_.Post();
-  }
+  table_.AppendAllOf(source);
   table_.First();
 }
 

@@ -52,10 +52,10 @@ bool Guarded(const std::function<void()>& work) {
     work();
     return true;
   } catch (const OrdalError& e) {
-    CurrentPrompter().MsgBox(e.message().isEmpty() ? QStringLiteral("未知错误.") : e.message(),
+    CurrentPrompter().MsgBox(e.message().isEmpty() ? UnknownErrorText() : e.message(),
                              MsgKind::Error, MsgButtons::Ok);
   } catch (const std::exception&) {
-    CurrentPrompter().MsgBox(QStringLiteral("未知错误."), MsgKind::Error, MsgButtons::Ok);
+    CurrentPrompter().MsgBox(UnknownErrorText(), MsgKind::Error, MsgButtons::Ok);
   }
   return false;
 }
@@ -516,7 +516,7 @@ void MainWindow::AddDocument(DocumentWindow* child) {
 
 void MainWindow::discard(DocumentWindow* child) {
   // A window that never got its document is dropped without the close question.
-  child->IsModified = false;
+  child->SetModified(false);
   QMdiSubWindow* sub = child->SubWindow();
   if (sub != nullptr) {
     const bool wasMaximised = sub->isMaximized();
@@ -554,8 +554,8 @@ void MainWindow::newDocument(int kind) {
 DocumentWindow* MainWindow::findByFileName(const QString& fileName) const {
   const QString key = SamePathKey(fileName);
   for (DocumentWindow* child : Children()) {
-    if (!child->FileName.isEmpty() &&
-        SamePathKey(child->FileName).compare(key, Qt::CaseInsensitive) == 0) {
+    if (!child->FileName().isEmpty() &&
+        SamePathKey(child->FileName()).compare(key, Qt::CaseInsensitive) == 0) {
       return child;
     }
   }

@@ -112,11 +112,11 @@ TEST(SmsText, PreviewAndHintFollowTheKind) {
 }
 
 TEST(SaveHeader, ValuesInFileOrder) {
-  const QUuid id = QUuid::fromString(QStringLiteral("{0f8fad5b-d9cb-469f-a165-70867728950e}"));
-  const HeaderValues values = LaiPanHeaderValues(Complete(), Currency::FromRaw(1234500), id);
+  const HeaderValues values = PayrollHeaderLines(Complete());
   QList<QByteArray> names;
   for (const QByteArray& line : values.Lines()) names.append(HeaderValues::NameOf(line));
-  EXPECT_EQ(names, HeaderValueNames(0));
+  // The totals and the time stamp follow; saving adds them.
+  EXPECT_EQ(names, HeaderValueNames(0).mid(0, 7));
   EXPECT_EQ(values.Value("CnvNbr"), "A001");
   EXPECT_EQ(values.Value("CnvNam"), ToGbk(QStringLiteral("工资")));
   EXPECT_EQ(values.Value("CcyNbr"), "10");
@@ -124,9 +124,6 @@ TEST(SaveHeader, ValuesInFileOrder) {
   EXPECT_EQ(values.Value("Month"), "01");
   EXPECT_EQ(values.Value("PayRmk"), ToGbk(QStringLiteral("一月")));
   EXPECT_EQ(values.Value("Special"), ToGbk(QStringLiteral("工资")));
-  EXPECT_EQ(values.Value("TtlAmt"), "123.45");
-  EXPECT_EQ(values.Value("TtlCnt"), "2");
-  EXPECT_EQ(values.Value("TimeStamp"), "{0F8FAD5B-D9CB-469F-A165-70867728950E}");
 }
 
 TEST(SaveHeader, FreshGuidsAreBracedUpperCase) {
