@@ -208,6 +208,34 @@ TEST_F(ProfilesCliTest, TextFileWithAHeadingLine) {
   EXPECT_EQ(dumped(), QStringList{u("张三|622201|10.5")});
 }
 
+// The batch layout by titles: the HR system's roster in its own order, saved as a batch
+// profile; the bank's template stays the default (no titles asked for, none used).
+TEST_F(ProfilesCliTest, BatchRosterByTitles) {
+  const QString file = path("roster.xlsx");
+  workbook(file, {QJsonArray{"员工花名册"},
+                  QJsonArray{"姓名", "身份证号", "性别", "手机", "证件类型", "国籍", "职业",
+                             "证件到期日期", "是否为其他国家（地区）税收居民", "部门"},
+                  QJsonArray{"张三", "110101199001011234", "M", "13800000000", "P01", "CHN", "1-01",
+                             "20300101", "N", "财务"}});
+  const QString target = path("out.btk");
+  Result r = cli({"import", file, "--kind", "batch", "-o", target});
+  EXPECT_EQ(r.exitCode, 1);  // the template's layout check refuses the roster
+  r = cli({"import", file, "--kind", "batch", "-o", target, "--by-title", "--save-profile",
+           u("花名册")});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.constData();
+  EXPECT_EQ(r.json()["records"].toInt(), 1);
+  r = cli({"dump", target});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  const QString dumped = QString::fromUtf8(r.out);
+  EXPECT_TRUE(dumped.contains(u("110101199001011234")) && dumped.contains(u("13800000000")))
+      << dumped.toStdString();
+  EXPECT_TRUE(QFile::exists(path(u("profiles/batch/花名册.txt"))));
+  r = cli({"profiles", "list", "--kind", "payroll"});
+  EXPECT_TRUE(QJsonDocument::fromJson(r.out).array().isEmpty());
+  r = cli({"profiles", "show", u("花名册"), "--kind", "batch"});
+  EXPECT_TRUE(QString::fromUtf8(r.out).contains(u("证件号码=身份证号"))) << r.out.constData();
+}
+
 TEST_F(ProfilesCliTest, ProfilesUsage) {
   EXPECT_EQ(cli({"profiles"}).exitCode, 2);
   EXPECT_EQ(cli({"profiles", "show", "x"}).exitCode, 2);
