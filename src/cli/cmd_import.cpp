@@ -36,13 +36,6 @@ namespace ordal::cli {
 
 namespace {
 
-uint8_t kindOf(const QString& word) {
-  if (word == QLatin1String("payroll")) return kPayrollData;
-  if (word == QLatin1String("withholding")) return kWithholdingData;
-  if (word == QLatin1String("batch")) return kBatchData;
-  throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
-}
-
 QString formatOf(const QString& source, const std::optional<QString>& given) {
   if (given) return *given;
   const QString suffix = QFileInfo(source).suffix().toLower();
@@ -144,7 +137,7 @@ int importCommand(const QStringList& arguments) {
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
-  o.kind = kindOf(*kindWord);
+  o.kind = DataKindOption(*kindWord);
   o.format = formatOf(o.source, format);
   if (separator) {
     o.separator = SeparatorOption(*separator);

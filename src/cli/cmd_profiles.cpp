@@ -14,19 +14,6 @@ namespace ordal::cli {
 
 namespace {
 
-uint8_t kindOf(const QString& word) {
-  if (word == QLatin1String("payroll")) return kPayrollData;
-  if (word == QLatin1String("withholding")) return kWithholdingData;
-  if (word == QLatin1String("batch")) return kBatchData;
-  throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
-}
-
-QString kindName(int kind) {
-  return kind == kBatchData         ? QStringLiteral("batch")
-         : kind == kWithholdingData ? QStringLiteral("withholding")
-                                    : QStringLiteral("payroll");
-}
-
 int profilesCommand(const QStringList& arguments) {
   QStringList args = arguments;
   const std::optional<QString> kindWord = TakeOption(args, QStringLiteral("--kind"));
@@ -38,11 +25,11 @@ int profilesCommand(const QStringList& arguments) {
     if (!args.isEmpty()) throw UsageError(QStringLiteral("profiles list takes no NAME"));
     QJsonArray out;
     QList<int> kinds{kPayrollData, kWithholdingData, kBatchData};
-    if (kindWord) kinds = {kindOf(*kindWord)};
+    if (kindWord) kinds = {DataKindOption(*kindWord)};
     for (int kind : kinds) {
       for (const QString& name : store.Names(kind)) {
         QJsonObject item{
-            {"name", name}, {"kind", kindName(kind)}, {"file", store.PathOf(kind, name)}};
+            {"name", name}, {"kind", DataKindWord(kind)}, {"file", store.PathOf(kind, name)}};
         QString error;
         if (!store.Load(kind, name, &error)) item.insert("error", error);
         out.append(item);
@@ -55,7 +42,7 @@ int profilesCommand(const QStringList& arguments) {
     throw UsageError(QStringLiteral("profiles needs list, show or delete"));
   if (args.size() != 1 || !kindWord)
     throw UsageError(QStringLiteral("profiles %1 needs NAME and --kind").arg(action));
-  const uint8_t kind = kindOf(*kindWord);
+  const uint8_t kind = DataKindOption(*kindWord);
   QString error;
   if (action == QLatin1String("show")) {
     const std::optional<ImportProfile> profile = store.Load(kind, args[0], &error);
