@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "documents/batch_opening_window.h"
 #include "documents/payroll_window.h"
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
@@ -187,6 +188,27 @@ class ColumnMappingDialogTest : public QObject {
     AnswerPortDialog(book);
     QVERIFY(w->DoImportExcel());
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("张三|6222|1|")});
+  }
+
+  void batchRosterByTitles() {
+    const QString book = config_->Path(QStringLiteral("roster.xlsx"));
+    WriteWorkbook(book, {QJsonArray{"员工花名册"},
+                         QJsonArray{"姓名", "身份证号", "性别", "手机", "证件类型", "国籍", "职业",
+                                    "证件到期日期", "是否为其他国家（地区）税收居民"},
+                         QJsonArray{"张三", "110101199001011234", "M", "13800000000", "P01", "CHN",
+                                    "1-01", "20300101", "N"}});
+    std::unique_ptr<BatchOpeningWindow> w(NewBatchLaiPanWindow());
+    AnswerPortDialog(book);
+    WhenShown<ColumnMappingDialog>([](ColumnMappingDialog* d) {
+      QCOMPARE(d->cbProfile->currentText(), ColumnMappingDialog::ByTitleText());
+      QCOMPARE(d->spinHeading->value(), 2);
+      QCOMPARE(d->PreviewText(0, u("证件号码")), u("110101199001011234"));
+      QCOMPARE(d->PreviewText(0, u("手机号码")), u("13800000000"));
+      d->accept();
+    });
+    QVERIFY(w->DoImportExcel());
+    QCOMPARE(Records(w->Table(), {"XCLTNAM", "XCTFIDC", "XCLTMBL", "XCNRCOD"}),
+             QStringList{u("张三|110101199001011234|13800000000|CHN")});
   }
 
   void textFileWithAHeadingLine() {

@@ -263,8 +263,12 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
   auto handleRow = [&](int r) {
     if (const std::optional<QString> word = totalWordOf(r)) {
       std::optional<QString> amount;
-      if (amountEntry < map.size() && columnOf[amountEntry] > 0)
+      if (amountEntry < map.size() && columnOf[amountEntry] > 0) {
         amount = sheet.CellAmountText(r, columnOf[amountEntry]);
+        const ExcelCell* cell = sheet.Cell(r, columnOf[amountEntry]);
+        if (cell && cell->type == ExcelCell::Type::FormulaWithoutValue)
+          amount = QStringLiteral("公式，没有计算结果");
+      }
       totals.AddTotal(SourcePlace{LinePlace(r), r, QString(), QString()}, *word, amount, Report);
       return;
     }

@@ -258,6 +258,22 @@ TEST_F(TitledImportTest, WrongTotalRowIsAWarning) {
       << total[1].toStdString();
 }
 
+// A total written as a formula that no spreadsheet has calculated (openpyxl stores none) cannot
+// be compared: said, never passed as agreeing.
+TEST_F(TitledImportTest, UncalculatedTotalIsSaid) {
+  const QString file = path("formula.xlsx");
+  WriteWorkbookWithOpenpyxl(
+      file, OneSheet({QJsonArray{"姓名", "卡号", "实发工资"}, QJsonArray{"张三", "6222", 10},
+                      QJsonArray{"合计", QJsonValue(), "=SUM(C2:C2)"}}));
+  ExcelFormat& r = readExcel(file, ColumnMapping::ByTitle());
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  EXPECT_EQ(table.RecordCount(), 1);
+  const QStringList total = testing::FindingsAt(r.Report, 3);
+  ASSERT_EQ(total.size(), 2) << total.join('\n').toStdString();
+  EXPECT_TRUE(total[1].startsWith(u("warning|")) && total[1].contains(u("未能与导入的金额核对")))
+      << total[1].toStdString();
+}
+
 TEST_F(TitledImportTest, FixedOrderStaysAsItWas) {
   // The same workbook in the fixed order reads its title rows as records: what the clerk
   // rearranged by hand before. By titles nothing of that happens.
