@@ -195,6 +195,19 @@ TEST_F(ProfilesCliTest, MapOptionsChooseTheColumns) {
   EXPECT_FALSE(QFile::exists(path("x.txt")));
 }
 
+TEST_F(ProfilesCliTest, HeadingRowGivenAndFormatsWithoutTitles) {
+  const QString dec = path("december.xlsx");
+  workbook(dec, december());
+  Result r = import(dec, {"--heading-row", "1"});  // the title row holds no field's title
+  EXPECT_EQ(r.exitCode, 1);
+  EXPECT_TRUE(r.err.contains(u("户名、账号、金额"))) << r.err.toStdString();
+  r = import(dec, {"--heading-row", "2"});
+  ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
+  EXPECT_EQ(dumped().size(), 2);
+  EXPECT_EQ(import(dec, {"--heading-row", "11"}).exitCode, 2);
+  EXPECT_EQ(import(path("old.dbf"), {"--by-title"}).exitCode, 2);
+}
+
 TEST_F(ProfilesCliTest, TextFileWithAHeadingLine) {
   const QString file = path("hr.txt");
   QFile f(file);
