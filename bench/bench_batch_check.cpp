@@ -100,14 +100,14 @@ struct Setup {
   QString earlierFile, currentFile;
   Setup() {
     AppPaths::SetConfigDirOverride(config.path());
-    QFile::copy(QCoreApplication::applicationDirPath() + "/ordal.ini",
-                config.filePath("ordal.ini"));
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
+                config.filePath(QStringLiteral("ordal.ini")));
     Settings::Reset();
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent(kNumber, kKey);
-    earlierFile = config.filePath("earlier.agf");
-    currentFile = config.filePath("current.agf");
+    earlierFile = config.filePath(QStringLiteral("earlier.agf"));
+    currentFile = config.filePath(QStringLiteral("current.agf"));
     RecordTable earlier, current;
     FillBatches(earlier, current);
     WriteFile(earlier, earlierFile);
@@ -169,7 +169,7 @@ struct HistorySetup {
   std::unique_ptr<PayeeDatabase> db;
   RecordTable checked;
   HistorySetup() {
-    db = std::make_unique<PayeeDatabase>(dir.filePath("payees.db"));
+    db = std::make_unique<PayeeDatabase>(dir.filePath(QStringLiteral("payees.db")));
     std::mt19937 rng(7);
     for (int month = 1; month <= kHistoryBatches; ++month) {
       PayeeBatch batch;
@@ -218,7 +218,7 @@ void BM_HistoryCheck10k(benchmark::State& state) {
 void BM_HistoryFloorPointLookups(benchmark::State& state) {
   HistorySetup& h = TheHistory();
   QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("floor"));
-  db.setDatabaseName(h.dir.filePath("payees.db"));
+  db.setDatabaseName(h.dir.filePath(QStringLiteral("payees.db")));
   db.open();
   {
     QSqlQuery q(db);

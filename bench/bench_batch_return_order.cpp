@@ -3,12 +3,18 @@
 //   BM_MatchOnly  the matching of tables already in memory, return records shuffled, one in
 //                 ten failed, some pairs twice
 //   BM_FullRun    BatchReturnOrder::Run: read both standard files, match, write the new one
+//   BM_OpenSslSameCrypto  the floor: OpenSSL's DES-ECB over the same bytes on one core
+
+#define OPENSSL_SUPPRESS_DEPRECATED
+#include <openssl/evp.h>
+#include <openssl/provider.h>
 
 #include <benchmark/benchmark.h>
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QTemporaryDir>
+#include <QtEndian>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,30 +114,102 @@ void writeFile(const QString& path, uint8_t kind, RecordTable* primary, RecordTa
   if (w.Status != kStatusOk) std::fprintf(stderr, "write failed\n");
 }
 
-void BM_FullRun(benchmark::State& state) {
+// The data and return files, written once for every case in whatever order they run.
+struct Files {
   QTemporaryDir dir;
-  AppPaths::SetConfigDirOverride(dir.path());
-  Settings::Reset();
-  QFile::copy(AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini"),
-              dir.filePath(QStringLiteral("ordal.ini")));
-  const BatchReturnOrderPaths paths{dir.filePath(QStringLiteral("data.btk")),
-                                    dir.filePath(QStringLiteral("0601.bth")),
-                                    dir.filePath(QStringLiteral("0601_1.bth"))};
-  {
+  BatchReturnOrderPaths paths;
+  Files() {
+    AppPaths::SetConfigDirOverride(dir.path());
+    Settings::Reset();
+    QFile::copy(AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini"),
+                dir.filePath(QStringLiteral("ordal.ini")));
+    paths = {dir.filePath(QStringLiteral("data.btk")), dir.filePath(QStringLiteral("0601.bth")),
+             dir.filePath(QStringLiteral("0601_1.bth"))};
     std::unique_ptr<Tables> t = makeTables();
     writeFile(paths.DataFile, kBatchData, &t->data, nullptr);
     writeFile(paths.ReturnFile, kBatchReturn, &t->succeeded, &t->failed);
   }
+};
+
+Files& files() {
+  static Files f;
+  return f;
+}
+
+void BM_FullRun(benchmark::State& state) {
+  const BatchReturnOrderPaths paths = files().paths;
   for (auto _ : state) {
     BatchReturnOrder order([&paths]() { return std::optional(paths); });
     order.Run();
-    if (order.Status != kStatusOk) state.SkipWithError(order.FailMessage.toStdString().c_str());
+    if (order.Status != kStatusOk) {
+      state.SkipWithError(order.FailMessage.toStdString().c_str());
+      break;
+    }
   }
   state.SetItemsProcessed(state.iterations() * kRecords);
-  AppPaths::SetConfigDirOverride(QString());
-  Settings::Reset();
 }
 BENCHMARK(BM_FullRun)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The enciphered record values of a standard file with `tables` tables, end to end.
+QByteArray recordCipherBytes(const QString& name) {
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly)) return {};
+  const QByteArray all = file.readAll();
+  const char* p = all.constData() + 12;
+  auto skipString = [&p] { p += 4 + qFromLittleEndian<qint32>(p); };
+  skipString();  // agreement number
+  skipString();  // key field
+  p += 4 + 4 * qFromLittleEndian<qint32>(p);
+  skipString();  // layout and header
+  QByteArray out;
+  const char* end = all.constData() + all.size() - 272;
+  while (p < end) {
+    const qint32 n = qFromLittleEndian<qint32>(p);
+    out.append(p + 4, n);
+    p += 4 + n;
+  }
+  return out;
+}
+
+// The floor: OpenSSL deciphering the values of both files read and enciphering as many bytes
+// as the new return file holds, on one core.
+void BM_OpenSslSameCrypto(benchmark::State& state) {
+  static OSSL_PROVIDER* legacy = OSSL_PROVIDER_load(nullptr, "legacy");
+  static OSSL_PROVIDER* standard = OSSL_PROVIDER_load(nullptr, "default");
+  (void)legacy;
+  (void)standard;
+  const BatchReturnOrderPaths paths = files().paths;
+  if (!QFile::exists(paths.NewReturnFile)) {
+    BatchReturnOrder order([&paths]() { return std::optional(paths); });
+    order.Run();
+  }
+  const QByteArray read = recordCipherBytes(paths.DataFile) + recordCipherBytes(paths.ReturnFile);
+  const QByteArray written = recordCipherBytes(paths.NewReturnFile);
+  if (read.isEmpty() || written.isEmpty()) {
+    state.SkipWithError("the files are missing");
+    return;
+  }
+  const QByteArray key = Settings::StandardKey().leftJustified(8, '\0', true);
+  QByteArray out(std::max(read.size(), written.size()) + 16, Qt::Uninitialized);
+  auto run = [&](const QByteArray& in, int encrypt) {
+    EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
+    EVP_CipherInit_ex(ctx, EVP_des_ecb(), nullptr,
+                      reinterpret_cast<const unsigned char*>(key.constData()), nullptr, encrypt);
+    EVP_CIPHER_CTX_set_padding(ctx, 0);
+    int n = 0;
+    EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()), &n,
+                     reinterpret_cast<const unsigned char*>(in.constData()), int(in.size()));
+    EVP_CIPHER_CTX_free(ctx);
+    benchmark::DoNotOptimize(out.data());
+  };
+  for (auto _ : state) {
+    run(read, 0);
+    run(written, 1);
+  }
+  state.counters["read_MB"] = double(read.size()) / 1048576.0;
+  state.counters["written_MB"] = double(written.size()) / 1048576.0;
+}
+BENCHMARK(BM_OpenSslSameCrypto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 

@@ -173,7 +173,7 @@ void BM_DecipherStreamOpenSslEvp(benchmark::State& state) {
 }
 
 void MakeFile() {
-  QFile file(kFileName);
+  QFile file(QString::fromLatin1(kFileName));
   if (file.exists() && file.size() == kFileSize) return;
   if (!file.open(QIODevice::WriteOnly)) std::abort();
   std::mt19937_64 rng(1);

@@ -70,7 +70,7 @@ Result measure(int kind, const QString& folder, std::mt19937& rng) {
   DefineTableForKind(second, kind, false);
   fill(first, kind * 10 + 1);
   if (TableCountOf(kind) > 1) fill(second, kind * 10 + 2);
-  const QString original = folder + "/original";
+  const QString original = folder + QStringLiteral("/original");
   StandardFormat writer;
   writer.FileName = original;
   writer.FileKind = uint8_t(kind);
@@ -91,7 +91,7 @@ Result measure(int kind, const QString& folder, std::mt19937& rng) {
     qToLittleEndian<qint32>(int32_t(rng() % 2), bytes.data() + 8);
     const qsizetype at = 12 + qsizetype(rng() % uint32_t(bytes.size() - 12));
     bytes[at] = char(bytes[at] ^ char(1 + rng() % 255));
-    const QString damaged = folder + "/damaged";
+    const QString damaged = folder + QStringLiteral("/damaged");
     QFile out(damaged);
     out.open(QIODevice::WriteOnly | QIODevice::Truncate);
     out.write(bytes);
@@ -125,7 +125,8 @@ int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
   QTemporaryDir config, work;
   AppPaths::SetConfigDirOverride(config.path());
-  QFile::copy(QCoreApplication::applicationDirPath() + "/ordal.ini", config.filePath("ordal.ini"));
+  QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
+              config.filePath(QStringLiteral("ordal.ini")));
   Settings::Reset();
   AgreementItem& item = GetCnvList().Add();
   item.Kind = kAgreementPayroll;

@@ -86,8 +86,8 @@ struct Setup {
   QTemporaryDir config;
   Setup() {
     AppPaths::SetConfigDirOverride(config.path());
-    QFile::copy(QCoreApplication::applicationDirPath() + "/ordal.ini",
-                config.filePath("ordal.ini"));
+    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
+                config.filePath(QStringLiteral("ordal.ini")));
     Settings::Reset();
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;

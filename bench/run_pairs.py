@@ -8,6 +8,7 @@ the repetitions and give the ratio of the medians.
 usage: run_pairs.py BUILD_DIR [PAIRS]       (run.sh calls it)
 """
 import json
+import re
 import os
 import shutil
 import statistics
@@ -51,21 +52,23 @@ def pair(work, what, ours, floor, floor_name, env, goal=None):
         ratios.append(ta / tb)
         mem_a.append(ma)
         mem_b.append(mb)
-    ROWS.append((what, "%.3f s, %.0f MB" % (statistics.median(a), max(mem_a)),
-                 "%s %.3f s, %.0f MB" % (floor_name, statistics.median(b), max(mem_b)),
-                 "%.2f" % statistics.median(ratios), goal or ""))
+    add((what, "%.3f s, %.0f MB" % (statistics.median(a), max(mem_a)),
+         "%s %.3f s, %.0f MB" % (floor_name, statistics.median(b), max(mem_b)),
+         "%.2f" % statistics.median(ratios), goal or ""))
     return statistics.median(ratios)
 
 
 def gbench(program, extra=()):
     """Median real time (ms) and counters of each case of a Google Benchmark program."""
-    out = subprocess.run(
-        [os.path.join(BIN, program), "--benchmark_format=json",
-         "--benchmark_repetitions=%d" % PAIRS, "--benchmark_enable_random_interleaving=true",
-         "--benchmark_report_aggregates_only=true", *extra],
-        check=True, capture_output=True, env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
-    text = out.stdout.decode()
-    data = json.loads(text[text.index("{"):])
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        subprocess.run(
+            [os.path.join(BIN, program), "--benchmark_out=" + out.name,
+             "--benchmark_out_format=json", "--benchmark_repetitions=%d" % PAIRS,
+             "--benchmark_enable_random_interleaving=true",
+             "--benchmark_report_aggregates_only=true", *extra],
+            check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
+            env=dict(os.environ, QT_QPA_PLATFORM="offscreen"))
+        data = json.load(open(out.name))
     medians = {}
     for b in data["benchmarks"]:
         if b.get("aggregate_name") != "median":
@@ -73,8 +76,14 @@ def gbench(program, extra=()):
         if b.get("error_occurred"):
             raise SystemExit("%s: %s" % (b["name"], b.get("error_message")))
         scale = {"ns": 1e-6, "us": 1e-3, "ms": 1.0, "s": 1e3}[b["time_unit"]]
-        medians[b["run_name"]] = dict(b, ms=b["real_time"] * scale)
+        name = re.sub(r"/(iterations:\d+|manual_time|real_time)", "", b["run_name"])
+        medians[name] = dict(b, ms=b["real_time"] * scale)
     return medians
+
+
+def add(row):
+    ROWS.append(row)
+    print("  " + " | ".join(row), file=sys.stderr, flush=True)
 
 
 def table():
@@ -126,7 +135,8 @@ def main():
         subprocess.run([PYTHON, os.path.join(HERE, "bench_excel_payroll.py"), "write", book,
                         "100000"], check=True)
         pair(work, "xlsx import 100k rows (inline strings)",
-             [cli, "import", book, "--kind", "payroll", "-o", os.path.join(work, "x.agf")],
+             [cli, "import", book, "--kind", "payroll", "--agreement", "0755123456", "-o",
+              os.path.join(work, "x.agf")],
              [PYTHON, os.path.join(HERE, "bench_excel_payroll.py"), "read", book],
              "openpyxl read-only", env, "<= 0.1, memory <= 1.5x")
 
@@ -137,9 +147,23 @@ def main():
                 ("BM_ImportTextFile", "BM_PlainReadAndSplit", "text import 1M records",
                  "<= 1.5")):
             if ours in text and theirs in text:
-                ROWS.append((what, "%.0f ms" % text[ours]["ms"],
+                add((what, "%.0f ms" % text[ours]["ms"],
                              "%.0f ms" % text[theirs]["ms"],
                              "%.2f" % (text[ours]["ms"] / text[theirs]["ms"]), goal))
+
+        order = gbench("bench_batch_return_order", ["--benchmark_filter=FullRun|OpenSsl"])
+        if "BM_FullRun" in order and "BM_OpenSslSameCrypto" in order:
+            add(("re-order 200k batch returns", "%.0f ms" % order["BM_FullRun"]["ms"],
+                 "OpenSSL same crypto %.0f ms" % order["BM_OpenSslSameCrypto"]["ms"],
+                 "%.2f" % (order["BM_FullRun"]["ms"] / order["BM_OpenSslSameCrypto"]["ms"]),
+                 "<= 0.9"))
+
+        xlsx = gbench("bench_xlsx_export")
+        if "BM_ExportXlsx" in xlsx and "BM_LibxlsxwriterSameCells" in xlsx:
+            add(("xlsx export 100k rows", "%.0f ms" % xlsx["BM_ExportXlsx"]["ms"],
+                 "libxlsxwriter %.0f ms" % xlsx["BM_LibxlsxwriterSameCells"]["ms"],
+                 "%.2f" % (xlsx["BM_ExportXlsx"]["ms"] / xlsx["BM_LibxlsxwriterSameCells"]["ms"]),
+                 "<= 1.2"))
 
         cipher = gbench("bench_cipher")
         for ours, theirs, what, goal in (
@@ -147,19 +171,19 @@ def main():
                  "<= 0.77 (1.3x throughput)"),
                 ("BM_Md5FileOurs", "BM_Md5FileOpenSsl", "MD5 of a file (time)", "<= 1.0")):
             if ours in cipher and theirs in cipher:
-                ROWS.append((what, "%.1f ms" % cipher[ours]["ms"],
+                add((what, "%.1f ms" % cipher[ours]["ms"],
                              "OpenSSL %.1f ms" % cipher[theirs]["ms"],
                              "%.2f" % (cipher[ours]["ms"] / cipher[theirs]["ms"]), goal))
 
         records = gbench("bench_record_table", ["--benchmark_filter=SortVsBaseline|FillMillion"])
         sort = records.get("BM_SortVsBaseline")
         if sort:
-            ROWS.append(("sort 1M by two keys", "%.0f ms" % sort["table_ms"],
+            add(("sort 1M by two keys", "%.0f ms" % sort["table_ms"],
                          "std::stable_sort %.0f ms" % sort["stable_sort_ms"],
                          "%.2f" % sort["ratio"], "<= 2.0"))
         fill = records.get("BM_FillMillion")
         if fill:
-            ROWS.append(("fill 1M records (fresh process)", "%.0f MB" % fill["rss_mb"], "", "",
+            add(("fill 1M records (fresh process)", "%.0f MB" % fill["rss_mb"], "", "",
                          ""))
 
         grid = gbench("bench_gui_grid", ["--benchmark_filter=GridOpen"])
@@ -167,7 +191,7 @@ def main():
         for n in ("1000000", "4000000"):
             large = grid.get("BM_GridOpen/" + n)
             if small and large:
-                ROWS.append(("grid opening at %s rows" % n, "%.1f ms" % large["ms"],
+                add(("grid opening at %s rows" % n, "%.1f ms" % large["ms"],
                              "at 100 rows %.1f ms" % small["ms"],
                              "%.2f" % (large["ms"] / small["ms"]), "<= 1.2"))
         table()

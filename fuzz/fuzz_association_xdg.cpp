@@ -38,6 +38,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   const QList<QByteArray> parts = fuzz::SplitParts(data, size, 5);
   const QString dataHome = env->Path(QStringLiteral("data"));
   const QString configHome = env->Path(QStringLiteral("config"));

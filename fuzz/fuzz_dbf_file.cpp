@@ -11,6 +11,8 @@
 
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "porting/dbf_format.h"
 #include "records/layouts.h"
@@ -21,14 +23,11 @@ namespace {
 
 using namespace ordal;
 
-using fuzz::QuietProgress;
-using fuzz::QuietPrompter;
-
 struct World {
   QTemporaryDir dir;
   QString file;
-  QuietProgress progress;
-  QuietPrompter prompter;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -100,6 +99,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  world->progress = ordal::ScriptedProgress();
+  world->prompter = ordal::ScriptedPrompter();
   writeInput(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   readData();
   readReturn(size % 2 == 1);

@@ -107,6 +107,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   const QList<QByteArray> parts = SplitParts(data, size, 2);
   WriteFile(env->Path(QStringLiteral("Head.dbf")), parts[0]);
   WriteFile(env->Path(QStringLiteral("Data.dbf")), parts[1]);

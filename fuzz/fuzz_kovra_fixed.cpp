@@ -12,6 +12,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   ordal::fuzz::FixedPairRun<ordal::KovraFormat>{env, ordal::kKovraDetailLayout}.Run(data, size);
   return 0;
 }

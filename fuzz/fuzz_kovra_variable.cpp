@@ -69,6 +69,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   const QList<QByteArray> parts = SplitParts(data, size, 2);
   WriteFile(env->Path(QStringLiteral("Head.txt")), parts[0]);
   WriteFile(env->Path(QStringLiteral("Data.txt")), parts[1]);

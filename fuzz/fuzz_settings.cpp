@@ -16,6 +16,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   using namespace ordal;
   fuzz::WriteFile(env->Path(QStringLiteral("ordal.ini")),
                   QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

@@ -85,6 +85,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   WriteFile(env->Path(QStringLiteral("quelm.dbf")),
             QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   RecordTable payroll, withholding;

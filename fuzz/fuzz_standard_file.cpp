@@ -15,6 +15,8 @@
 #include "datafiles/standard_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -25,14 +27,11 @@ namespace {
 
 using namespace ordal;
 
-using fuzz::QuietProgress;
-using fuzz::QuietPrompter;
-
 struct World {
   QTemporaryDir dir;
   QString file;
-  QuietProgress progress;
-  QuietPrompter prompter;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -147,6 +146,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  world->progress = ordal::ScriptedProgress();
+  world->prompter = ordal::ScriptedPrompter();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   writeInput(input);
   readAllWays(size);

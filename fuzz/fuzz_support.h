@@ -1,5 +1,5 @@
-// What the fuzz targets share: a progress dialog and a prompter that keep nothing (millions of
-// runs must not grow memory), a program folder with the shipped settings and code tables, and
+// What the fuzz targets share: the scripted progress and prompter of the tests (emptied before
+// every input), a program folder with the shipped settings and code tables, and
 // inputs that stand for several files at once.
 #pragma once
 
@@ -20,47 +20,40 @@
 #include "config/settings.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 
 namespace ordal::fuzz {
 
-class QuietProgress : public Progress {
- public:
-  void SetTitle(const QString&) override {}
-  void SetCaption(const QString&) override {}
-  void SetStatus(const QString&) override {}
-  void SetTotal(int) override {}
-  void Step() override {}
-  void ProcessMessages() override {}
-  bool Cancelled() const override { return false; }
-  bool Run(const Work& work) override { return RunWorkGuarded(*this, work); }
-};
-
-class QuietPrompter : public Prompter {
- public:
-  MsgResult MsgBox(const QString&, MsgKind, MsgButtons) override { return MsgResult::Ok; }
-  void ShowMessage(const QString&) override {}
-  std::optional<QString> AskOpenFile(const QString&) override { return std::nullopt; }
-  std::optional<QString> AskSaveFile(const QString&, const QString&) override {
-    return std::nullopt;
-  }
-  std::optional<QString> AskFolder(const QString&) override { return std::nullopt; }
-};
-
 // One per target, made in LLVMFuzzerInitialize: a temporary folder as the configuration
-// folder (with the shipped ordal.ini), the shipped code tables, and the quiet dialogs.
+// folder (with the shipped ordal.ini), the shipped code tables, and the scripted dialogs of the
+// tests, which answer Ok, choose no file and never cancel.
 struct Environment {
   QTemporaryDir dir;
-  QuietProgress progress;
-  QuietPrompter prompter;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
 
   QString Path(const QString& name) const { return dir.filePath(name); }
   QString Folder() const { return dir.path() + QLatin1Char('/'); }
 };
 
+inline Environment& TheEnvironment() {
+  static Environment env;
+  return env;
+}
+
+// What the scripted dialogs recorded of the last input goes, so that millions of runs keep
+// their memory flat; each target calls this first for every input.
+inline void ForgetLastRun() {
+  Environment& env = TheEnvironment();
+  env.progress = ScriptedProgress();
+  env.prompter = ScriptedPrompter();
+}
+
 inline Environment& Setup(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
-  static Environment env;
+  Environment& env = TheEnvironment();
   if (!env.dir.isValid()) std::abort();
   AppPaths::SetConfigDirOverride(env.dir.path());
   if (!QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),

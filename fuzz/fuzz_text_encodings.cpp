@@ -80,6 +80,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   if (size == 0) return 0;
   static const char separators[] = {'\t', ',', ';', '|'};
   const char separator = separators[data[0] % 4];

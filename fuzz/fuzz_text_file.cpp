@@ -13,6 +13,8 @@
 
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
+#include "feedback/scripted_progress.h"
+#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "porting/text_decoding.h"
 #include "porting/text_format.h"
@@ -23,14 +25,11 @@ namespace {
 
 using namespace ordal;
 
-using fuzz::QuietProgress;
-using fuzz::QuietPrompter;
-
 struct World {
   QTemporaryDir dir;
   QString in, out;
-  QuietProgress progress;
-  QuietPrompter prompter;
+  ScriptedProgress progress;
+  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -82,6 +81,9 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  world->progress = ordal::ScriptedProgress();
+  world->prompter = ordal::ScriptedPrompter();
   if (size == 0) return 0;
   static const char separators[] = {'\t', ',', ';', '|'};
   const char separator = separators[data[0] % 4];

@@ -15,6 +15,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   using namespace ordal;
   const QString file = env->Path(QStringLiteral("input.xls"));
   fuzz::WriteFile(file, QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));

@@ -44,6 +44,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   fuzz::CheckSheet([&] { return ReadXlsxSheet(bytes, QStringLiteral("fuzz.xlsx")); });
   return 0;

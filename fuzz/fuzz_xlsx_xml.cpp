@@ -70,6 +70,7 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  ordal::fuzz::ForgetLastRun();
   const QByteArray workbook = pack(ordal::fuzz::SplitParts(data, size, 3));
   fuzz::CheckSheet([&] { return ReadXlsxSheet(workbook, QStringLiteral("fuzz.xlsx")); });
   return 0;

@@ -5,6 +5,8 @@
 #include <QTextStream>
 
 #include <csignal>
+#include <cstdio>
+#include <cstring>
 
 #include "feedback/prompter.h"
 #include "records/file_kind.h"
@@ -29,9 +31,42 @@ void LogForTests(const QString& line) {
   QTextStream(&log) << line << '\n';
 }
 
+#ifndef ORDAL_VERSION
+#error "ORDAL_VERSION comes from the project version in CMakeLists.txt"
+#endif
+
+const char kHelp[] =
+    "用法: ordal [数据文件]\n"
+    "\n"
+    "代发代扣桌面程序：编制代发、代扣和批量开户数据文件，读银行返回文件。\n"
+    "给出数据文件（.agf .agk .agh .btk .bth）时打开它；程序已在运行时，\n"
+    "文件交给正在运行的程序打开。\n"
+    "\n"
+    "选项:\n"
+    "  -h, --help   显示本帮助\n"
+    "  --version    显示版本\n"
+    "\n"
+    "环境变量 ORDAL_HOME 指定配置文件夹（Config.dat、Param.ini、ordal.ini）。\n"
+    "命令行工具见 ordal-cli --help，使用说明见程序中的“帮助 › 使用帮助”（F1）。\n";
+
+// Answered before any window exists, so that they work without a display.
+bool AnswerInformationOption(int argc, char** argv) {
+  if (argc != 2) return false;
+  if (std::strcmp(argv[1], "--version") == 0) {
+    std::fputs("ordal（代发代扣）" ORDAL_VERSION "\n", stdout);
+    return true;
+  }
+  if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+    std::fputs(kHelp, stdout);
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (AnswerInformationOption(argc, argv)) return 0;
 #ifdef SIGXFSZ
   // A file-size limit then fails the write with its cause instead of killing the program.
   std::signal(SIGXFSZ, SIG_IGN);

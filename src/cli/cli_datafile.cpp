@@ -40,16 +40,6 @@ uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption) {
   return kind;
 }
 
-namespace {
-
-void readOrThrow(LoadedFile& file) {
-  PrompterScope prompter;
-  file.op->Read();
-  ThrowUnlessOk(FileOutcome::Of(*file.op));
-}
-
-}  // namespace
-
 void ThrowUnlessOk(const FileOutcome& outcome) {
   if (outcome.Status == kStatusFailed) throw OrdalError(outcome.Message);
   if (outcome.Status != kStatusOk) throw OrdalError(QStringLiteral("已取消."));
@@ -62,20 +52,19 @@ std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind) {
   return document;
 }
 
-LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part) {
-  LoadedFile file;
-  file.kind = kind;
-  file.first = std::make_unique<RecordTable>();
-  DefineLaiPanTable(*file.first);
-  file.op = std::make_unique<StandardFormat>();
-  file.op->FileName = path;
-  file.op->FileKind = kind;
-  file.op->PrimaryTable = file.first.get();
-  file.op->SecondaryTable = file.first.get();
-  file.op->ReturnAsData = true;
-  file.op->ReturnPart = part;
-  readOrThrow(file);
-  return file;
+std::unique_ptr<Document> LoadReturnAsData(const QString& path, uint8_t kind, int part) {
+  auto document = std::make_unique<Document>(kPayrollData);
+  StandardFormat reader;
+  reader.FileName = path;
+  reader.FileKind = kind;
+  reader.PrimaryTable = &document->Table();
+  reader.SecondaryTable = &document->Table();
+  reader.ReturnAsData = true;
+  reader.ReturnPart = part;
+  PrompterScope prompter;
+  reader.Read();
+  ThrowUnlessOk(FileOutcome::Of(reader));
+  return document;
 }
 
 QByteArray JsonString(const QString& text) {

@@ -37,14 +37,6 @@ class PrompterScope {
   StderrPrompter prompter_;
 };
 
-// A return file's records read into a payroll data table, as importing them into a
-// payroll document does.
-struct LoadedFile {
-  uint8_t kind = 6;
-  std::unique_ptr<RecordTable> first, second;  // second only for the return kinds
-  std::unique_ptr<StandardFormat> op;
-};
-
 // The kind given with --kind (0 to 4), else the one of the path's extension. Throws
 // UsageError when neither names one of the five kinds.
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
@@ -54,9 +46,9 @@ uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
 std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind);
 // Throws OrdalError with the outcome's message unless it succeeded.
 void ThrowUnlessOk(const FileOutcome& outcome);
-// Reads a return file's records (part 0 succeeded, 1 failed, 2 all) into a payroll data
-// table, as importing them into a payroll document does.
-LoadedFile LoadReturnAsData(const QString& path, uint8_t kind, int part);
+// Reads a return file's records (part 0 succeeded, 1 failed, 2 all) into a new payroll
+// document, as importing them into a payroll document does.
+std::unique_ptr<Document> LoadReturnAsData(const QString& path, uint8_t kind, int part);
 
 // JSON pieces, written in order (QJsonObject would sort the header names).
 QByteArray JsonString(const QString& text);

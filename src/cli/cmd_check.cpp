@@ -38,23 +38,10 @@ PayrollHeaderInput headerOf(const HeaderValues& values, int kind) {
 }
 
 // The earlier batch: a payroll or withholding file, or all records of a return file.
-struct EarlierBatch {
-  std::unique_ptr<Document> data;
-  LoadedFile returned;
-  const RecordTable& Records() const { return data ? data->Table() : *returned.first; }
-};
-
-EarlierBatch loadEarlier(const QString& path) {
+std::unique_ptr<Document> loadEarlier(const QString& path) {
   const FileKind kind = FileKindOfPath(path);
-  EarlierBatch earlier;
-  if (kind == kPayrollData || kind == kWithholdingData) {
-    earlier.data = LoadDataFile(path, kind);
-    return earlier;
-  }
-  if (kind == kPayrollReturn) {
-    earlier.returned = LoadReturnAsData(path, kind, kReturnAll);
-    return earlier;
-  }
+  if (kind == kPayrollData || kind == kWithholdingData) return LoadDataFile(path, kind);
+  if (kind == kPayrollReturn) return LoadReturnAsData(path, kind, kReturnAll);
   throw UsageError(QStringLiteral("--against takes a .agf, .agk or .agh file"));
 }
 
@@ -107,8 +94,8 @@ int checkCommand(const QStringList& arguments) {
   const BatchCheckResult result = BatchCheck::Run(file->Table(), options);
   QJsonObject out = result.report.ToJson();
   if (against) {
-    const EarlierBatch earlier = loadEarlier(*against);
-    comparison.Compare(earlier.Records(), file->Table());
+    const std::unique_ptr<Document> earlier = loadEarlier(*against);
+    comparison.Compare(earlier->Table(), file->Table());
     out.insert(QStringLiteral("comparison"), comparison.ToJson());
   }
   PrintOut(QJsonDocument(out).toJson(QJsonDocument::Compact) + '\n');

@@ -54,13 +54,9 @@ int dumpCommand(const QStringList& arguments) {
   if (part && kind != kPayrollReturn && kind != kBatchReturn)
     throw UsageError(QStringLiteral("--return-part needs a return file (.agh or .bth)"));
   QByteArray out = "{\"tables\": [";
-  if (part) {
-    const LoadedFile file = LoadReturnAsData(path, kind, partOf(*part));
-    dumpTable(*file.first, true, out);
-  } else {
-    const std::unique_ptr<Document> document = LoadDataFile(path, kind);
-    for (int t = 0; t < document->TableCount(); ++t) dumpTable(document->Table(t), t == 0, out);
-  }
+  const std::unique_ptr<Document> document =
+      part ? LoadReturnAsData(path, kind, partOf(*part)) : LoadDataFile(path, kind);
+  for (int t = 0; t < document->TableCount(); ++t) dumpTable(document->Table(t), t == 0, out);
   out += "\n  ]}\n";
   PrintOut(out);
   return kExitOk;

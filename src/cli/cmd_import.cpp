@@ -39,10 +39,13 @@ namespace {
 QString formatOf(const QString& source, const std::optional<QString>& given) {
   if (given) return *given;
   const QString suffix = QFileInfo(source).suffix().toLower();
-  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls")) return "excel";
-  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv")) return "text";
-  if (suffix == QLatin1String("dbf")) return "dbf";
-  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth")) return "return";
+  if (suffix == QLatin1String("xlsx") || suffix == QLatin1String("xls"))
+    return QStringLiteral("excel");
+  if (suffix == QLatin1String("txt") || suffix == QLatin1String("csv"))
+    return QStringLiteral("text");
+  if (suffix == QLatin1String("dbf")) return QStringLiteral("dbf");
+  if (suffix == QLatin1String("agh") || suffix == QLatin1String("bth"))
+    return QStringLiteral("return");
   throw UsageError(QStringLiteral("cannot tell the format of %1: give --format").arg(source));
 }
 
@@ -199,9 +202,9 @@ int importCommand(const QStringList& arguments) {
                                                   : pending->Outcome.Message);
   }
   if (o.mapping) {
-    const char separator =
+    const char textSeparator =
         o.format == QLatin1String("text") ? static_cast<TextFormat&>(*op).Separator : kNoSeparator;
-    mappingOptions.SaveIfAsked(o.source, separator, o.kind, document.Table(), *o.mapping);
+    mappingOptions.SaveIfAsked(o.source, textSeparator, o.kind, document.Table(), *o.mapping);
   }
   // Operators that report nothing still say what they took.
   if (report.TakenRecords() == 0 && !pending->Table().IsEmpty())

@@ -28,10 +28,11 @@ int profilesCommand(const QStringList& arguments) {
     if (kindWord) kinds = {DataKindOption(*kindWord)};
     for (int kind : kinds) {
       for (const QString& name : store.Names(kind)) {
-        QJsonObject item{
-            {"name", name}, {"kind", DataKindWord(kind)}, {"file", store.PathOf(kind, name)}};
+        QJsonObject item{{QStringLiteral("name"), name},
+                         {QStringLiteral("kind"), DataKindWord(kind)},
+                         {QStringLiteral("file"), store.PathOf(kind, name)}};
         QString error;
-        if (!store.Load(kind, name, &error)) item.insert("error", error);
+        if (!store.Load(kind, name, &error)) item.insert(QStringLiteral("error"), error);
         out.append(item);
       }
     }

@@ -12,7 +12,6 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "datafiles/document.h"
-#include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
@@ -82,8 +81,8 @@ class CheckCliTest : public ::testing::Test {
     h.RecordCount = table.RecordCount();
     document.SetHeader(PayrollHeaderLines(h));
     document.SetAgreement("0755001", "K3y!");
-    const FileOutcome outcome = document.Save(path(name));
-    EXPECT_TRUE(outcome.Ok()) << outcome.Message.toStdString();
+    const FileOutcome saved = document.Save(path(name));
+    EXPECT_TRUE(saved.Ok()) << saved.Message.toStdString();
     return path(name);
   }
 

@@ -18,12 +18,10 @@
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QByteArray g(const char* utf8) { return ToGbk(QString::fromUtf8(utf8)); }
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using Result = cli_test::CliResult;
 
@@ -202,7 +200,7 @@ TEST_F(DataFileCliTest, DumpReturnPartAsPayrollData) {
   };
   for (const Case& c : {Case{"succ", {u("甲")}, {"100"}}, Case{"fail", {u("乙")}, {"150"}},
                         Case{"all", {u("甲"), u("乙")}, {"100", "150"}}}) {
-    const Result r = cli({"dump", file, "--return-part", c.part});
+    const Result r = cli({"dump", file, "--return-part", QLatin1String(c.part)});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     const QJsonArray tables = r.json()["tables"].toArray();
     ASSERT_EQ(tables.size(), 1);

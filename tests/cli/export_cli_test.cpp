@@ -16,6 +16,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
@@ -31,23 +32,10 @@
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QByteArray g(const char* utf8) { return ToGbk(QString::fromUtf8(utf8)); }
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // Rows as one array of arrays: a braced list of one array would be a copy of that array.
 QJsonArray rows(std::initializer_list<QJsonArray> list) {
@@ -132,14 +120,8 @@ class ExportCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
-                            dir.filePath(QStringLiteral("Param.ini"))));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("tmp")));
     ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("out")));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
     GetCnvList().Loaded = false;
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
@@ -157,8 +139,6 @@ class ExportCliTest : public ::testing::Test {
     SetProgressDialog(nullptr);
     ResetCodeTables();
     GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   Result cli(const QStringList& args) {
@@ -169,6 +149,7 @@ class ExportCliTest : public ::testing::Test {
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QString out(const QString& name) const { return dir.filePath(QStringLiteral("out/") + name); }
+  QString out(const char* name) const { return out(QLatin1String(name)); }
 
   // A payroll document: a name of five characters (DBF keeps four), accounts the DBF export
   // shortens (12 digits, 15 beginning with 80) and one it keeps (19 digits).
@@ -340,7 +321,7 @@ class ExportCliTest : public ::testing::Test {
 
   ScriptedProgress progress;
   ScriptedPrompter prompter;
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 QString today(const char* format) { return QDate::currentDate().toString(QLatin1String(format)); }
@@ -496,8 +477,8 @@ TEST_F(ExportCliTest, KovraFixedAndMobileAnswersBesideTheirSource) {
     const QString folder = QFileInfo(summary).path();
     const QByteArray sourceSummary = readBytes(summary);
     const QByteArray sourceDetail = readBytes(folder + "/" + name + ".dat");
-    const Result r =
-        cli({"export", ret, "--format", mobile ? "mobile" : "kovra-fixed", "--source", summary});
+    const Result r = cli({"export", ret, "--format",
+                          QLatin1String(mobile ? "mobile" : "kovra-fixed"), "--source", summary});
     ASSERT_EQ(r.exitCode, 0) << r.err.toStdString();
     EXPECT_EQ(written(r),
               (QStringList{folder + "/" + name + "_H.ttl", folder + "/" + name + "_H.dat"}));
@@ -738,7 +719,8 @@ TEST_F(ExportCliTest, WrongUsageExitsTwoAndWritesNothing) {
     SCOPED_TRACE(args.join(' ').toStdString());
     const Result r = cli(args);
     EXPECT_EQ(r.exitCode, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("export SOURCE -o TARGET"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ordal-cli export 源文件 -o 目标文件")))
+        << r.err.toStdString();
     EXPECT_EQ(entries(out(QString())), QStringList());
     EXPECT_EQ(entries(path("k")), (QStringList{"PAY.dat", "PAY.ttl"}));
   }

@@ -11,13 +11,13 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using Result = cli_test::CliResult;
 
@@ -27,12 +27,6 @@ class ImportCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
-                            dir.filePath(QStringLiteral("Param.ini"))));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
     AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
@@ -42,11 +36,7 @@ class ImportCliTest : public ::testing::Test {
     item.SetCurrent("0755001", "K3y!");
     GetCnvList().Save();
   }
-  void TearDown() override {
-    GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
@@ -99,7 +89,7 @@ wb.save(sys.argv[1])
     return found;
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 QJsonObject bigNumber(const char* digits) { return QJsonObject{{"int", digits}}; }

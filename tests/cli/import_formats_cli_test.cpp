@@ -20,12 +20,10 @@
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* utf8) { return QString::fromUtf8(utf8); }
-QByteArray g(const char* utf8) { return ToGbk(QString::fromUtf8(utf8)); }
 
 using Result = cli_test::CliResult;
 

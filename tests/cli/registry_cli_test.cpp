@@ -205,7 +205,8 @@ TEST_F(RegistryCli, WrongUsageExitsWithTwo) {
   for (const QStringList& args : cases) {
     const Result r = Run(args, "k\n");
     EXPECT_EQ(r.exit, 2) << args.join(' ').toStdString();
-    EXPECT_TRUE(r.err.contains("Usage:")) << args.join(' ').toStdString();
+    EXPECT_TRUE(QString::fromUtf8(r.err).contains(QStringLiteral("用法:")))
+        << args.join(' ').toStdString();
   }
   EXPECT_TRUE(ConfigBytes().isEmpty());  // nothing was written
 }

@@ -130,7 +130,7 @@ TEST_F(ReorderCliTest, Usage) {
                     QStringLiteral("c"), QStringLiteral("d")}}) {
     const Result r = cli(args);
     EXPECT_EQ(r.exitCode, 2) << args.join(' ').toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("reorder DATA.btk RETURN.bth NEW.bth")));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("ordal-cli reorder 数据.btk 返回.bth 新返回.bth")));
   }
 }
 

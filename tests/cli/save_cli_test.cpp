@@ -58,6 +58,7 @@ class SaveCliTest : public ::testing::Test {
   }
 
   QString path(const QString& name) const { return dir.filePath(name); }
+  QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
   // A bank return file of `records` succeeded records whose names carry `tag`.
   QString writeReturn(const QString& file, int records, const char* tag) {

@@ -10,9 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "cli_app.h"
-#include "config/app_paths.h"
 #include "config/clock.h"
-#include "config/settings.h"
+#include "config_folder.h"
 #include "golden_files.h"
 #include "records/code_tables.h"
 #include "registry/agreement_registry.h"
@@ -28,11 +27,6 @@ class GoldenTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir_.isValid());
-    for (const char* shipped : {"ordal.ini", "Param.ini"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/") + QLatin1String(shipped),
-                              dir_.filePath(QLatin1String(shipped))));
-    AppPaths::SetConfigDirOverride(dir_.path());
-    Settings::Reset();
     GetCnvList().Loaded = false;
     AgreementItem& payroll = GetCnvList().Add();
     payroll.Kind = kAgreementPayroll;
@@ -47,8 +41,6 @@ class GoldenTest : public ::testing::Test {
   void TearDown() override {
     ResetCodeTables();
     GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   QString path(const QString& name) const { return dir_.filePath(name); }
@@ -121,7 +113,7 @@ class GoldenTest : public ::testing::Test {
   QString path(const char* name) const { return dir_.filePath(QLatin1String(name)); }
 
  private:
-  QTemporaryDir dir_;
+  ConfigFolder dir_{"ordal.ini", "Param.ini"};
 };
 
 TEST_F(GoldenTest, StandardFilesOfEveryKind) {

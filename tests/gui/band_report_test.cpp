@@ -20,13 +20,12 @@
 #include "reports/payroll_report.h"
 #include "reports/payroll_return_reports.h"
 #include "text/ordal_error.h"
+#include "text_bytes.h"
 
 using namespace ordal;
 using namespace ordal::testing;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // The name of record i: unique, so that each record can be found once in the text.
 QString nameOf(int i) { return u("客户") + QStringLiteral("%1").arg(i, 4, 10, QLatin1Char('0')); }

@@ -425,7 +425,8 @@ class BatchWindowTest : public QObject {
     QVERIFY(!w.DoDelete());
     QCOMPARE(w.GetRecordCount(), 3);
     QVERIFY(!w.IsModified());
-    QCOMPARE(prompter_.ShownTexts(), QStringList(QStringLiteral("确定要删除这一条数据吗？")));
+    // The question names the record it deletes.
+    QCOMPARE(prompter_.ShownTexts(), QStringList(QStringLiteral("确定要删除“A”这一条数据吗？")));
     QCOMPARE(prompter_.ShownMessages().back().buttons, MsgButtons::YesNo);
 
     prompter_.QueueAnswer(MsgResult::Yes);

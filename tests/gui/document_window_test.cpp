@@ -149,11 +149,22 @@ class FormChildTest : public QObject {
     QCOMPARE(table.CurrentRow(), 4);
     QCOMPARE(doc_->LastFilter, QStringLiteral("xEacNam='张三'And (xEacNbr='111')"));
     QCOMPARE(doc_->SearchConditions, wanted);
+    QVERIFY(prompter_->ShownMessages().empty());
+    // Past the last match the clerk is told, and asked whether to start from the top.
+    const QString atEnd = QStringLiteral("已查找到最后一条符合条件的记录，是否从头开始查找？");
+    prompter_->QueueAnswer(MsgResult::No);
+    doc_->DoSearchNext();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{atEnd});
+    QCOMPARE(prompter_->ShownMessages()[0].buttons, MsgButtons::YesNo);
+    QCOMPARE(table.CurrentRow(), 4);
+    prompter_->Clear();
+    prompter_->QueueAnswer(MsgResult::Yes);
     doc_->DoSearchNext();  // from the last match back to the first
     QCOMPARE(table.CurrentRow(), 0);
     doc_->DoSearchNext();
     QCOMPARE(table.CurrentRow(), 4);
-    QVERIFY(prompter_->ShownMessages().empty());
+    QCOMPARE(prompter_->ShownTexts(), QStringList{atEnd});
+    prompter_->QueueAnswer(MsgResult::Yes);
     main_->miSearchNext->trigger();  // the command reaches the same operation
     QCOMPARE(table.CurrentRow(), 0);
   }
@@ -262,7 +273,8 @@ class FormChildTest : public QObject {
     QVERIFY(table.CurrentIndex().has_value());
     QCOMPARE(table.CurrentIndex()->name, QByteArray("MyIndex"));
     QStringList amounts;
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"40", "30", "20", "10", "5"}));
 
     // Two fields: name ascending, amount descending within a name.
@@ -270,7 +282,8 @@ class FormChildTest : public QObject {
     QVERIFY(doc_->DoSort());
     // Names compare by their GBK bytes: O'Brien, 李四 (C0EE), 张三 (D5C5).
     amounts.clear();
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"5", "30", "40", "20", "10"}));
     QCOMPARE(FromGbk(table.TextAt(2, 0)), QStringLiteral("张三"));
 
@@ -279,7 +292,8 @@ class FormChildTest : public QObject {
     QVERIFY(doc_->DoSort());
     QVERIFY(!table.CurrentIndex().has_value());
     amounts.clear();
-    for (int row = 0; row < table.RecordCount(); ++row) amounts.append(table.TextAt(row, 2));
+    for (int row = 0; row < table.RecordCount(); ++row)
+      amounts.append(QString::fromLatin1(table.TextAt(row, 2)));
     QCOMPARE(amounts, (QStringList{"10", "30", "20", "5", "40"}));
 
     DocumentWindow::ReplaceIndexDialog([](RecordTable&, IndexInfo&) { return false; });

@@ -25,6 +25,7 @@
 #include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
+#include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell_modal.h"
 #include "shell_test_documents.h"
@@ -137,6 +138,12 @@ class MainWindowTest : public QObject {
                                   "文件(&F) > 打印...",
                                   "文件(&F) > -",
                                   "文件(&F) > 退出",
+                                  "编辑(&E) > 撤销 [Ctrl+Z]",
+                                  "编辑(&E) > 重做 [Ctrl+Y]",
+                                  "编辑(&E) > -",
+                                  "编辑(&E) > 复制 [Ctrl+C]",
+                                  "编辑(&E) > 粘贴... [Ctrl+V]",
+                                  "编辑(&E) > -",
                                   "编辑(&E) > 协议号维护...",
                                   "编辑(&E) > -",
                                   "编辑(&E) > 添加... [Ctrl+A]",
@@ -196,8 +203,8 @@ class MainWindowTest : public QObject {
         items.append(button->toolTip());
       }
     }
-    QCOMPARE(items, (QStringList{"新建", "打开...", "保存", "|", "添加...", "修改...", "删除", "|",
-                                 "查找...", "排序..."}));
+    QCOMPARE(items, (QStringList{"新建", "打开...", "保存", "|", "撤销", "重做", "|", "添加...",
+                                 "修改...", "删除", "|", "查找...", "排序..."}));
     auto* newButton = main_->findChild<QToolButton*>(QStringLiteral("btnNew"));
     QVERIFY(newButton != nullptr && newButton->menu() == main_->miNew);
     QCOMPARE(newButton->popupMode(), QToolButton::InstantPopup);
@@ -358,7 +365,7 @@ class MainWindowTest : public QObject {
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Information);
   }
 
-  void commandShortcutsWinOverAnEditBox() {
+  void editBoxKeepsItsOwnKeysOverTheCommands() {
     main_->miNewDaiFa->trigger();
     TestDocument* doc = created_.last();
     auto* edit = new QLineEdit(doc);
@@ -368,13 +375,28 @@ class MainWindowTest : public QObject {
     QVERIFY(QTest::qWaitForWindowActive(main_.get()));
     edit->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), edit);
+    // Ctrl+A selects the box's text, as in any text box; 添加 is not run.
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
-    QVERIFY(!edit->hasSelectedText());
+    QCOMPARE(doc->adds, 0);
+    QVERIFY(edit->hasSelectedText());
+    // Ctrl+Z undoes the typing in the box, not a change of the records.
+    edit->deselect();
+    edit->end(false);
+    QTest::keyClicks(edit, QStringLiteral("x"));
+    QCOMPARE(edit->text(), QStringLiteral("三月工资x"));
+    QTest::keyClick(edit, Qt::Key_Z, Qt::ControlModifier);
+    QCOMPARE(edit->text(), QStringLiteral("三月工资"));
+    // A command's key that no text box answers still runs the command from the box.
+    int modifies = 0;
+    connect(main_->actModify, &QAction::triggered, this, [&modifies] { ++modifies; });
+    main_->actModify->setEnabled(true);
+    QTest::keyClick(edit, Qt::Key_M, Qt::ControlModifier);
+    QCOMPARE(modifies, 1);
     // A disabled command leaves the key to the edit box.
     main_->actAdd->setEnabled(false);
+    edit->deselect();
     QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
+    QCOMPARE(doc->adds, 0);
     QVERIFY(edit->hasSelectedText());
     // In a dialog the edit box keeps its keys.
     main_->actAdd->setEnabled(true);
@@ -386,7 +408,7 @@ class MainWindowTest : public QObject {
     inDialog->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), inDialog);
     QTest::keyClick(inDialog, Qt::Key_A, Qt::ControlModifier);
-    QCOMPARE(doc->adds, 1);
+    QCOMPARE(doc->adds, 0);
     QVERIFY(inDialog->hasSelectedText());
   }
 
@@ -489,7 +511,7 @@ class MainWindowTest : public QObject {
     QStringList listed;
     bool pastSeparator = false;
     for (QAction* a : main_->miWindow->actions()) {
-      if (pastSeparator) listed.append(a->text() + (a->isChecked() ? "*" : ""));
+      if (pastSeparator) listed.append(a->text() + QLatin1String(a->isChecked() ? "*" : ""));
       pastSeparator = pastSeparator || a->isSeparator();
     }
     QCOMPARE(listed, (QStringList{"&1 代发1", "&2 批量开户1*"}));
@@ -518,23 +540,21 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->windowTitle(), QStringLiteral("代发代扣"));  // nothing maximised
   }
 
+  // 使用帮助 opens the manual in the help window; without it, an error box says so.
   void helpNeedsItsFile() {
     QTemporaryDir dir;
-    AppPaths::SetConfigDirOverride(dir.path());
+    HelpWindow::SetManualFolder(dir.path());
     main_->miTopic->trigger();
     QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("没有找到帮助文件.")});
     QCOMPARE(prompter_->ShownMessages()[0].kind, MsgKind::Error);
+    QVERIFY(HelpWindow::Current() == nullptr);
 
-    UrlCatcher catcher;
-    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
-    QFile help(dir.filePath(QStringLiteral("Help.chm")));
-    QVERIFY(help.open(QIODevice::WriteOnly));
-    help.close();
+    HelpWindow::SetManualFolder(QString());
     main_->miTopic->trigger();
-    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
-    QCOMPARE(catcher.urls, QList<QUrl>{QUrl::fromLocalFile(help.fileName())});
+    QVERIFY(HelpWindow::Current() != nullptr);
+    QCOMPARE(HelpWindow::Current()->CurrentTopic(), QStringLiteral("index.html"));
     QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
-    AppPaths::SetConfigDirOverride(QString());
+    delete HelpWindow::Current();
   }
 
   void templateIsCopiedUnderTheChosenName_data() {

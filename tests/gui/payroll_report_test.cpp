@@ -7,13 +7,12 @@
 #include "report_test_support.h"
 #include "reports/payroll_report.h"
 #include "reports/payroll_return_reports.h"
+#include "text_bytes.h"
 
 using namespace ordal;
 using namespace ordal::testing;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 ReportHeader payrollHeader(const QString& title) {
   return LaiPanReportHeader(title, u("CNV001"), u("测试公司代发协议"), u("十二月工资"),

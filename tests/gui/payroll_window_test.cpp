@@ -265,6 +265,33 @@ class LaiPanFormTest : public QObject {
     QVERIFY(w->IsModified());
   }
 
+  // Once the sort choice has the focus, Enter still confirms the save; a sort-only change of
+  // a saved file is written in the sorted order when asked for.
+  void enterOnTheSortChoiceConfirmsTheSave() {
+    std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
+    keyRecords(*w, {{"乙", "6225002", "2"}, {"甲", "6225001", "1"}});
+    fillHeader(*w, QStringLiteral("A002"));
+    const QString path = config_->Path(QStringLiteral("sorted.agf"));
+    prompter_->QueueFile(path);
+    QVERIFY(w->DoSave());
+    QVERIFY(!w->IsModified());
+    w->Table().SetIndex({"MyIndex", {{w->Table().FieldIndex("xEacNbr"), false}}});
+    bool confirmed = false;
+    OnDialog<PayrollSaveDialog>([&confirmed](PayrollSaveDialog* d) {
+      QVERIFY(d->cbIndex->isChecked());
+      d->cbIndex->setFocus();
+      QTest::keyClick(d->cbIndex, Qt::Key_Return);
+      confirmed = d->result() == QDialog::Accepted && !d->isVisible();
+      if (!confirmed) d->btnCancel->click();
+    });
+    QVERIFY(w->DoSave());
+    QVERIFY(confirmed);
+    QStringList accounts;
+    for (const QString& row : ReadFileBack(path, 0).rows) accounts << row;
+    QVERIFY(accounts.join(u' ').indexOf(QStringLiteral("6225001")) <
+            accounts.join(u' ').indexOf(QStringLiteral("6225002")));
+  }
+
   void fileUnderReplacedKeyStillOpens() {
     const QString path = config_->Path(QStringLiteral("old.agf"));
     saveNew(path, QStringLiteral("A001"), QString::fromLatin1(kKey));
@@ -344,7 +371,9 @@ class LaiPanFormTest : public QObject {
     *guard = false;
     QVERIFY(!asked);
     QCOMPARE(readAll(path), before);
-    QVERIFY(prompter_->ShownMessages().empty());
+    // The clerk is told why nothing happened.
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("文件没有改动，不需要保存.")});
+    prompter_->Clear();
 
     // A file of the first version is written anew (with a fresh time stamp).
     QByteArray versionOne = before;
@@ -398,9 +427,14 @@ class LaiPanFormTest : public QObject {
     keyRecords(*w, {{"张三", "6225001", "10"}});
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cbCnvNbr));
-    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("A001"));
+    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("Z999"));  // not registered: no description
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->EditCnvNam));
+    // A registered number typed in full brings its description, as picking it does.
+    Type(w->cbCnvNbr->lineEdit(), QStringLiteral("A00"));
+    QVERIFY(w->EditCnvNam->text().isEmpty());
+    Keys(w->cbCnvNbr->lineEdit(), QStringLiteral("1"));
+    QCOMPARE(w->EditCnvNam->text(), QStringLiteral("一月工资协议"));
     Type(w->EditCnvNam, QStringLiteral("说明"));
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cbCcyNbr));

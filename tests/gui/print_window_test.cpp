@@ -25,6 +25,7 @@
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 using namespace ordal;
 using testing::AppendRecord;
@@ -33,8 +34,6 @@ using testing::PdfPages;
 using testing::PdfPageSize;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 // What the preview showed: its caption, and its pages as they print to PDF.
 struct Preview {

@@ -121,6 +121,35 @@ class ProgressDialogTest : public QObject {
     QVERIFY(!dlg.isVisible());
   }
 
+  // Enter typed while the work runs (for another window, or by a scanner) never presses
+  // 取消; a dialog of work the person did not start takes no focus.
+  void enterNeverCancels() {
+    ProgressDialog dlg;
+    QCOMPARE(dlg.btnCancel->focusPolicy(), Qt::NoFocus);
+    QVERIFY(!dlg.btnCancel->autoDefault() && !dlg.btnCancel->isDefault());
+    int steps = 0;
+    QTimer::singleShot(20, &dlg, [&] {
+      QTest::keyClick(&dlg, Qt::Key_Return);
+      QTest::keyClick(&dlg, Qt::Key_Enter, Qt::KeypadModifier);
+      if (QWidget* focused = dlg.focusWidget()) QTest::keyClick(focused, Qt::Key_Return);
+    });
+    QVERIFY(dlg.Run([&] {
+      for (; steps < 30; ++steps) {
+        dlg.ProcessMessages();
+        QTest::qWait(5);
+      }
+      return true;
+    }));
+    QVERIFY(!dlg.Cancelled());
+    QCOMPARE(steps, 30);
+    QVERIFY(!dlg.testAttribute(Qt::WA_ShowWithoutActivating));
+    {
+      const ProgressDialog::WithoutFocusScope quiet;
+      QVERIFY(dlg.Run([&] { return dlg.testAttribute(Qt::WA_ShowWithoutActivating); }));
+    }
+    QVERIFY(dlg.Run([&] { return !dlg.testAttribute(Qt::WA_ShowWithoutActivating); }));
+  }
+
   void closeButtonDoesNothingWhileWorking() {
     ProgressDialog dlg;
     bool stillOpen = false;

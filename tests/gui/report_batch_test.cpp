@@ -11,13 +11,12 @@
 #include "report_test_support.h"
 #include "reports/batch_opening_report.h"
 #include "reports/batch_return_reports.h"
+#include "text_bytes.h"
 
 using namespace ordal;
 using namespace ordal::testing;
 
 namespace {
-
-QString u(const char* text) { return QString::fromUtf8(text); }
 
 QByteArray paramIni() {
   return ToGbk(

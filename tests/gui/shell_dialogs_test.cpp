@@ -68,6 +68,15 @@ class ShellDialogsTest : public QObject {
     DialogBase dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("代发代扣"));
     QCOMPARE(dialog.Heading(), QStringLiteral("对话框基类"));
+    // A dialog's caption names its job, as its heading does; one it chose itself stays.
+    dialog.SetHeading(QStringLiteral("协议号维护"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("协议号维护"));
+    dialog.SetHeading(QStringLiteral("排序"));
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("排序"));
+    DialogBase own;
+    own.setWindowTitle(QStringLiteral("导入导出"));
+    own.SetHeading(QStringLiteral("读取Excel文件"));
+    QCOMPARE(own.windowTitle(), QStringLiteral("导入导出"));
     QCOMPARE(dialog.btnOk->text(), QStringLiteral("确定"));
     QCOMPARE(dialog.btnCancel->text(), QStringLiteral("取消"));
     auto* heading = dialog.findChild<QLabel*>(QStringLiteral("heading"));
@@ -148,20 +157,30 @@ class ShellDialogsTest : public QObject {
                                  << int(QMessageBox::Information) << QStringList{"确定"} << "确定"
                                  << "确定" << MsgResult::Ok;
     QTest::newRow("question") << MsgKind::Question << MsgButtons::YesNoCancel << "确认"
-                              << int(QMessageBox::Question) << QStringList{"是", "否", "取消"}
-                              << "是"
-                              << "否" << MsgResult::No;
+                              << int(QMessageBox::Question)
+                              << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
+                              << "否(&N)" << MsgResult::No;
     QTest::newRow("warning") << MsgKind::Warning << MsgButtons::YesNo << "注意"
-                             << int(QMessageBox::Warning) << QStringList{"是", "否"} << "是"
-                             << "是" << MsgResult::Yes;
+                             << int(QMessageBox::Warning) << QStringList{"是(&Y)", "否(&N)"}
+                             << "是(&Y)"
+                             << "是(&Y)" << MsgResult::Yes;
     QTest::newRow("error, OK/Cancel with Cancel as default")
         << MsgKind::Error << MsgButtons::OkCancel << "错误" << int(QMessageBox::Critical)
         << QStringList{"确定", "取消"} << "取消"
         << "取消" << MsgResult::Cancel;
     QTest::newRow("question cancelled by Esc")
         << MsgKind::Question << MsgButtons::YesNoCancel << "确认" << int(QMessageBox::Question)
-        << QStringList{"是", "否", "取消"} << "是"
+        << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
         << "" << MsgResult::Cancel;
+    // The access keys answer without the mouse.
+    QTest::newRow("question answered N")
+        << MsgKind::Question << MsgButtons::YesNoCancel << "确认" << int(QMessageBox::Question)
+        << QStringList{"是(&Y)", "否(&N)", "取消"} << "是(&Y)"
+        << "key:N" << MsgResult::No;
+    QTest::newRow("warning answered Y")
+        << MsgKind::Warning << MsgButtons::YesNo << "注意" << int(QMessageBox::Warning)
+        << QStringList{"是(&Y)", "否(&N)"} << "是(&Y)"
+        << "key:Y" << MsgResult::Yes;
   }
 
   void messageBoxes() {
@@ -186,6 +205,10 @@ class ShellDialogsTest : public QObject {
       if (box->defaultButton() != nullptr) seenDefault = box->defaultButton()->text();
       if (press.isEmpty()) {
         QTest::keyClick(box, Qt::Key_Escape);
+        return;
+      }
+      if (press.startsWith(QLatin1String("key:"))) {
+        QTest::keyClick(box, Qt::Key(Qt::Key_A + (press.back().unicode() - u'A')));
         return;
       }
       for (QAbstractButton* b : box->buttons()) {
@@ -250,7 +273,7 @@ class ShellDialogsTest : public QObject {
       WhenShown<QMessageBox>([&](QMessageBox* box) {
         ++questions;
         for (QAbstractButton* b : box->buttons()) {
-          if (b->text() == QStringLiteral("否")) b->click();
+          if (b->text() == QStringLiteral("否(&N)")) b->click();
         }
         // Answered 否: the chooser comes back; cancel it.
         WhenShown<QFileDialog>([](QFileDialog* again) { again->reject(); });

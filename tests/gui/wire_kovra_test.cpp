@@ -28,6 +28,7 @@
 #include "return_window_test_support.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
+#include "text_bytes.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -36,8 +37,6 @@ using namespace ordal::testing;
 namespace {
 
 const QList<QByteArray> kPayrollFields = {"xEacNam", "xEacNbr", "xTrxAmt", "xTrxTxt", "xCprAct"};
-
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 void addReturnRecord(RecordTable& table, const char* name, const QByteArray& account,
                      const char* amountField, const char* amount, const QByteArray& error = {}) {

@@ -9,6 +9,8 @@
 #include <QXmlStreamReader>
 #include <QXmlStreamWriter>
 
+#include <algorithm>
+
 #include "files/safe_save.h"
 #include "text/ordal_error.h"
 
@@ -29,10 +31,30 @@ QString knownExtension(const QString& ext) {
   throw OrdalError(QStringLiteral("无法写入文件 %1.").arg(QDir::toNativeSeparators(path)));
 }
 
-void writeFile(const QString& path, const QByteArray& content) {
-  if (!QDir().mkpath(QFileInfo(path).absolutePath())) failWrite(path);
-  SafeSave::SaveBytes(path, content);
+// The folders on the way to `folder` that do not exist yet, the outermost first.
+QStringList missingFolders(const QString& folder) {
+  QStringList missing;
+  for (QString at = QDir::cleanPath(folder); !QFileInfo::exists(at);) {
+    missing.prepend(at);
+    const QString up = QFileInfo(at).absolutePath();
+    if (up == at) break;
+    at = up;
+  }
+  return missing;
 }
+
+bool isEmptyFolder(const QString& folder) {
+  const QDir dir(folder);
+  return dir.exists() &&
+         dir.isEmpty(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+const QString kCreatedFolders = QStringLiteral("created/folders");
+const QString kCreatedMimeApps = QStringLiteral("created/mimeapps");  // the file itself
+const QString kCreatedGroup = QStringLiteral("created/group");        // its default group
+const QString kCreatedGroupGap = QStringLiteral("created/gap");       // the blank line before it
+const QString kCreatedMimeCache = QStringLiteral("created/mimecache");
+const QString kCreatedDesktopCache = QStringLiteral("created/desktopcache");
 
 void removeFile(const QString& path) {
   if (QFile::exists(path) && !QFile::remove(path)) failWrite(path);
@@ -294,15 +316,126 @@ void XdgAssociationRegistry::DeleteKey(const QString& key) {
   }
 }
 
+// The desktop's caches are rebuilt only where a file of ours changed. Once no association is
+// left, what the program added is taken away again: the caches it made, the folders it made
+// and its state, so that the user's folders are as they were before the first association.
 void XdgAssociationRegistry::NotifyChanged() {
-  // Optional: without the tools the desktop picks the files up at its next database refresh.
-  const QString mimeTool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
-  if (!mimeTool.isEmpty() && QFileInfo::exists(dataHome_ + QStringLiteral("/mime/packages")))
-    runQuietly(mimeTool, dataHome_ + QStringLiteral("/mime"));
-  const QString desktopTool =
-      QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
-  if (!desktopTool.isEmpty() && QFileInfo::exists(dataHome_ + QStringLiteral("/applications")))
-    runQuietly(desktopTool, dataHome_ + QStringLiteral("/applications"));
+  const bool nothingLeft = !anyAssociation();
+  const QString mime = dataHome_ + QStringLiteral("/mime");
+  const QString packages = mime + QStringLiteral("/packages");
+  const QString applications = dataHome_ + QStringLiteral("/applications");
+  if (packageChanged_) {
+    const bool othersLeft = QDir(packages).exists() && !isEmptyFolder(packages);
+    if (!othersLeft && created(kCreatedMimeCache)) {
+      // Made from our package alone: nothing of it describes anything any more.
+      const QDir dir(mime);
+      for (const QFileInfo& entry :
+           dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot))
+        if (entry.fileName() != QLatin1String("packages"))
+          entry.isDir() ? QDir(entry.filePath()).removeRecursively()
+                        : QFile::remove(entry.filePath());
+      setCreated(kCreatedMimeCache, false);
+    } else if (QDir(packages).exists()) {
+      const QString tool = QStandardPaths::findExecutable(QStringLiteral("update-mime-database"));
+      if (!tool.isEmpty()) {
+        if (!QFileInfo::exists(mime + QStringLiteral("/mime.cache")))
+          setCreated(kCreatedMimeCache, true);
+        runQuietly(tool, mime);
+      }
+    }
+  }
+  if (desktopChanged_) {
+    const QString cache = applications + QStringLiteral("/mimeinfo.cache");
+    const bool entriesLeft =
+        !QDir(applications).entryList({QStringLiteral("*.desktop")}, QDir::Files).isEmpty();
+    if (!entriesLeft && created(kCreatedDesktopCache)) {
+      QFile::remove(cache);
+      setCreated(kCreatedDesktopCache, false);
+    } else if (QDir(applications).exists()) {
+      const QString tool =
+          QStandardPaths::findExecutable(QStringLiteral("update-desktop-database"));
+      if (!tool.isEmpty()) {
+        if (!QFileInfo::exists(cache)) setCreated(kCreatedDesktopCache, true);
+        runQuietly(tool, applications);
+      }
+    }
+  }
+  packageChanged_ = desktopChanged_ = false;
+  if (nothingLeft) removeWhatWeCreated();
+}
+
+bool XdgAssociationRegistry::anyAssociation() const {
+  if (QFileInfo::exists(PackagePath()) || QFileInfo::exists(DesktopPath())) return true;
+  QSettings state(StatePath(), QSettings::IniFormat);
+  for (const QString& key : state.allKeys())
+    if (!key.startsWith(QLatin1String("created/"))) return true;
+  for (const AssociationKind& kind : AssociationKinds()) {
+    const std::optional<QString> handler = defaultHandler(MimeTypeOf(kind.extension));
+    if (handler && firstHandler(*handler) == DesktopId()) return true;
+  }
+  return false;
+}
+
+void XdgAssociationRegistry::removeWhatWeCreated() {
+  QStringList folders;
+  {
+    QSettings state(StatePath(), QSettings::IniFormat);
+    folders = state.value(kCreatedFolders).toStringList();
+  }
+  removeFile(StatePath());
+  // The innermost first; a folder that holds anything now is no longer ours alone.
+  std::sort(folders.begin(), folders.end(),
+            [](const QString& a, const QString& b) { return a.size() > b.size(); });
+  for (const QString& folder : folders)
+    if (isEmptyFolder(folder)) QDir().rmdir(folder);
+}
+
+// --- what the program added ---
+
+bool XdgAssociationRegistry::created(const QString& key) const {
+  QSettings state(StatePath(), QSettings::IniFormat);
+  return state.value(key, false).toBool();
+}
+
+void XdgAssociationRegistry::setCreated(const QString& key, bool value) {
+  if (value == created(key)) return;
+  writeState([&](QSettings& state) {
+    if (value)
+      state.setValue(key, true);
+    else
+      state.remove(key);
+  });
+}
+
+namespace {
+
+void noteFolders(QSettings& state, const QStringList& made) {
+  if (made.isEmpty()) return;
+  QStringList folders = state.value(kCreatedFolders).toStringList();
+  for (const QString& folder : made)
+    if (!folders.contains(folder)) folders << folder;
+  state.setValue(kCreatedFolders, folders);
+}
+
+}  // namespace
+
+void XdgAssociationRegistry::writeFile(const QString& path, const QByteArray& content) {
+  const QString folder = QFileInfo(path).absolutePath();
+  const QStringList missing = missingFolders(folder);
+  if (!QDir().mkpath(folder)) failWrite(path);
+  if (!missing.isEmpty()) writeState([&](QSettings& state) { noteFolders(state, missing); });
+  SafeSave::SaveBytes(path, content);
+}
+
+void XdgAssociationRegistry::writeState(const std::function<void(QSettings&)>& change) {
+  const QString folder = QFileInfo(StatePath()).absolutePath();
+  const QStringList missing = missingFolders(folder);
+  if (!QDir().mkpath(folder)) failWrite(StatePath());
+  QSettings state(StatePath(), QSettings::IniFormat);
+  noteFolders(state, missing);
+  change(state);
+  state.sync();
+  if (state.status() != QSettings::NoError) failWrite(StatePath());
 }
 
 // --- mimeapps.list ---
@@ -352,15 +485,23 @@ void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
   }
   if (groupAt >= 0 && groupEnd < 0) groupEnd = lines.size();
   const QString entry = handler ? mimeType + QLatin1Char('=') + *handler : QString();
+  const bool fileExisted = QFileInfo::exists(MimeAppsPath());
   if (entryAt >= 0) {
-    if (handler)
+    if (handler) {
       lines[entryAt] = entry;
-    else
+    } else {
       lines.removeAt(entryAt);
+      --groupEnd;
+      dropEmptyGroupWeAdded(lines, groupAt, groupEnd);
+    }
   } else if (handler) {
     if (groupAt < 0) {
-      if (!lines.isEmpty() && !lines.last().trimmed().isEmpty()) lines << QString();
+      const bool gap = !lines.isEmpty() && !lines.last().trimmed().isEmpty();
+      if (gap) lines << QString();
       lines << kDefaultGroup << entry;
+      setCreated(kCreatedGroup, true);
+      setCreated(kCreatedGroupGap, gap);
+      setCreated(kCreatedMimeApps, !fileExisted);
     } else {
       // after the group's last entry, before the blank lines that separate groups
       qsizetype at = groupEnd;
@@ -370,7 +511,26 @@ void XdgAssociationRegistry::setDefaultHandler(const QString& mimeType,
   } else {
     return;
   }
+  if (lines.isEmpty() && created(kCreatedMimeApps)) {
+    removeFile(MimeAppsPath());
+    setCreated(kCreatedMimeApps, false);
+    return;
+  }
   writeFile(MimeAppsPath(), joinLines(lines));
+}
+
+// The [Default Applications] group the program added goes again with its last entry, with
+// the blank line it put before it.
+void XdgAssociationRegistry::dropEmptyGroupWeAdded(QStringList& lines, qsizetype groupAt,
+                                                   qsizetype groupEnd) {
+  if (groupAt < 0 || !created(kCreatedGroup)) return;
+  for (qsizetype i = groupAt + 1; i < groupEnd; ++i)
+    if (!lines[i].trimmed().isEmpty()) return;
+  lines.remove(groupAt, groupEnd - groupAt);
+  if (created(kCreatedGroupGap) && groupAt > 0 && lines[groupAt - 1].trimmed().isEmpty())
+    lines.removeAt(groupAt - 1);
+  setCreated(kCreatedGroup, false);
+  setCreated(kCreatedGroupGap, false);
 }
 
 // --- ordal.xml ---
@@ -400,6 +560,7 @@ QMap<QString, QString> XdgAssociationRegistry::readPackage() const {
 }
 
 void XdgAssociationRegistry::writePackage(const QMap<QString, QString>& types) {
+  packageChanged_ = true;
   if (types.isEmpty()) {
     removeFile(PackagePath());
     return;
@@ -440,6 +601,7 @@ XdgAssociationRegistry::Desktop XdgAssociationRegistry::readDesktop() const {
 }
 
 void XdgAssociationRegistry::writeDesktop(const Desktop& desktop) {
+  desktopChanged_ = true;
   if (desktop.mimeTypes.isEmpty()) {
     removeFile(DesktopPath());
     return;
@@ -449,9 +611,11 @@ void XdgAssociationRegistry::writeDesktop(const Desktop& desktop) {
       QStringLiteral("Type=Application"),
       QStringLiteral("Name=代发代扣"),
       QStringLiteral("Exec=") + execFor(desktop.program),
+      QStringLiteral("Icon=ordal"),
       QStringLiteral("MimeType=") + desktop.mimeTypes.join(QLatin1Char(';')) + QLatin1Char(';'),
       QStringLiteral("Terminal=false"),
-      QStringLiteral("NoDisplay=true"),
+      // The entry shares its name with the installed one and hides it: it must stay in the menu.
+      QStringLiteral("Categories=Office;Finance;"),
   };
   writeFile(DesktopPath(), joinLines(lines));
 }
@@ -468,19 +632,17 @@ std::optional<QString> XdgAssociationRegistry::stateValue(const QString& group,
 
 void XdgAssociationRegistry::setStateValue(const QString& group, const QString& extension,
                                            const std::optional<QString>& value) {
-  if (!QDir().mkpath(QFileInfo(StatePath()).absolutePath())) failWrite(StatePath());
-  {
-    QSettings state(StatePath(), QSettings::IniFormat);
+  if (!value && !QFileInfo::exists(StatePath())) return;
+  bool empty = false;
+  writeState([&](QSettings& state) {
     const QString key = group + QLatin1Char('/') + extension.mid(1);
     if (value)
       state.setValue(key, *value);
     else
       state.remove(key);
-    state.sync();
-    if (state.status() != QSettings::NoError) failWrite(StatePath());
-    if (!state.allKeys().isEmpty()) return;
-  }
-  removeFile(StatePath());
+    empty = state.allKeys().isEmpty();
+  });
+  if (empty) removeFile(StatePath());
 }
 
 }  // namespace ordal

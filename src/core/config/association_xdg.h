@@ -1,7 +1,10 @@
 #pragma once
 
+#include <QSettings>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 #include "config/association_store.h"
 
@@ -15,7 +18,9 @@ namespace ordal {
 //    package $XDG_DATA_HOME/mime/packages/ordal.xml;
 //  - a class's open command is $XDG_DATA_HOME/applications/ordal.desktop listing the type;
 //  - the previous owner and the icon value, which no XDG file carries, are kept in
-//    $XDG_DATA_HOME/ordal/associations.ini.
+//    $XDG_DATA_HOME/ordal/associations.ini, with what the program added to the user's
+//    folders (folders, the default group of mimeapps.list, the caches), so that removing
+//    the last association takes exactly that away again.
 // Only the five extensions and their classes exist in this registry.
 class XdgAssociationRegistry : public AssociationRegistry {
  public:
@@ -28,7 +33,8 @@ class XdgAssociationRegistry : public AssociationRegistry {
   void SetValue(const QString& key, const QString& name, const QString& value) override;
   void DeleteValue(const QString& key, const QString& name) override;
   void DeleteKey(const QString& key) override;
-  // Refreshes the MIME and desktop databases with the desktop's own tools, when present.
+  // Refreshes the MIME and desktop databases with the desktop's own tools, when present, where
+  // a file of ours changed; with no association left, removes what the program had added.
   void NotifyChanged() override;
 
   static QString MimeTypeOf(const QString& extension);  // application/x-ordal-agf
@@ -50,6 +56,7 @@ class XdgAssociationRegistry : public AssociationRegistry {
   // mimeapps.list [Default Applications]
   std::optional<QString> defaultHandler(const QString& mimeType) const;
   void setDefaultHandler(const QString& mimeType, const std::optional<QString>& handler);
+  void dropEmptyGroupWeAdded(QStringList& lines, qsizetype groupAt, qsizetype groupEnd);
   // ordal.xml: extension -> description
   QMap<QString, QString> readPackage() const;
   void writePackage(const QMap<QString, QString>& types);
@@ -65,8 +72,19 @@ class XdgAssociationRegistry : public AssociationRegistry {
   void setStateValue(const QString& group, const QString& extension,
                      const std::optional<QString>& value);
 
+  // what the program added
+  bool anyAssociation() const;
+  void removeWhatWeCreated();
+  bool created(const QString& key) const;
+  void setCreated(const QString& key, bool value);
+  // Writes a file, noting the folders it had to make.
+  void writeFile(const QString& path, const QByteArray& content);
+  void writeState(const std::function<void(QSettings&)>& change);
+
   QString dataHome_;
   QString configHome_;
+  bool packageChanged_ = false;
+  bool desktopChanged_ = false;
 };
 
 }  // namespace ordal

@@ -21,6 +21,10 @@ class StringCipher {
   QByteArray Decipher(const QByteArray& cipher) const;
   // The same on raw bytes, appending to `out` (no allocation per string in hot loops).
   void DecipherInto(const char* data, qsizetype size, QByteArray& out) const;
+  // Enciphers `size` bytes, a whole number of blocks, where they are.
+  void EncipherBlocksInPlace(char* data, qsizetype size) const {
+    des_.EncryptBlocks(reinterpret_cast<uint8_t*>(data), size_t(size / 8));
+  }
   // Deciphers `size` bytes, a whole number of blocks, where they are; nothing is removed.
   void DecipherBlocksInPlace(char* data, qsizetype size) const {
     des_.DecryptBlocks(reinterpret_cast<uint8_t*>(data), size_t(size / 8));

@@ -103,8 +103,8 @@ void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
 void TruncateTable(RecordTable* table, int count);
 // Drops a pending insertion or edit: a failed read must not leave one behind.
 void CancelPendingRecord(RecordTable* table);
-// What a failure shows: the error's own text, "未知错误." when it carries none. A damaged
-// Config.dat met on the way keeps its own message.
+// What a failure shows: ErrorTextOf (the error's own text, the unknown-error text when it
+// carries none). A damaged Config.dat met on the way keeps its own message.
 QString FailureTextOf(const std::exception& e);
 
 }  // namespace ordal

@@ -12,7 +12,7 @@
 
 #include "config/settings.h"
 #include "crypto/cipher_stream.h"
-#include "crypto/parallel_decipher.h"
+#include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
@@ -355,19 +355,19 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
   for (int c = 0; c < columns; ++c)
     wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
 
-  constexpr qint64 kValuesPerBatch = 128 * 1024;
-  constexpr qint64 kValuesForThreads = 4 * 1024;
+  constexpr qint64 kValuesPerBatch = qint64(128) * 1024;
+  constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
-  ParallelDecipher decipher(*record_, plainRecords_ || values < kValuesForThreads
-                                          ? 1
-                                          : ParallelDecipher::AvailableThreads());
+  ParallelCipher decipher(*record_, plainRecords_ || values < kValuesForThreads
+                                        ? 1
+                                        : ParallelCipher::AvailableThreads());
   int32_t left = count;
   auto readAhead = [&](Batch& batch) -> bool {
     if (left <= 0) return false;
     scanBatch(batch, wanted, std::min(left, perBatch));
     left = batch.damage ? 0 : left - batch.records;
-    if (!plainRecords_) decipher.Start(batch.bytes.data(), batch.spans);
+    if (!plainRecords_) decipher.StartDecipher(batch.bytes.data(), batch.spans);
     return true;
   };
 
@@ -508,15 +508,75 @@ void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<
   std::vector<int> fields;
   for (const QByteArray& name : names) fields.push_back(table.FieldIndex(name));
   const int count = table.RecordCount();
-  for (int row = 0; row < count; ++row) {
-    if (op_.CancelRequested()) return;
-    for (const int field : fields) {
-      if (field < 0)
-        out_.WriteInt32(0);
-      else
-        WriteCipherString(out_, table.TextAt(row, field), cipher);
+  constexpr qint64 kValuesForThreads = 4 * 1024;
+  if (cipher.Key().isEmpty() || qint64(count) * qint64(fields.size()) < kValuesForThreads) {
+    for (int row = 0; row < count; ++row) {
+      if (op_.CancelRequested()) return;
+      for (const int field : fields) {
+        if (field < 0)
+          out_.WriteInt32(0);
+        else
+          WriteCipherString(out_, table.TextAt(row, field), cipher);
+      }
+      op_.ProgressDlg->Step();
     }
-    op_.ProgressDlg->Step();
+    return;
+  }
+
+  // The records go out in runs: each run is laid out as the file holds it, its texts padded
+  // where their cipher text will stand, and enciphered on the other cores while the next run
+  // is laid out.
+  struct Run {
+    QByteArray bytes;
+    std::vector<CipherSpan> spans;
+  };
+  constexpr qint64 kValuesPerRun = 64 * 1024;
+  const int perRun =
+      int(std::max<qint64>(1, kValuesPerRun / qint64(std::max<size_t>(1, fields.size()))));
+  int row = 0;
+  bool cancelled = false;
+  auto layOut = [&](Run& run) {
+    run.bytes.clear();
+    run.spans.clear();
+    const int end = std::min(count, row + perRun);
+    for (; row < end; ++row) {
+      if (op_.CancelRequested()) {
+        cancelled = true;
+        return;
+      }
+      for (const int field : fields) {
+        const qsizetype lengthAt = run.bytes.size();
+        run.bytes.append(4, '\0');
+        if (field < 0) continue;
+        const qsizetype start = run.bytes.size();
+        table.AppendTextAt(row, field, run.bytes);
+        const qsizetype size = run.bytes.size() - start;
+        if (size == 0) continue;
+        // The cipher's own refusal, with its own words.
+        if (run.bytes.back() == '\0') cipher.Encipher(run.bytes.sliced(start));
+        const qsizetype padded = (size + 7) & ~qsizetype(7);
+        run.bytes.append(padded - size, '\0');
+        qToLittleEndian<qint32>(qint32(padded), run.bytes.data() + lengthAt);
+        run.spans.push_back({start, padded, 0});
+      }
+      op_.ProgressDlg->Step();
+    }
+  };
+
+  Run runs[2];
+  ParallelCipher workers(cipher);
+  Run* ready = &runs[0];
+  Run* next = &runs[1];
+  layOut(*ready);
+  workers.StartEncipher(ready->bytes.data(), ready->spans);
+  for (;;) {
+    const bool more = !cancelled && row < count;
+    if (more) layOut(*next);
+    workers.Wait();
+    out_.WriteBytes(ready->bytes);
+    if (!more) break;
+    workers.StartEncipher(next->bytes.data(), next->spans);
+    std::swap(ready, next);
   }
 }
 
@@ -608,7 +668,6 @@ bool StandardFormat::readXml() {
   xml.FileKind = FileKind;
   xml.ReturnAsData = ReturnAsData;
   xml.ReturnPart = ReturnPart;
-  xml.RunningTotal = RunningTotal;
   xml.DoRead();
   if (xml.Status == kStatusFailed) {
     Fail(xml.FailMessage);

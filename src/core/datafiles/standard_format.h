@@ -25,7 +25,6 @@ class StandardFormat : public FileFormat {
   QByteArray RecordKey;     // the key field read from the file; the records' key
   int32_t FileVersion = 0;
   bool ReturnAsData = false;  // read a return file's records into a data-record table
-  Currency RunningTotal;      // the receiving document's amount total
   int32_t ReturnPart = kReturnSucceeded;
 
   // The version this system writes.

@@ -22,7 +22,6 @@ class XmlFormat : public FileFormat {
  public:
   bool ReturnAsData = false;
   int32_t ReturnPart = 0;  // with ReturnAsData: 0 succeeded, 1 failed, 2 both
-  Currency RunningTotal;   // the receiving document's total; the totals here start at 0
   XmlLimits Limits;
 
   bool DoRead() override;

@@ -27,7 +27,6 @@ namespace {
 const char kNoField[] = "DBF文件中没有字段 ";
 const char kNoReadKind[] = "该文件类型不支持从DBF文件读取.";
 const char kNoWriteKind[] = "该文件类型不支持写入DBF文件.";
-const char kUnknownError[] = "未知错误.";
 const char kFilter[] = "DBF文件(*.dbf)|*.dbf";
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -44,7 +43,7 @@ std::vector<DbfFieldDef> tableLayout() {
 // A field the receiving table must have; a table of another layout is a caller's error.
 int requiredField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
-  if (field < 0) throw OrdalError(text(kUnknownError));
+  if (field < 0) throw OrdalError(UnknownErrorText());
   return field;
 }
 
@@ -121,23 +120,13 @@ bool DbfFormat::DoRead() {
   ProgressDlg->SetCaption(
       FileKind == kPayrollReturn ? FileName + QStringLiteral("  ") + SecondFileName : FileName);
   ProgressDlg->SetTitle(QStringLiteral("从DBF文件读取"));
-  try {
-    if (FileKind == kPayrollData || FileKind == kWithholdingData) {
-      ReadOldDBF();
-    } else if (FileKind == kPayrollReturn) {
-      ReadReturnDBF();
-    } else {
-      Fail(text(kNoReadKind));
-      return false;
-    }
-  } catch (const OrdalError& e) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(e.message().isEmpty() ? text(kUnknownError) : e.message());
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    CancelPendingRecord(SecondaryTable);
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollData || FileKind == kWithholdingData) {
+    ReadOldDBF();
+  } else if (FileKind == kPayrollReturn) {
+    ReadReturnDBF();
+  } else {
+    Fail(text(kNoReadKind));
+    return false;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
@@ -165,7 +154,7 @@ QString DbfFormat::OldRecordLeftOut(int record, bool deleted) {
 
 bool DbfFormat::ReadOldDBF() {
   AmountTotal = Currency();
-  if (!PrimaryTable) throw OrdalError(text(kUnknownError));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
   DbfReader file(FileName);
   CheckDBFFields(file, {kName, kAccount, kAmount});
   const int name = file.FieldIndex(kName);
@@ -267,20 +256,14 @@ bool DbfFormat::DoWrite() {
     ProgressDlg->SetCaption(FileName);
   }
   ProgressDlg->SetTitle(QStringLiteral("写入DBF文件"));
-  try {
-    if (FileKind == kPayrollData || FileKind == kWithholdingData) {
-      WriteDBFTables({PrimaryTable}, {FileName}, QByteArrayLiteral("x"));
-    } else if (FileKind == kPayrollReturn) {
-      WriteDBFTables({PrimaryTable, SecondaryTable}, {FileName, SecondFileName},
-                     QByteArrayLiteral("z"));
-    } else {
-      Fail(text(kNoWriteKind));
-      return false;
-    }
-  } catch (const OrdalError& e) {
-    Fail(e.message().isEmpty() ? text(kUnknownError) : e.message());
-  } catch (...) {
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollData || FileKind == kWithholdingData) {
+    WriteDBFTables({PrimaryTable}, {FileName}, QByteArrayLiteral("x"));
+  } else if (FileKind == kPayrollReturn) {
+    WriteDBFTables({PrimaryTable, SecondaryTable}, {FileName, SecondFileName},
+                   QByteArrayLiteral("z"));
+  } else {
+    Fail(text(kNoWriteKind));
+    return false;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
@@ -301,7 +284,7 @@ bool DbfFormat::WriteDBFTables(const std::vector<RecordTable*>& tables,
     const RecordTable* table = tables[i];
     if (!table) continue;
     if (qsizetype(i) >= fileNames.size() || fileNames[qsizetype(i)].isEmpty())
-      throw OrdalError(text(kUnknownError));
+      throw OrdalError(UnknownErrorText());
     SafeSave& save = saves.Add(fileNames[qsizetype(i)]);
     const int nameField = table->FieldIndex(prefix + "EacNam");
     const int accountField = table->FieldIndex(prefix + "EacNbr");

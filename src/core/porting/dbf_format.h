@@ -23,7 +23,6 @@ class StagedRows;
 class DbfFormat : public FileFormat {
  public:
   QString SecondFileName;  // the failed records of a return
-  Currency RunningTotal;   // the receiving document's total before an import
   bool ChooseTables = false;
   QByteArray CurrencyCode;  // writes the old currency suffix of the accounts when set
 

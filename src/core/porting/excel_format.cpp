@@ -29,10 +29,6 @@ namespace ordal {
 
 namespace {
 
-const char kUnknownError[] = "未知错误.";
-
-QString text(const char* utf8) { return QString::fromUtf8(utf8); }
-
 QString excelFilter() { return QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"); }
 
 // The field a "name=value" line of the fields list names; -1 when there is none.
@@ -85,23 +81,13 @@ bool ExcelFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("从Excel文件读取"));
   bool result = false;
-  try {
-    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-    if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-      TFieldInfos map;
-      BuildColumnMap(*PrimaryTable, FileKind, false, map);
-      result = ReadSheet(FileKind != kBatchData, map);
-    } else {
-      Fail(QStringLiteral("该文件类型不支持从Excel文件读取."));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-    return false;
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(text(kUnknownError));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+    TFieldInfos map;
+    BuildColumnMap(*PrimaryTable, FileKind, false, map);
+    result = ReadSheet(FileKind != kBatchData, map);
+  } else {
+    Fail(QStringLiteral("该文件类型不支持从Excel文件读取."));
     return false;
   }
   if (ProgressDlg->Cancelled()) {
@@ -374,26 +360,18 @@ bool ExcelFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Excel文件"));
   bool result = false;
-  try {
-    if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
-      std::vector<TFieldInfos> maps(2);
-      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
-      if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
-      result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
-                             {SucceededSheetName(), FailedSheetName()});
-    } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-      std::vector<TFieldInfos> maps(1);
-      if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
-      result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
-    } else {
-      Fail(QStringLiteral("该文件类型不支持写入Excel文件."));
-      return false;
-    }
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-    return false;
-  } catch (...) {
-    Fail(text(kUnknownError));
+  if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
+    std::vector<TFieldInfos> maps(2);
+    if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
+    if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
+    result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
+                           {SucceededSheetName(), FailedSheetName()});
+  } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
+    std::vector<TFieldInfos> maps(1);
+    if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
+    result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
+  } else {
+    Fail(QStringLiteral("该文件类型不支持写入Excel文件."));
     return false;
   }
   if (ProgressDlg->Cancelled()) {

@@ -21,7 +21,6 @@ class ExcelFormat : public FileFormat {
 
   int32_t StartRow = 2;
   int32_t StartCol = 1;
-  Currency RunningTotal;
   // In, import: how the columns are found; the fixed order from StartCol unless told.
   ColumnMapping Mapping;
 

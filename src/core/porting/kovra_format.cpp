@@ -281,7 +281,6 @@ bool KovraFormat::askSummaryFile(const QString& title, bool forRead, const QStri
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   // The document's records go only when the import is stored (DoRead sets ClearExisting).
-  RunningTotal = Currency();
   return true;
 }
 
@@ -300,29 +299,19 @@ bool KovraFormat::DoRead() {
   // A pair replaces the document's records; they go when the staged ones are stored.
   ClearExisting = true;
   bool result = false;
-  try {
-    switch (KovraForm) {
-      case kKovraFixed:
-        result = ReadFixed();
-        break;
-      case kKovraVariable:
-        result = ReadVariable();
-        break;
-      case kKovraDbf:
-        result = ReadDBF();
-        break;
-      default:
-        Fail(u("未知错误."));
-        break;
-    }
-  } catch (const OrdalError& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
-    result = false;
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(u("未知错误."));
-    result = false;
+  switch (KovraForm) {
+    case kKovraFixed:
+      result = ReadFixed();
+      break;
+    case kKovraVariable:
+      result = ReadVariable();
+      break;
+    case kKovraDbf:
+      result = ReadDBF();
+      break;
+    default:
+      Fail(UnknownErrorText());
+      break;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   if (!result && Status == kStatusOk) Status = kStatusFailed;
@@ -332,27 +321,19 @@ bool KovraFormat::DoRead() {
 bool KovraFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   bool result = false;
-  try {
-    switch (KovraForm) {
-      case kKovraFixed:
-        result = AnswerFixed();
-        break;
-      case kKovraVariable:
-        result = AnswerVariable();
-        break;
-      case kKovraDbf:
-        result = AnswerDBF();
-        break;
-      default:
-        Fail(u("未知错误."));
-        break;
-    }
-  } catch (const OrdalError& e) {
-    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
-    result = false;
-  } catch (...) {
-    Fail(u("未知错误."));
-    result = false;
+  switch (KovraForm) {
+    case kKovraFixed:
+      result = AnswerFixed();
+      break;
+    case kKovraVariable:
+      result = AnswerVariable();
+      break;
+    case kKovraDbf:
+      result = AnswerDBF();
+      break;
+    default:
+      Fail(UnknownErrorText());
+      break;
   }
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   if (!result && Status == kStatusOk) Status = kStatusFailed;
@@ -454,7 +435,7 @@ bool KovraFormat::ReadFixed() {
   const KovraFixedSummary summary = ReadFixedSummary(FileName);
   const QString detail = existingDetail(FileName);
   if (!QFileInfo::exists(detail)) raise(u("明细文件 %1 不存在.").arg(detail));
-  if (!PrimaryTable) raise(u("未知错误."));
+  if (!PrimaryTable) raise(UnknownErrorText());
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
@@ -510,7 +491,7 @@ bool KovraFormat::ReadVariable() {
   header.SetValue("CcyNbr", "10");
   header.SetValue("Year", summary.Values[10].mid(0, 4));
   header.SetValue("Month", summary.Values[10].mid(5, 2));
-  if (!PrimaryTable) raise(u("未知错误."));
+  if (!PrimaryTable) raise(UnknownErrorText());
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
@@ -563,7 +544,7 @@ bool KovraFormat::ReadDBF() {
   ProgressDlg->SetTotal(progressTotal(count));
   const QString dataName = pairFile(QStringLiteral("Data.dbf"));
   if (!QFileInfo::exists(dataName)) raise(u("无法打开文件 %1.").arg(dataName));
-  if (!PrimaryTable) raise(u("未知错误."));
+  if (!PrimaryTable) raise(UnknownErrorText());
   DbfReader data(dataName);
   DbfFormat::CheckDBFFields(data, {"HTH", "HB", "ZH", "JE"});
   const int name = data.FieldIndex("HTH"), bank = data.FieldIndex("HB");

@@ -61,7 +61,6 @@ struct KovraVariableSummary {
 class KovraFormat : public FileFormat {
  public:
   uint8_t KovraForm = kKovraFixed;
-  Currency RunningTotal;
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -28,7 +28,6 @@ bool MobileFormat::SelectReadFile() {
   if (!askMobileFile(info, true)) return false;
   FileName = info.FileName;
   // The document's records are replaced only by a successful import.
-  RunningTotal = Currency();
   return true;
 }
 
@@ -36,7 +35,6 @@ bool MobileFormat::SelectWriteFile() {
   PortFileInfo info;
   if (!askMobileFile(info, false)) return false;
   FileName = info.FileName;
-  RunningTotal = Currency();
   return true;
 }
 

@@ -39,53 +39,45 @@ QString titleOf(const RecordTable& table, int field) {
 bool ReturnImportFormat::SelectReadFile() { return SelectReturnFile(*this, ReturnPart); }
 
 bool ReturnImportFormat::DoRead() {
-  try {
-    if (!PrimaryTable) throw OrdalError(QStringLiteral("未知错误."));
-    if (FileKind != kPayrollReturn && FileKind != kBatchReturn) {
-      ProgressDlg->SetCaption(FileName);
-      Fail(QStringLiteral("文件类型错误，不能读取."));
-      return false;
-    }
-    RecordTable returned[2];
-    DefineTableForKind(returned[0], FileKind, true);
-    DefineTableForKind(returned[1], FileKind, false);
-    StandardFormat reader;
-    reader.ProgressDlg = ProgressDlg;
-    reader.FileName = FileName;
-    reader.FileKind = FileKind;
-    reader.PrimaryTable = &returned[0];
-    reader.SecondaryTable = &returned[1];
-    reader.DoRead();
-    if (reader.Status == kStatusFailed) {
-      Fail(reader.FailMessage);
-      return false;
-    }
-    if (reader.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
-      Status = kStatusCancelled;
-      return false;
-    }
-    RecordTotal = reader.RecordTotal;
-    if (reader.HasHeaderValues()) HeaderValues() = reader.HeaderValues();
-
-    AmountTotal = Currency();
-    StagedRows rows(DocumentKind, *PrimaryTable, Report);
-    if (FileKind == kBatchReturn) {
-      // An opened account is to be paid: its amount comes from the clerk.
-      rows.SetRequired({"xEacNam", "xEacNbr"});
-      takeRecords(returned[0], true, rows);
-    } else {
-      if (ReturnPart != kReturnFailed) takeRecords(returned[0], true, rows);
-      if (ReturnPart != kReturnSucceeded) takeRecords(returned[1], false, rows);
-    }
-    AmountTotal = rows.Amount();
-    Report.SetTaken(rows.Taken(), AmountTotal);
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(QStringLiteral("未知错误."));
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  if (FileKind != kPayrollReturn && FileKind != kBatchReturn) {
+    ProgressDlg->SetCaption(FileName);
+    Fail(QStringLiteral("文件类型错误，不能读取."));
+    return false;
   }
+  RecordTable returned[2];
+  DefineTableForKind(returned[0], FileKind, true);
+  DefineTableForKind(returned[1], FileKind, false);
+  StandardFormat reader;
+  reader.ProgressDlg = ProgressDlg;
+  reader.FileName = FileName;
+  reader.FileKind = FileKind;
+  reader.PrimaryTable = &returned[0];
+  reader.SecondaryTable = &returned[1];
+  reader.DoRead();
+  if (reader.Status == kStatusFailed) {
+    Fail(reader.FailMessage);
+    return false;
+  }
+  if (reader.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  RecordTotal = reader.RecordTotal;
+  if (reader.HasHeaderValues()) HeaderValues() = reader.HeaderValues();
+
+  AmountTotal = Currency();
+  StagedRows rows(DocumentKind, *PrimaryTable, Report);
+  if (FileKind == kBatchReturn) {
+    // An opened account is to be paid: its amount comes from the clerk.
+    rows.SetRequired({"xEacNam", "xEacNbr"});
+    takeRecords(returned[0], true, rows);
+  } else {
+    if (ReturnPart != kReturnFailed) takeRecords(returned[0], true, rows);
+    if (ReturnPart != kReturnSucceeded) takeRecords(returned[1], false, rows);
+  }
+  AmountTotal = rows.Amount();
+  Report.SetTaken(rows.Taken(), AmountTotal);
   return Status == kStatusOk;
 }
 

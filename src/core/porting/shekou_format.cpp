@@ -32,7 +32,7 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 int requiredField(const RecordTable& table, const char* name) {
   const int field = table.FieldIndex(name);
-  if (field < 0) raise(u("未知错误."));
+  if (field < 0) raise(UnknownErrorText());
   return field;
 }
 
@@ -94,16 +94,8 @@ bool ShekouFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(u("从DBF文件读取"));
   bool result = false;
-  try {
-    if (FileKind > kWithholdingData) raise(u("该文件类型不支持从DBF文件读取."));
-    result = ReadShekouDBF();
-  } catch (const OrdalError& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(u("未知错误."));
-  }
+  if (FileKind > kWithholdingData) raise(u("该文件类型不支持从DBF文件读取."));
+  result = ReadShekouDBF();
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   if (!result && Status == kStatusOk) Status = kStatusFailed;
   return result && Status == kStatusOk;
@@ -119,14 +111,8 @@ bool ShekouFormat::DoWrite() {
                           names.join(QLatin1Char(' ')));
   ProgressDlg->SetTitle(u("写入DBF文件"));
   bool result = false;
-  try {
-    if (FileKind != kPayrollReturn) raise(u("该文件类型不支持写入DBF文件."));
-    result = WriteShekouAnswer();
-  } catch (const OrdalError& e) {
-    Fail(e.message().isEmpty() ? u("未知错误.") : e.message());
-  } catch (...) {
-    Fail(u("未知错误."));
-  }
+  if (FileKind != kPayrollReturn) raise(u("该文件类型不支持写入DBF文件."));
+  result = WriteShekouAnswer();
   if (Status == kStatusOk && ProgressDlg->Cancelled()) Status = kStatusCancelled;
   if (!result && Status == kStatusOk) Status = kStatusFailed;
   return result && Status == kStatusOk;
@@ -134,7 +120,7 @@ bool ShekouFormat::DoWrite() {
 
 bool ShekouFormat::ReadShekouDBF() {
   AmountTotal = Currency();
-  if (!PrimaryTable) raise(u("未知错误."));
+  if (!PrimaryTable) raise(UnknownErrorText());
   DbfReader file(FileName);
   DbfFormat::CheckDBFFields(file, {"CO_NO", "CO_ACNO", "CO_FMAUNT", "FEE_DATE"});
   const int name = file.FieldIndex("CO_NO"), account = file.FieldIndex("CO_ACNO");

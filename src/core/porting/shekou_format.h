@@ -14,7 +14,6 @@ namespace ordal {
 class ShekouFormat : public FileFormat {
  public:
   QString SecondFileName;  // the failed records' answer table
-  Currency RunningTotal;
 
   bool DoRead() override;
   bool DoWrite() override;

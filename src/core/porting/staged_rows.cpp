@@ -51,7 +51,7 @@ void StagedRows::SetRequired(const QList<QByteArray>& fields) {
 int StagedRows::fieldOf(const char* name) const {
   const int field = table_.FieldIndex(name);
   // The staging table has the document's layout; a field it lacks is a caller's error.
-  if (field < 0) throw OrdalError(QStringLiteral("未知错误."));
+  if (field < 0) throw OrdalError(UnknownErrorText());
   return field;
 }
 

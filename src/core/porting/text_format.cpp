@@ -32,7 +32,6 @@ namespace ordal {
 
 namespace {
 
-const char kUnknownError[] = "未知错误.";
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
@@ -102,7 +101,6 @@ bool TextFormat::SelectReadFile() {
   // chosen.
   Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
   ClearExisting = info.ClearData;
-  if (ClearExisting) RunningTotal = Currency();
   return true;
 }
 
@@ -149,25 +147,17 @@ bool TextFormat::DoRead() {
     Fail(QStringLiteral("该文件类型不支持从Text文件读取."));
     return false;
   }
-  try {
-    if (!PrimaryTable) throw OrdalError(text(kUnknownError));
-    TFieldInfos columns;
-    BuildColumnMap(*PrimaryTable, FileKind, true, columns);
-    ReadLines(zeroAmountFilter, columns);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    CancelPendingRecord(PrimaryTable);
-    Fail(text(kUnknownError));
-  }
+  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
+  TFieldInfos columns;
+  BuildColumnMap(*PrimaryTable, FileKind, true, columns);
+  ReadLines(zeroAmountFilter, columns);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 
 bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTable* table = PrimaryTable;
-  if (!table) throw OrdalError(text(kUnknownError));
+  if (!table) throw OrdalError(UnknownErrorText());
   TextRecordImport::Fields fields;
   if (HasPrimaryFields()) {
     const QByteArray account = valueOf(PrimaryFields(), "AccField");
@@ -252,47 +242,41 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
 bool TextFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Text文件"));
-  try {
-    std::vector<RecordTable*> tables;
-    std::vector<TFieldInfos> maps;
-    QStringList names;
-    const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
-      TFieldInfos columns;
-      if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
-      tables.push_back(table);
-      maps.push_back(std::move(columns));
-      names.append(name);
-    };
-    switch (FileKind) {
-      case kPayrollData:
-      case kWithholdingData:
-      case kBatchData:
-        add(PrimaryTable, false, FileName);
-        break;
-      case kPayrollReturn: {
-        add(PrimaryTable, true, FileName);
-        add(SecondaryTable, false, SecondFileName);
-        if (PrimaryTable && SecondaryTable) {
-          const QFileInfo first(FileName);
-          ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
-                                  first.fileName() + QLatin1Char(' ') +
-                                  QFileInfo(SecondFileName).fileName());
-        } else if (SecondaryTable) {
-          ProgressDlg->SetCaption(SecondFileName);
-        }
-        break;
+  std::vector<RecordTable*> tables;
+  std::vector<TFieldInfos> maps;
+  QStringList names;
+  const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
+    TFieldInfos columns;
+    if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
+    tables.push_back(table);
+    maps.push_back(std::move(columns));
+    names.append(name);
+  };
+  switch (FileKind) {
+    case kPayrollData:
+    case kWithholdingData:
+    case kBatchData:
+      add(PrimaryTable, false, FileName);
+      break;
+    case kPayrollReturn: {
+      add(PrimaryTable, true, FileName);
+      add(SecondaryTable, false, SecondFileName);
+      if (PrimaryTable && SecondaryTable) {
+        const QFileInfo first(FileName);
+        ProgressDlg->SetCaption(QDir::toNativeSeparators(first.path()) + QDir::separator() +
+                                first.fileName() + QLatin1Char(' ') +
+                                QFileInfo(SecondFileName).fileName());
+      } else if (SecondaryTable) {
+        ProgressDlg->SetCaption(SecondFileName);
       }
-      default:
-        Fail(QStringLiteral("该文件类型不支持写入Text文件."));
-        return false;
+      break;
     }
-    WriteTextFiles(tables, maps, names);
-    if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
-  } catch (const std::exception& e) {
-    Fail(FailureTextOf(e));
-  } catch (...) {
-    Fail(text(kUnknownError));
+    default:
+      Fail(QStringLiteral("该文件类型不支持写入Text文件."));
+      return false;
   }
+  WriteTextFiles(tables, maps, names);
+  if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 

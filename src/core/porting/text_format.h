@@ -23,7 +23,6 @@ class TextFormat : public FileFormat {
  public:
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
-  Currency RunningTotal;   // the document's amount total before an import; 0 when it is cleared
   bool ChooseTables = false;
   // In, import: how the columns are found; the fixed order unless told. By titles the file
   // has a heading line among its first ten.

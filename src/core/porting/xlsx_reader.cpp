@@ -165,7 +165,7 @@ QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
       xml.SkipElement();  // rPh, phoneticPr
     }
   }
-  const QString item = DecodeXlsxEscapes(fromUtf8(out));
+  QString item = DecodeXlsxEscapes(fromUtf8(out));
   if (item.size() > kMaxValueUnits) damaged();
   return item;
 }

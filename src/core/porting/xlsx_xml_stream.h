@@ -78,7 +78,7 @@ class XlsxXmlStream {
   bool pendingEnd_ = false;        // a self-closed element's end comes next
   bool rootSeen_ = false;
 
-  static constexpr size_t kChunk = 256 * 1024;
+  static constexpr size_t kChunk = size_t(256) * 1024;
   // The longest token: far beyond any cell's text (Excel holds 32,767 characters).
   static constexpr size_t kMaxTokenBytes = size_t(16) << 20;
 };

@@ -13,8 +13,6 @@ struct RecordHistory::Entry {
 
 struct RecordHistory::Step {
   QString label;
-  Currency totalBefore;
-  Currency totalAfter;
   std::vector<Entry> entries;
 };
 
@@ -44,18 +42,16 @@ RecordHistory::~RecordHistory() {
   if (table_ && table_->Journal() == this) table_->SetJournal(nullptr);
 }
 
-void RecordHistory::BeginStep(const QString& label, Currency totalBefore) {
+void RecordHistory::BeginStep(const QString& label) {
   if (depth_++ > 0) return;
   building_ = std::make_unique<Step>();
   building_->label = label;
-  building_->totalBefore = totalBefore;
 }
 
-bool RecordHistory::EndStep(Currency totalAfter) {
+bool RecordHistory::EndStep() {
   if (depth_ == 0 || --depth_ > 0) return false;
   std::unique_ptr<Step> step = std::move(building_);
   if (!step || step->entries.empty()) return false;
-  step->totalAfter = totalAfter;
   steps_.push_back(std::move(step));
   ++done_;
   return true;
@@ -71,8 +67,8 @@ QString RecordHistory::RedoLabel() const { return CanRedo() ? steps_[done_]->lab
 
 int RecordHistory::StepCount() const { return int(done_); }
 
-Currency RecordHistory::Undo() {
-  if (!CanUndo()) return {};
+bool RecordHistory::Undo() {
+  if (!CanUndo()) return false;
   Step& step = *steps_[done_ - 1];
   {
     MutedJournal muted(*table_, this);
@@ -80,11 +76,11 @@ Currency RecordHistory::Undo() {
     for (auto it = step.entries.rbegin(); it != step.entries.rend(); ++it) undoEntry(*it);
   }
   --done_;
-  return step.totalBefore;
+  return true;
 }
 
-Currency RecordHistory::Redo() {
-  if (!CanRedo()) return {};
+bool RecordHistory::Redo() {
+  if (!CanRedo()) return false;
   Step& step = *steps_[done_];
   {
     MutedJournal muted(*table_, this);
@@ -92,7 +88,7 @@ Currency RecordHistory::Redo() {
     for (Entry& entry : step.entries) redoEntry(entry);
   }
   ++done_;
-  return step.totalAfter;
+  return true;
 }
 
 void RecordHistory::undoEntry(Entry& entry) {

@@ -5,7 +5,6 @@
 #include <memory>
 #include <vector>
 
-#include "records/currency.h"
 #include "records/record_table_journal.h"
 
 namespace ordal {
@@ -15,8 +14,7 @@ namespace ordal {
 // clear the records themselves, moved out of the table without a copy.
 //
 // Every change between BeginStep and EndStep is one step; a change outside them is a step
-// of its own. A change after an undo drops what could have been redone. The document's total
-// before and after each step travels with it, since a total is not always the records' sum.
+// of its own. A change after an undo drops what could have been redone.
 class RecordHistory : public RecordTableJournal {
  public:
   explicit RecordHistory(RecordTable& table);
@@ -24,20 +22,19 @@ class RecordHistory : public RecordTableJournal {
   RecordHistory(const RecordHistory&) = delete;
   RecordHistory& operator=(const RecordHistory&) = delete;
 
-  // Steps nest; the outermost one names the step and holds the total before it.
-  void BeginStep(const QString& label, Currency totalBefore = Currency());
+  // Steps nest; the outermost one names the step.
+  void BeginStep(const QString& label);
   // Closes the step; a step that changed nothing is dropped. True when the outermost step
   // closed with a change.
-  bool EndStep(Currency totalAfter = Currency());
+  bool EndStep();
 
   bool CanUndo() const;
   bool CanRedo() const;
   QString UndoLabel() const;  // the label of the step Undo takes back; empty for none
   QString RedoLabel() const;
-  // Take back / redo one step; the document's total after it (the step's total before /
-  // after). Nothing happens (and the total is empty) when there is nothing to do.
-  Currency Undo();
-  Currency Redo();
+  // Take back / redo one step; false when there was nothing to do.
+  bool Undo();
+  bool Redo();
   int StepCount() const;  // steps that can be undone
 
   // Forgets every step (a file was opened in the document).

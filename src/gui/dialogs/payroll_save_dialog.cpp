@@ -1,6 +1,7 @@
 #include "dialogs/payroll_save_dialog.h"
 
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -56,6 +57,17 @@ PayrollSaveDialog::PayrollSaveDialog(const PayrollSaveInfo& info, QWidget* paren
     EditKey->setFocus();
   else
     cbIndex->setFocus();
+}
+
+void PayrollSaveDialog::keyPressEvent(QKeyEvent* event) {
+  const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (enter && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier &&
+      qobject_cast<QCheckBox*>(focusWidget()) != nullptr) {
+    event->accept();
+    btnOk->click();
+    return;
+  }
+  DialogBase::keyPressEvent(event);
 }
 
 bool PayrollSaveDialog::CheckOk() {

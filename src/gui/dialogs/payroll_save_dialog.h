@@ -42,6 +42,8 @@ class PayrollSaveDialog : public DialogBase {
 
  protected:
   bool CheckOk() override;
+  // Enter on the check box confirms, as everywhere in the dialog but in its edit boxes.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   QByteArray key_;

@@ -50,6 +50,7 @@ BatchOpeningWindow::BatchOpeningWindow(QWidget* parent)
         return rules.TextAt(*CodeTableCache(), table, row, field);
       });
   grid_->SetUpColumns();
+  ConnectGrid(grid_);
   layout->addWidget(grid_);
 }
 
@@ -72,7 +73,16 @@ int BatchOpeningWindow::GetRecordCount() { return table_.RecordCount(); }
 
 bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
   Currency delta;
-  if (!ShowBatchLaiPanDialog(this, table_, mode, delta)) return false;
+  BeginChange(mode == BatchDialogMode::Add ? QStringLiteral("添加") : QStringLiteral("修改"));
+  bool changed = false;
+  try {
+    changed = ShowBatchLaiPanDialog(this, table_, mode, delta);
+  } catch (...) {
+    EndChange();
+    throw;
+  }
+  EndChange();
+  if (!changed) return false;
   SetModified(true);
   NotifyDocumentState();
   return true;
@@ -87,21 +97,21 @@ bool BatchOpeningWindow::DoModify() {
 
 bool BatchOpeningWindow::DoDelete() {
   if (!HasData()) return false;
-  if (!askYesNo(QStringLiteral("确定要删除这一条数据吗？"))) return false;
-  table_.Delete();
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
+  return DeleteSelected(QStringLiteral("XCLTNAM"));
 }
 
 bool BatchOpeningWindow::DoClear() {
   if (!HasData()) return false;
   if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
+  BeginChange(QStringLiteral("清空"));
   table_.Clear();
+  EndChange();
   SetModified(true);
   NotifyDocumentState();
   return true;
 }
+
+int BatchOpeningWindow::ClipboardKind() { return kBatchData; }
 
 bool BatchOpeningWindow::DoImportExcel() { return ImportExcelInto(*this, table_, kBatchData); }
 
@@ -121,19 +131,31 @@ bool BatchOpeningWindow::DoOpen(const QString& fileName) {
   // The window saves no header values, whatever the file held.
   Doc().SetHeader(HeaderValues());
   table_.First();
+  ForgetChanges();
   return true;
 }
 
 void BatchOpeningWindow::DoPrint() { PrintBatchLaiPanReport(this, GetKindText(), table_); }
 
 bool BatchOpeningWindow::DoSave() {
-  if (!IsNewFile() && !IsModified() && LoadedVersion() >= StandardFormat::ProgramFileVersion())
+  const bool unchanged =
+      !IsNewFile() && !IsModified() && LoadedVersion() >= StandardFormat::ProgramFileVersion();
+  if (unchanged && !table_.CurrentIndex().has_value()) {
+    CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                             MsgButtons::Ok);
     return true;
+  }
 
   if (table_.CurrentIndex().has_value()) {
     const MsgResult answer = CurrentPrompter().MsgBox(QStringLiteral("是否按排序后的顺序保存？"),
                                                       MsgKind::Question, MsgButtons::YesNoCancel);
     if (answer != MsgResult::Yes && answer != MsgResult::No) return false;
+    if (answer == MsgResult::No && unchanged) {
+      // Only the order was changed, and it is not wanted in the file: nothing to write.
+      CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                               MsgButtons::Ok);
+      return true;
+    }
     if (answer == MsgResult::No) {
       SortInfo.FirstField.clear();
       ApplySort(&table_);
@@ -150,6 +172,7 @@ bool BatchOpeningWindow::DoSave() {
   // No agreement, no key of its own (the standard key) and no header values.
   const bool wasNew = IsNewFile();
   if (!Doc().Save(fileName).Ok()) return false;
+  ChangesSaved();
   if (wasNew) SetTitle(fileTitle(fileName));
   NotifyDocumentState();
   return true;

@@ -43,6 +43,8 @@ class BatchOpeningWindow : public DocumentWindow {
   bool DoExportExcel() override;
   bool DoExportText() override;
   void DoPrint() override;
+  RecordGrid* GetGrid() override { return grid_; }
+  int ClipboardKind() override;
 
   RecordTable& Table() { return table_; }
   RecordGrid* Grid() const { return grid_; }

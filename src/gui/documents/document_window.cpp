@@ -1,19 +1,29 @@
 #include "documents/document_window.h"
 
+#include <QClipboard>
 #include <QCloseEvent>
+#include <QGuiApplication>
 #include <QMdiSubWindow>
+#include <QMimeData>
 
+#include <algorithm>
 #include <exception>
 
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
+#include "documents/port_commands.h"
 #include "feedback/prompter.h"
+#include "porting/clipboard_rows.h"
+#include "porting/paste_format.h"
+#include "records/record_history.h"
 #include "records/record_table.h"
+#include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
 #include "widgets/enter_to_next.h"
 #include "widgets/icons.h"
+#include "widgets/record_grid.h"
 
 namespace ordal {
 
@@ -42,6 +52,182 @@ DocumentWindow::DocumentWindow(FileKind kind, QWidget* parent) : QWidget(parent)
 }
 
 DocumentWindow::~DocumentWindow() = default;
+
+void DocumentWindow::NotifyDocumentState() {
+  setWindowTitle(IsModified() && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
+  emit DocumentStateChanged();
+}
+
+RecordHistory* DocumentWindow::history() {
+  if (!history_) {
+    RecordTable* table = GetDataSet();
+    if (table == nullptr) return nullptr;
+    history_ = std::make_unique<RecordHistory>(*table);
+  }
+  return history_.get();
+}
+
+void DocumentWindow::BeginChange(const QString& label) {
+  RecordHistory* h = history();
+  if (h == nullptr) return;
+  ++changeDepth_;
+  h->BeginStep(label);
+}
+
+void DocumentWindow::EndChange() {
+  RecordHistory* h = history();
+  if (h == nullptr || changeDepth_ == 0) return;
+  const bool changed = h->EndStep();
+  if (--changeDepth_ > 0 || !changed) return;
+  SetModified(true);
+  NotifyDocumentState();
+}
+
+void DocumentWindow::ForgetChanges() {
+  if (RecordHistory* h = history()) {
+    h->Clear();
+    h->MarkSaved();
+  }
+}
+
+void DocumentWindow::ChangesSaved() {
+  if (RecordHistory* h = history()) h->MarkSaved();
+}
+
+void DocumentWindow::NoteOtherChange() {
+  if (RecordHistory* h = history()) h->MarkSavedUnreachable();
+}
+
+bool DocumentWindow::CanUndo() const { return history_ && history_->CanUndo(); }
+bool DocumentWindow::CanRedo() const { return history_ && history_->CanRedo(); }
+
+QString DocumentWindow::UndoText() const {
+  return QStringLiteral("撤销") + (CanUndo() ? history_->UndoLabel() : QString());
+}
+
+QString DocumentWindow::RedoText() const {
+  return QStringLiteral("重做") + (CanRedo() ? history_->RedoLabel() : QString());
+}
+
+bool DocumentWindow::DoUndo() {
+  if (!CanUndo()) return false;
+  history_->Undo();
+  afterUndoOrRedo();
+  return true;
+}
+
+bool DocumentWindow::DoRedo() {
+  if (!CanRedo()) return false;
+  history_->Redo();
+  afterUndoOrRedo();
+  return true;
+}
+
+void DocumentWindow::ConnectGrid(RecordGrid* grid) {
+  connect(grid, &RecordGrid::Requested, this, [this](RecordGrid::Request request) {
+    switch (request) {
+      case RecordGrid::Request::Add:
+        emit CommandRequested(QStringLiteral("actAdd"));
+        break;
+      case RecordGrid::Request::Modify:
+        emit CommandRequested(QStringLiteral("actModify"));
+        break;
+      case RecordGrid::Request::Delete:
+        emit CommandRequested(QStringLiteral("actDelete"));
+        break;
+      case RecordGrid::Request::Copy:
+        emit CommandRequested(QStringLiteral("actCopy"));
+        break;
+      case RecordGrid::Request::Paste:
+        emit CommandRequested(QStringLiteral("actPaste"));
+        break;
+      case RecordGrid::Request::Find:
+        emit CommandRequested(QStringLiteral("actSearch"));
+        break;
+      case RecordGrid::Request::Sort:
+        emit CommandRequested(QStringLiteral("actIndex"));
+        break;
+    }
+  });
+}
+
+bool DocumentWindow::DeleteSelected(const QString& nameField) {
+  RecordTable* table = GetDataSet();
+  if (table == nullptr || !table->IsOpen() || table->IsEmpty()) return false;
+  RecordGrid* grid = GetGrid();
+  std::vector<int> rows;
+  if (grid != nullptr) rows = grid->SelectedRows();
+  if (rows.empty() && table->CurrentRow() >= 0) rows.push_back(table->CurrentRow());
+  if (rows.empty()) return false;
+  const int name = table->FieldIndex(nameField.toLatin1());
+  QString question;
+  if (rows.size() > 1) {
+    question = QStringLiteral("确定要删除选中的 %1 条数据吗？").arg(rows.size());
+  } else {
+    const QString who =
+        name >= 0 ? FromGbk(table->TextAt(rows.front(), name)).trimmed() : QString();
+    question = who.isEmpty() ? QStringLiteral("确定要删除这一条数据吗？")
+                             : QStringLiteral("确定要删除“%1”这一条数据吗？").arg(who);
+  }
+  if (CurrentPrompter().MsgBox(question, MsgKind::Question, MsgButtons::YesNo) != MsgResult::Yes)
+    return false;
+  BeginChange(QStringLiteral("删除"));
+  try {
+    // From the last row up: a deletion moves only the rows after it.
+    for (auto it = rows.rbegin(); it != rows.rend(); ++it) {
+      table->MoveTo(*it);
+      table->Delete();
+    }
+  } catch (...) {
+    EndChange();
+    throw;
+  }
+  EndChange();
+  SetModified(true);
+  NotifyDocumentState();
+  return true;
+}
+
+bool DocumentWindow::DoCopy() {
+  RecordTable* table = GetDataSet();
+  RecordGrid* grid = GetGrid();
+  const int kind = ClipboardKind();
+  if (table == nullptr || grid == nullptr || kind < 0 || !HasData()) return false;
+  const ClipboardRows::Rows rows = PasteFormat::CopyRows(*table, kind, grid->SelectedRows());
+  auto* mime = new QMimeData;
+  mime->setText(ClipboardRows::ToTabText(rows));
+  mime->setHtml(ClipboardRows::ToHtml(rows, PasteFormat::TextColumns(*table, kind)));
+  QGuiApplication::clipboard()->setMimeData(mime);
+  return false;  // the document is as it was
+}
+
+bool DocumentWindow::DoPaste() {
+  RecordTable* table = GetDataSet();
+  const int kind = ClipboardKind();
+  if (table == nullptr || kind < 0) return false;
+  const QMimeData* mime = QGuiApplication::clipboard()->mimeData();
+  ClipboardRows::Rows rows;
+  if (mime != nullptr && mime->hasHtml())
+    if (std::optional<ClipboardRows::Rows> cells = ClipboardRows::FromHtml(mime->html()))
+      rows = std::move(*cells);
+  if (rows.empty() && mime != nullptr && mime->hasText())
+    rows = ClipboardRows::FromTabText(mime->text());
+  const bool any = std::any_of(rows.begin(), rows.end(), [](const QStringList& row) {
+    return std::any_of(row.begin(), row.end(),
+                       [](const QString& c) { return !c.trimmed().isEmpty(); });
+  });
+  if (!any) {
+    CurrentPrompter().MsgBox(QStringLiteral("剪贴板中没有可以粘贴的数据."), MsgKind::Information,
+                             MsgButtons::Ok);
+    return false;
+  }
+  return PasteInto(*this, *table, uint8_t(kind), rows);
+}
+
+void DocumentWindow::afterUndoOrRedo() {
+  SetModified(!history_->AtSavedState());
+  NotifyDocumentState();
+}
 
 void DocumentWindow::ReplaceSearchDialog(SearchDialogFn dialog) {
   searchDialog() = std::move(dialog);
@@ -108,22 +294,32 @@ void DocumentWindow::DoSearch() {
   }
   LastFilter = FilterText(SearchConditions);
   lastConditions_ = SearchConditions;
-  findNext(*table);
+  findNext(*table, false);
 }
 
 void DocumentWindow::DoSearchNext() {
   RecordTable* table = GetDataSet();
   if (table == nullptr || LastFilter.isEmpty()) return;
-  findNext(*table);
+  findNext(*table, true);
 }
 
-void DocumentWindow::findNext(RecordTable& table) {
+void DocumentWindow::findNext(RecordTable& table, bool askAtEnd) {
   int row = -1;
   try {
     // On a table without one of the fields (the other page of a return window) nothing matches.
     if (const auto conditions = ToTableConditions(table, lastConditions_)) {
       row = table.Find(*conditions, table.CurrentRow() + 1);
-      if (row < 0) row = table.Find(*conditions, 0);
+      if (row < 0) {
+        const int fromTop = table.Find(*conditions, 0);
+        if (fromTop >= 0 && askAtEnd) {
+          // Past the last match: said, and started again from the top only when asked.
+          if (CurrentPrompter().MsgBox(
+                  QStringLiteral("已查找到最后一条符合条件的记录，是否从头开始查找？"),
+                  MsgKind::Question, MsgButtons::YesNo) != MsgResult::Yes)
+            return;
+        }
+        row = fromTop;
+      }
     }
   } catch (const OrdalError& e) {
     // A value that does not fit its field (letters for an amount) matches nothing.
@@ -167,7 +363,7 @@ QString DocumentWindow::GetFileStateText() const {
 
 void DocumentWindow::SetTitle(const QString& title) {
   title_ = title;
-  setWindowTitle(title);
+  setWindowTitle(IsModified() && !title_.isEmpty() ? title_ + QStringLiteral(" *") : title_);
 }
 
 QMdiSubWindow* DocumentWindow::SubWindow() const {
@@ -176,9 +372,9 @@ QMdiSubWindow* DocumentWindow::SubWindow() const {
 
 bool DocumentWindow::CloseQuery() {
   if (!IsModified()) return true;
-  const MsgResult answer =
-      CurrentPrompter().MsgBox(QStringLiteral("是否保存对 %1 的修改？").arg(windowTitle()),
-                               MsgKind::Question, MsgButtons::YesNoCancel);
+  const MsgResult answer = CurrentPrompter().MsgBox(
+      QStringLiteral("是否保存对 %1 的修改？").arg(title_.isEmpty() ? windowTitle() : title_),
+      MsgKind::Question, MsgButtons::YesNoCancel);
   switch (answer) {
     case MsgResult::Yes:
       try {

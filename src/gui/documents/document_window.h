@@ -4,6 +4,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "datafiles/document.h"
@@ -14,6 +15,8 @@ class QMdiSubWindow;
 
 namespace ordal {
 
+class RecordGrid;
+class RecordHistory;
 class RecordTable;
 
 // Which of the document windows a DocumentWindow is; the main window enables its commands by it.
@@ -86,6 +89,36 @@ class DocumentWindow : public QWidget {
   virtual void DoSearchNext();
   virtual bool DoSort();
 
+  // Undo and redo of the records' changes (every change a window makes between BeginChange
+  // and EndChange). The modified mark comes back with the records: undoing to the saved
+  // state clears it, unless something besides the records changed since.
+  virtual bool DoUndo();
+  virtual bool DoRedo();
+  bool CanUndo() const;
+  bool CanRedo() const;
+  QString UndoText() const;  // "撤销添加" ...; "撤销" when there is nothing to undo
+  QString RedoText() const;
+  // Copy puts the grid's selected records on the clipboard (tab-separated text and an HTML
+  // table, with the titles); paste takes rows from it through the import review. Only the
+  // windows that name their grid and the kind of their records (ClipboardKind) do either.
+  virtual bool DoCopy();
+  virtual bool DoPaste();
+  virtual RecordGrid* GetGrid() { return nullptr; }
+  virtual int ClipboardKind() { return -1; }
+
+  // One undo step of the records, named by the command (添加, 删除 ...). Steps nest: the
+  // outermost one counts.
+  void BeginChange(const QString& label);
+  // Ends the step; when it changed records, the document is marked modified and told.
+  void EndChange();
+  // A file was read into the window: nothing before can be undone, and that is the saved
+  // state.
+  void ForgetChanges();
+  // The document was written as it stands.
+  void ChangesSaved();
+  // Something besides the records changed (a header field): no undo clears the mark now.
+  void NoteOtherChange();
+
   // The payroll windows reload their agreement pick lists after the agreements changed.
   virtual void RefreshAgreements() {}
 
@@ -98,7 +131,8 @@ class DocumentWindow : public QWidget {
   // Applies SortInfo to the table as the index "MyIndex", or the natural order.
   void ApplySort(RecordTable* table);
 
-  // The caption: the application title, then the document's own title.
+  // The caption: the application title, then the document's own title, with "*" while the
+  // document has unsaved changes.
   void SetTitle(const QString& title);
   QString Title() const { return title_; }
 
@@ -118,27 +152,41 @@ class DocumentWindow : public QWidget {
   void WindowActivated();
   // The records, totals or file state changed.
   void DocumentStateChanged();
+  // The grid asks for a main-window command by its name (actAdd, actModify ...).
+  void CommandRequested(const QString& command);
 
  public slots:
-  void NotifyDocumentState() { emit DocumentStateChanged(); }
+  void NotifyDocumentState();
 
  protected:
   // A window of a document of that kind, with the kind's empty tables.
   DocumentWindow(FileKind kind, QWidget* parent);
+
+  // Deletes the grid's selected records (the current one without a grid) after one question
+  // that names their count, or the record's name when it is one. One undo step.
+  bool DeleteSelected(const QString& nameField);
+  // Hands the grid's requests (keys, double click, context menu) to the main window's
+  // commands, so that they run as the menu's do.
+  void ConnectGrid(RecordGrid* grid);
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
   // Searches with LastFilter's conditions from the record after the current one, wrapping to
-  // the first; tells the person when nothing matches.
-  void findNext(RecordTable& table);
+  // the first; tells the person when nothing matches. With askAtEnd, going past the last
+  // match is said and done only when the person agrees.
+  void findNext(RecordTable& table, bool askAtEnd);
   void watchSubWindow();
+  RecordHistory* history();
+  void afterUndoOrRedo();
 
   Document document_;
   QString title_;
   ordal::SearchConditions lastConditions_;  // those LastFilter shows
   QMdiSubWindow* watched_ = nullptr;
+  std::unique_ptr<RecordHistory> history_;  // after document_: it goes first
+  int changeDepth_ = 0;
 };
 
 }  // namespace ordal

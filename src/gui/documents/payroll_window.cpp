@@ -201,6 +201,7 @@ void PayrollWindow::buildForm() {
   grid_->SetTable(&table_);
   grid_->SetCellColor(AccountCellsInRed());
   grid_->SetUpColumns();
+  ConnectGrid(grid_);
 
   outer->addWidget(row1);
   outer->addWidget(row2);
@@ -215,7 +216,13 @@ void PayrollWindow::buildForm() {
   setTabOrder(EditPayRmk, EditSpecial);
   setTabOrder(EditSpecial, grid_);
 
-  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this] { markModified(); });
+  connect(cbCnvNbr, &QComboBox::editTextChanged, this, [this](const QString& text) {
+    markModified();
+    // A registered number typed in full brings its description, as picking it does.
+    if (IsLoading) return;
+    const int index = cbCnvNbr->findText(text, Qt::MatchFixedString | Qt::MatchCaseSensitive);
+    if (index >= 0) cbCnvNbrSelect(index);
+  });
   connect(cbCnvNbr, &QComboBox::activated, this, &PayrollWindow::cbCnvNbrSelect);
   connect(EditCnvNam, &QLineEdit::textChanged, this, [this] { markModified(); });
   connect(cbCcyNbr, &QComboBox::currentIndexChanged, this, [this] { markModified(); });
@@ -268,7 +275,9 @@ bool PayrollWindow::fillAgreements() {
 }
 
 void PayrollWindow::markModified() {
-  if (IsLoading || IsModified()) return;
+  if (IsLoading) return;
+  NoteOtherChange();
+  if (IsModified()) return;
   SetModified(true);
   NotifyDocumentState();
 }
@@ -283,6 +292,7 @@ void PayrollWindow::cbCnvNbrSelect(int index) {
     }
   }
   EditCnvNam->setText(description);
+  if (!IsLoading) NoteOtherChange();
   if (!IsLoading && !IsModified()) {
     SetModified(true);
     NotifyDocumentState();
@@ -304,7 +314,17 @@ RecordTable* PayrollWindow::GetDataSet() { return &table_; }
 int PayrollWindow::GetRecordCount() { return table_.RecordCount(); }
 
 bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  const PayrollRecordDialogResult result = ShowLaiPanDialog(table_, mode, LaiPanKind());
+  BeginChange(mode == kLaiPanAdd      ? QStringLiteral("添加")
+              : mode == kLaiPanModify ? QStringLiteral("修改")
+                                      : QStringLiteral("核对"));
+  PayrollRecordDialogResult result;
+  try {
+    result = ShowLaiPanDialog(table_, mode, LaiPanKind());
+  } catch (...) {
+    EndChange();
+    throw;
+  }
+  EndChange();
   if (!result.Changed) return false;
   if (counts) {
     SetModified(true);
@@ -329,13 +349,7 @@ bool PayrollWindow::DoCheck() {
 
 bool PayrollWindow::DoDelete() {
   if (!HasData()) return false;
-  if (CurrentPrompter().MsgBox(QStringLiteral("确定要删除这一条数据吗？"), MsgKind::Question,
-                               MsgButtons::YesNo) != MsgResult::Yes)
-    return false;
-  table_.Delete();
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
+  return DeleteSelected(QStringLiteral("xEacNam"));
 }
 
 bool PayrollWindow::DoClear() {
@@ -343,7 +357,9 @@ bool PayrollWindow::DoClear() {
   if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除所有的数据吗？"), MsgKind::Question,
                                MsgButtons::YesNo) != MsgResult::Yes)
     return false;
+  BeginChange(QStringLiteral("清空"));
   table_.Clear();
+  EndChange();
   SetModified(true);
   NotifyDocumentState();
   return true;
@@ -407,13 +423,23 @@ bool PayrollWindow::DoSave() {
     showError(e.message());
     return false;
   }
-  if (!SaveNeedsWriting(IsNewFile(), IsModified(), key, FileKey(),
-                        StandardFormat::ProgramFileVersion(), LoadedVersion()))
+  // A document only sorted since its save is written again only in its sorted order.
+  const bool onlySorted = !SaveNeedsWriting(IsNewFile(), IsModified(), key, FileKey(),
+                                            StandardFormat::ProgramFileVersion(), LoadedVersion());
+  if (onlySorted && !isSorted) {
+    CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                             MsgButtons::Ok);
     return true;
+  }
 
   if (isSorted || !key.isEmpty()) {
     PayrollSaveInfo info{key, isSorted, false, {}, {}};
     if (!ShowLaiPanSaveDialog(info)) return false;
+    if (onlySorted && !info.SaveSorted) {
+      CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
+                               MsgButtons::Ok);
+      return true;
+    }
     if (isSorted && !info.SaveSorted) {
       SortInfo.FirstField.clear();
       ApplySort(&table_);
@@ -440,6 +466,7 @@ bool PayrollWindow::DoSave() {
     Doc().SetAgreement(earlierNo, earlierKey);
     return false;
   }
+  ChangesSaved();
   if (wasNew)
     SetTitle((LaiPanKind() == 1 ? QStringLiteral("代扣数据 ") : QStringLiteral("代发数据 ")) +
              FileName());
@@ -472,6 +499,7 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   EditSpecial->setValidator(smsValidator_);
   refreshPreview();
   table_.First();
+  ForgetChanges();
   SetModified(false);
   return true;
 }
@@ -536,6 +564,7 @@ bool PayrollWindow::OpenOldDBF() {
   op.FileKind = kPayrollData;
   if (!RunStagedImport(*this, table_, op)) return false;
   // Opened, not edited: the new document is not marked modified.
+  ForgetChanges();
   SetModified(false);
   NotifyDocumentState();
   SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
@@ -562,6 +591,7 @@ void PayrollWindow::RefreshAgreements() {
   const int index = cbCnvNbr->findText(typed);
   if (index < 0) {
     Doc().SetAgreementKey(QByteArray());
+    NoteOtherChange();
     SetModified(true);
     NotifyDocumentState();
     return;
@@ -576,6 +606,7 @@ void PayrollWindow::RefreshAgreements() {
   }
   if (key != FileKey()) {
     Doc().SetAgreementKey(key);
+    NoteOtherChange();
     SetModified(true);
     NotifyDocumentState();
   }

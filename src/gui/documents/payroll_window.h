@@ -71,6 +71,8 @@ class PayrollWindow : public DocumentWindow {
   bool DoImportSKTX() override;
   void RefreshAgreements() override;
   void DoPrint() override;
+  RecordGrid* GetGrid() override { return grid_; }
+  int ClipboardKind() override { return LaiPanKind(); }
 
   // The header check before a save: the first failure in an error box, the focus on its
   // control; false then.

@@ -10,6 +10,7 @@
 #include "formats/column_mapping_dialog.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
+#include "porting/paste_format.h"
 #include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -50,10 +51,19 @@ bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   ExcelFormat op;
   op.FileKind = kind;
   nameFields(op, kind);
-  return RunStagedImport(window, table, op, [&] {
+  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
     return ColumnMappingDialog::Choose(op.FileName, kNoSeparator, kind, table, op.StartRow,
                                        op.StartCol, op.Mapping, &window);
   });
+}
+
+bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
+               const ClipboardRows::Rows& rows) {
+  PasteFormat op;
+  op.FileKind = kind;
+  op.Rows = rows;
+  nameFields(op, kind);
+  return RunStagedImport(window, table, op, QStringLiteral("粘贴"));
 }
 
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
@@ -67,7 +77,7 @@ bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
   op.FileKind = kind;
   nameFields(op, kind);
   // A text file's heading, when it has one, is its first line.
-  return RunStagedImport(window, table, op, [&] {
+  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
     return ColumnMappingDialog::Choose(op.FileName, op.Separator, kind, table, 2, 1, op.Mapping,
                                        &window);
   });

@@ -5,6 +5,8 @@
 #include <cstdint>
 #include <functional>
 
+#include "porting/clipboard_rows.h"
+
 namespace ordal {
 
 class RecordTable;
@@ -18,6 +20,9 @@ class DocumentWindow;
 // account-opening imports (kind 3) only the amount field.
 bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
 bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
+// Rows pasted from a spreadsheet, through the same review as an Excel import.
+bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
+               const ClipboardRows::Rows& rows);
 bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
 
 // A data window passes its table alone; a return window its succeeded and failed tables.

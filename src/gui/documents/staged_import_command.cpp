@@ -49,7 +49,7 @@ bool review(const ImportReport& report) {
 void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
 
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
-                     const std::function<bool()>& beforeRead) {
+                     const QString& label, const std::function<bool()>& beforeRead) {
   Document& document = window.Doc();
   Q_ASSERT(&table == &document.Table());
   if (!op.SelectReadFile()) return false;
@@ -63,7 +63,9 @@ bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
                                MsgButtons::Ok);
     return false;
   }
+  window.BeginChange(label);
   document.Store(*pending);
+  window.EndChange();
   window.NotifyDocumentState();
   return true;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace ordal {
@@ -16,9 +18,11 @@ class DocumentWindow;
 //
 // `op` is set up by the caller (kind, fields, options); `table` is the window's document
 // table, which the stored records join (after its own go, when 清空现有数据 was chosen).
+// The records stored are one undo step named `label`.
 //
 // `beforeRead`, when given, runs once the file is chosen (the mapping step); false cancels.
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
+                     const QString& label = QStringLiteral("导入"),
                      const std::function<bool()>& beforeRead = {});
 
 // Shows the findings and answers whether to store the records that can be taken. The

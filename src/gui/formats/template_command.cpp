@@ -28,7 +28,7 @@ bool SaveImportTemplate(int kind, const QString& dataFolder) {
   const std::optional<QString> chosen = CurrentPrompter().AskSaveFile(
       QStringLiteral("Excel文件(*.xlsx)|*.xlsx"), QDir::home().filePath(name));
   if (!chosen || chosen->trimmed().isEmpty()) return false;
-  const QString target = *chosen;
+  const QString& target = *chosen;
   const QString shown = QDir::toNativeSeparators(target);
   // The template is an .xlsx workbook; under an .xls name Excel would refuse to open it.
   if (!target.endsWith(QStringLiteral(".xlsx"), Qt::CaseInsensitive)) {

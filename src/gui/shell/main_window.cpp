@@ -9,11 +9,14 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPlainTextEdit>
 #include <QStatusBar>
+#include <QTextEdit>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -26,10 +29,12 @@
 #include "formats/template_command.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
+#include "shell/help_window.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
 #include "widgets/icons.h"
+#include "widgets/progress_dialog.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -58,6 +63,21 @@ bool Guarded(const std::function<void()>& work) {
     CurrentPrompter().MsgBox(UnknownErrorText(), MsgKind::Error, MsgButtons::Ok);
   }
   return false;
+}
+
+// A text box keeps the keys every text box answers: Ctrl+A selects its text, Ctrl+Z undoes
+// its typing, and so on; the window's commands with those keys yield to it.
+bool isEditorsOwnKey(const QWidget* widget, const QKeyEvent* key) {
+  const auto* line = qobject_cast<const QLineEdit*>(widget);
+  const bool editor = (line != nullptr && !line->isReadOnly()) ||
+                      qobject_cast<const QTextEdit*>(widget) != nullptr ||
+                      qobject_cast<const QPlainTextEdit*>(widget) != nullptr;
+  if (!editor) return false;
+  for (const QKeySequence::StandardKey k :
+       {QKeySequence::SelectAll, QKeySequence::Copy, QKeySequence::Cut, QKeySequence::Paste,
+        QKeySequence::Undo, QKeySequence::Redo})
+    if (key->matches(k)) return true;
+  return key->keyCombination() == QKeyCombination(Qt::ControlModifier, Qt::Key_Y);
 }
 
 QString SamePathKey(const QString& fileName) {
@@ -174,6 +194,18 @@ void MainWindow::createActions() {
   miBasicInfo = command(QStringLiteral("协议号维护..."), "miBasicInfo");
   connect(miBasicInfo, &QAction::triggered, this,
           [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::Agreements)); });
+  actUndo = command(QStringLiteral("撤销"), "actUndo", QStringLiteral("undo"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Z));
+  actRedo = command(QStringLiteral("重做"), "actRedo", QStringLiteral("redo"),
+                    QKeySequence(Qt::CTRL | Qt::Key_Y));
+  actCopy =
+      command(QStringLiteral("复制"), "actCopy", QString(), QKeySequence(Qt::CTRL | Qt::Key_C));
+  actPaste =
+      command(QStringLiteral("粘贴..."), "actPaste", QString(), QKeySequence(Qt::CTRL | Qt::Key_V));
+  route(actUndo, &DocumentWindow::DoUndo);
+  route(actRedo, &DocumentWindow::DoRedo);
+  route(actCopy, &DocumentWindow::DoCopy);
+  route(actPaste, &DocumentWindow::DoPaste);
   actAdd = command(QStringLiteral("添加..."), "actAdd", QStringLiteral("add"),
                    QKeySequence(Qt::CTRL | Qt::Key_A));
   actModify = command(QStringLiteral("修改..."), "actModify", QStringLiteral("modify"),
@@ -254,6 +286,7 @@ void MainWindow::createActions() {
   miTopic = command(QStringLiteral("使用帮助"), "miTopic", QStringLiteral("help"),
                     QKeySequence(Qt::Key_F1));
   connect(miTopic, &QAction::triggered, this, &MainWindow::showHelp);
+  HelpWindow::InstallShortcut();
   miAbout = command(QStringLiteral("关于..."), "miAbout");
   connect(miAbout, &QAction::triggered, this, &MainWindow::showAbout);
 }
@@ -280,6 +313,12 @@ void MainWindow::createMenus() {
   file->addAction(actQuit);
 
   QMenu* edit = menuBar()->addMenu(QStringLiteral("编辑(&E)"));
+  edit->addAction(actUndo);
+  edit->addAction(actRedo);
+  edit->addSeparator();
+  edit->addAction(actCopy);
+  edit->addAction(actPaste);
+  edit->addSeparator();
   edit->addAction(miBasicInfo);
   edit->addSeparator();
   edit->addAction(actAdd);
@@ -357,6 +396,9 @@ void MainWindow::createToolBar() {
   bar->addWidget(newButton);
   bar->addAction(actOpen);
   bar->addAction(actSave);
+  bar->addSeparator();
+  bar->addAction(actUndo);
+  bar->addAction(actRedo);
   bar->addSeparator();
   bar->addAction(actAdd);
   bar->addAction(actModify);
@@ -488,6 +530,12 @@ void MainWindow::UpdateDocumentState() {
   enable(actModify, actAdd->isEnabled() && active != nullptr && active->HasData());
   enable(actDelete, actModify->isEnabled());
   enable(actClear, actModify->isEnabled());
+  enable(actUndo, active != nullptr && active->CanUndo());
+  enable(actRedo, active != nullptr && active->CanRedo());
+  actUndo->setText(active != nullptr ? active->UndoText() : QStringLiteral("撤销"));
+  actRedo->setText(active != nullptr ? active->RedoText() : QStringLiteral("重做"));
+  enable(actCopy, actModify->isEnabled());
+  enable(actPaste, actAdd->isEnabled());
   if (area_->subWindowList().isEmpty() || active == nullptr) {
     panels_[1]->clear();
     panels_[2]->clear();
@@ -504,6 +552,11 @@ void MainWindow::AddDocument(DocumentWindow* child) {
   connect(child, &DocumentWindow::WindowActivated, this, &MainWindow::UpdateActions,
           Qt::QueuedConnection);
   connect(child, &DocumentWindow::DocumentStateChanged, this, &MainWindow::UpdateDocumentState);
+  connect(child, &DocumentWindow::CommandRequested, this, [this, child](const QString& name) {
+    if (child != ActiveChild()) return;
+    QAction* action = findChild<QAction*>(name, Qt::FindDirectChildrenOnly);
+    if (action != nullptr && action->isEnabled()) action->trigger();
+  });
   connect(child, &QObject::destroyed, this, [this] {
     QMetaObject::invokeMethod(this, &MainWindow::UpdateActions, Qt::QueuedConnection);
   });
@@ -650,14 +703,7 @@ void MainWindow::downloadTemplate() {
   }
 }
 
-void MainWindow::showHelp() {
-  const QString help = AppPaths::ConfigFile(QStringLiteral("Help.chm"));
-  if (!QFileInfo(help).isFile()) {
-    CurrentPrompter().MsgBox(QStringLiteral("没有找到帮助文件."), MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  QDesktopServices::openUrl(QUrl::fromLocalFile(help));
-}
+void MainWindow::showHelp() { HelpWindow::ShowFor(this); }
 
 void MainWindow::showAbout() {
   AboutDialog about(this);
@@ -737,6 +783,8 @@ void MainWindow::openHandedOver() {
     return;
   }
   handOverTimer_.stop();
+  // Its reading shows progress without taking the keys the person types elsewhere.
+  const ProgressDialog::WithoutFocusScope quiet;
   while (!pendingHandOvers_.isEmpty()) OpenDocument(pendingHandOvers_.takeFirst(), kKindUndecided);
 }
 
@@ -745,6 +793,7 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
   auto* widget = qobject_cast<QWidget*>(watched);
   if (widget == nullptr || widget->window() != this) return false;
   const auto* key = static_cast<QKeyEvent*>(event);
+  if (isEditorsOwnKey(widget, key)) return false;  // select-all, copy, undo... of a text box
   const QKeySequence pressed(key->keyCombination());
   for (const QAction* a : findChildren<QAction*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (a->isEnabled() && !a->shortcut().isEmpty() && a->shortcut() == pressed) {

@@ -69,6 +69,10 @@ class MainWindow : public QMainWindow {
   QAction* actQuit = nullptr;
   // 编辑
   QAction* miBasicInfo = nullptr;
+  QAction* actUndo = nullptr;
+  QAction* actRedo = nullptr;
+  QAction* actCopy = nullptr;
+  QAction* actPaste = nullptr;
   QAction* actAdd = nullptr;
   QAction* actModify = nullptr;
   QAction* actDelete = nullptr;

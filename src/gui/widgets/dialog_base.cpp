@@ -106,7 +106,13 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
   EnterToNext::Install(this);
 }
 
-void DialogBase::SetHeading(const QString& heading) { heading_->setText(heading); }
+void DialogBase::SetHeading(const QString& heading) {
+  // The caption names the dialog's job, as its heading does, unless the dialog chose its own.
+  if (!heading.isEmpty() &&
+      (windowTitle() == ApplicationTitle() || windowTitle() == heading_->text()))
+    setWindowTitle(heading);
+  heading_->setText(heading);
+}
 
 QString DialogBase::Heading() const { return heading_->text(); }
 

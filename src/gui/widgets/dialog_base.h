@@ -11,7 +11,7 @@ class QWidget;
 
 namespace ordal {
 
-// The base of every dialog: the application title as caption, a raised panel with a 32 x 32
+// The base of every dialog: its heading as caption, a raised panel with a 32 x 32
 // icon and a heading over a drop shadow, the buttons 确定 and 取消 (Esc), the checks CheckOk and
 // CheckCancel, and Enter moving to the next field instead of pressing 确定.
 //
@@ -22,6 +22,7 @@ class DialogBase : public QDialog {
  public:
   explicit DialogBase(QWidget* parent = nullptr);
 
+  // Also the caption, unless the dialog set one of its own.
   void SetHeading(const QString& heading);
   QString Heading() const;
   void SetIcon(const QPixmap& icon);  // shown at 32 x 32

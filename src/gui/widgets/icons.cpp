@@ -202,6 +202,36 @@ void DrawDelete(QPainter& p) {
   p.drawLine(QPointF(27, 17), QPointF(17, 27));
 }
 
+// A blue arrow bending back over itself; `mirrored` turns it for redo.
+void DrawTurn(QPainter& p, bool mirrored) {
+  p.save();
+  if (mirrored) {
+    p.translate(32, 0);
+    p.scale(-1, 1);
+  }
+  QPainterPath arc;
+  arc.moveTo(9, 13);
+  arc.cubicTo(QPointF(14, 6), QPointF(27, 7), QPointF(26, 18));
+  arc.cubicTo(QPointF(25.5, 25), QPointF(19, 27), QPointF(14, 26));
+  p.setBrush(Qt::NoBrush);
+  p.setPen(QPen(QColor(30, 60, 120), 5.2, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(arc);
+  p.setPen(QPen(QColor(70, 130, 215), 3, Qt::SolidLine, Qt::RoundCap));
+  p.drawPath(arc);
+  QPainterPath head;
+  head.moveTo(3, 14);
+  head.lineTo(13, 5);
+  head.lineTo(14.5, 18);
+  head.closeSubpath();
+  p.setPen(QPen(QColor(30, 60, 120), 1.2));
+  p.setBrush(QColor(70, 130, 215));
+  p.drawPath(head);
+  p.restore();
+}
+
+void DrawUndo(QPainter& p) { DrawTurn(p, false); }
+void DrawRedo(QPainter& p) { DrawTurn(p, true); }
+
 void DrawSearch(QPainter& p) {
   p.setPen(QPen(QColor(90, 60, 30), 5, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(19.5, 19.5), QPointF(27.5, 27.5));
@@ -269,7 +299,67 @@ void DrawClose(QPainter& p) {
   p.drawLine(QPointF(20, 12), QPointF(11, 21));
 }
 
+// A data file: a page with the mark of its business in a coloured disc, a tick on the bank's
+// returns.
+void DrawDocument(QPainter& p, int kind) {
+  Page(p, QRectF(5, 2, 20, 27));
+  PageLines(p, 8, 18, 9, 3);
+  const bool batch = kind == 3 || kind == 4;
+  const bool answer = kind == 2 || kind == 4;
+  const QColor tone = batch       ? QColor(120, 70, 170)
+                      : kind == 1 ? QColor(200, 70, 40)
+                                  : QColor(30, 140, 70);
+  const QPointF centre(21, 21);
+  p.setPen(QPen(tone.darker(140), 1));
+  p.setBrush(tone);
+  p.drawEllipse(centre, 8.5, 8.5);
+  p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+  p.setBrush(Qt::NoBrush);
+  if (batch) {
+    // A person: head and shoulders.
+    p.drawEllipse(centre + QPointF(0, -2.8), 2.2, 2.2);
+    QPainterPath shoulders;
+    shoulders.moveTo(centre + QPointF(-4.5, 5));
+    shoulders.cubicTo(centre + QPointF(-4.5, 0.5), centre + QPointF(4.5, 0.5),
+                      centre + QPointF(4.5, 5));
+    p.drawPath(shoulders);
+  } else if (kind == 1) {
+    // Money coming in: an arrow towards the lower left.
+    p.drawLine(centre + QPointF(4, -4), centre + QPointF(-3.5, 3.5));
+    p.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(-3.5, -1));
+    p.drawLine(centre + QPointF(-3.5, 3.5), centre + QPointF(1, 3.5));
+  } else {
+    // Money going out: an arrow towards the upper right.
+    p.drawLine(centre + QPointF(-4, 4), centre + QPointF(3.5, -3.5));
+    p.drawLine(centre + QPointF(3.5, -3.5), centre + QPointF(-1, -3.5));
+    p.drawLine(centre + QPointF(3.5, -3.5), centre + QPointF(3.5, 1));
+  }
+  if (answer) {
+    p.setPen(QPen(QColor(20, 60, 130), 1));
+    p.setBrush(QColor(255, 210, 60));
+    p.drawEllipse(QPointF(9, 24), 5, 5);
+    p.setPen(QPen(QColor(20, 60, 130), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    QPainterPath tick;
+    tick.moveTo(6.5, 24);
+    tick.lineTo(8.5, 26);
+    tick.lineTo(11.8, 21.8);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(tick);
+  }
+}
+
 }  // namespace
+
+void PaintProductIcon(QPainter& painter) { DrawProduct(painter); }
+
+void PaintDocumentIcon(QPainter& painter, int kind) {
+  if (kind >= 0 && kind <= 4) DrawDocument(painter, kind);
+}
+
+QIcon DocumentIcon(int kind) {
+  if (kind < 0 || kind > 4) return QIcon();
+  return IconOf([kind](QPainter& p) { DrawDocument(p, kind); });
+}
 
 QIcon ProductIcon() {
   static const QIcon icon = IconOf(DrawProduct);
@@ -282,7 +372,8 @@ QIcon CommandIcon(const QString& name) {
   static const std::pair<const char*, void (*)(QPainter&)> drawings[] = {
       {"new", DrawNew},       {"open", DrawOpen},     {"save", DrawSave},     {"add", DrawAdd},
       {"modify", DrawModify}, {"delete", DrawDelete}, {"search", DrawSearch}, {"index", DrawIndex},
-      {"print", DrawPrint},   {"help", DrawHelp},     {"close", DrawClose}};
+      {"print", DrawPrint},   {"help", DrawHelp},     {"close", DrawClose},   {"undo", DrawUndo},
+      {"redo", DrawRedo}};
   for (const auto& [key, draw] : drawings) {
     if (name == QLatin1String(key)) return IconOf(draw);
   }

@@ -17,7 +17,17 @@ constexpr int kRefreshMs = 40;
 constexpr int kMessagesMs = 5;
 constexpr int kExposePollMs = 10;
 constexpr int kExposeWaitMs = 1000;
+
+bool& withoutFocus() {
+  static bool on = false;
+  return on;
+}
 }  // namespace
+
+ProgressDialog::WithoutFocusScope::WithoutFocusScope() : before_(withoutFocus()) {
+  withoutFocus() = true;
+}
+ProgressDialog::WithoutFocusScope::~WithoutFocusScope() { withoutFocus() = before_; }
 
 ProgressDialog::ProgressDialog(QWidget* parent) : DialogBase(parent) {
   setWindowTitle(QStringLiteral("进度"));
@@ -45,6 +55,10 @@ ProgressDialog::ProgressDialog(QWidget* parent) : DialogBase(parent) {
   btnOk->setEnabled(false);
   btnOk->hide();
   btnOk->setDefault(false);
+  // 取消 takes no focus: an Enter meant for another window never cancels the work.
+  btnCancel->setFocusPolicy(Qt::NoFocus);
+  btnCancel->setAutoDefault(false);
+  btnCancel->setDefault(false);
 
   refresh_.setSingleShot(true);
   refresh_.setInterval(kRefreshMs);
@@ -88,6 +102,7 @@ bool ProgressDialog::Run(const Work& work) {
   if (running_) return RunWorkGuarded(*this, work);
   work_ = work;
   result_ = false;
+  setAttribute(Qt::WA_ShowWithoutActivating, withoutFocus());
   exec();
   work_ = nullptr;
   return result_;

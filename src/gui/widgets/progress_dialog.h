@@ -31,6 +31,19 @@ class ProgressDialog : public DialogBase, public Progress {
   bool Run(const Work& work) override;
 
   bool WorkDone() const { return workDone_; }
+
+  // While alive, the dialog appears without taking the focus from the window the person
+  // types in (a file handed over by a second start is not the person's doing).
+  class WithoutFocusScope {
+   public:
+    WithoutFocusScope();
+    ~WithoutFocusScope();
+    WithoutFocusScope(const WithoutFocusScope&) = delete;
+    WithoutFocusScope& operator=(const WithoutFocusScope&) = delete;
+
+   private:
+    bool before_;
+  };
   int Position() const { return position_; }
   int Maximum() const { return maximum_; }
 

@@ -77,13 +77,13 @@ MsgResult QtPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons butto
       box.setEscapeButton(QMessageBox::Ok);
       break;
     case MsgButtons::YesNo:
-      box.setDefaultButton(add(QMessageBox::Yes, "是"));
-      add(QMessageBox::No, "否");
+      box.setDefaultButton(add(QMessageBox::Yes, "是(&Y)"));
+      add(QMessageBox::No, "否(&N)");
       box.setEscapeButton(QMessageBox::No);
       break;
     case MsgButtons::YesNoCancel:
-      box.setDefaultButton(add(QMessageBox::Yes, "是"));
-      add(QMessageBox::No, "否");
+      box.setDefaultButton(add(QMessageBox::Yes, "是(&Y)"));
+      add(QMessageBox::No, "否(&N)");
       add(QMessageBox::Cancel, "取消");
       box.setEscapeButton(QMessageBox::Cancel);
       break;

@@ -1,11 +1,16 @@
 #include "widgets/record_grid.h"
 
+#include <QContextMenuEvent>
 #include <QEvent>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QPainter>
 #include <QWheelEvent>
 
 #include "widgets/app_font.h"
+
+#include <algorithm>
 
 namespace ordal {
 
@@ -69,7 +74,7 @@ RecordGrid::RecordGrid(QWidget* parent) : QTableView(parent) {
 
   setEditTriggers(QAbstractItemView::NoEditTriggers);
   setSelectionBehavior(QAbstractItemView::SelectRows);
-  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionMode(QAbstractItemView::ExtendedSelection);
   setWordWrap(false);
   setCornerButtonEnabled(false);
   setTabKeyNavigation(false);
@@ -149,6 +154,11 @@ void RecordGrid::followTable(int row) {
   if (row < 0 || row >= model_->rowCount()) return;
   const int column = qMax(0, currentIndex().column());
   const QModelIndex index = model_->index(row, column);
+  // The view moved the table there itself: the rows picked with Shift or Ctrl stay picked.
+  if (currentIndex().row() == row) {
+    scrollTo(index);
+    return;
+  }
   syncing_ = true;
   selectionModel()->setCurrentIndex(
       index, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
@@ -181,6 +191,68 @@ void RecordGrid::wheelEvent(QWheelEvent* event) {
   wheelRemainder_ %= 120;
   if (notches == 0 || table->IsEmpty() || table->State() != TableState::Browse) return;
   table->MoveTo(qBound(0, table->CurrentRow() - notches, table->RecordCount() - 1));
+}
+
+std::vector<int> RecordGrid::SelectedRows() const {
+  std::vector<int> rows;
+  const RecordTable* table = Table();
+  if (table == nullptr || !table->IsOpen() || table->IsEmpty()) return rows;
+  for (const QModelIndex& index : selectionModel()->selectedRows()) rows.push_back(index.row());
+  std::sort(rows.begin(), rows.end());
+  if (rows.empty() && table->CurrentRow() >= 0) rows.push_back(table->CurrentRow());
+  return rows;
+}
+
+void RecordGrid::keyPressEvent(QKeyEvent* event) {
+  const QKeyCombination key = event->keyCombination();
+  auto ask = [this, event](Request request) {
+    event->accept();
+    emit Requested(request);
+  };
+  if (key == QKeyCombination(Qt::Key_Return) || key == QKeyCombination(Qt::Key_Enter) ||
+      key == QKeyCombination(Qt::KeypadModifier, Qt::Key_Enter))
+    return ask(Request::Modify);
+  if (key == QKeyCombination(Qt::Key_Insert)) return ask(Request::Add);
+  if (key == QKeyCombination(Qt::Key_Delete)) return ask(Request::Delete);
+  if (event->matches(QKeySequence::Copy)) return ask(Request::Copy);
+  if (event->matches(QKeySequence::Paste)) return ask(Request::Paste);
+  QTableView::keyPressEvent(event);
+}
+
+void RecordGrid::mouseDoubleClickEvent(QMouseEvent* event) {
+  QTableView::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && indexAt(event->position().toPoint()).isValid())
+    emit Requested(Request::Modify);
+}
+
+void RecordGrid::contextMenuEvent(QContextMenuEvent* event) {
+  // A right click on a row that is not picked picks it alone, as lists do.
+  const QModelIndex at = indexAt(event->pos());
+  if (at.isValid() && !selectionModel()->isRowSelected(at.row(), QModelIndex()))
+    selectionModel()->setCurrentIndex(
+        at, QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+  const RecordTable* table = Table();
+  const bool hasRecords = table != nullptr && table->IsOpen() && !table->IsEmpty();
+  QMenu menu(this);
+  menu.setObjectName(QStringLiteral("gridMenu"));
+  const struct {
+    Request request;
+    const char16_t* caption;
+    bool needsRecords;
+  } items[] = {{Request::Add, u"添加(&A)...", false}, {Request::Modify, u"修改(&M)...", true},
+               {Request::Delete, u"删除(&D)", true},  {Request::Copy, u"复制(&C)", true},
+               {Request::Paste, u"粘贴(&P)", false},  {Request::Find, u"查找(&F)...", true},
+               {Request::Sort, u"排序(&S)...", true}};
+  for (const auto& item : items) {
+    if (std::find(offered_.begin(), offered_.end(), item.request) == offered_.end()) continue;
+    if (item.request == Request::Copy || item.request == Request::Find) menu.addSeparator();
+    QAction* action = menu.addAction(QString::fromUtf16(item.caption));
+    action->setEnabled(!item.needsRecords || hasRecords);
+    const Request request = item.request;
+    connect(action, &QAction::triggered, this, [this, request] { emit Requested(request); });
+  }
+  event->accept();
+  menu.exec(event->globalPos());
 }
 
 void RecordGrid::changeEvent(QEvent* event) {

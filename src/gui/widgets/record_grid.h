@@ -3,15 +3,22 @@
 #include <QTableView>
 
 #include <functional>
+#include <vector>
 
 #include "widgets/record_table_model.h"
 
+class QContextMenuEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QWheelEvent;
 
 namespace ordal {
 
-// The read-only grid of every document window over its record table. The indicator column
-// at the left marks the current record and, with ShowRowNo, shows each record's 1-based
+// The read-only grid of every document window over its record table. Rows are selected with
+// Shift and Ctrl as in any list; Enter or a double click asks to modify the record, Insert to
+// add one, Delete to delete the selected ones, Ctrl+C and Ctrl+V to copy and paste; the
+// context menu offers the same. The window that owns the grid answers the requests. The indicator
+// column at the left marks the current record and, with ShowRowNo, shows each record's 1-based
 // position in the table's current order. The table's current record and the grid's current
 // row follow each other.
 class RecordGrid : public QTableView {
@@ -45,9 +52,23 @@ class RecordGrid : public QTableView {
   // character width of the grid's font.
   void SetUpColumns();
 
+  // The selected rows in the table's current order, ascending; the current row when none is
+  // selected; empty for an empty table.
+  std::vector<int> SelectedRows() const;
+
+  // What the context menu offers; commands the window lacks are left out.
+  enum class Request { Add, Modify, Delete, Copy, Paste, Find, Sort };
+  void SetOffered(std::vector<Request> offered) { offered_ = std::move(offered); }
+
+ signals:
+  void Requested(ordal::RecordGrid::Request request);
+
  protected:
   void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void contextMenuEvent(QContextMenuEvent* event) override;
 
  private:
   void updateIndicatorWidth();
@@ -62,6 +83,8 @@ class RecordGrid : public QTableView {
   int wheelRemainder_ = 0;
   QList<QByteArray> columnsSetUpFor_;
   WheelHandler wheelHandler_;
+  std::vector<Request> offered_{Request::Add,   Request::Modify, Request::Delete, Request::Copy,
+                                Request::Paste, Request::Find,   Request::Sort};
 };
 
 }  // namespace ordal

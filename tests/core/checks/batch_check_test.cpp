@@ -167,8 +167,8 @@ TEST_P(BatchCheckCaseTest, ShowsOnItsDocumentOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchCheckCaseTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<CheckCase>& info) {
-                           return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<CheckCase>& param_info) {
+                           return "case" + std::to_string(param_info.index);
                          });
 
 TEST(BatchCheckTest, EveryProblemOfEveryRecordInTheWindowsOrder) {

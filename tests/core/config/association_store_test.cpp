@@ -119,7 +119,9 @@ INSTANTIATE_TEST_SUITE_P(
                                 return std::make_unique<XdgAssociationRegistry>(
                                     dir + QStringLiteral("/data"), dir + QStringLiteral("/config"));
                               }}),
-    [](const ::testing::TestParamInfo<Backend>& info) { return std::string(info.param.name); });
+    [](const ::testing::TestParamInfo<Backend>& backend) {
+      return std::string(backend.param.name);
+    });
 
 // --- the algorithm's bookkeeping, on the memory store ---
 

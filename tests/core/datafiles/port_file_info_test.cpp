@@ -131,7 +131,7 @@ TEST_F(PortFileInfoTest, FolderModeWantsHeadAndDataFiles) {
 TEST_F(PortFileInfoTest, FolderModeFindsThePairInAnyLetterCase) {
   // As the readers find them: a pair copied from a case-blind system.
   for (const char* ext : {".txt", ".dbf"}) {
-    const PortFileInfo info = Info(1, ext, kPortFolderMode);
+    const PortFileInfo info = Info(1, QLatin1String(ext), kPortFolderMode);
     WriteFile(Path(QStringLiteral("HEAD") + QString::fromLatin1(ext).toUpper()));
     EXPECT_EQ(CheckPortEntry(info, Folder()),
               QStringLiteral("指定的目录下不存在Data%1文件！").arg(QLatin1String(ext)));

@@ -94,13 +94,13 @@ TEST_F(SelectReturnFileTest, DataKindsAreRefused) {
   for (uint8_t kind : {uint8_t(kPayrollData), uint8_t(kBatchData), uint8_t(kKindUndecided)}) {
     StandardFormat other;
     other.FileKind = kind;
-    bool asked = false;
-    SetPortDialog([&asked](PortFileInfo&) {
-      asked = true;
+    bool dialogShown = false;
+    SetPortDialog([&dialogShown](PortFileInfo&) {
+      dialogShown = true;
       return true;
     });
     EXPECT_FALSE(SelectReturnFile(other, part));
-    EXPECT_FALSE(asked);
+    EXPECT_FALSE(dialogShown);
     EXPECT_EQ(other.Status, kStatusFailed);
     EXPECT_EQ(other.FailMessage, QStringLiteral("文件类型错误，不能读取."));
   }

@@ -23,14 +23,12 @@
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
 
 const QByteArray kStandardKey = "Lomu7Rix";
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 // --- the independent construction of the format: OpenSSL DES-ECB and MD5 ------------------
 

@@ -43,7 +43,7 @@ class XmlFileTest : public ::testing::Test {
   // A file of GBK bytes written from UTF-8 source text.
   QString write(const QString& name, const char* utf8) { return writeBytes(name, gbk(utf8)); }
   QString writeBytes(const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
+    QString path = dir.filePath(name);
     QFile f(path);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);

@@ -46,6 +46,7 @@ class SafeSaveTest : public ::testing::Test {
   void TearDown() override { ::umask(oldMask); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
+  QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
   QString put(const QString& name, const QByteArray& bytes, mode_t mode = 0644) {
     QFile f(path(name));
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
@@ -241,7 +242,8 @@ TEST_F(SafeSaveTest, TargetsThatAreNoRegularFileAreRefused) {
   for (const auto& c : cases) {
     if (!device && QLatin1String(c.name) == QLatin1String("null.agf")) continue;
     SCOPED_TRACE(c.name);
-    const QString expected = QStringLiteral("无法写入文件 %1: %2").arg(path(c.name), c.cause);
+    const QString expected =
+        QStringLiteral("无法写入文件 %1: %2").arg(path(c.name), QString::fromUtf8(c.cause));
     EXPECT_EQ(messageOf([&] { SafeSave::SaveBytes(path(c.name), "data"); }), expected);
     EXPECT_EQ(SafeSave::Refusal(path(c.name)), std::optional<QString>(QString::fromUtf8(c.cause)));
   }

@@ -3,11 +3,10 @@
 #include <gtest/gtest.h>
 
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 TEST(DbfCodesTest, OldAccountsLoseTheirCurrencySuffix) {
   const struct {

@@ -27,12 +27,10 @@
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 // --- tables of an independent writer (dbf_bytes.h) -------------------------------------
 
@@ -49,12 +47,6 @@ void writeFile(const QString& path, const QByteArray& bytes) {
   QFile f(path);
   ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
   ASSERT_EQ(f.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  if (!f.open(QIODevice::ReadOnly)) return QByteArray();
-  return f.readAll();
 }
 
 // --- dbfread, the independent reader ---------------------------------------------------

@@ -77,7 +77,7 @@ inline QString ConvertWithLibreOffice(const QString& source, const QString& form
        << folder + QStringLiteral("/") + format << source;
   process.start(soffice, args);
   EXPECT_TRUE(process.waitForFinished(120000)) << "soffice did not finish";
-  const QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
+  QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
                       QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;
   EXPECT_TRUE(QFile::exists(out)) << process.readAllStandardError().constData();
   return out;

@@ -213,7 +213,6 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
   ExcelFormat op;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
-  op.RunningTotal = Currency::Parse("5");
   op.PrimaryFields() << "AccField=xEacNbr"
                      << "AmtField=xTrxAmt";
   const bool chosen = op.SelectReadFile();

@@ -107,7 +107,7 @@ print(json.dumps(out))
   EXPECT_EQ(formats["B"].toString(), QStringLiteral("@"));  // 账号
   EXPECT_EQ(formats["C"].toString(), QStringLiteral("#,##0.00"));
   for (const char* column : {"D", "E", "F", "G"})
-    EXPECT_EQ(formats[column].toString(), QStringLiteral("@")) << column;
+    EXPECT_EQ(formats[QLatin1String(column)].toString(), QStringLiteral("@")) << column;
 }
 
 // Rows typed into the template import as payroll and as withholding, the account with all

@@ -351,7 +351,7 @@ TEST_F(XlsReaderTest, CutAndChangedStreamsNeverOverRead) {
   WriteXlsWorkbook(file, QJsonObject{{"rows", rows}, {"sst_record_limit", 64}, {"rich", true}});
   const QByteArray compound = ReadFileBytes(file);
   // The generator puts the stream after the header, one FAT sector and the directory.
-  const QByteArray whole = compound.mid(512 * 3);
+  const QByteArray whole = compound.mid(qsizetype(512) * 3);
   const ExcelSheet base = ReadBiff8Sheet(whole, file);
   ASSERT_EQ(base.CellText(1, 1), QStringLiteral("户名"));
   auto tryRead = [&](const QByteArray& bytes, bool compoundFile) {

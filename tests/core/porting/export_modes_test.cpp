@@ -162,7 +162,7 @@ TEST_F(ExportModesTest, FullDiskNamesTheCauseAndKeepsTheOldFile) {
                        {"t.dbf", [] { return new DbfFormat; }},
                        {"t.xlsx", [] { return new ExcelFormat; }}};
         for (const auto& e : exports) {
-          const QString target = small + '/' + e.name;
+          const QString target = small + QLatin1Char('/') + QLatin1String(e.name);
           {
             QFile old(target);
             if (!old.open(QIODevice::WriteOnly) || old.write("old") != 3) return "no old file";

@@ -345,8 +345,8 @@ TEST_P(ImportValueRulesTest, ConvertsOneValue) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, ImportValueRulesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<ValueCase>& info) {
-                           return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<ValueCase>& param) {
+                           return "case" + std::to_string(param.index);
                          });
 
 // Without Param.ini a code cannot be judged: it is taken as written, never refused.
@@ -490,8 +490,8 @@ TEST_P(BatchRecordCheckTest, ChecksTheRecord) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, BatchRecordCheckTest, ::testing::ValuesIn(kRecordCases),
-                         [](const ::testing::TestParamInfo<RecordCase>& info) {
-                           return "case" + std::to_string(info.index);
+                         [](const ::testing::TestParamInfo<RecordCase>& param) {
+                           return "case" + std::to_string(param.index);
                          });
 
 TEST(BatchRecordCheckOtherKinds, PayrollRecordsHaveNoRecordCheck) {

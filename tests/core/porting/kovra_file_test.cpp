@@ -19,6 +19,7 @@
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
+#include "format_fixture.h"
 #include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
@@ -29,23 +30,10 @@
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 // A fixed-width summary record, built field by field.
 QByteArray summaryRecord(const QByteArray& type, const QByteArray& count, const QByteArray& amount,
@@ -71,25 +59,8 @@ struct Payee {
   const char* amount;
 };
 
-class KovraFileTest : public ::testing::Test {
+class KovraFileTest : public FormatFixture {
  protected:
-  void SetUp() override {
-    SetProgressDialog(&progress);
-    SetPrompter(&prompter);
-    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    ASSERT_TRUE(dir.isValid());
-    DefineLaiPanTable(data);
-    DefineHuiPanTable(succeeded, true);
-    DefineHuiPanTable(failed, false);
-  }
-  void TearDown() override {
-    SetPortDialog({});
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
-
-  QString path(const QString& name) const { return dir.filePath(name); }
   QString folder() const { return dir.path() + QLatin1Char('/'); }
 
   // A fixed pair PAY.ttl / PAY.dat in the temporary folder.
@@ -174,10 +145,6 @@ class KovraFileTest : public ::testing::Test {
     data.Post();
   }
 
-  ScriptedProgress progress;
-  ScriptedPrompter prompter;
-  QTemporaryDir dir;
-  RecordTable data, succeeded, failed;
   QString failMessage;
   Currency amountTotal;
   ordal::HeaderValues header;
@@ -799,7 +766,7 @@ TEST_F(KovraFileTest, AnAnswerWhoseSummaryCannotBeWrittenLeavesTheDetailAsItWas)
           EXPECT_TRUE(failMessage.contains(path(c.summary))) << failMessage.toStdString();
           ASSERT_TRUE(QDir(dir.path()).rmdir(c.summary));
         } else {
-          const auto report = testing::RunInChild(
+          const auto childReport = testing::RunInChild(
               [&] {
                 std::signal(SIGXFSZ, SIG_IGN);
                 const rlimit limit{c.limit, c.limit};
@@ -811,8 +778,8 @@ TEST_F(KovraFileTest, AnAnswerWhoseSummaryCannotBeWrittenLeavesTheDetailAsItWas)
                   return "message " + failMessage.toStdString();
                 return "";
               });
-          ASSERT_TRUE(report.has_value());
-          EXPECT_EQ(*report, "");
+          ASSERT_TRUE(childReport.has_value());
+          EXPECT_EQ(*childReport, "");
         }
         EXPECT_FALSE(QFileInfo::exists(path(c.summary)));
         EXPECT_EQ(readBytes(path(c.detail)), earlierDetail ? "earlier" : "<missing>");
@@ -883,9 +850,9 @@ TEST_F(KovraFileTest, DbfAnswerUpdatesTheCopies) {
   ASSERT_EQ(answer(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
   EXPECT_EQ(readBytes(path("Data.dbf")), sourceData);
   {
-    DbfReader data(path("Data_H.dbf"));
+    DbfReader detail(path("Data_H.dbf"));
     QByteArray flags;
-    for (data.First(); !data.Eof(); data.Next()) flags += data.FieldText("KKBZ");
+    for (detail.First(); !detail.Eof(); detail.Next()) flags += detail.FieldText("KKBZ");
     EXPECT_EQ(flags, "YDY");
     DbfReader head(path("Head_H.dbf"));
     head.First();
@@ -924,9 +891,9 @@ TEST_F(KovraFileTest, DbfAnswerUsesEachBankRecordOnce) {
   // With a bank record for each, every one answers its own.
   addFailed(g("乙"), "222", "10", g("(E000001)"));
   ASSERT_EQ(answer(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
-  DbfReader data(path("Data_H.dbf"));
+  DbfReader detail(path("Data_H.dbf"));
   QByteArray flags;
-  for (data.First(); !data.Eof(); data.Next()) flags += data.FieldText("KKBZ");
+  for (detail.First(); !detail.Eof(); detail.Next()) flags += detail.FieldText("KKBZ");
   EXPECT_EQ(flags, "DA");
 }
 
@@ -966,14 +933,12 @@ TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
     KovraFormat opr;
     opr.KovraForm = c.form;
     opr.PrimaryTable = &data;
-    opr.RunningTotal = Currency::FromUnits(5);
     ASSERT_TRUE(c.read ? opr.SelectReadFile() : opr.SelectWriteFile());
     EXPECT_EQ(seen.Title, u(c.title));
     EXPECT_EQ(seen.Filter, u(c.filter));
     EXPECT_EQ(seen.Option, kPortFolderMode);
     EXPECT_EQ(seen.ForRead, c.read ? 1 : 0);
     EXPECT_EQ(opr.FileName, QStringLiteral("/chosen/"));
-    EXPECT_EQ(opr.RunningTotal, Currency());
   }
 }
 

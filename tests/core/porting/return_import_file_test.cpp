@@ -7,6 +7,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "feedback/import_report.h"
@@ -15,21 +16,15 @@
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 class ReturnImportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
     SetProgressDialog(&progress);
     SetPrompter(&prompter);
     DefineLaiPanTable(data);
@@ -40,8 +35,6 @@ class ReturnImportFileTest : public ::testing::Test {
     SetPortDialog({});
     SetProgressDialog(nullptr);
     SetPrompter(nullptr);
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   static void add(RecordTable& t, const QByteArray& name, const QByteArray& account,
@@ -123,7 +116,7 @@ class ReturnImportFileTest : public ::testing::Test {
     return values;
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir;
   ScriptedProgress progress;
   ScriptedPrompter prompter;
   RecordTable data, succeeded, failed;

@@ -14,18 +14,17 @@
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
+#include "format_fixture.h"
 #include "import_findings.h"
 #include "porting/dbf_table.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 struct Row {
   const char* name;
@@ -49,26 +48,8 @@ void writeShekou(const QString& file, const std::vector<Row>& rows, bool withFee
   w.Commit();
 }
 
-class SktxFileTest : public ::testing::Test {
+class SktxFileTest : public FormatFixture {
  protected:
-  void SetUp() override {
-    SetProgressDialog(&progress);
-    SetPrompter(&prompter);
-    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    ASSERT_TRUE(dir.isValid());
-    DefineLaiPanTable(data);
-    DefineHuiPanTable(succeeded, true);
-    DefineHuiPanTable(failed, false);
-  }
-  void TearDown() override {
-    SetPortDialog({});
-    SetReturnExportDialog({});
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
-  QString path(const QString& name) const { return dir.filePath(name); }
-
   void addReturn(RecordTable& t, const QByteArray& name, const QByteArray& account,
                  const char* amount, const QByteArray& reference, const QByteArray& error = {}) {
     t.Append();
@@ -105,10 +86,6 @@ class SktxFileTest : public ::testing::Test {
     return out;
   }
 
-  ScriptedProgress progress;
-  ScriptedPrompter prompter;
-  QTemporaryDir dir;
-  RecordTable data, succeeded, failed;
   QString failMessage;
 };
 

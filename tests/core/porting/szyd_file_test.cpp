@@ -11,27 +11,15 @@
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
+#include "format_fixture.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
-QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
-
-QByteArray readBytes(const QString& path) {
-  QFile f(path);
-  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-}
-
-void writeBytes(const QString& path, const QByteArray& bytes) {
-  QFile f(path);
-  ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-  ASSERT_EQ(f.write(bytes), bytes.size());
-}
 
 QByteArray summaryRecord(const QByteArray& type, const QByteArray& count,
                          const QByteArray& amount) {
@@ -48,25 +36,8 @@ QByteArray detailRecord(const QByteArray& name, const QByteArray& bank, const QB
   return r;
 }
 
-class SzydFileTest : public ::testing::Test {
+class SzydFileTest : public FormatFixture {
  protected:
-  void SetUp() override {
-    SetProgressDialog(&progress);
-    SetPrompter(&prompter);
-    LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    ASSERT_TRUE(dir.isValid());
-    DefineLaiPanTable(data);
-    DefineHuiPanTable(succeeded, true);
-    DefineHuiPanTable(failed, false);
-  }
-  void TearDown() override {
-    SetPortDialog({});
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
-  QString path(const QString& name) const { return dir.filePath(name); }
-
   QString pair(const QByteArray& type, const QByteArray& count, const QByteArray& amount,
                const QList<QByteArray>& details) {
     writeBytes(path("M.ttl"), summaryRecord(type, count, amount) + "\r\n");
@@ -94,10 +65,6 @@ class SzydFileTest : public ::testing::Test {
     return data.TextAt(row, data.FieldIndex(field));
   }
 
-  ScriptedProgress progress;
-  ScriptedPrompter prompter;
-  QTemporaryDir dir;
-  RecordTable data, succeeded, failed;
   QString failMessage;
   ordal::HeaderValues header;
   ImportReport report;

@@ -8,11 +8,10 @@
 #include <random>
 
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 QByteArray utf16(const QString& text, bool littleEndian) {
   QStringEncoder encoder(littleEndian ? QStringConverter::Utf16LE : QStringConverter::Utf16BE);

@@ -21,14 +21,12 @@
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "text_bytes.h"
 
 // Readable failures of string comparisons.
 inline void PrintTo(const QString& text, std::ostream* os) { *os << text.toStdString(); }
 
 namespace ordal::text_test {
-
-inline QString u(const char* s) { return QString::fromUtf8(s); }
-inline QByteArray g(const char* s) { return ToGbk(QString::fromUtf8(s)); }
 
 // One record from texts in field order; a null entry (nullptr) leaves the field null.
 inline void addRecord(RecordTable& table, std::initializer_list<const char*> values) {

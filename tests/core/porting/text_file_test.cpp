@@ -863,7 +863,6 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   TextFormat op;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
-  op.RunningTotal = Currency::FromUnits(7);
   ASSERT_TRUE(op.SelectReadFile());
   EXPECT_EQ(asked.Title, u("读取Text文件"));
   EXPECT_EQ(asked.Filter, u("文本文件(*.txt;*.csv)|*.txt;*.csv"));
@@ -873,7 +872,6 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   EXPECT_EQ(op.FileName, path("in.txt"));
   EXPECT_EQ(op.Separator, ';');
   EXPECT_TRUE(op.ClearExisting);
-  EXPECT_EQ(op.RunningTotal, Currency());
   EXPECT_EQ(table.RecordCount(), 1);
 
   SetPortDialog([](PortFileInfo& info) {
@@ -882,9 +880,7 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
     return true;
   });
   TextFormat keep;
-  keep.RunningTotal = Currency::FromUnits(7);
   ASSERT_TRUE(keep.SelectReadFile());
-  EXPECT_EQ(keep.RunningTotal, Currency::FromUnits(7));
   EXPECT_FALSE(keep.ClearExisting);
 
   SetPortDialog([](PortFileInfo&) { return false; });

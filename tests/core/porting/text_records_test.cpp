@@ -3,11 +3,10 @@
 #include <QStringList>
 
 #include <gtest/gtest.h>
+#include "text_bytes.h"
 
 namespace ordal {
 namespace {
-
-QString u(const char* s) { return QString::fromUtf8(s); }
 
 struct Read {
   int line;

@@ -52,7 +52,8 @@ TEST(Currency, DisplayFormatGroupsThousandsWithTwoDecimals) {
   } cases[] = {
       {12345675000, "1,234,567.50"}, {0, "0.00"},     {-123000, "-12.30"}, {9990000, "999.00"},
       {10000000, "1,000.00"},        {10050, "1.01"}, {-10050, "-1.01"},   {-49, "0.00"}};
-  for (const Case& c : cases) EXPECT_EQ(Currency::FromRaw(c.raw).ToDisplay(), c.text);
+  for (const Case& c : cases)
+    EXPECT_EQ(Currency::FromRaw(c.raw).ToDisplay(), QString::fromUtf8(c.text));
   EXPECT_EQ(Currency::FromRaw(12345675000).ToFixed2(), "1234567.50");
 }
 

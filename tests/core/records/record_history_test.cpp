@@ -143,18 +143,18 @@ TEST_F(RecordHistoryTest, UndoOfEachChangeRestoresTheRecordsAndRedoRepeatsIt) {
     if (c.sorted) table.SetIndex({"MyIndex", {{kName, false}}});
     RecordHistory history(table);
     const std::string before = dump(table);
-    history.BeginStep(QString::fromLatin1(c.name), Currency::FromUnits(1));
+    history.BeginStep(QString::fromLatin1(c.name));
     c.change(table);
-    history.EndStep(Currency::FromUnits(2));
+    EXPECT_TRUE(history.EndStep());
     const std::string after = dump(table);
     ASSERT_NE(before, after);
     ASSERT_TRUE(history.CanUndo());
     EXPECT_EQ(history.UndoLabel(), QString::fromLatin1(c.name));
 
-    EXPECT_EQ(history.Undo(), Currency::FromUnits(1));
+    EXPECT_TRUE(history.Undo());
     EXPECT_EQ(dump(table), before);
     EXPECT_FALSE(history.CanUndo());
-    EXPECT_EQ(history.Redo(), Currency::FromUnits(2));
+    EXPECT_TRUE(history.Redo());
     EXPECT_EQ(dump(table), after);
     history.Undo();
     EXPECT_EQ(dump(table), before);
@@ -216,7 +216,7 @@ TEST_F(RecordHistoryTest, EditThatChangesNothingAndAnEmptyStepLeaveNoStep) {
   table.Edit();
   table.SetAsText(kName, "li");
   table.Post();
-  history.EndStep();
+  EXPECT_FALSE(history.EndStep());
   EXPECT_FALSE(history.CanUndo());
 }
 
@@ -251,7 +251,7 @@ TEST_F(RecordHistoryTest, OpeningTheTableAnewForgetsTheHistory) {
   ASSERT_TRUE(history.CanUndo());
   table.Open();
   EXPECT_FALSE(history.CanUndo());
-  EXPECT_EQ(history.Undo(), Currency());
+  EXPECT_FALSE(history.Undo());
   EXPECT_EQ(table.RecordCount(), 0);
 }
 

@@ -139,13 +139,11 @@ TEST_F(RecordTableTest, BadNumbersQuoteALongValueCut) {
     QString quoted;
     const char* message;
   } cases[] = {
-      {kAmount, digits + "x", QString(60, u'9') + QChar(0x2026),
-       "“%1”不是有效的金额."},
+      {kAmount, digits + "x", QString(60, u'9') + QChar(0x2026), "“%1”不是有效的金额."},
       {kCount, digits, QString(60, u'9') + QChar(0x2026), "“%1”不是有效的整数."},
       {kAmount, zhang.repeated(61), QString(60, QChar(0x5F20)) + QChar(0x2026),
        "“%1”不是有效的金额."},
-      {kAmount, zhang.repeated(60), QString(60, QChar(0x5F20)),
-       "“%1”不是有效的金额."},
+      {kAmount, zhang.repeated(60), QString(60, QChar(0x5F20)), "“%1”不是有效的金额."},
       {kCount, QByteArray(60, 'x'), QString(60, u'x'), "“%1”不是有效的整数."},
   };
   table.Append();
@@ -573,6 +571,49 @@ TEST_F(RecordTableTest, EmptyRecordsStayIndependent) {
   EXPECT_EQ(table.TextAt(3, kAccount), "r79");
   EXPECT_TRUE(table.IsNullAt(5, kName));
   EXPECT_EQ(table.RecordCount(), 9999);
+}
+
+TEST_F(RecordTableTest, AppendCopyOfTakesMappedFieldsInTheTargetsTypes) {
+  add("A", "1.5", "7", "622");
+  add("B", nullptr, nullptr, "623");
+  // The target: the account as text, the count read into an amount, a field of its own.
+  RecordTable target;
+  target.AddField({"Account", FieldType::Text, 10, {}, 10, {}});
+  target.AddField({"Total", FieldType::Currency, 0, {}, 10, {}});
+  target.AddField({"Own", FieldType::Text, 4, {}, 10, {}});
+  target.Open();
+  target.Append();
+  target.SetAsText(2, "keep");
+  target.Post();
+  const std::vector<int> map = {kAccount, kCount, -1};
+  target.AppendCopyOf(table, 1, map);
+  target.AppendCopyOf(table, 0, map);
+  ASSERT_EQ(target.RecordCount(), 3);
+  EXPECT_EQ(target.State(), TableState::Browse);
+  EXPECT_EQ(target.TextAt(1, 0), "623");
+  EXPECT_TRUE(target.IsNullAt(1, 1));  // a null stays null, not 0
+  EXPECT_TRUE(target.IsNullAt(1, 2));
+  EXPECT_EQ(target.TextAt(2, 0), "622");
+  EXPECT_EQ(target.CurrencyAt(2, 1), Currency::FromUnits(7));
+  EXPECT_EQ(target.TextAt(0, 2), "keep");
+}
+
+TEST_F(RecordTableTest, AppendAllOfCopiesEveryRecordInTheSourcesOrder) {
+  add("C", "3", "1", "3");
+  add("A", "1", nullptr, "1");
+  add("B", nullptr, "2", "2");
+  table.SetIndex(IndexDef{"ByName", {{kName, false}}});
+  RecordTable copy;
+  for (int f = 0; f < table.FieldCount(); ++f) copy.AddField(table.Field(f));
+  copy.Open();
+  copy.AppendAllOf(table);
+  ASSERT_EQ(copy.RecordCount(), 3);
+  for (int row = 0; row < 3; ++row)
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      EXPECT_EQ(copy.IsNullAt(row, f), table.IsNullAt(row, f)) << row << ' ' << f;
+      EXPECT_EQ(copy.TextAt(row, f), table.TextAt(row, f)) << row << ' ' << f;
+    }
+  EXPECT_EQ(copy.TextAt(0, kName), "A");
 }
 
 }  // namespace

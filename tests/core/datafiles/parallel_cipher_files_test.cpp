@@ -1,5 +1,6 @@
-// Opening a data file deciphers its values on several cores: the table, the totals and every
-// refusal must be the same as with one core, also when the process may use only one.
+// Opening and saving a data file encipher and decipher its values on several cores: the
+// table, the totals, the bytes written and every refusal must be the same as with one core,
+// also when the process may use only one.
 #include <QFile>
 #include <QTemporaryDir>
 #include <QtEndian>
@@ -16,7 +17,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "crypto/md5.h"
-#include "crypto/parallel_decipher.h"
+#include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
@@ -123,7 +124,7 @@ class ParallelOpenTest : public ::testing::Test {
 
   // Reads into a table that already holds one record, as a window's table may.
   Opened open(const QString& file, int threads) {
-    DecipherThreadLimitScope limit(threads);
+    CipherThreadLimitScope limit(threads);
     RecordTable table;
     DefineLaiPanTable(table);
     table.Append();
@@ -201,7 +202,7 @@ TEST_F(ParallelOpenTest, OneProcessorAllowedStartsNoThreadsAndReadsTheSame) {
   const QString file = put(payrollFile(kNames, manyRecords(6000)));
   const Opened many = open(file, 8);
   ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
-  const int available = ParallelDecipher::AvailableThreads();
+  const int available = ParallelCipher::AvailableThreads();
   const Opened pinned = open(file, 0);
   sched_setaffinity(0, sizeof before, &before);
   EXPECT_EQ(available, 1);
@@ -255,6 +256,119 @@ TEST_F(ParallelOpenTest, CancelWhileValuesAreDecipheredAheadLeavesTheTable) {
   EXPECT_TRUE(o.message.isEmpty());
   ASSERT_EQ(o.rows.size(), 1);
   EXPECT_EQ(o.rows[0][0], g("原有"));
+}
+
+QByteArray contentOf(const QString& file) {
+  QFile f(file);
+  if (!f.open(QIODevice::ReadOnly)) return {};
+  return f.readAll();
+}
+
+// The enciphered values of a written payroll file, one by one, deciphered alone.
+QList<QByteArray> valuesOf(const QByteArray& file) {
+  const char* p = file.constData() + 12;
+  auto skip = [&p] { p += 4 + qFromLittleEndian<qint32>(p); };
+  skip();  // agreement number
+  skip();  // key field
+  p += 4 + 4 * qFromLittleEndian<qint32>(p);
+  skip();  // layout and header
+  QList<QByteArray> out;
+  const StringCipher cipher(kRecordKey);
+  const char* end = file.constData() + file.size() - 272;
+  while (p < end) {
+    const qint32 n = qFromLittleEndian<qint32>(p);
+    out.append(cipher.Decipher(QByteArray(p + 4, n)));
+    p += 4 + n;
+  }
+  return out;
+}
+
+class ParallelSaveTest : public ParallelOpenTest {
+ protected:
+  void fill(RecordTable& table, int count) {
+    DefineLaiPanTable(table);
+    const QList<QList<QByteArray>> records = manyRecords(count);
+    for (const auto& r : records) {
+      table.Append();
+      // The file's columns less the one the table lacks.
+      const int columns[] = {0, 2, 3, 4, 5, 6, 7};
+      for (int f = 0; f < 7; ++f)
+        if (!r[columns[f]].isEmpty()) table.SetAsText(f, r[columns[f]]);
+      table.Post();
+    }
+  }
+
+  uint8_t save(RecordTable& table, const QString& file, int threads, QString* message = nullptr) {
+    CipherThreadLimitScope limit(threads);
+    StandardFormat op;
+    op.FileName = file;
+    op.FileKind = kPayrollData;
+    op.PrimaryTable = &table;
+    op.AgreementNo = "0755001";
+    op.AgreementKey = kRecordKey;
+    op.Write();
+    if (message) *message = op.FailMessage;
+    return op.Status;
+  }
+};
+
+TEST_F(ParallelSaveTest, ManyCoresWriteTheBytesOneCoreWrites) {
+  RecordTable table;
+  fill(table, 9000);
+  const QString one = dir.filePath(QStringLiteral("one.agf"));
+  const QString many = dir.filePath(QStringLiteral("many.agf"));
+  ASSERT_EQ(save(table, one, 1), kStatusOk);
+  ASSERT_EQ(save(table, many, 8), kStatusOk);
+  const QByteArray bytes = contentOf(one);
+  ASSERT_EQ(contentOf(many), bytes);
+  // Each value stands enciphered alone, in record order.
+  const QList<QByteArray> values = valuesOf(bytes);
+  ASSERT_EQ(values.size(), qsizetype(9000) * table.FieldCount());
+  for (int r : {0, 1, 4095, 8999})
+    for (int f = 0; f < table.FieldCount(); ++f)
+      EXPECT_EQ(values[qsizetype(r) * table.FieldCount() + f], table.TextAt(r, f)) << r << " " << f;
+  // And the file opens again as the same table.
+  const Opened back = open(many, 8);
+  ASSERT_EQ(back.status, kStatusOk) << back.message.toStdString();
+  ASSERT_EQ(back.rows.size(), 9001);
+  for (int r = 0; r < 9000; r += 997)
+    for (int f = 0; f < table.FieldCount(); ++f) EXPECT_EQ(back.rows[r + 1][f], table.TextAt(r, f));
+}
+
+TEST_F(ParallelSaveTest, AValueTheCipherRefusesFailsTheSaveAsWithOneCore) {
+  RecordTable table;
+  fill(table, 9000);
+  table.MoveTo(7000);
+  table.Edit();
+  table.SetAsText(3, QByteArray("R7000\0", 6));
+  table.Post();
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    const QString file = dir.filePath(QStringLiteral("kept.agf"));
+    {
+      QFile f(file);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+      f.write("before");
+    }
+    QString message;
+    EXPECT_EQ(save(table, file, threads, &message), kStatusFailed);
+    EXPECT_EQ(message, QStringLiteral("Error: the last char is NULL char."));
+    EXPECT_EQ(contentOf(file), "before");
+  }
+}
+
+TEST_F(ParallelSaveTest, CancelWhileRunsAreEncipheredLeavesTheTarget) {
+  RecordTable table;
+  fill(table, 20000);
+  const QString file = dir.filePath(QStringLiteral("kept.agf"));
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("before");
+  }
+  progress.CancelAfterMessages(12000);
+  EXPECT_EQ(save(table, file, 8), kStatusCancelled);
+  EXPECT_EQ(contentOf(file), "before");
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "crypto/parallel_decipher.h"
+#include "crypto/parallel_cipher.h"
 
 #include <algorithm>
 #include <atomic>
@@ -21,7 +21,7 @@ constexpr size_t kSmallBatch = 256;
 
 }  // namespace
 
-int ParallelDecipher::AvailableThreads() {
+int ParallelCipher::AvailableThreads() {
   int n = 0;
 #ifdef Q_OS_LINUX
   // A process pinned to fewer processors than the machine has must not start more threads.
@@ -35,13 +35,13 @@ int ParallelDecipher::AvailableThreads() {
   return limit > 0 ? std::min(n, limit) : n;
 }
 
-ParallelDecipher::ParallelDecipher(const StringCipher& cipher, int threads) : cipher_(cipher) {
+ParallelCipher::ParallelCipher(const StringCipher& cipher, int threads) : cipher_(cipher) {
   if (threads <= 1) return;
   workers_.reserve(size_t(threads));
   for (int i = 0; i < threads; ++i) workers_.emplace_back([this, i] { work(i); });
 }
 
-ParallelDecipher::~ParallelDecipher() {
+ParallelCipher::~ParallelCipher() {
   Wait();
   {
     std::lock_guard<std::mutex> lock(mutex_);
@@ -51,8 +51,13 @@ ParallelDecipher::~ParallelDecipher() {
   for (std::thread& t : workers_) t.join();
 }
 
-void ParallelDecipher::decipherRange(size_t begin, size_t end) {
+void ParallelCipher::runRange(size_t begin, size_t end) {
   std::vector<CipherSpan>& spans = *spans_;
+  if (encipher_) {
+    for (size_t i = begin; i < end; ++i)
+      if (spans[i].size > 0) cipher_.EncipherBlocksInPlace(data_ + spans[i].offset, spans[i].size);
+    return;
+  }
   for (size_t i = begin; i < end; ++i) {
     CipherSpan& s = spans[i];
     const qsizetype whole = s.size & ~qsizetype(7);
@@ -64,12 +69,13 @@ void ParallelDecipher::decipherRange(size_t begin, size_t end) {
   }
 }
 
-void ParallelDecipher::Start(char* data, std::vector<CipherSpan>& spans) {
+void ParallelCipher::start(char* data, std::vector<CipherSpan>& spans, bool encipher) {
   Wait();
   data_ = data;
   spans_ = &spans;
+  encipher_ = encipher;
   if (workers_.empty() || spans.size() < kSmallBatch) {
-    decipherRange(0, spans.size());
+    runRange(0, spans.size());
     return;
   }
   {
@@ -80,12 +86,12 @@ void ParallelDecipher::Start(char* data, std::vector<CipherSpan>& spans) {
   start_.notify_all();
 }
 
-void ParallelDecipher::Wait() {
+void ParallelCipher::Wait() {
   std::unique_lock<std::mutex> lock(mutex_);
   done_.wait(lock, [this] { return pending_ == 0; });
 }
 
-void ParallelDecipher::work(int part) {
+void ParallelCipher::work(int part) {
   unsigned long seen = 0;
   for (;;) {
     {
@@ -96,7 +102,7 @@ void ParallelDecipher::work(int part) {
     }
     const size_t count = spans_->size();
     const size_t parts = workers_.size();
-    decipherRange(count * size_t(part) / parts, count * size_t(part + 1) / parts);
+    runRange(count * size_t(part) / parts, count * size_t(part + 1) / parts);
     bool last = false;
     {
       std::lock_guard<std::mutex> lock(mutex_);
@@ -106,9 +112,9 @@ void ParallelDecipher::work(int part) {
   }
 }
 
-DecipherThreadLimitScope::DecipherThreadLimitScope(int threads)
+CipherThreadLimitScope::CipherThreadLimitScope(int threads)
     : previous_(threadLimit().exchange(threads)) {}
 
-DecipherThreadLimitScope::~DecipherThreadLimitScope() { threadLimit().store(previous_); }
+CipherThreadLimitScope::~CipherThreadLimitScope() { threadLimit().store(previous_); }
 
 }  // namespace ordal

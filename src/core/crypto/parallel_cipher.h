@@ -1,0 +1,74 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include <condition_variable>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "crypto/string_cipher.h"
+
+namespace ordal {
+
+// One string inside a buffer. After deciphering, plainSize is the length of its text: the
+// complete blocks less every trailing zero byte, as StringCipher::DecipherInto. To encipher,
+// size is already a whole number of blocks (the text padded with zero bytes).
+struct CipherSpan {
+  qsizetype offset = 0;
+  qsizetype size = 0;
+  qsizetype plainSize = 0;
+};
+
+// Deciphers or enciphers batches of independent strings in place, shared among the cores this
+// process may run on. Every result is the one the string gives alone; only the time changes.
+// With one core the work runs in the caller's thread and no thread is started.
+class ParallelCipher {
+ public:
+  explicit ParallelCipher(const StringCipher& cipher, int threads = AvailableThreads());
+  ~ParallelCipher();
+  ParallelCipher(const ParallelCipher&) = delete;
+  ParallelCipher& operator=(const ParallelCipher&) = delete;
+
+  // Starts on `spans` of `data`; both must stay untouched until Wait() returns.
+  void StartDecipher(char* data, std::vector<CipherSpan>& spans) { start(data, spans, false); }
+  void StartEncipher(char* data, std::vector<CipherSpan>& spans) { start(data, spans, true); }
+  void Wait();
+  int Threads() const { return int(workers_.size()) + (workers_.empty() ? 1 : 0); }
+
+  // The processors this process may use, at most kMaxThreads (or the limit a scope set).
+  static int AvailableThreads();
+  static constexpr int kMaxThreads = 8;
+
+ private:
+  void start(char* data, std::vector<CipherSpan>& spans, bool encipher);
+  void work(int part);
+  void runRange(size_t begin, size_t end);
+
+  const StringCipher& cipher_;
+  std::vector<std::thread> workers_;
+  std::mutex mutex_;
+  std::condition_variable start_, done_;
+  char* data_ = nullptr;
+  std::vector<CipherSpan>* spans_ = nullptr;
+  bool encipher_ = false;
+  unsigned long generation_ = 0;
+  int pending_ = 0;
+  bool stop_ = false;
+};
+
+// Caps the threads ParallelCipher::AvailableThreads() gives while it lives (tests, and
+// callers that must stay on one core).
+class CipherThreadLimitScope {
+ public:
+  explicit CipherThreadLimitScope(int threads);
+  ~CipherThreadLimitScope();
+  CipherThreadLimitScope(const CipherThreadLimitScope&) = delete;
+  CipherThreadLimitScope& operator=(const CipherThreadLimitScope&) = delete;
+
+ private:
+  int previous_;
+};
+
+}  // namespace ordal
