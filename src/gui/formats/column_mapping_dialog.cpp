@@ -195,7 +195,8 @@ void ColumnMappingDialog::apply(const ColumnMapping& mapping) {
                    .arg(mapped.ambiguous.join(u'、'));
     notes = parts.join(QStringLiteral("；"));
   }
-  const int count = std::max(columns_, *std::max_element(columns.begin(), columns.end()));
+  const int count =
+      std::max(columns_, columns.empty() ? 0 : *std::max_element(columns.begin(), columns.end()));
   for (Field& f : fields_) {
     f.combo->clear();
     f.combo->addItem(QStringLiteral("（无）"), 0);
