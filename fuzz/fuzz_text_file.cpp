@@ -73,8 +73,8 @@ bool sameRecords(const RecordTable& a, const RecordTable& b) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   world = new World;
-  world->in = world->dir.filePath("in.txt");
-  world->out = world->dir.filePath("out.txt");
+  world->in = world->dir.filePath(QStringLiteral("in.txt"));
+  world->out = world->dir.filePath(QStringLiteral("out.txt"));
   SetProgressDialog(&world->progress);
   SetPrompter(&world->prompter);
   return 0;

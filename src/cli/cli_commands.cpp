@@ -1,5 +1,7 @@
 #include "cli_commands.h"
 
+#include "records/file_kind.h"
+
 namespace ordal::cli {
 
 namespace {
@@ -33,6 +35,19 @@ char SeparatorOption(const QString& word) {
   if (word == QLatin1String("bar")) return '|';
   if (word == QLatin1String("space")) return ' ';
   throw UsageError(QStringLiteral("--separator must be tab, comma, semicolon, bar or space"));
+}
+
+uint8_t DataKindOption(const QString& word) {
+  if (word == QLatin1String("payroll")) return kPayrollData;
+  if (word == QLatin1String("withholding")) return kWithholdingData;
+  if (word == QLatin1String("batch")) return kBatchData;
+  throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
+}
+
+QString DataKindWord(int kind) {
+  return kind == kBatchData         ? QStringLiteral("batch")
+         : kind == kWithholdingData ? QStringLiteral("withholding")
+                                    : QStringLiteral("payroll");
 }
 
 }  // namespace ordal::cli

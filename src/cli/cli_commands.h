@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <optional>
@@ -35,5 +36,9 @@ bool TakeFlag(QStringList& args, const QString& name);
 // The separator a --separator word names (tab, comma, semicolon, bar, space). Throws
 // UsageError for another word.
 char SeparatorOption(const QString& word);
+// The data kind a --kind word names (payroll, withholding, batch) and back. Throws UsageError
+// for another word.
+uint8_t DataKindOption(const QString& word);
+QString DataKindWord(int kind);
 
 }  // namespace ordal::cli

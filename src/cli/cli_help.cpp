@@ -93,7 +93,27 @@ const CommandText kCommands[] = {
      "  --expect-count 笔数  --expect-amount 金额\n"
      "                     导入的笔数和合计金额与给出的（例如人事系统的汇总）不符时\n"
      "                     不写目标文件\n"
-     "  --part 部分        从返回文件导入成功（succ）、失败（fail）或全部（all）记录\n"},
+     "  --part 部分        从返回文件导入成功（succ）、失败（fail）或全部（all）记录\n"
+     "\n"
+     "按标题对应栏目（Excel 和文本文件；标题行在前十行中自动查找）:\n"
+     "  --by-title         按各栏的标题及其常用同义词对应字段，不按固定列顺序\n"
+     "  --profile 方案     使用保存过的导入方案（见 profiles 命令）\n"
+     "  --map 字段=栏目    指定字段对应的栏目（标题或列字母），可多次给出，\n"
+     "                     例如 --map 户名=姓名 --map 金额=实发工资\n"
+     "  --heading-row 行   标题行是第几行（1 到 10）\n"
+     "  --save-profile 方案  把这次对应的栏目保存为导入方案\n"},
+    {"profiles", "导入方案：列出、显示、删除",
+     "用法: ordal-cli profiles list [--kind payroll|withholding|batch]\n"
+     "      ordal-cli profiles show 方案 --kind payroll|withholding|batch\n"
+     "      ordal-cli profiles delete 方案 --kind payroll|withholding|batch\n"
+     "\n"
+     "导入方案是配置文件夹中 profiles/<种类>/ 下的文本文件，记着文件的栏目与字段的\n"
+     "对应；可以复制给同事，放进同一文件夹即可使用。\n"
+     "\n"
+     "子命令:\n"
+     "  list               以 JSON 列出方案的名称、种类和文件\n"
+     "  show               显示方案的内容\n"
+     "  delete             删除方案\n"},
     {"check", "整批检查数据文件，并与上一批比较（JSON）",
      "用法: ordal-cli check 文件.agf|.agk|.btk [--against 上一批.agf|.agk|.agh]\n"
      "                [--percent 百分比] [--history] [--expect-count 笔数]\n"

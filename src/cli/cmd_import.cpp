@@ -10,6 +10,7 @@
 #include "cli_app.h"
 #include "cli_commands.h"
 #include "cli_datafile.h"
+#include "cli_mapping.h"
 #include "cli_output.h"
 #include "cli_totals.h"
 #include "datafiles/document.h"
@@ -17,8 +18,10 @@
 #include "datafiles/port_format.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
+#include "porting/excel_format.h"
 #include "porting/format_registry.h"
 #include "porting/return_import_format.h"
+#include "porting/text_format.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
@@ -30,13 +33,6 @@
 namespace ordal::cli {
 
 namespace {
-
-uint8_t kindOf(const QString& word) {
-  if (word == QLatin1String("payroll")) return kPayrollData;
-  if (word == QLatin1String("withholding")) return kWithholdingData;
-  if (word == QLatin1String("batch")) return kBatchData;
-  throw UsageError(QStringLiteral("--kind must be payroll, withholding or batch"));
-}
 
 const PortFormat& formatOf(const QString& source, const std::optional<QString>& given) {
   if (given) {
@@ -65,6 +61,7 @@ struct ImportOptions {
   uint8_t kind = kPayrollData;
   const PortFormat* format = nullptr;
   PortSettings settings;
+  std::optional<ColumnMapping> mapping;  // by titles (workbooks and text only)
 };
 
 bool isReturn(const ImportOptions& o) { return o.format == &ReturnImportFormat::Port(); }
@@ -89,10 +86,11 @@ int importCommand(const QStringList& arguments) {
   o.settings.StartColumn = positiveOption(args, QStringLiteral("--start-col"), 1);
   const bool skipBad = TakeFlag(args, QStringLiteral("--skip-bad"));
   const ControlTotals totals = TakeControlTotals(args);
+  const MappingOptions mappingOptions = MappingOptions::Take(args);
   if (args.size() != 1 || !target || !kindWord)
     throw UsageError(QStringLiteral("import needs SOURCE, --kind and -o TARGET"));
   o.source = args[0];
-  o.kind = kindOf(*kindWord);
+  o.kind = DataKindOption(*kindWord);
   o.format = &formatOf(o.source, format);
   o.settings.FileName = o.source;
   if (separator) o.settings.Separator = SeparatorOption(*separator);
@@ -128,11 +126,21 @@ int importCommand(const QStringList& arguments) {
   }
 
   Document document{FileKind(o.kind)};
+  const bool byTitles = o.format == &ExcelFormat::Port() || o.format == &TextFormat::Port();
+  if (mappingOptions.Given()) {
+    if (!byTitles)
+      throw UsageError(QStringLiteral("columns by title apply to workbooks and text files"));
+    o.mapping = mappingOptions.Build(o.kind, document.Table());
+  }
   const uint8_t fileKind =
       isReturn(o)
           ? uint8_t(FileKindOfPath(o.source) == kBatchReturn ? kBatchReturn : kPayrollReturn)
           : o.kind;
   std::unique_ptr<FileFormat> op = o.format->NewReader(o.kind, o.settings, fileKind);
+  if (o.mapping) {
+    if (auto* excel = dynamic_cast<ExcelFormat*>(op.get())) excel->Mapping = *o.mapping;
+    if (auto* text = dynamic_cast<TextFormat*>(op.get())) text->Mapping = *o.mapping;
+  }
 
   ScriptedProgress progress;
   std::unique_ptr<PendingImport> pending;
@@ -145,6 +153,11 @@ int importCommand(const QStringList& arguments) {
     printReport(report);
     throw OrdalError(pending->Outcome.Cancelled() ? QStringLiteral("已取消.")
                                                   : pending->Outcome.Message);
+  }
+  if (o.mapping) {
+    const auto* text = dynamic_cast<const TextFormat*>(op.get());
+    const char textSeparator = text != nullptr ? text->Separator : kNoSeparator;
+    mappingOptions.SaveIfAsked(o.source, textSeparator, o.kind, document.Table(), *o.mapping);
   }
   // Operators that report nothing still say what they took.
   if (report.TakenRecords() == 0 && !pending->Table().IsEmpty())

@@ -314,8 +314,7 @@ class ExportCliTest : public ::testing::Test {
 
   static QStringList written(const Result& r) {
     QStringList files;
-    for (const QJsonValue& v : r.json()[QStringLiteral("written")].toArray())
-      files.append(v.toString());
+    for (const auto& v : r.json()[QStringLiteral("written")].toArray()) files.append(v.toString());
     return files;
   }
 
@@ -565,7 +564,7 @@ TEST_F(ExportCliTest, KovraDbfAnswerReadsBackWithDbfread) {
   EXPECT_EQ(entries(folder), (QStringList{"Data.dbf", "Data_H.dbf", "Head.dbf", "Head_H.dbf"}));
   EXPECT_EQ(readBytes(folder + "/Head.dbf"), head);
   QJsonArray flags;
-  for (const QJsonValue& record : readDbf(folder + "/Data_H.dbf")["records"].toArray())
+  for (const auto& record : readDbf(folder + "/Data_H.dbf")["records"].toArray())
     flags.append(record.toArray()[4]);
   EXPECT_EQ(flags, (QJsonArray{"Y", "C", "Y"}));
   const QJsonArray summary = readDbf(folder + "/Head_H.dbf")["records"].toArray()[0].toArray();

@@ -73,7 +73,7 @@ wb.save(sys.argv[1])
         QJsonDocument::fromJson(r.out).object()[QStringLiteral("tables")].toArray()[0].toObject();
     const QJsonArray fields = table[QStringLiteral("fields")].toArray();
     QJsonArray records;
-    for (const QJsonValue& row : table[QStringLiteral("records")].toArray()) {
+    for (const auto& row : table[QStringLiteral("records")].toArray()) {
       QJsonObject record;
       for (qsizetype f = 0; f < fields.size(); ++f)
         record.insert(fields[f].toString(), row.toArray()[f]);
@@ -84,7 +84,7 @@ wb.save(sys.argv[1])
 
   static QJsonArray problemsAt(const QJsonObject& json, const QString& place) {
     QJsonArray found;
-    for (const QJsonValue& p : json[QStringLiteral("problems")].toArray())
+    for (const auto& p : json[QStringLiteral("problems")].toArray())
       if (p.toObject()[QStringLiteral("place")].toString() == place) found.append(p);
     return found;
   }

@@ -226,7 +226,7 @@ TEST_F(SaveCliTest, FullDiskAndFileSizeLimitAreReportedWithTheirCause) {
   ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
   const QString target = small + "/t.agh";
   const auto full = testing::RunInChild(
-      [&] { return testing::MountSmallFileSystem(s(small), 128 * 1024); },
+      [&] { return testing::MountSmallFileSystem(s(small), 128L * 1024); },
       [&]() -> std::string {
         SafeSave::SaveBytes(target, "old content");
         std::string err;
@@ -252,7 +252,7 @@ TEST_F(SaveCliTest, FullDiskAndFileSizeLimitAreReportedWithTheirCause) {
   std::string err;
   const int status = RunProgram(convert(source, limited), &err, [] {
     std::signal(SIGXFSZ, SIG_DFL);  // as a shell leaves it: the program itself must ignore it
-    const rlimit limit{100 * 1024, 100 * 1024};
+    const rlimit limit{rlim_t(100) * 1024, rlim_t(100) * 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
   });
   EXPECT_TRUE(exitedWith(status, 1)) << status;

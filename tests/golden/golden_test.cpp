@@ -103,7 +103,7 @@ class GoldenTest : public ::testing::Test {
   // A copy of an input folder in the work folder, where the answers are written beside it.
   QString source(const QString& folder) {
     const QString from = InputPath(folder);
-    const QString to = path(folder);
+    QString to = path(folder);
     EXPECT_TRUE(QDir().mkpath(to));
     for (const QString& name : QDir(from).entryList(QDir::Files))
       EXPECT_TRUE(QFile::copy(from + QLatin1Char('/') + name, to + QLatin1Char('/') + name));

@@ -415,7 +415,7 @@ class BaseInfoDialogTest : public QObject {
     QVERIFY(prompter_->ShownTexts().isEmpty());
     QVERIFY(!d.isVisible());
 
-    auto changed = [this] {
+    auto changed = [] {
       auto dialog = std::make_unique<AgreementDialog>(GetCnvList());
       dialog->show();
       dialog->EditCnvNbr->setText(QStringLiteral("NEW"));

@@ -78,7 +78,7 @@ void fillNumbered(RecordTable& table, const ReportCase& rc, int count) {
   for (int i = 1; i <= count; ++i) {
     table.Append();
     table.SetAsText(name, ToGbk(nameOf(i)));
-    if (amount >= 0) table.SetAsCurrency(amount, Currency::FromRaw(i * 10100));
+    if (amount >= 0) table.SetAsCurrency(amount, Currency::FromRaw(int64_t(i) * 10100));
     table.Post();
   }
 }

@@ -97,7 +97,7 @@ void whenShown(std::function<void(BatchOpeningRecordDialog&)> body) {
   QTimer::singleShot(0, [body] {
     auto* d = qobject_cast<BatchOpeningRecordDialog*>(QApplication::activeModalWidget());
     if (d == nullptr) {
-      QWARN("no modal dialog");
+      qWarning("no modal dialog");
       return;
     }
     [&] {

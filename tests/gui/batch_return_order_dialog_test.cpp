@@ -21,7 +21,7 @@ using namespace ordal;
 
 namespace {
 
-void whenShown(std::function<void(BatchReturnOrderDialog&)> answer) {
+void whenShown(const std::function<void(BatchReturnOrderDialog&)>& answer) {
   QTimer::singleShot(0, [answer] {
     auto* dlg = qobject_cast<BatchReturnOrderDialog*>(QApplication::activeModalWidget());
     QVERIFY(dlg != nullptr);

@@ -333,6 +333,36 @@ class EditCommandsTest : public QObject {
     QCOMPARE(w->Table().RecordCount(), 2);
   }
 
+  // Tiling gives every window its whole header and a few grid rows; when the area is too
+  // small for that, the windows are cascaded at a useful size instead.
+  void tilingKeepsEveryWindowUseful() {
+    auto check = [this](int windows, bool expectTiled) {
+      for (DocumentWindow* child : main_->Children()) {
+        child->SetModified(false);
+        child->SubWindow()->close();
+      }
+      QTRY_COMPARE(main_->Children().size(), 0);
+      for (int i = 0; i < windows; ++i) newPayroll();
+      main_->miHoriTile->trigger();
+      QRegion covered;
+      bool overlap = false;
+      for (DocumentWindow* child : main_->Children()) {
+        auto* w = qobject_cast<PayrollWindow*>(child);
+        QVERIFY(w != nullptr);
+        const QRect frame = w->SubWindow()->geometry();
+        overlap |= covered.intersects(frame);
+        covered += frame;
+        QVERIFY2(w->height() >= w->UsefulSize().height(), qPrintable(QString::number(w->height())));
+        QVERIFY(w->Grid()->viewport()->height() >=
+                3 * w->Grid()->verticalHeader()->defaultSectionSize());
+        QVERIFY(w->EditPayRmk->height() >= w->EditPayRmk->minimumSizeHint().height());
+      }
+      QCOMPARE(!overlap, expectTiled);
+    };
+    check(2, true);
+    check(6, false);
+  }
+
  private:
   PayrollWindow* newPayroll() {
     main_->miNewDaiFa->trigger();

@@ -20,7 +20,7 @@ class HandOverFrameTest : public QObject {
       QCOMPARE(ReadHandOverFrame(QByteArrayView(frame).first(n), 1024).state,
                HandOverRead::State::Incomplete);
     // What follows the frame is the next caller's business, not part of this name.
-    const HandOverRead read = ReadHandOverFrame(frame + "\0\0\0\1x", 1024);
+    const HandOverRead read = ReadHandOverFrame(frame + QByteArray("\0\0\0\1x", 5), 1024);
     QCOMPARE(read.state, HandOverRead::State::Complete);
     QCOMPARE(read.consumed, frame.size());
     QCOMPARE(read.fileName, name);

@@ -528,6 +528,43 @@ class MainWindowTest : public QObject {
     QCOMPARE(main_->Children().size(), 3);
   }
 
+  // A file handed over while the quit question is up is not lost when the clerk answers 否:
+  // the windows close, the program stays and opens the file.
+  void aFileHandedOverWhileQuittingIsOpened() {
+    QTemporaryDir dir;
+    const QString handed = Path(dir, "late.agf");
+    main_->miNewDaiFa->trigger();
+    TestDocument* doc = created_.last();
+    doc->SetModified(true);
+    class AskingPrompter : public ScriptedPrompter {
+     public:
+      std::function<void()> whileAsking;
+      MsgResult MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) override {
+        ScriptedPrompter::MsgBox(text, kind, buttons);
+        QDialog question;
+        question.setModal(true);
+        ordal::testing::WhenShown<QDialog>([this, &question](QDialog*) {
+          if (whileAsking) whileAsking();
+          question.reject();
+        });
+        question.exec();
+        return MsgResult::No;
+      }
+    } asking;
+    asking.whileAsking = [&] { main_->ReceiveHandOver(handed); };
+    SetPrompter(&asking);
+    QVERIFY(!main_->close());
+    SetPrompter(prompter_.get());
+    QCOMPARE(asking.ShownTexts().size(), 1);  // the quit question was asked, answered 否
+    QVERIFY(main_->isVisible());
+    QTRY_COMPARE(main_->Children().size(), 1);
+    QCOMPARE(main_->Children()[0]->FileName(), handed);
+    QVERIFY(main_->Children()[0] != doc);
+    // Without a handed-over file, quitting quits.
+    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
+    QVERIFY(main_->close());
+  }
+
   void openDialogFilterEntries() {
     QCOMPARE(OpenDialogFilter().split('|').size(), 12);
     QCOMPARE(OpenDialogFilter().split('|')[10], QStringLiteral("所有文件"));

@@ -28,8 +28,8 @@ bool workUntilCancelled(ProgressDialog& dlg) {
 
 // A work that runs `body` and, once it has returned and the dialog waits for 关闭, runs
 // `inspect` and presses 关闭.
-Progress::Work failing(ProgressDialog& dlg, std::function<bool()> body,
-                       std::function<void()> inspect) {
+Progress::Work failing(ProgressDialog& dlg, const std::function<bool()>& body,
+                       const std::function<void()>& inspect) {
   return [&dlg, body, inspect] {
     QTimer::singleShot(0, &dlg, [&dlg, inspect] {
       inspect();

@@ -34,7 +34,7 @@ ReturnExportFileInfo Info(const QString& ext, bool choose, bool succ = true, boo
   return info;
 }
 
-void WhenShown(std::function<void(ReturnExportDialog&)> act) {
+void WhenShown(const std::function<void(ReturnExportDialog&)>& act) {
   QTimer::singleShot(0, [act] {
     if (auto* d = qobject_cast<ReturnExportDialog*>(QApplication::activeModalWidget())) act(*d);
   });

@@ -2,6 +2,7 @@
 
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QDir>
 #include <QFileDialog>
 #include <QFormLayout>
 #include <QLabel>
@@ -15,6 +16,7 @@
 
 #include <functional>
 
+#include "config/app_paths.h"
 #include "shell_modal.h"
 #include "widgets/dialog_base.h"
 #include "widgets/file_filters.h"
@@ -294,6 +296,39 @@ class ShellDialogsTest : public QObject {
         prompter.AskSaveFile(QStringLiteral("批量开户数据文件(*.btk)|*.btk"), dir.filePath("x"));
     QCOMPARE(questions, 1);
     QVERIFY(!chosen.has_value());
+  }
+
+  // The choosers start where the person last chose a file, also after a restart (the folder
+  // is kept in the configuration folder).
+  void choosersRememberTheLastFolder() {
+    QTemporaryDir config, first, second;
+    AppPaths::SetConfigDirOverride(config.path());
+    QFile file(first.filePath(QStringLiteral("a.agf")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+      dialog->selectFile(first.filePath(QStringLiteral("a.agf")));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QtPrompter prompter;
+    QCOMPARE(prompter.AskOpenFile(QStringLiteral("代发数据文件(*.agf)|*.agf")),
+             std::optional(first.filePath(QStringLiteral("a.agf"))));
+    QString startedIn;
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+      startedIn = dialog->directory().absolutePath();
+      dialog->selectFile(second.filePath(QStringLiteral("b.agf")));
+      static_cast<QDialog*>(dialog)->accept();
+    });
+    QVERIFY(prompter.AskSaveFile(QStringLiteral("代发数据文件(*.agf)|*.agf"), QString()));
+    QCOMPARE(startedIn, QDir(first.path()).absolutePath());
+    // The save was made in the second folder: the next chooser starts there.
+    WhenShown<QFileDialog>([&](QFileDialog* dialog) {
+      startedIn = dialog->directory().absolutePath();
+      dialog->reject();
+    });
+    QVERIFY(!prompter.AskOpenFile(QStringLiteral("代发数据文件(*.agf)|*.agf")));
+    QCOMPARE(startedIn, QDir(second.path()).absolutePath());
+    AppPaths::SetConfigDirOverride(QString());
   }
 
   void openChooserReportsTheEntry() {

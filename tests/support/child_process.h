@@ -122,6 +122,7 @@ inline int RunProgram(const std::vector<std::string>& argv, std::string* err = n
     ::dup2(fds[1], 2);
     if (inChild) inChild();
     std::vector<char*> args;
+    args.reserve(argv.size() + 1);
     for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
     args.push_back(nullptr);
     ::execv(args[0], args.data());
@@ -146,6 +147,7 @@ inline pid_t StartProgram(const std::vector<std::string>& argv) {
   ::dup2(null, 1);
   ::dup2(null, 2);
   std::vector<char*> args;
+  args.reserve(argv.size() + 1);
   for (const std::string& a : argv) args.push_back(const_cast<char*>(a.c_str()));
   args.push_back(nullptr);
   ::execv(args[0], args.data());

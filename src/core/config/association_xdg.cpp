@@ -21,7 +21,7 @@ namespace {
 const QString kDefaultGroup = QStringLiteral("[Default Applications]");
 
 QString knownExtension(const QString& ext) {
-  const QString lower = ext.toLower();
+  QString lower = ext.toLower();
   for (const AssociationKind& kind : AssociationKinds())
     if (kind.extension == lower) return lower;
   return {};
@@ -238,7 +238,7 @@ std::optional<QString> XdgAssociationRegistry::Value(const QString& key,
       if (name.compare(AssociationOldValueName(), Qt::CaseInsensitive) == 0)
         return stateValue(QStringLiteral("previous"), t.extension);
       if (!isDefault) return std::nullopt;
-      const std::optional<QString> handler = defaultHandler(mime);
+      std::optional<QString> handler = defaultHandler(mime);
       if (handler && firstHandler(*handler) == DesktopId())
         return AssociationClassName(t.extension);
       return handler;

@@ -24,9 +24,9 @@ std::optional<Values>& cache() {
 }
 
 QString settingsFile() {
-  const QString own = AppPaths::ConfigFile(QStringLiteral("ordal.ini"));
+  QString own = AppPaths::ConfigFile(QStringLiteral("ordal.ini"));
   if (QFileInfo::exists(own)) return own;
-  const QString shipped = AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini");
+  QString shipped = AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini");
   if (QFileInfo::exists(shipped)) return shipped;
   return {};
 }

@@ -13,7 +13,7 @@
 namespace ordal {
 namespace {
 
-constexpr qsizetype kBufferSize = 64 * 1024;
+constexpr qsizetype kBufferSize = qsizetype(64) * 1024;
 
 [[noreturn]] void ThrowDamaged() {
   throw DamagedDataError(QStringLiteral("该文件不是合法文件，或文件损坏"));

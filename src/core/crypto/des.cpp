@@ -123,8 +123,8 @@ inline void CryptLanes(const uint32_t* keys, uint8_t* p, std::index_sequence<I..
   uint32_t l[sizeof...(I)], r[sizeof...(I)];
   ((l[I] = LoadBig(p + 8 * I), r[I] = LoadBig(p + 8 * I + 4), InitialPermutation(l[I], r[I])), ...);
   for (int round = 0; round < 16; round += 2) {
-    const uint32_t* ka = keys + 2 * (Decrypt ? 15 - round : round);
-    const uint32_t* kb = keys + 2 * (Decrypt ? 14 - round : round + 1);
+    const uint32_t* ka = keys + ptrdiff_t(2) * (Decrypt ? 15 - round : round);
+    const uint32_t* kb = keys + ptrdiff_t(2) * (Decrypt ? 14 - round : round + 1);
     ((l[I] ^= RoundF(r[I], ka[0], ka[1])), ...);
     ((r[I] ^= RoundF(l[I], kb[0], kb[1])), ...);
   }
@@ -171,7 +171,8 @@ void Des::MakeSubkeys(const uint8_t key[8]) {
     auto cdBit = [c, d](int n) { return n <= 28 ? (c >> (28 - n)) & 1 : (d >> (56 - n)) & 1; };
     uint32_t groups[8] = {};
     for (int j = 0; j < 48; ++j) groups[j / 6] |= cdBit(kPc2[j]) << (5 - j % 6);
-    subkeys_[2 * round] = groups[0] << 26 | groups[2] << 18 | groups[4] << 10 | groups[6] << 2;
+    subkeys_[size_t(2) * round] =
+        groups[0] << 26 | groups[2] << 18 | groups[4] << 10 | groups[6] << 2;
     subkeys_[2 * round + 1] = groups[1] << 26 | groups[3] << 18 | groups[5] << 10 | groups[7] << 2;
   }
 }

@@ -51,7 +51,7 @@ const char* phraseOf(int errorCode) {
 }  // namespace
 
 QString FileErrorCause(int errorCode) {
-  const QString system = qt_error_string(errorCode);
+  QString system = qt_error_string(errorCode);
   const char* phrase = phraseOf(errorCode);
   if (!phrase) return system;
   return QStringLiteral("%1（%2）").arg(QString::fromUtf8(phrase), system);

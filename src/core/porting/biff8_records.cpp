@@ -97,7 +97,8 @@ QString Biff8Reader::Chars(uint32_t count, bool twoBytes) {
     if (n == 0) throw Biff8Damage{};  // half a character before the record's end
     const uint8_t* d = p.data + at_;
     if (twoBytes) {
-      for (uint32_t i = 0; i < n; ++i) text += QChar(char16_t(d[2 * i] | d[2 * i + 1] << 8));
+      for (uint32_t i = 0; i < n; ++i)
+        text += QChar(char16_t(d[size_t(2) * i] | d[size_t(2) * i + 1] << 8));
       at_ += qsizetype(n) * 2;
     } else {
       for (uint32_t i = 0; i < n; ++i) text += QChar(char16_t(d[i]));

@@ -80,14 +80,17 @@ SAFile hookOpen(const char* name, const char* access) {
 }
 
 SAOffset hookRead(void* p, SAOffset size, SAOffset count, SAFile file) {
-  if (size == 0 || count == 0) return 0;
-  const qint64 got = deviceOf(file)->read(static_cast<char*>(p), qint64(size * count));
+  if (size == 0 || count == 0 || count > SAOffset(std::numeric_limits<qint64>::max()) / size)
+    return 0;
+  const qint64 got = deviceOf(file)->read(static_cast<char*>(p), qint64(size) * qint64(count));
   return got <= 0 ? 0 : SAOffset(got) / size;
 }
 
 SAOffset hookWrite(void* p, SAOffset size, SAOffset count, SAFile file) {
-  if (size == 0 || count == 0) return 0;
-  const qint64 put = deviceOf(file)->write(static_cast<const char*>(p), qint64(size * count));
+  if (size == 0 || count == 0 || count > SAOffset(std::numeric_limits<qint64>::max()) / size)
+    return 0;
+  const qint64 put =
+      deviceOf(file)->write(static_cast<const char*>(p), qint64(size) * qint64(count));
   return put <= 0 ? 0 : SAOffset(put) / size;
 }
 
@@ -173,10 +176,10 @@ DbfHeader CheckDbfHeader(QIODevice& file, const QString& fileName) {
   const int descriptorCount = int(descriptors.size() / 32);
   int used = 1;
   for (int i = 0; i < descriptorCount; ++i) {
-    const char* f = descriptors.constData() + 32 * i;
+    const char* f = descriptors.constData() + qsizetype(32) * i;
     if (uchar(f[0]) == 0x0D) break;
     DbfFieldDef def;
-    def.name = trimBlanks(QByteArray(f, qstrnlen(f, 11)));
+    def.name = trimBlanks(QByteArray(f, qsizetype(qstrnlen(f, 11))));
     def.type = f[11];
     def.width = uchar(f[16]);
     def.decimals = isNumericType(def.type) ? uchar(f[17]) : 0;

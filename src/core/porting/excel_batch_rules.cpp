@@ -53,7 +53,16 @@ QString BatchRowRules::label(int k) const {
   return k >= 0 && size_t(k) < map_.size() ? TrimText(map_[size_t(k)].DisplayName) : QString();
 }
 
+void BatchRowRules::UseColumns(std::vector<int> columnOf, int headingRow) {
+  columnOf_ = std::move(columnOf);
+  headingRow_ = headingRow;
+}
+
 QString BatchRowRules::cellTrimmed(int row, int entry, int skipped) const {
+  if (!columnOf_.empty()) {
+    const int column = size_t(entry) < columnOf_.size() ? columnOf_[size_t(entry)] : 0;
+    return column > 0 ? trimmed(sheet_.CellText(row, column)) : QString();
+  }
   return trimmed(sheet_.CellText(row, startCol_ + entry - skipped));
 }
 
@@ -64,7 +73,9 @@ std::optional<QString> BatchRowRules::Check(int row, int k, const RowValues& val
 
   if ((entryLabel.contains(QLatin1Char('*')) && value.isEmpty()) ||
       (entryLabel == QStringLiteral("证件到期日期*") && value == QLatin1String("0"))) {
-    const QString header = trimmed(sheet_.CellText(1, startCol_ + k - skipped));
+    const QString header = columnOf_.empty()
+                               ? trimmed(sheet_.CellText(1, startCol_ + k - skipped))
+                               : trimmed(sheet_.CellText(headingRow_, columnOf_[size_t(k)]));
     return QStringLiteral("第%1行的必填项'%2'为空，请补充，并检查所有带*号的必填项是否已填写。")
         .arg(row)
         .arg(header);
@@ -89,7 +100,7 @@ std::optional<QString> BatchRowRules::Check(int row, int k, const RowValues& val
     }
   } else if (entryLabel == QStringLiteral("纳税人识别号")) {
     if (k >= 2 && flagOf(values[size_t(k - 2)]) == QLatin1String("Y") &&
-        size_t(k + 9) < map_.size()) {
+        size_t(k) + 9 < map_.size()) {
       const bool reasonFilled = !cellTrimmed(row, k + 9, skipped).isEmpty();
       if (value.isEmpty() && !reasonFilled)
         return QStringLiteral(

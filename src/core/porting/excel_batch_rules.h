@@ -39,6 +39,10 @@ class BatchRowRules {
   // `skipped` is the count of sheet columns the row's layout leaves out before entry k.
   std::optional<QString> Check(int row, int k, const RowValues& values, int skipped) const;
 
+  // A sheet read by its titles: entry k stands in column columnOf[k] (0: the sheet has none)
+  // under the titles of `headingRow`, wherever the template would put it.
+  void UseColumns(std::vector<int> columnOf, int headingRow);
+
  private:
   QString label(int k) const;
   QString cellTrimmed(int row, int entry, int skipped) const;
@@ -46,6 +50,8 @@ class BatchRowRules {
   const ExcelSheet& sheet_;
   const TFieldInfos& map_;
   int startCol_;
+  std::vector<int> columnOf_;
+  int headingRow_ = 1;
 };
 
 // The identity warning of an imported row (the row is imported all the same), or nullopt.

@@ -13,7 +13,11 @@
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
+#include "porting/heading_row.h"
 #include "porting/import_value_rules.h"
+#include "porting/mapped_columns.h"
+#include "porting/source_rows.h"
+#include "porting/total_rows.h"
 #include "porting/xlsx_name_offer.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
@@ -194,6 +198,31 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
   if (!loaded) return false;
   const ExcelSheet& sheet = *loaded;
 
+  // By titles: the data start below the heading row, each entry in the column of its title.
+  const bool byTitle = Mapping.IsByTitle();
+  std::optional<HeadingRow> heading;
+  MappedColumns mapped;
+  if (byTitle) {
+    const std::vector<QStringList> top = SourceRows::OfSheet(sheet, 1, HeadingRow::kSearchedRows);
+    heading = Mapping.headingRow > 0 ? HeadingRow::At(top, Mapping.headingRow)
+                                     : HeadingRow::Find(top, FileKind, map);
+    if (!heading) {
+      Fail(Mapping.headingRow > 0
+               ? QStringLiteral("工作表的第%1行没有内容，无法作为标题行.").arg(Mapping.headingRow)
+               : QStringLiteral("工作表的前%1行中找不到标题行（至少两个栏目的标题与字段相符），"
+                                "请指定各字段对应的栏目或按固定列顺序导入.")
+                     .arg(HeadingRow::kSearchedRows));
+      return false;
+    }
+    mapped = MappedColumns::Resolve(Mapping, FileKind, map, *heading);
+    if (const QString why = mapped.Refusal(); !why.isEmpty()) {
+      Fail(why + u'.');
+      return false;
+    }
+    mapped.AddFindings(*heading, {top.begin(), top.begin() + (heading->row - 1)}, true, Report);
+    StartRow = heading->row + 1;
+  }
+
   if (!ProgressDlg->Cancelled()) {
     RecordTotal = std::max(0, sheet.LastRow() - StartRow + 1);
     ProgressDlg->SetTotal(RecordTotal);
@@ -201,7 +230,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
 
   const bool batch = FileKind == kBatchData;
   bool shortLayout = false;
-  if (batch) {
+  if (batch && !byTitle) {
     const BatchSheetLayout layout = CheckBatchHeaders(sheet, StartCol, map);
     if (layout == BatchSheetLayout::Mismatch) {
       Fail(BatchTemplateMismatchMessage());
@@ -209,14 +238,17 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     }
     shortLayout = layout == BatchSheetLayout::Short;
   }
-  const BatchRowRules batchRules(sheet, map, StartCol);
+  BatchRowRules batchRules(sheet, map, StartCol);
+  if (byTitle) batchRules.UseColumns(mapped.columnOf, heading->row);
   const ImportValueRules rules(FileKind, table);
   const QString flagLabel = TaxResidentFlagLabel();
   const QString taxCountryLabel = TaxCountryLabel();
 
   // Where entry k of the map stands on the sheet; 0 for the flag column a short layout lacks.
   std::vector<int> columnOf(map.size(), 0);
-  {
+  if (byTitle) {
+    columnOf = mapped.columnOf;
+  } else {
     int skipped = 0;
     for (size_t k = 0; k < map.size(); ++k) {
       if (shortLayout && TrimText(map[k].DisplayName) == flagLabel) {
@@ -233,9 +265,49 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     return skipped;
   };
 
+  // A total row at the foot of an HR export is never a record: left out, its amount compared.
+  TotalRows totals;
+  size_t nameEntry = map.size();
+  size_t amountEntry = map.size();
+  for (size_t k = 0; k < map.size(); ++k) {
+    const QString key = TrimText(map[k].DisplayName);
+    if (nameEntry == map.size() &&
+        (key == QStringLiteral("户名") || key == QStringLiteral("客户姓名*")))
+      nameEntry = k;
+    if (amtField >= 0 && map[k].FieldIndex == amtField) amountEntry = k;
+  }
+  auto totalWordOf = [&](int r) -> std::optional<QString> {
+    if (!byTitle) return std::nullopt;
+    if (nameEntry < map.size() && columnOf[nameEntry] > 0) {
+      const QString name = sheet.CellText(r, columnOf[nameEntry]).value_or(QString());
+      if (TotalRows::IsTotalWord(name)) return name;
+      if (!TrimText(name).isEmpty()) return std::nullopt;
+    }
+    // HR exports often write 合计 into their first column and leave the name empty.
+    const int last = sheet.LastColumnOf(r);
+    for (int c = 1; c <= last; ++c) {
+      const std::optional<QString> text = sheet.CellText(r, c);
+      if (!text || TrimText(*text).isEmpty()) continue;
+      if (TotalRows::IsTotalWord(*text)) return *text;
+      return std::nullopt;
+    }
+    return std::nullopt;
+  };
+
   int taken = 0;
   std::vector<ConvertedValue> converted(map.size());
   auto handleRow = [&](int r) {
+    if (const std::optional<QString> word = totalWordOf(r)) {
+      std::optional<QString> amount;
+      if (amountEntry < map.size() && columnOf[amountEntry] > 0) {
+        amount = sheet.CellAmountText(r, columnOf[amountEntry]);
+        const ExcelCell* cell = sheet.Cell(r, columnOf[amountEntry]);
+        if (cell && cell->type == ExcelCell::Type::FormulaWithoutValue)
+          amount = QStringLiteral("公式，没有计算结果");
+      }
+      totals.AddTotal(SourcePlace{LinePlace(r), r, QString(), QString()}, *word, amount, Report);
+      return;
+    }
     RowValues values(map.size());
     std::vector<SourceValue> sources(map.size());
     for (size_t k = 0; k < map.size(); ++k) {
@@ -321,6 +393,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     }
     table.Post();
     AmountTotal = CheckedSum(AmountTotal, amount);
+    totals.AddTaken(amount);
     ++taken;
   };
 

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
+#include "porting/column_mapping.h"
 #include "porting/excel_sheet.h"
 #include "records/currency.h"
 
@@ -25,6 +26,8 @@ class ExcelFormat : public FileFormat {
 
   int32_t StartRow = 2;
   int32_t StartCol = 1;
+  // In, import: how the columns are found; the fixed order from StartCol unless told.
+  ColumnMapping Mapping;
 
   bool DoRead() override;
   bool DoWrite() override;

@@ -54,6 +54,14 @@ const ExcelCell* ExcelSheet::Cell(int row, int column) const {
   return &*it;
 }
 
+int ExcelSheet::LastColumnOf(int row) const {
+  auto it = std::lower_bound(cells_.begin(), cells_.end(), row + 1,
+                             [](const ExcelCell& c, int key) { return c.row < key; });
+  if (it == cells_.begin()) return 0;
+  --it;
+  return it->row == row ? it->column : 0;
+}
+
 std::optional<QString> ExcelSheet::CellText(int row, int column) const {
   const ExcelCell* c = Cell(row, column);
   if (!c) return std::nullopt;

@@ -50,6 +50,8 @@ class ExcelSheet {
   // (AmountText), so that no decimal form of it is rounded a second time.
   std::optional<QString> CellAmountText(int row, int column) const;
 
+  // The last column of a row that holds a value; 0 for an empty row.
+  int LastColumnOf(int row) const;
   // The last row that holds a value; 0 for a sheet without any.
   int LastRow() const { return cells_.empty() ? 0 : cells_.back().row; }
   int CellCount() const { return int(cells_.size()); }

@@ -189,7 +189,7 @@ QString folderOf(const QString& name) {
 // The detail file of a fixed-width summary; a pair copied from a case-blind system may carry
 // its extension in capitals. The expected name when neither exists.
 QString existingDetail(const QString& summary) {
-  const QString detail = KovraFormat::DetailNameOf(summary);
+  QString detail = KovraFormat::DetailNameOf(summary);
   if (QFileInfo::exists(detail)) return detail;
   const QFileInfo info(detail);
   const QString found = DbfFormat::FindInFolder(folderOf(info.path()), info.fileName());

@@ -16,10 +16,15 @@
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
+#include "porting/heading_row.h"
+#include "porting/mapped_columns.h"
+#include "porting/source_rows.h"
 #include "porting/text_decoding.h"
 #include "porting/text_lines.h"
 #include "porting/text_record_import.h"
 #include "porting/text_records.h"
+#include "porting/titled_text.h"
+#include "porting/total_rows.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -228,17 +233,55 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
   RecordTotal = int32_t(lineCount);
   ProgressDlg->SetTotal(RecordTotal);
 
+  const QChar separator = QChar::fromLatin1(Separator);
+  const bool quoted = IsCsvFile(FileName);
+  std::optional<HeadingRow> heading;
+  std::optional<TitledText> titled;
+  if (Mapping.IsByTitle()) {
+    const std::vector<QStringList> top =
+        SourceRows::OfText(decoded->text, separator, quoted, HeadingRow::kSearchedRows);
+    heading = Mapping.headingRow > 0 ? HeadingRow::At(top, Mapping.headingRow)
+                                     : HeadingRow::Find(top, FileKind, columns);
+    if (!heading)
+      throw OrdalError(
+          Mapping.headingRow > 0
+              ? QStringLiteral("文件的第%1行没有内容，无法作为标题行.").arg(Mapping.headingRow)
+              : QStringLiteral("文件的前%1行中找不到标题行（至少两个栏目的标题与字段相符），"
+                               "请指定各字段对应的栏目或按固定列顺序导入.")
+                    .arg(HeadingRow::kSearchedRows));
+    const MappedColumns mapped = MappedColumns::Resolve(Mapping, FileKind, columns, *heading);
+    if (const QString why = mapped.Refusal(); !why.isEmpty()) throw OrdalError(why + u'.');
+    mapped.AddFindings(*heading, {top.begin(), top.begin() + (heading->row - 1)}, false, Report);
+    titled.emplace(columns, mapped.columnOf);
+  }
+
   // Payroll and withholding take a line only with its 户名, 账号 and 金额.
-  TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, *decoded,
-                          QChar::fromLatin1(Separator), Report);
-  TextRecords records(
-      decoded->text, QChar::fromLatin1(Separator),
-      IsCsvFile(FileName) ? TextRecords::Quoting::Quoted : TextRecords::Quoting::Plain);
+  TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, *decoded, separator,
+                          Report);
+  TextRecords records(decoded->text, separator,
+                      quoted ? TextRecords::Quoting::Quoted : TextRecords::Quoting::Plain);
+  TotalRows totals;
+  int record = 0;
   while (!records.AtEnd()) {
     if (CancelRequested()) break;
-    const TextRecord record = records.Next();
-    import.Take(record);
-    for (int k = 0; k < record.lines; ++k) ProgressDlg->Step();
+    const TextRecord next = records.Next();
+    ++record;
+    if (titled) {
+      // The heading and the lines above it were reported with the heading.
+      if (record > heading->row) {
+        if (const std::optional<QString> word = titled->TotalWordOf(next)) {
+          totals.AddTotal(SourcePlace{LinePlace(next.line), next.line, QString(), QString()}, *word,
+                          titled->AmountOf(next, fields.amount), Report);
+        } else {
+          const Currency before = import.AmountTotal();
+          import.Take(titled->InMapOrder(next));
+          totals.AddTaken(import.AmountTotal() - before);
+        }
+      }
+    } else {
+      import.Take(next);
+    }
+    for (int k = 0; k < next.lines; ++k) ProgressDlg->Step();
   }
   if (ProgressDlg->Cancelled()) {
     Status = kStatusCancelled;

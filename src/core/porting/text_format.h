@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
+#include "porting/column_mapping.h"
 #include "records/currency.h"
 
 namespace ordal {
@@ -25,6 +26,9 @@ class TextFormat : public FileFormat {
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
   bool ChooseTables = false;
+  // In, import: how the columns are found; the fixed order unless told. By titles the file
+  // has a heading line among its first ten.
+  ColumnMapping Mapping;
 
   // 从文本文件导入 and 导出到文本文件.
   static const PortFormat& Port();

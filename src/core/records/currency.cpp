@@ -22,7 +22,7 @@ uint64_t roundMagnitude(uint64_t mag, uint64_t unit) {
 QString groupThousands(uint64_t whole) {
   QString digits = QString::number(whole);
   QString out;
-  const int n = digits.size();
+  const int n = int(digits.size());  // at most 20 digits
   for (int i = 0; i < n; ++i) {
     if (i > 0 && (n - i) % 3 == 0) out += QLatin1Char(',');
     out += digits[i];

@@ -3,8 +3,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QHeaderView>
+#include <QLayout>
 #include <QMdiSubWindow>
 #include <QMimeData>
+#include <QScrollBar>
 
 #include <algorithm>
 #include <exception>
@@ -149,6 +152,20 @@ void DocumentWindow::ConnectGrid(RecordGrid* grid) {
         break;
     }
   });
+}
+
+QSize DocumentWindow::UsefulSize() {
+  constexpr int kGridRows = 3;
+  QSize size = minimumSizeHint().expandedTo(QSize(200, 80));
+  if (RecordGrid* grid = GetGrid(); grid != nullptr && layout() != nullptr) {
+    const int gridHeight = grid->horizontalHeader()->sizeHint().height() +
+                           kGridRows * grid->verticalHeader()->defaultSectionSize() +
+                           2 * grid->frameWidth() +
+                           grid->horizontalScrollBar()->sizeHint().height();
+    const int rest = layout()->minimumSize().height() - grid->minimumSizeHint().height();
+    size.setHeight(std::max(size.height(), rest + gridHeight));
+  }
+  return size;
 }
 
 bool DocumentWindow::DeleteSelected(const QString& nameField) {

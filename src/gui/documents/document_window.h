@@ -110,6 +110,9 @@ class DocumentWindow : public QWidget {
   virtual bool DoCopy();
   virtual bool DoPaste();
   virtual RecordGrid* GetGrid() { return nullptr; }
+  // The least size that still shows the whole header and a few rows of the grid; tiling
+  // gives no window less.
+  QSize UsefulSize();
   virtual int ClipboardKind() { return -1; }
 
   // One undo step of the records, named by the command (添加, 删除 ...). Steps nest: the

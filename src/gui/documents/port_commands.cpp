@@ -5,10 +5,12 @@
 
 #include <memory>
 
+#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
+#include "formats/column_mapping_dialog.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
 #include "porting/paste_format.h"
@@ -59,7 +61,12 @@ bool writeWith(FileFormat& op) {
 void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move(opener); }
 
 bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  return importWith(ExcelFormat::Port(), window, table, kind);
+  const std::unique_ptr<FileFormat> reader = ExcelFormat::Port().NewReader(kind, PortSettings());
+  auto& op = static_cast<ExcelFormat&>(*reader);
+  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
+    return ColumnMappingDialog::Choose(op.FileName, kNoSeparator, kind, table, op.StartRow,
+                                       op.StartCol, op.Mapping, &window);
+  });
 }
 
 bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
@@ -76,7 +83,13 @@ bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) 
 }
 
 bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  return importWith(TextFormat::Port(), window, table, kind);
+  const std::unique_ptr<FileFormat> reader = TextFormat::Port().NewReader(kind, PortSettings());
+  auto& op = static_cast<TextFormat&>(*reader);
+  // A text file's heading, when it has one, is its first line.
+  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
+    return ColumnMappingDialog::Choose(op.FileName, op.Separator, kind, table, 2, 1, op.Mapping,
+                                       &window);
+  });
 }
 
 bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {

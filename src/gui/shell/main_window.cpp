@@ -786,6 +786,21 @@ void MainWindow::tile(Qt::Orientation orientation) {
   if (subs.isEmpty()) return;
   const QRect area = area_->viewport()->rect();
   const int n = static_cast<int>(subs.size());
+  // A tile too small for a window's header and a few grid rows is no use: cascaded, every
+  // window keeps a useful size.
+  for (QMdiSubWindow* sub : subs) {
+    const DocumentWindow* child = childOf(sub);
+    if (child == nullptr) continue;
+    const QSize useful = const_cast<DocumentWindow*>(child)->UsefulSize();
+    const QSize frame = sub->size() - sub->widget()->size();
+    const bool fits = orientation == Qt::Horizontal
+                          ? area.height() / n >= useful.height() + frame.height()
+                          : area.width() / n >= useful.width() + frame.width();
+    if (!fits) {
+      cascadeUsefully(subs);
+      return;
+    }
+  }
   for (int i = 0; i < n; ++i) {
     QMdiSubWindow* sub = subs[i];
     if (sub->isMaximized()) sub->showNormal();
@@ -798,6 +813,20 @@ void MainWindow::tile(Qt::Orientation orientation) {
       r = QRect(left, 0, area.width() * (i + 1) / n - left, area.height());
     }
     sub->setGeometry(r);
+  }
+}
+
+void MainWindow::cascadeUsefully(const QList<QMdiSubWindow*>& subs) {
+  for (QMdiSubWindow* sub : subs)
+    if (sub->isMaximized()) sub->showNormal();
+  area_->cascadeSubWindows();
+  const QRect area = area_->viewport()->rect();
+  for (QMdiSubWindow* sub : subs) {
+    DocumentWindow* child = childOf(sub);
+    if (child == nullptr) continue;
+    const QSize frame = sub->size() - sub->widget()->size();
+    const QSize wanted = (child->UsefulSize() + frame).boundedTo(area.size());
+    sub->resize(sub->size().expandedTo(wanted));
   }
 }
 
@@ -882,6 +911,17 @@ void MainWindow::closeEvent(QCloseEvent* event) {
       event->ignore();
       return;
     }
+  }
+  // A file handed over while the questions were up would be lost with the program (its
+  // second start has already ended): the windows go as agreed, the program stays and opens it.
+  if (!pendingHandOvers_.isEmpty()) {
+    event->ignore();
+    for (QMdiSubWindow* sub : subs) {
+      if (DocumentWindow* child = childOf(sub)) child->SetModified(false);  // saved or dropped
+      sub->close();
+    }
+    QTimer::singleShot(0, this, &MainWindow::openHandedOver);
+    return;
   }
   event->accept();
 }

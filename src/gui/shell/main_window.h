@@ -139,6 +139,7 @@ class MainWindow : public QMainWindow {
   void downloadTemplate();
   void showHelp();
   void showAbout();
+  void cascadeUsefully(const QList<QMdiSubWindow*>& subs);
   void tile(Qt::Orientation orientation);
   void fillWindowMenu();
   // The title, with the maximised document's own as the platform shows it: 代发代扣 - [代发1].

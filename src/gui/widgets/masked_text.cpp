@@ -5,7 +5,7 @@
 namespace ordal {
 
 QString ShownMaskedText(const QLineEdit* edit) {
-  const QString text = edit->text();
+  QString text = edit->text();
   for (const QChar c : text)
     if (c.isDigit()) return text;
   return QString();

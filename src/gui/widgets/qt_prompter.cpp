@@ -1,12 +1,15 @@
 #include "widgets/qt_prompter.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QSettings>
 
+#include "config/app_paths.h"
 #include "records/save_file_name.h"
 #include "widgets/application_title.h"
 #include "widgets/file_filters.h"
@@ -36,8 +39,21 @@ int EntryOf(const QStringList& entries, const QString& selected) {
   return index < 0 ? 1 : index + 1;
 }
 
+// The folder the person last chose a file or folder in, kept in the configuration folder;
+// empty when none was chosen yet or it is gone.
+QString LastFolder() {
+  const QSettings kept(AppPaths::ConfigFile(QStringLiteral("dialogs.ini")), QSettings::IniFormat);
+  const QString folder = kept.value(QStringLiteral("LastFolder")).toString();
+  return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+void RememberFolder(const QString& folder) {
+  QSettings kept(AppPaths::ConfigFile(QStringLiteral("dialogs.ini")), QSettings::IniFormat);
+  kept.setValue(QStringLiteral("LastFolder"), QDir::cleanPath(folder));
+}
+
 QString ChooserFolder(const QString& fileName) {
-  if (fileName.isEmpty()) return QString();
+  if (fileName.isEmpty() || QFileInfo(fileName).fileName() == fileName) return LastFolder();
   return QFileInfo(fileName).absolutePath();
 }
 
@@ -117,7 +133,8 @@ void QtPrompter::ShowMessage(const QString& text) {
 std::optional<FileChoice> ChooseOpenFile(const QString& filter, int initialEntry,
                                          const QString& folder) {
   const QStringList entries = QtFilterEntries(filter);
-  QFileDialog dialog(DialogOwner(), QStringLiteral("打开"), folder);
+  QFileDialog dialog(DialogOwner(), QStringLiteral("打开"),
+                     folder.isEmpty() ? LastFolder() : folder);
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
   dialog.setNameFilters(entries);
@@ -129,6 +146,7 @@ std::optional<FileChoice> ChooseOpenFile(const QString& filter, int initialEntry
   }
   const QString path = dialog.selectedFiles().first();
   if (!QFileInfo(path).isFile()) return std::nullopt;
+  RememberFolder(QFileInfo(path).absolutePath());
   return FileChoice{path, EntryOf(entries, dialog.selectedNameFilter())};
 }
 
@@ -159,6 +177,7 @@ std::optional<FileChoice> ChooseSaveFile(const QString& filter, const QString& f
           MsgKind::Question, MsgButtons::YesNo);
       if (answer != MsgResult::Yes) continue;
     }
+    RememberFolder(QFileInfo(completed).absolutePath());
     return FileChoice{completed, entry};
   }
 }
@@ -174,8 +193,9 @@ std::optional<QString> QtPrompter::AskSaveFile(const QString& filter, const QStr
 }
 
 std::optional<QString> QtPrompter::AskFolder(const QString& caption) {
-  const QString folder = QFileDialog::getExistingDirectory(DialogOwner(), caption);
+  const QString folder = QFileDialog::getExistingDirectory(DialogOwner(), caption, LastFolder());
   if (folder.isEmpty()) return std::nullopt;
+  RememberFolder(folder);
   return folder;
 }
 

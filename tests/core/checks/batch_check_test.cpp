@@ -34,7 +34,7 @@ struct CheckCase {
 };
 
 Build payroll(std::initializer_list<testing::PayrollRow> rows,
-              std::function<void(BatchCheckOptions&)> tweak = {}) {
+              const std::function<void(BatchCheckOptions&)>& tweak = {}) {
   std::vector<testing::PayrollRow> copy(rows);
   return [copy, tweak](Document& d) {
     DefineLaiPanTable(d.table);
@@ -44,7 +44,7 @@ Build payroll(std::initializer_list<testing::PayrollRow> rows,
   };
 }
 
-Build batch(std::vector<testing::BatchValues> rows, QDate opening = QDate(2026, 12, 31)) {
+Build batch(const std::vector<testing::BatchValues>& rows, QDate opening = QDate(2026, 12, 31)) {
   return [rows, opening](Document& d) {
     DefineBatchLaiPanTable(d.table);
     for (const auto& r : rows) AddBatch(d.table, r);

@@ -107,7 +107,7 @@ class ParallelOpenTest : public ::testing::Test {
   }
 
   QString put(const QByteArray& bytes) {
-    const QString name = dir.filePath(QStringLiteral("p%1.agf").arg(++files));
+    QString name = dir.filePath(QStringLiteral("p%1.agf").arg(++files));
     QFile f(name);
     EXPECT_TRUE(f.open(QIODevice::WriteOnly));
     f.write(bytes);

@@ -377,27 +377,27 @@ TEST_F(SafeSaveTest, FullAndReadOnlyFileSystemsNameTheCause) {
   const std::string mount = QFile::encodeName(path("small")).toStdString();
   ASSERT_TRUE(QDir(dir.path()).mkdir("small"));
   const QString target = path("small/t.agf");
-  const auto report =
-      RunInChild([&] { return testing::MountSmallFileSystem(mount, 64 * 1024); },
-                 [&]() -> std::string {
-                   SafeSave::SaveBytes(target, "old content");
-                   const QString full =
-                       messageOf([&] { SafeSave::SaveBytes(target, QByteArray(200 * 1024, 'x')); });
-                   expectText("full", full.toUtf8(),
-                              QStringLiteral("无法写入文件 %1: 磁盘空间不足（%2）")
-                                  .arg(target, qt_error_string(ENOSPC))
-                                  .toUtf8());
-                   expectText("old kept", ContentOf(target), "old content");
-                   expectText("nothing else", entries(path("small")).join(' ').toUtf8(), "t.agf");
-                   if (!testing::RemountReadOnly(mount)) return "no remount";
-                   const QString readOnly = messageOf([&] { SafeSave::SaveBytes(target, "new"); });
-                   expectText("read-only", readOnly.toUtf8(),
-                              QStringLiteral("无法写入文件 %1: 文件系统只读（%2）")
-                                  .arg(target, qt_error_string(EROFS))
-                                  .toUtf8());
-                   expectText("old kept", ContentOf(target), "old content");
-                   return "";
-                 });
+  const auto report = RunInChild(
+      [&] { return testing::MountSmallFileSystem(mount, 64L * 1024); },
+      [&]() -> std::string {
+        SafeSave::SaveBytes(target, "old content");
+        const QString full =
+            messageOf([&] { SafeSave::SaveBytes(target, QByteArray(qsizetype(200) * 1024, 'x')); });
+        expectText("full", full.toUtf8(),
+                   QStringLiteral("无法写入文件 %1: 磁盘空间不足（%2）")
+                       .arg(target, qt_error_string(ENOSPC))
+                       .toUtf8());
+        expectText("old kept", ContentOf(target), "old content");
+        expectText("nothing else", entries(path("small")).join(' ').toUtf8(), "t.agf");
+        if (!testing::RemountReadOnly(mount)) return "no remount";
+        const QString readOnly = messageOf([&] { SafeSave::SaveBytes(target, "new"); });
+        expectText("read-only", readOnly.toUtf8(),
+                   QStringLiteral("无法写入文件 %1: 文件系统只读（%2）")
+                       .arg(target, qt_error_string(EROFS))
+                       .toUtf8());
+        expectText("old kept", ContentOf(target), "old content");
+        return "";
+      });
   if (!report) GTEST_SKIP() << "this system lets the test mount no file system of its own";
   EXPECT_EQ(*report, "");
 }
@@ -453,7 +453,7 @@ TEST_F(SafeSaveTest, FileSizeLimitNamesTheCause) {
   const auto report = RunInChild(
       [] {
         std::signal(SIGXFSZ, SIG_IGN);
-        const rlimit limit{50 * 1024, 50 * 1024};
+        const rlimit limit{rlim_t(50) * 1024, rlim_t(50) * 1024};
         return ::setrlimit(RLIMIT_FSIZE, &limit) == 0;
       },
       [&]() -> std::string {

@@ -71,7 +71,7 @@ TEST_F(ExcelExportTest, PayrollSheet) {
   EXPECT_EQ(formats[0], QJsonValue("@"));
   EXPECT_EQ(formats[1], QJsonValue("@"));
   EXPECT_EQ(formats[2], QJsonValue("#,##0.00"));
-  for (const QJsonValue& b : sheet["bold"].toArray()[0].toArray()) EXPECT_TRUE(b.toBool());
+  for (const auto& b : sheet["bold"].toArray()[0].toArray()) EXPECT_TRUE(b.toBool());
   EXPECT_FALSE(sheet["bold"].toArray()[1].toArray()[0].toBool());
   EXPECT_EQ(sheet["borders"].toArray()[2].toArray()[6], QJsonValue("thin"));
   // Widths fit the contents: the 19-digit account is wider than its title.

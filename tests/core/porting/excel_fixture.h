@@ -63,16 +63,19 @@ inline QString FindLibreOffice() {
   return {};
 }
 
+// `infilter` names the import filter and its options (a UTF-8 CSV: "CSV:44,34,76").
 inline QString ConvertWithLibreOffice(const QString& source, const QString& format,
-                                      const QString& folder) {
+                                      const QString& folder, const QString& infilter = {}) {
   const QString soffice = FindLibreOffice();
   if (soffice.isEmpty()) return {};
   QProcess process;
-  process.start(
-      soffice,
-      {QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/lo-profile"),
-       QStringLiteral("--headless"), QStringLiteral("--convert-to"), format,
-       QStringLiteral("--outdir"), folder + QStringLiteral("/") + format, source});
+  QStringList args{
+      QStringLiteral("-env:UserInstallation=file://") + folder + QStringLiteral("/lo-profile"),
+      QStringLiteral("--headless")};
+  if (!infilter.isEmpty()) args << QStringLiteral("--infilter=") + infilter;
+  args << QStringLiteral("--convert-to") << format << QStringLiteral("--outdir")
+       << folder + QStringLiteral("/") + format << source;
+  process.start(soffice, args);
   EXPECT_TRUE(process.waitForFinished(120000)) << "soffice did not finish";
   QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
                       QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;

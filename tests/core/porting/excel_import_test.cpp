@@ -275,7 +275,9 @@ TEST_F(ExcelImportTest, BadValuesAreErrorsAtTheirCellAndTheRestIsRead) {
 
 // Eight bad rows are eight findings of one read, not eight rounds.
 TEST_F(ExcelImportTest, EveryBadRowOfASheetAtOnce) {
-  QJsonArray rows{payrollHeader()};
+  // Appended, not braced: a braced list of one array is that array's copy to some compilers.
+  QJsonArray rows;
+  rows.append(payrollHeader());
   for (int i = 0; i < 8; ++i) rows.append(QJsonArray{"A", "1", QStringLiteral("x%1").arg(i)});
   rows.append(QJsonArray{"B", "2", 5});
   const QString file = path("eight.xlsx");

@@ -119,9 +119,11 @@ TEST_F(XlsReaderTest, CellKinds) {
 
 // A run of RK cells in one record (MULRK) lands in consecutive columns.
 TEST_F(XlsReaderTest, MulRk) {
-  const ExcelSheet sheet = write(
-      QJsonObject{{"rows", QJsonArray{QJsonArray{QJsonValue(), obj({{"rk", 1}}), obj({{"rk", 2.5}}),
-                                                 obj({{"rk", -300}}), "end"}}}});
+  // Appended, not braced: a braced list of one array is that array's copy to some compilers.
+  QJsonArray rows;
+  rows.append(
+      QJsonArray{QJsonValue(), obj({{"rk", 1}}), obj({{"rk", 2.5}}), obj({{"rk", -300}}), "end"});
+  const ExcelSheet sheet = write(QJsonObject{{"rows", rows}});
   EXPECT_EQ(sheet.CellText(1, 1), std::nullopt);
   EXPECT_EQ(sheet.CellText(1, 2), QStringLiteral("1"));
   EXPECT_EQ(sheet.CellText(1, 3), QStringLiteral("2.5"));

@@ -59,7 +59,7 @@ class ReturnImportFileTest : public ::testing::Test {
     add(failed, g("己"), "6222000000000006", "3000", "3000");  // paid in full
     add(failed, g("庚"), "6222000000000007", "3500", "3000");  // paid more than asked
     add(failed, g("辛"), "6222000000000008", "0", "80", QByteArray(42, 'T'));  // text too wide
-    const QString file = dir.filePath(QStringLiteral("r.agh"));
+    QString file = dir.filePath(QStringLiteral("r.agh"));
     StandardFormat writer;
     writer.FileName = file;
     writer.FileKind = kPayrollReturn;

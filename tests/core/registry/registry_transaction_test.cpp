@@ -60,6 +60,7 @@ int NumberedCount(const std::vector<const AgreementItem*>& items) {
 
 int NumberedCount(const AgreementRegistry& list) {
   std::vector<const AgreementItem*> items;
+  items.reserve(size_t(list.Count()));
   for (int i = 0; i < list.Count(); ++i) items.push_back(&list.Items(i));
   return NumberedCount(items);
 }
