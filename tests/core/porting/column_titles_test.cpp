@@ -295,7 +295,10 @@ TEST_F(TitledImportTest, RequiredFieldWithoutAColumnImportsNothing) {
 
   // Nor without a heading row at all.
   const QString bare = path("bare.xlsx");
-  WriteWorkbookWithOpenpyxl(bare, OneSheet(QJsonArray{QJsonArray{"张三", "6222", 100}}));
+  // Appended: a braced list of one array is taken as a copy of it by some compilers.
+  QJsonArray bareRows;
+  bareRows.append(QJsonArray{"张三", "6222", 100});
+  WriteWorkbookWithOpenpyxl(bare, OneSheet(bareRows));
   EXPECT_EQ(readExcel(bare, ColumnMapping::ByTitle()).Status, kStatusFailed);
   EXPECT_TRUE(excel->FailMessage.contains(u("标题行")));
 }
