@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "bench_payroll_records.h"
 #include "porting/text_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -37,38 +38,6 @@ void ResetPeak() {
   std::ofstream("/proc/self/clear_refs") << "5";
 }
 
-void FillPayroll(RecordTable& table) {
-  static const char* const family[] = {"王", "李", "张", "刘", "陈", "杨", "黄", "赵", "周", "吴",
-                                       "徐", "孙", "马", "朱", "胡", "郭", "何", "林", "罗", "高"};
-  static const char* const given[] = {"伟", "芳", "娜", "秀英", "敏", "静", "丽", "强", "磊",
-                                      "军", "洋", "勇", "艳",   "杰", "娟", "涛", "明", "超"};
-  QList<QByteArray> families, givens;
-  for (const char* f : family) families.append(ToGbk(QString::fromUtf8(f)));
-  for (const char* g : given) givens.append(ToGbk(QString::fromUtf8(g)));
-  const QByteArray salary = ToGbk(QStringLiteral("工资"));
-  const QByteArray bonus = ToGbk(QStringLiteral("年终奖金"));
-  const QByteArray bank = ToGbk(QStringLiteral("中国建设银行深圳分行"));
-  const QByteArray city = ToGbk(QStringLiteral("广东深圳"));
-  std::mt19937 rng(20261231);
-  DefineLaiPanTable(table);
-  for (int i = 0; i < kRecords; ++i) {
-    table.Append();
-    QByteArray name = families[int(rng() % families.size())] + givens[int(rng() % givens.size())];
-    if (rng() % 3 == 0) name += givens[int(rng() % givens.size())];
-    table.SetAsText(0, name);
-    table.SetAsText(1, "622588" + QByteArray::number(qulonglong(1000000000000ULL + rng())));
-    table.SetAsText(2, QByteArray::number(1000 + rng() % 30000) + "." +
-                           QByteArray::number(rng() % 100).rightJustified(2, '0'));
-    table.SetAsText(3, "R" + QByteArray::number(i).rightJustified(8, '0'));
-    table.SetAsText(4, rng() % 10 == 0 ? bonus : salary);
-    if (rng() % 8 == 0) {
-      table.SetAsText(5, bank);
-      table.SetAsText(6, city);
-    }
-    table.Post();
-  }
-}
-
 long g_tablePeakKb = 0;
 long g_importPeakKb = 0;
 
@@ -86,7 +55,7 @@ bool WriteFile(RecordTable& table, QString* failure) {
 
 void BM_ExportTextFile(benchmark::State& state) {
   RecordTable table;
-  FillPayroll(table);
+  FillBenchPayroll(table, kRecords);
   for (auto _ : state) {
     QString failure;
     if (!WriteFile(table, &failure)) {
@@ -106,7 +75,7 @@ void BM_FillTableOnly(benchmark::State& state) {
     state.ResumeTiming();
     {
       RecordTable table;
-      FillPayroll(table);
+      FillBenchPayroll(table, kRecords);
       state.PauseTiming();
       g_tablePeakKb = std::max(g_tablePeakKb, VmHwmKb());
       state.ResumeTiming();
@@ -119,7 +88,7 @@ void BM_ImportTextFile(benchmark::State& state) {
   // The cases may run in any order: the import writes the file when the export has not.
   if (!QFile::exists(QString::fromLatin1(kFileName))) {
     RecordTable table;
-    FillPayroll(table);
+    FillBenchPayroll(table, kRecords);
     QString failure;
     if (!WriteFile(table, &failure)) {
       state.SkipWithError(failure.toStdString().c_str());
@@ -159,7 +128,7 @@ void BM_ImportTextFile(benchmark::State& state) {
 bool EnsureTextFile(benchmark::State& state) {
   if (QFile::exists(QString::fromLatin1(kFileName))) return true;
   RecordTable table;
-  FillPayroll(table);
+  FillBenchPayroll(table, kRecords);
   QString failure;
   if (WriteFile(table, &failure)) return true;
   state.SkipWithError(failure.toStdString().c_str());
