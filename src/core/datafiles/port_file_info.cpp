@@ -11,6 +11,7 @@
 #include <unistd.h>
 #endif
 
+#include "datafiles/port_command.h"
 #include "feedback/prompter.h"
 #include "files/safe_save.h"
 #include "text/gbk.h"
@@ -250,6 +251,16 @@ void SetPortDialog(PortDialogFn dialog) { PortDialogHook() = std::move(dialog); 
 
 void SetReturnExportDialog(ReturnExportDialogFn dialog) {
   ReturnExportDialog() = std::move(dialog);
+}
+
+PortFileInfo PortFileInfoFor(const PortCommand& command, int32_t option) {
+  PortFileInfo info;
+  info.Title = command.Title;
+  info.Filter = command.Filter;
+  info.DefaultExt = command.DefaultExtension;
+  info.ForRead = command.Direction == PortDirection::Import ? 1 : 0;
+  info.Option = option;
+  return info;
 }
 
 bool AskPortFile(PortFileInfo& info) {

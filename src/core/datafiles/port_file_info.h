@@ -8,6 +8,8 @@
 
 namespace ordal {
 
+struct PortCommand;
+
 class Prompter;
 
 // Option value of the folder mode: the person picks a folder holding a pair of files
@@ -111,6 +113,10 @@ using PortDialogFn = std::function<bool(PortFileInfo&)>;
 using ReturnExportDialogFn = std::function<bool(ReturnExportFileInfo&)>;
 void SetPortDialog(PortDialogFn dialog);
 void SetReturnExportDialog(ReturnExportDialogFn dialog);
+
+// The dialog's record for a format's command: its title, filter and default extension, for
+// reading when the command imports.
+PortFileInfo PortFileInfoFor(const PortCommand& command, int32_t option = 0);
 
 // Runs the import/export dialog; false when cancelled. For an export to an existing file
 // (outside the folder mode) it sets ReplaceExisting, or shows "无法替换原有文件: %s" and returns

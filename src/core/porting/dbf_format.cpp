@@ -125,12 +125,7 @@ bool DbfFormat::SelectReadFile() {
     return true;
   }
   const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 1;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   ClearExisting = info.ClearData;
@@ -151,12 +146,7 @@ bool DbfFormat::SelectWriteFile() {
     return true;
   }
   const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 0;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   return true;

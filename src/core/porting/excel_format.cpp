@@ -98,12 +98,7 @@ const PortFormat& ExcelFormat::Port() {
 
 bool ExcelFormat::SelectReadFile() {
   const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 1;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   if (info.StartRow >= 1 && info.StartRow <= 10) StartRow = info.StartRow;
@@ -114,12 +109,7 @@ bool ExcelFormat::SelectReadFile() {
 
 bool ExcelFormat::SelectWriteFile() {
   const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 0;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   const std::optional<QString> name = OfferXlsxInstead(info.FileName, CurrentPrompter());
   if (!name) return false;

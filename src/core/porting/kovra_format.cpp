@@ -331,12 +331,7 @@ const PortFormat& KovraFormat::DbfPort() {
 
 bool KovraFormat::askSummaryFile(bool forRead) {
   const PortCommand c = command(KovraForm, forRead ? PortDirection::Import : PortDirection::Export);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.ForRead = forRead ? 1 : 0;
-  info.Option = kPortFolderMode;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
+  PortFileInfo info = PortFileInfoFor(c, kPortFolderMode);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   // The document's records go only when the import is stored (DoRead sets ClearExisting).

@@ -27,12 +27,8 @@ PortCommand command(PortDirection direction) {
 }
 
 bool askMobileFile(PortFileInfo& info, bool forRead) {
-  const PortCommand c = command(forRead ? PortDirection::Import : PortDirection::Export);
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = forRead ? 1 : 0;
-  info.Option = kPortFolderMode;
+  info = PortFileInfoFor(command(forRead ? PortDirection::Import : PortDirection::Export),
+                         kPortFolderMode);
   return AskPortFile(info);
 }
 

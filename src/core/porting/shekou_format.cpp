@@ -103,12 +103,7 @@ const PortFormat& ShekouFormat::Port() {
 bool ShekouFormat::SelectReadFile() {
   if (FileKind > kWithholdingData) return false;
   const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 1;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   ClearExisting = info.ClearData;

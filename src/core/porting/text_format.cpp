@@ -144,12 +144,7 @@ const PortFormat& TextFormat::Port() {
 
 bool TextFormat::SelectReadFile() {
   const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 1;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   // A CSV file is comma-separated unless another separator than the dialog's default was
@@ -174,12 +169,7 @@ bool TextFormat::SelectWriteFile() {
     return true;
   }
   const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info;
-  info.Title = c.Title;
-  info.Filter = c.Filter;
-  info.DefaultExt = c.DefaultExtension;
-  info.ForRead = 0;
-  info.Option = 0;
+  PortFileInfo info = PortFileInfoFor(c);
   if (!AskPortFile(info)) return false;
   FileName = info.FileName;
   Separator = info.Separator;
