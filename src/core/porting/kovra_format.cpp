@@ -146,6 +146,14 @@ void saveAnswer(const QString& detail, const QByteArray& detailBytes, const QStr
   group.Commit();
 }
 
+// A pair that announces no records is answered by copies of itself.
+void answerWithCopies(const QString& summary, const QString& detail, const QString& answerSummary,
+                      const QString& answerDetail) {
+  const QByteArray head = copiedBytes(summary, answerSummary, "无法创建回盘汇总文件 %1.");
+  const QByteArray details = copiedBytes(detail, answerDetail, "无法创建回盘明细文件 %1.");
+  saveAnswer(answerDetail, details, answerSummary, head);
+}
+
 QString tooFewValues(const QString& fileName, int line, int needed) {
   return u("文件 %1 第%2行的字段数少于%3个.").arg(fileName).arg(line).arg(needed);
 }
@@ -639,9 +647,7 @@ bool KovraFormat::AnswerFixed() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   KovraFixedSummary summary = ReadFixedSummary(FileName);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerDetail, details, answerSummary, head);
+    answerWithCopies(FileName, sourceDetail, answerSummary, answerDetail);
     return true;
   }
 
@@ -697,9 +703,7 @@ bool KovraFormat::AnswerVariable() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   const KovraVariableSummary summary = ReadVariableSummary(sourceHead);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceData, answerData, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerData, details, answerHead, head);
+    answerWithCopies(sourceHead, sourceData, answerHead, answerData);
     return true;
   }
 
