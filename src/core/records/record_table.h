@@ -209,6 +209,9 @@ class RecordTable {
   bool ControlsDisabled() const;
 
  private:
+  // Stores a pending record before the current one changes; false when the table is closed.
+  bool LeaveCurrent();
+
   struct Impl;
   std::unique_ptr<Impl> d;
 };
