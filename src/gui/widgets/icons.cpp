@@ -19,8 +19,7 @@ QPixmap Render(const Drawing& draw, int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(size / 32.0, size / 32.0);
+  ScaleToCanvas(painter, size);
   draw(painter);
   return pixmap;
 }
@@ -336,6 +335,11 @@ void DrawDocument(QPainter& p, int kind) {
 }  // namespace
 
 void PaintProductIcon(QPainter& painter) { DrawProduct(painter); }
+
+void ScaleToCanvas(QPainter& painter, int size) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 32.0, size / 32.0);
+}
 
 void PaintDocumentIcon(QPainter& painter, int kind) {
   if (kind >= 0 && kind <= 4) DrawDocument(painter, kind);
