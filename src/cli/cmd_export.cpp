@@ -198,7 +198,7 @@ void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
   ScriptedProgress progress;
   bool done = false;
   {
-    PrompterScope prompter;
+    StderrPrompterScope prompter;
     done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
   }
   if (done) return;

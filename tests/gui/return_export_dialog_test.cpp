@@ -72,7 +72,8 @@ class ReturnExportDialogTest : public QObject {
     QVERIFY(d.ckFail->isChecked() && d.ckFail->isEnabled());
     QCOMPARE(d.EditSuccFile->text(), QStringLiteral("STK1.dbf"));
     QCOMPARE(d.EditFailFile->text(), QStringLiteral("STK2.dbf"));
-    for (QRadioButton* b : {d.rbTab, d.rbComma, d.rbSemicolon, d.rbVLine}) {
+    for (QRadioButton* b : {d.gbSeparator->rbTab, d.gbSeparator->rbComma,
+                            d.gbSeparator->rbSemicolon, d.gbSeparator->rbVLine}) {
       QVERIFY(!b->isEnabled());
       QVERIFY(!b->isChecked());
     }
@@ -89,7 +90,7 @@ class ReturnExportDialogTest : public QObject {
     QCOMPARE(succOnly.EditSuccFile->text(), QStringLiteral("STK1.txt"));
     QVERIFY(!succOnly.EditFailFile->isEnabled());
     QVERIFY(succOnly.EditFailFile->text().isEmpty());
-    QVERIFY(succOnly.rbTab->isChecked() && succOnly.rbTab->isEnabled());
+    QVERIFY(succOnly.gbSeparator->rbTab->isChecked() && succOnly.gbSeparator->rbTab->isEnabled());
     QCOMPARE(succOnly.GetSeparator(), '\t');
     QVERIFY(succOnly.btnOk->isEnabled());
 
@@ -152,7 +153,7 @@ class ReturnExportDialogTest : public QObject {
       d.btnOk->click();
       QVERIFY(d.isVisible());
       prompter_->QueueAnswer(MsgResult::Yes);
-      d.rbVLine->setChecked(true);
+      d.gbSeparator->rbVLine->setChecked(true);
       d.btnOk->click();
     });
     QVERIFY(ShowReturnExportDialog(info));
@@ -190,7 +191,7 @@ class ReturnExportDialogTest : public QObject {
     WhenShown([&](ReturnExportDialog& d) {
       d.EditDir->setText(folder_);
       d.ckFail->setChecked(false);
-      d.rbComma->setChecked(true);
+      d.gbSeparator->rbComma->setChecked(true);
       d.btnOk->click();
     });
     QVERIFY(ShowReturnExportDialog(info));

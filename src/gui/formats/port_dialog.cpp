@@ -103,10 +103,6 @@ void PortDialog::buildForm() {
 
   gbSeparator = new SeparatorBox(area);
   static_cast<QGridLayout*>(gbSeparator->layout())->setRowStretch(2, 1);
-  rbTab = gbSeparator->rbTab;
-  rbComma = gbSeparator->rbComma;
-  rbSemicolon = gbSeparator->rbSemicolon;
-  rbVLine = gbSeparator->rbVLine;
   layout->addWidget(gbSeparator, 2, 1);
 
   // The row/column and return-part groups take the separator group's place.

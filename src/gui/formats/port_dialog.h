@@ -37,10 +37,6 @@ class PortDialog : public DialogBase {
   QRadioButton* rbClearData = nullptr;
   QRadioButton* rbReserveData = nullptr;
   SeparatorBox* gbSeparator = nullptr;
-  QRadioButton* rbTab = nullptr;
-  QRadioButton* rbComma = nullptr;
-  QRadioButton* rbSemicolon = nullptr;
-  QRadioButton* rbVLine = nullptr;
   QGroupBox* gbRowCol = nullptr;
   QLineEdit* EditRow = nullptr;
   QLineEdit* EditCol = nullptr;

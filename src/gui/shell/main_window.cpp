@@ -36,6 +36,7 @@
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/help_window.h"
+#include "shell/single_instance.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
@@ -853,6 +854,12 @@ void MainWindow::ReceiveHandOver(const QString& fileName) {
   openHandedOver();
 }
 
+void MainWindow::ServeHandOvers(SingleInstance& instance) {
+  connect(&instance, &SingleInstance::FileReceived, this, &MainWindow::ReceiveHandOver);
+  connect(this, &MainWindow::QuitAsking, &instance, &SingleInstance::HoldHandOvers);
+  connect(this, &MainWindow::QuitAnswered, &instance, &SingleInstance::ReleaseHandOvers);
+}
+
 void MainWindow::openHandedOver() {
   // A file handed over while a dialog is up (a record dialog, a running read or save whose
   // worker lets messages through) waits for it to close: opening it then would run a second
@@ -885,6 +892,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A copy started while the questions are up waits for their answer: taken if the program
+  // stays, given back (to carry on as the running copy) if it quits.
+  emit QuitAsking();
   // Every window is asked first, the front one first; one refusal keeps the program, and
   // every window, as it was.
   const QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::StackingOrder);
@@ -892,13 +902,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     DocumentWindow* child = childOf(*it);
     if (child != nullptr && !child->CloseQuery()) {
       event->ignore();
+      emit QuitAnswered(false);
       return;
     }
   }
-  // A file handed over while the questions were up would be lost with the program (its
-  // second start has already ended): the windows go as agreed, the program stays and opens it.
+  // A file taken before the questions (still waiting for a dialog to close) has no copy left
+  // to give it back to: the windows go as agreed, the program stays and opens it.
   if (!pendingHandOvers_.isEmpty()) {
     event->ignore();
+    emit QuitAnswered(false);
     for (QMdiSubWindow* sub : subs) {
       if (DocumentWindow* child = childOf(sub)) child->SetModified(false);  // saved or dropped
       sub->close();
@@ -906,6 +918,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::openHandedOver);
     return;
   }
+  emit QuitAnswered(true);
   event->accept();
 }
 

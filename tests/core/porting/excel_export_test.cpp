@@ -80,6 +80,31 @@ TEST_F(ExcelExportTest, PayrollSheet) {
   EXPECT_GE(sheet["widths"].toObject()["B"].toDouble(), 19.0);
 }
 
+// A column is as wide as its widest value shown, whatever the order of the values: a minus
+// sign widens a smaller amount, and a name of two-byte characters counts twice.
+TEST_F(ExcelExportTest, WidthsFitTheWidestValueInAnyOrder) {
+  auto widthsOf = [&](const QString& file, const QList<QPair<QString, QString>>& rows) {
+    RecordTable table;
+    DefineLaiPanTable(table);
+    for (const auto& [name, amount] : rows)
+      addRecord(table, {{"xEacNam", name}, {"xEacNbr", "1"}, {"xTrxAmt", amount}});
+    EXPECT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);
+    return ReadWorkbookWithOpenpyxl(file)[0].toObject()["widths"].toObject();
+  };
+  const QJsonObject mixed =
+      widthsOf(path("mixed.xlsx"), {{"ab", "999"}, {"王五六七八", "-998"}, {"abcdefgh", "5"}});
+  const QJsonObject widest = widthsOf(path("widest.xlsx"), {{"王五六七八", "-998"}});
+  const QJsonObject narrow = widthsOf(path("narrow.xlsx"), {{"abcdefghi", "999"}});
+  EXPECT_EQ(mixed["A"], widest["A"]);
+  EXPECT_EQ(mixed["C"], widest["C"]);
+  EXPECT_GT(widest["C"].toDouble(), narrow["C"].toDouble());
+  EXPECT_GT(widest["A"].toDouble(), narrow["A"].toDouble());
+  // "1,000.00" is wider still: the thousands separator counts.
+  const QJsonObject thousand =
+      widthsOf(path("thousand.xlsx"), {{"a", "-998"}, {"b", "1000"}, {"c", "-10"}});
+  EXPECT_GT(thousand["C"].toDouble(), widest["C"].toDouble());
+}
+
 TEST_F(ExcelExportTest, ReturnSheetsSucceededAndFailed) {
   RecordTable succeeded;
   DefineHuiPanTable(succeeded, true);

@@ -158,6 +158,23 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
        {"李四", "2", "1", "R\n1"},
        '\t',
        u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
+      {"separator after eight plain bytes",
+       {"李四", "2", "1", "R12345678,9"},
+       ',',
+       u("第 2 条记录的“参考号”中有分隔符，请选用其他分隔符.")},
+      {"line break after eight plain bytes",
+       {"李四", "2", "1", "R123456789\r"},
+       ',',
+       u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
+      {"separator after Chinese text",
+       {"李四", "2", "1", nullptr, "年终奖金工资年终奖金|奖"},
+       '|',
+       u("第 2 条记录的“交易摘要”中有分隔符，请选用其他分隔符.")},
+      // A value with both is told of its line break, whichever stands first.
+      {"separator before a line break",
+       {"李四", "2", "1", "R,1\n"},
+       ',',
+       u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -187,6 +204,36 @@ TEST_F(TextFileTest, ValueThatIsNoGbkTextFailsTheExportNamingRowAndField) {
   const auto op = exportTo(file, kPayrollData, &table, ',');
   EXPECT_EQ(op->FailMessage, u("第 2 条记录的“户名”不是GBK编码的文字，无法写入Text文件."));
   EXPECT_EQ(contentOf(file), "old");
+}
+
+// What a value is judged by, whatever stands before it: a lead byte without its trail byte
+// fails as no GBK text even after a line break, the separator or eight plain bytes.
+TEST_F(TextFileTest, LeadByteWithoutItsTrailFailsAsNoGbkTextWhereverItStands) {
+  for (const QByteArray& value : {QByteArray("R\n\xB0"), QByteArray("R,1\xB0"),
+                                  QByteArray("R12345678\xB0\x7F"), QByteArray("\xB0\x0A")}) {
+    SCOPED_TRACE(value.toHex().toStdString());
+    RecordTable table;
+    DefineLaiPanTable(table);
+    table.Append();
+    table.SetAsText(0, g("张三"));
+    table.SetAsText(2, "1");
+    table.SetAsText(3, value);
+    table.Post();
+    const auto op = exportTo(path("out.txt"), kPayrollData, &table, ',');
+    EXPECT_EQ(op->FailMessage, u("第 1 条记录的“参考号”不是GBK编码的文字，无法写入Text文件."));
+  }
+}
+
+// A trail byte may equal the separator "|" or look like a line's sign: it is part of its
+// character, and the value is written as it stands.
+TEST_F(TextFileTest, TrailByteThatLooksLikeTheSeparatorIsWritten) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  // 亅 and 貄 end on the byte of "|"; the name is longer than eight bytes.
+  addRecord(table, {"亅貄亅貄亅", "6222021001123456789", "12.5", "R1", "工资"});
+  const auto op = exportTo(path("out.txt"), kPayrollData, &table, '|');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(contentOf(path("out.txt")), g("亅貄亅貄亅|6222021001123456789|12.50|R1|工资|||\r\n"));
 }
 
 TEST_F(TextFileTest, FailureInTheSecondReturnFileKeepsBothOldFiles) {
