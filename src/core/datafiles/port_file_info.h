@@ -17,8 +17,9 @@ constexpr int32_t kPortFolderMode = 999;
 // The separator when no separator applies.
 constexpr char kNoSeparator = ' ';
 
-// The in/out record of the import/export dialog. A caller fills Title, Filter, DefaultExt,
-// ForRead and Option and calls AskPortFile.
+// The in/out record of the import/export dialog. PortFileInfoFor fills Title, Filter,
+// DefaultExt, ForRead and Option from a format's command; the window's file choice runs the
+// dialog over it, and SettingsFrom makes the format's settings of the answer.
 struct PortFileInfo {
   QString Title;
   QString Filter;       // "description|pattern|description|pattern"
