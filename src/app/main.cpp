@@ -76,8 +76,12 @@ int main(int argc, char** argv) {
   ordal::SingleInstance instance(ordal::SingleInstance::DefaultServerName());
   using Listen = ordal::SingleInstance::ListenResult;
   Listen listening = Listen::AnotherRuns;
+  using HandedOver = ordal::SingleInstance::HandOverResult;
   for (int attempt = 0; attempt < 3 && listening == Listen::AnotherRuns; ++attempt) {
-    if (instance.HandOver(fileName)) return 0;
+    const HandedOver handedOver = instance.HandOver(fileName);
+    if (handedOver == HandedOver::Taken || handedOver == HandedOver::Unanswered) return 0;
+    if (handedOver == HandedOver::GivenBack) LogForTests(QStringLiteral("given back"));
+    if (handedOver == HandedOver::Vanished) LogForTests(QStringLiteral("running copy vanished"));
     listening = instance.Listen();
   }
 
@@ -90,10 +94,8 @@ int main(int argc, char** argv) {
 
   ordal::MainWindow window;
   QObject::connect(&instance, &ordal::SingleInstance::FileReceived, &window,
-                   [&window](const QString& path) {
-                     LogForTests(QStringLiteral("received ") + path);
-                     window.ReceiveHandOver(path);
-                   });
+                   [](const QString& path) { LogForTests(QStringLiteral("received ") + path); });
+  window.ServeHandOvers(instance);
   if (listening != Listen::Listening)
     LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
   // Without a window manager "maximised" means nothing; the screen's size still holds.

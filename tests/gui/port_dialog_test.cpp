@@ -20,6 +20,7 @@
 #include "documents/document_window.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
+#include "formats/port_file_choice.h"
 #include "shell/main_window.h"
 
 using namespace ordal;
@@ -67,7 +68,7 @@ class PortDialogTest : public QObject {
   }
   void cleanup() {
     SetPrompter(nullptr);
-    SetPortDialog({});
+    ReplacePortDialog({});
   }
 
   void setUpFollowsTheRecord_data() {

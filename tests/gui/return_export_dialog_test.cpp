@@ -18,6 +18,7 @@
 #include "datafiles/port_file_info.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
+#include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 
 using namespace ordal;
@@ -61,7 +62,7 @@ class ReturnExportDialogTest : public QObject {
   }
   void cleanup() {
     SetPrompter(nullptr);
-    SetReturnExportDialog({});
+    ReplaceReturnExportDialog({});
   }
 
   void dbfExportWithChoice() {

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "feedback/prompter.h"
+#include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
@@ -264,8 +265,8 @@ bool ShowPortDialog(PortFileInfo& info) {
 void SetTemplateHintQuery(std::function<bool()> query) { templateHintQuery() = std::move(query); }
 
 void InstallPortDialogs() {
-  SetPortDialog(ShowPortDialog);
-  SetReturnExportDialog(ShowReturnExportDialog);
+  ReplacePortDialog(ShowPortDialog);
+  ReplaceReturnExportDialog(ShowReturnExportDialog);
 }
 
 }  // namespace ordal

@@ -74,7 +74,7 @@ bool ShowPortDialog(PortFileInfo& info);
 // the active document (a batch account-opening one); without an answer it is not shown.
 void SetTemplateHintQuery(std::function<bool()> query);
 
-// Puts ShowPortDialog and ShowReturnExportDialog behind AskPortFile and AskReturnExportFiles.
+// Puts ShowPortDialog and ShowReturnExportDialog behind the file choices (port_file_choice.h).
 void InstallPortDialogs();
 
 }  // namespace ordal
