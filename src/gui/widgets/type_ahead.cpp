@@ -80,7 +80,9 @@ bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
     takeUnseenNative();
     return false;
   }
-  if (event->spontaneous() && (IsKey(event) || event->type() == QEvent::ShortcutOverride))
+  // The override Qt sends before trying a shortcut stands for its key press (when the
+  // shortcut runs, the press itself never comes).
+  if ((event->spontaneous() && IsKey(event)) || event->type() == QEvent::ShortcutOverride)
     markSeenNative(*static_cast<QKeyEvent*>(event));
   if (delivering_ || !IsKey(event) || !watched->isWidgetType()) return false;
   auto* widget = static_cast<QWidget*>(watched);
@@ -193,6 +195,7 @@ bool SameKey(const QByteArray& raw, const QKeyEvent& key, bool anyTime) {
 }  // namespace
 
 void TypeAhead::markSeenNative(const QKeyEvent& key) {
+  if (key.nativeScanCode() == 0) return;  // not from the window system
   for (qsizetype i = 0; i < unseen_.size(); ++i) {
     if (SameKey(unseen_[i], key, false)) {
       unseen_.remove(0, i + 1);  // those before it went elsewhere (an input method, a popup)
