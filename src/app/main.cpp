@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "config/application_setup.h"
 #include "feedback/prompter.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
@@ -68,13 +68,8 @@ bool AnswerInformationOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) return 0;
-#ifdef SIGXFSZ
-  // A file-size limit then fails the write with its cause instead of killing the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ordal"));
-  QApplication::setOrganizationName(QStringLiteral("ordal"));
+  ordal::SetUpApplication();
 
   const QStringList args = QApplication::arguments();
   const QString fileName = args.size() > 1 ? args.at(1) : QString();

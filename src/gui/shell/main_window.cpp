@@ -309,35 +309,16 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::createPortActions() {
-  // The document operation of each command; a command without one stays disabled.
-  static const struct {
-    const char* name;
-    BoolOperation operation;
-  } operations[] = {
-      {"miExcelTo", &DocumentWindow::DoImportExcel},
-      {"miDbfTo", &DocumentWindow::DoImportOldDBF},
-      {"miHuiPanTo", &DocumentWindow::DoImportReturn},
-      {"miBatchTo", &DocumentWindow::DoImportBatch},
-      {"miTextTo", &DocumentWindow::DoImportText},
-      {"miToExcel", &DocumentWindow::DoExportExcel},
-      {"miToDBF", &DocumentWindow::DoExportOldDBF},
-      {"miToText", &DocumentWindow::DoExportText},
-      {"miKovraTo", &DocumentWindow::DoImportKovra},
-      {"miKovraDelTo", &DocumentWindow::DoImportKovraVar},
-      {"miKovraDBFTo", &DocumentWindow::DoImportKovraDBF},
-      {"miToKovra", &DocumentWindow::DoExportKovra},
-      {"miToKovraDel", &DocumentWindow::DoExportKovraVar},
-      {"miToKovraDBF", &DocumentWindow::DoExportKovraDBF},
-      {"miSZYDTo", &DocumentWindow::DoImportSZYD},
-      {"miToSZYD", &DocumentWindow::DoExportSZYD},
-      {"miSKTXTo", &DocumentWindow::DoImportSKTX},
-      {"miToSKTX", &DocumentWindow::DoExportSKTX},
-  };
   for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
     QAction* action = command(entry.Command->Caption, entry.Command->Name);
     portActions_.push_back({action, entry.Command});
-    for (const auto& o : operations)
-      if (entry.Command->Name == QLatin1String(o.name)) route(action, o.operation);
+    connect(action, &QAction::triggered, this, [this, entry] {
+      runOperation([entry](DocumentWindow& child) {
+        return entry.Command->Direction == PortDirection::Import
+                   ? child.ImportWith(*entry.Format, *entry.Command)
+                   : child.ExportWith(*entry.Format, *entry.Command);
+      });
+    });
   }
 }
 
@@ -515,14 +496,16 @@ QList<DocumentWindow*> MainWindow::Children() const {
 }
 
 void MainWindow::route(QAction* action, BoolOperation operation) {
-  connect(action, &QAction::triggered, this, [this, operation] { runOperation(operation); });
+  connect(action, &QAction::triggered, this, [this, operation] {
+    runOperation([operation](DocumentWindow& child) { return (child.*operation)(); });
+  });
 }
 
-void MainWindow::runOperation(BoolOperation operation) {
+void MainWindow::runOperation(const std::function<bool(DocumentWindow&)>& operation) {
   DocumentWindow* child = ActiveChild();
   if (child == nullptr) return;
   bool changed = false;
-  Guarded([&] { changed = (child->*operation)(); });
+  Guarded([&] { changed = operation(*child); });
   if (changed) UpdateDocumentState();
 }
 

@@ -129,14 +129,15 @@ class MainWindow : public QMainWindow {
                    const QKeySequence& shortcut = QKeySequence());
   QAction* command(const QString& caption, const QString& name, const QString& icon = QString(),
                    const QKeySequence& shortcut = QKeySequence());
-  // One action per command of the format registry, routed to the document's operation.
+  // One action per command of the format registry, routed to the document's import or export
+  // with that format.
   void createPortActions();
   QMenu* subMenu(QMenu* parent, const QString& title);
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
   void enable(QAction* action, bool on);
-  void runOperation(BoolOperation operation);
+  void runOperation(const std::function<bool(DocumentWindow&)>& operation);
 
   void newDocument(int kind);
   void openWithDialog();
