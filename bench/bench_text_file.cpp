@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "bench_payroll_records.h"
+#include "bench_support.h"
 #include "porting/text_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -25,19 +26,6 @@ using namespace ordal;
 
 constexpr int kRecords = 1000000;
 const char* const kFileName = "/tmp/ordal_bench_text.txt";
-
-long VmHwmKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-void ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 long g_tablePeakKb = 0;
 long g_importPeakKb = 0;
@@ -213,10 +201,7 @@ BENCHMARK(BM_ImportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = ordal::RunBenchmarks(argc, argv);
   QFile::remove(QString::fromLatin1(kFileName));
-  return 0;
+  return status;
 }

@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
@@ -37,7 +36,6 @@ namespace {
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
-const char kCsvExtension[] = ".csv";
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -52,7 +50,7 @@ PortCommand command(PortDirection direction) {
     c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
     c.Title = QStringLiteral("读取Text文件");
     c.Filter = text(kTextReadFilter);
-    c.Options = {PortOption::Separator, PortOption::ClearExisting};
+    c.Options = {PortOption::Separator, PortOption::ClearExisting, PortOption::ColumnTitles};
   } else {
     c.Name = QStringLiteral("miToText");
     c.Caption = QStringLiteral("导出到文本文件...");
@@ -98,8 +96,10 @@ const PortFormat& TextFormat::Port() {
           settings.FileName.isEmpty() ? settings.SecondFileName : settings.FileName;
       op->Separator = settings.Separator.value_or(IsCsvFile(named) ? ',' : '\t');
       op->SecondFileName = settings.SecondFileName;
-      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
-      if (direction == PortDirection::Import) NameImportFields(*op, kind);
+      if (direction == PortDirection::Import) {
+        op->Mapping = settings.Mapping;
+        NameImportFields(*op, kind);
+      }
       return std::unique_ptr<FileFormat>(std::move(op));
     };
     return d;
@@ -107,47 +107,9 @@ const PortFormat& TextFormat::Port() {
   return format;
 }
 
-// --- choosing the files -----------------------------------------------------------------
-
-bool TextFormat::SelectReadFile() {
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  // A CSV file is comma-separated unless another separator than the dialog's default was
-  // chosen.
-  Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool TextFormat::SelectWriteFile() {
-  if (FileKind == kPayrollReturn) {
-    ReturnExportFileInfo info;
-    info.Title = command(PortDirection::Export).Title;
-    info.Extension = QString::fromLatin1(kTextExtension);
-    info.ExportSucc = PrimaryTable != nullptr;
-    info.ExportFail = SecondaryTable != nullptr;
-    info.ChooseTables = ChooseTables;
-    info.FolderMode = 0;
-    if (!AskReturnExportFiles(info)) return false;
-    ApplyReturnExportChoice(info, *this, SecondFileName);
-    Separator = info.Separator;
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  Separator = info.Separator;
-  return true;
-}
-
 // --- import -----------------------------------------------------------------------------
 
-bool TextFormat::IsCsvFile(const QString& fileName) {
-  return fileName.endsWith(QLatin1String(kCsvExtension), Qt::CaseInsensitive);
-}
+bool TextFormat::IsCsvFile(const QString& fileName) { return IsCsvName(fileName); }
 
 bool TextFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);

@@ -9,6 +9,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "named_command.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -895,45 +896,33 @@ TEST_F(TextFileTest, ReturnSucceededFileImportsIntoAPayrollDocument) {
 
 // --- choosing the files -------------------------------------------------------------------
 
-TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
-  PortFileInfo asked;
-  SetPortDialog([&](PortFileInfo& info) {
-    asked = info;
-    info.FileName = path("in.txt");
-    info.Separator = ';';
-    info.ClearData = true;
-    return true;
-  });
-  RecordTable table;
-  DefineLaiPanTable(table);
-  addRecord(table, {"原有", "1", "1"});
-  TextFormat op;
-  op.FileKind = kPayrollData;
-  op.PrimaryTable = &table;
-  ASSERT_TRUE(op.SelectReadFile());
+TEST_F(TextFileTest, ImportAsksForATextFileAndDefersTheClearing) {
+  const PortCommand& command = NamedCommand("miTextTo");
+  const PortFileInfo asked = PortFileInfoFor(command);
   EXPECT_EQ(asked.Title, u("读取Text文件"));
   EXPECT_EQ(asked.Filter, u("文本文件(*.txt;*.csv)|*.txt;*.csv"));
   EXPECT_EQ(asked.DefaultExt, u(".txt"));
   EXPECT_EQ(asked.ForRead, 1);
   EXPECT_EQ(asked.Option, 0);
-  EXPECT_EQ(op.FileName, path("in.txt"));
-  EXPECT_EQ(op.Separator, ';');
-  EXPECT_TRUE(op.ClearExisting);
+
+  RecordTable table;
+  DefineLaiPanTable(table);
+  addRecord(table, {"原有", "1", "1"});
+  PortFileInfo answer = asked;
+  answer.FileName = path("in.txt");
+  answer.Separator = ';';
+  answer.ClearData = true;
+  const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+  const auto& text = dynamic_cast<const TextFormat&>(*op);
+  EXPECT_EQ(text.FileName, path("in.txt"));
+  EXPECT_EQ(text.Separator, ';');
+  EXPECT_TRUE(text.ClearExisting);
   EXPECT_EQ(table.RecordCount(), 1);
 
-  SetPortDialog([](PortFileInfo& info) {
-    info.FileName = "x.txt";
-    info.ClearData = false;
-    return true;
-  });
-  TextFormat keep;
-  ASSERT_TRUE(keep.SelectReadFile());
-  EXPECT_FALSE(keep.ClearExisting);
-
-  SetPortDialog([](PortFileInfo&) { return false; });
-  TextFormat cancelled;
-  EXPECT_FALSE(cancelled.SelectReadFile());
-  EXPECT_TRUE(cancelled.FileName.isEmpty());
+  answer.FileName = "x.txt";
+  answer.ClearData = false;
+  EXPECT_FALSE(
+      TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer))->ClearExisting);
 }
 
 // The dialog's default separator is the tab; a CSV file is comma-separated unless another
@@ -947,70 +936,54 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
       {"in.csv", '\t', ','}, {"IN.CSV", '\t', ','},  {"in.csv", ';', ';'},
       {"in.csv", '|', '|'},  {"in.txt", '\t', '\t'}, {"in.txt", ',', ','},
   };
+  const PortCommand& command = NamedCommand("miTextTo");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    SetPortDialog([&](PortFileInfo& info) {
-      info.FileName = path(u(c.file));
-      info.Separator = c.chosen;
-      return true;
-    });
-    TextFormat op;
-    ASSERT_TRUE(op.SelectReadFile());
-    EXPECT_EQ(op.Separator, c.separator);
+    PortFileInfo answer = PortFileInfoFor(command);
+    answer.FileName = path(u(c.file));
+    answer.Separator = c.chosen;
+    const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+    EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, c.separator);
   }
 }
 
-TEST_F(TextFileTest, SelectWriteFileForADataKindAsksForOneFile) {
-  PortFileInfo asked;
-  SetPortDialog([&](PortFileInfo& info) {
-    asked = info;
-    info.FileName = path("out.txt");
-    info.Separator = '|';
-    return true;
-  });
-  TextFormat op;
-  op.FileKind = kBatchData;
-  ASSERT_TRUE(op.SelectWriteFile());
+TEST_F(TextFileTest, ExportOfADataKindAsksForOneFile) {
+  const PortCommand& command = NamedCommand("miToText");
+  EXPECT_FALSE(AsksForReturnFiles(command, kBatchData));
+  PortFileInfo asked = PortFileInfoFor(command);
   EXPECT_EQ(asked.Title, u("写入Text文件"));
   EXPECT_EQ(asked.Filter, u("文本文件(*.txt)|*.txt"));
   EXPECT_EQ(asked.DefaultExt, u(".txt"));
   EXPECT_EQ(asked.ForRead, 0);
-  EXPECT_EQ(op.FileName, path("out.txt"));
-  EXPECT_EQ(op.Separator, '|');
+  asked.FileName = path("out.txt");
+  asked.Separator = '|';
+  const auto op = TextFormat::Port().NewWriter(kBatchData, SettingsFrom(command, asked));
+  EXPECT_EQ(op->FileName, path("out.txt"));
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, '|');
 }
 
-TEST_F(TextFileTest, SelectWriteFileForAReturnAsksForTwoFiles) {
-  RecordTable succ, fail;
-  DefineHuiPanTable(succ, true);
-  DefineHuiPanTable(fail, false);
+TEST_F(TextFileTest, ExportOfAReturnAsksForTwoFiles) {
+  const PortCommand& command = NamedCommand("miToText");
+  ASSERT_TRUE(AsksForReturnFiles(command, kPayrollReturn));
   const QString folder = dir.path() + QDir::separator();
-  ReturnExportFileInfo asked;
-  SetReturnExportDialog([&](ReturnExportFileInfo& info) {
-    asked = info;
-    info.Folder = folder;
-    info.SuccFileName = "S.txt";
-    info.FailFileName = "F.txt";
-    info.ExportSucc = false;
-    info.ExportFail = true;
-    info.Separator = ',';
-    return true;
-  });
-  TextFormat op;
-  op.FileKind = kPayrollReturn;
-  op.PrimaryTable = &succ;
-  op.SecondaryTable = &fail;
-  op.ChooseTables = true;
-  ASSERT_TRUE(op.SelectWriteFile());
+  ReturnExportFileInfo asked = ReturnExportFileInfoFor(command, true, true);
   EXPECT_EQ(asked.Title, u("写入Text文件"));
   EXPECT_EQ(asked.Extension, u(".txt"));
   EXPECT_TRUE(asked.ExportSucc);
   EXPECT_TRUE(asked.ExportFail);
   EXPECT_TRUE(asked.ChooseTables);
   EXPECT_EQ(asked.FolderMode, 0);
-  EXPECT_EQ(op.PrimaryTable, nullptr);
-  EXPECT_EQ(op.SecondaryTable, &fail);
-  EXPECT_EQ(op.SecondFileName, folder + "F.txt");
-  EXPECT_EQ(op.Separator, ',');
+  asked.Folder = folder;
+  asked.SuccFileName = "S.txt";
+  asked.FailFileName = "F.txt";
+  asked.ExportSucc = false;
+  asked.Separator = ',';
+  const PortSettings settings = SettingsFrom(command, asked);
+  EXPECT_TRUE(settings.FileName.isEmpty());
+  EXPECT_EQ(settings.SecondFileName, folder + "F.txt");
+  const auto op = TextFormat::Port().NewWriter(kPayrollReturn, settings);
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).SecondFileName, folder + "F.txt");
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, ',');
 }
 
 }  // namespace
