@@ -3,12 +3,14 @@
 namespace ordal {
 
 struct RecordHistory::Entry {
-  enum class Kind { Appended, Replaced, Removed, Detached };
+  enum class Kind { Appended, Replaced, Removed, Detached, Order };
   Kind kind = Kind::Appended;
   int pos = 0;
   int count = 0;                  // Appended: records from pos on
   QByteArray stored;              // Replaced: the other version; Removed: the record
   RecordTable::Detached records;  // Detached, and Appended while undone
+  RecordTable::Order before;      // Order
+  RecordTable::Order after;
 };
 
 struct RecordHistory::Step {
@@ -70,6 +72,7 @@ int RecordHistory::StepCount() const { return int(done_); }
 bool RecordHistory::Undo() {
   if (!CanUndo()) return false;
   Step& step = *steps_[done_ - 1];
+  ++serial_;
   {
     MutedJournal muted(*table_, this);
     ControlsDisabledScope quiet(table_);
@@ -82,6 +85,7 @@ bool RecordHistory::Undo() {
 bool RecordHistory::Redo() {
   if (!CanRedo()) return false;
   Step& step = *steps_[done_];
+  ++serial_;
   {
     MutedJournal muted(*table_, this);
     ControlsDisabledScope quiet(table_);
@@ -108,6 +112,9 @@ void RecordHistory::undoEntry(Entry& entry) {
     case Entry::Kind::Detached:
       table_->Attach(std::move(entry.records));
       break;
+    case Entry::Kind::Order:
+      table_->SetOrder(entry.before);
+      break;
   }
 }
 
@@ -127,6 +134,9 @@ void RecordHistory::redoEntry(Entry& entry) {
       break;
     case Entry::Kind::Detached:
       entry.records = table_->DetachFrom(entry.pos);
+      break;
+    case Entry::Kind::Order:
+      table_->SetOrder(entry.after);
       break;
   }
 }
@@ -161,6 +171,7 @@ void RecordHistory::closeLoneStep() {
 }
 
 void RecordHistory::Appended(int pos) {
+  ++serial_;
   Step& step = openStep();
   if (!step.entries.empty()) {
     Entry& last = step.entries.back();
@@ -179,6 +190,7 @@ void RecordHistory::Appended(int pos) {
 }
 
 void RecordHistory::Replaced(int pos, const QByteArray& before) {
+  ++serial_;
   Entry entry;
   entry.kind = Entry::Kind::Replaced;
   entry.pos = pos;
@@ -188,6 +200,7 @@ void RecordHistory::Replaced(int pos, const QByteArray& before) {
 }
 
 void RecordHistory::Removed(int pos, const QByteArray& before) {
+  ++serial_;
   Entry entry;
   entry.kind = Entry::Kind::Removed;
   entry.pos = pos;
@@ -197,6 +210,7 @@ void RecordHistory::Removed(int pos, const QByteArray& before) {
 }
 
 void RecordHistory::Detached(int pos, RecordTable::Detached&& records) {
+  ++serial_;
   Entry entry;
   entry.kind = Entry::Kind::Detached;
   entry.pos = pos;
@@ -205,7 +219,21 @@ void RecordHistory::Detached(int pos, RecordTable::Detached&& records) {
   closeLoneStep();
 }
 
-void RecordHistory::Reset() { Clear(); }
+void RecordHistory::OrderChanged(RecordTable::Order before, RecordTable::Order after) {
+  if (table_ == nullptr) return;
+  ++serial_;
+  Entry entry;
+  entry.kind = Entry::Kind::Order;
+  entry.before = std::move(before);
+  entry.after = std::move(after);
+  openStep().entries.push_back(std::move(entry));
+  closeLoneStep();
+}
+
+void RecordHistory::Reset() {
+  ++serial_;
+  Clear();
+}
 
 void RecordHistory::TableDestroyed() {
   Clear();
