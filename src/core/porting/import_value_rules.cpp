@@ -247,21 +247,25 @@ namespace {
 
 // What a finding names; worked out only when there is one.
 struct Context {
-  const SourcePlace& where;
+  PlaceRef where;
   ImportReport& report;
   const FieldDef& def;
   const SourceValue& value;
 
-  QString column() const { return columnOf(where, def); }
+  QString column() const { return columnOf(where(), def); }
   QString before() const { return value.Shown(); }
   ConvertedValue error(const QString& reason) const {
     const QString shown = before();
-    report.AddError(where, shown, quoted(column(), shown) + QStringLiteral(" ") + reason);
+    const SourcePlace place = where();
+    report.AddError(place, shown,
+                    quoted(columnOf(place, def), shown) + QStringLiteral(" ") + reason);
     return {};
   }
   void warn(const QString& after, const QString& reason) const {
     const QString shown = before();
-    report.AddWarning(where, shown, after, quoted(column(), shown) + QStringLiteral("：") + reason);
+    const SourcePlace place = where();
+    report.AddWarning(place, shown, after,
+                      quoted(columnOf(place, def), shown) + QStringLiteral("：") + reason);
   }
 };
 
@@ -322,8 +326,8 @@ std::optional<GbkString> codeOf(const CodeSet& set, const QString& text, bool* m
 
 }  // namespace
 
-ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
-                                         const SourcePlace& where, ImportReport& report) const {
+ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value, PlaceRef where,
+                                         ImportReport& report) const {
   if (field < 0 || field >= table_.FieldCount()) return {};
   const FieldDef& def = table_.Field(field);
   const FieldRules::Field& rule = rules_->fields[size_t(field)];
@@ -373,7 +377,7 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       if (amount == Currency()) {
         const QString shown = c.before();
         report.Add(ImportProblem{
-            where, ShortValue(shown), QString(), ProblemSeverity::LeftOut,
+            where(), ShortValue(shown), QString(), ProblemSeverity::LeftOut,
             quoted(c.column(), shown) + (reading.rounded
                                              ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
                                              : QStringLiteral(" 为0，该行不导入"))});

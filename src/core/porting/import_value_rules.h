@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "feedback/import_report.h"
+#include "porting/place_ref.h"
 #include "records/currency.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
@@ -72,7 +73,7 @@ class ImportValueRules {
   //   two decimals; blank is null (the reader's row filter names it); in kinds 0 and 1 a
   //   negative amount is an error and zero is left out;
   // - the batch dates: a date cell or a real calendar date as yyyymmdd, "0" for no date.
-  ConvertedValue Convert(int field, const SourceValue& value, const SourcePlace& where,
+  ConvertedValue Convert(int field, const SourceValue& value, PlaceRef where,
                          ImportReport& report) const;
 
   // The checks of a whole record that need more than one field, run on the pending record

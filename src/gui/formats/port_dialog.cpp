@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "feedback/prompter.h"
+#include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/dialog_choices.h"
@@ -111,10 +112,6 @@ void PortDialog::buildForm() {
 
   gbSeparator = new SeparatorBox(area);
   static_cast<QGridLayout*>(gbSeparator->layout())->setRowStretch(2, 1);
-  rbTab = gbSeparator->rbTab;
-  rbComma = gbSeparator->rbComma;
-  rbSemicolon = gbSeparator->rbSemicolon;
-  rbVLine = gbSeparator->rbVLine;
   layout->addWidget(gbSeparator, 2, 1);
 
   // The row/column and return-part groups take the separator group's place.
@@ -325,8 +322,8 @@ bool ShowPortDialog(PortFileInfo& info) {
 void SetTemplateHintQuery(std::function<bool()> query) { templateHintQuery() = std::move(query); }
 
 void InstallPortDialogs() {
-  SetPortDialog(ShowPortDialog);
-  SetReturnExportDialog(ShowReturnExportDialog);
+  ReplacePortDialog(ShowPortDialog);
+  ReplaceReturnExportDialog(ShowReturnExportDialog);
 }
 
 }  // namespace ordal
