@@ -236,11 +236,7 @@ class GridTest : public QObject {
   }
 
   void aClickOnTheNumberSelectsTheRow() {
-    fill(*table_, 10);
-    table_->First();
-    grid_->resize(500, 300);
-    grid_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+    QVERIFY(showRecords(10));
     QWidget* numbers = grid_->Indicator();
     QTest::mouseClick(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 3));
     QCOMPARE(grid_->SelectedRows(), std::vector<int>({3}));
@@ -263,11 +259,7 @@ class GridTest : public QObject {
   }
 
   void draggingOverTheNumbersSelectsTheRowsBetween() {
-    fill(*table_, 10);
-    table_->First();
-    grid_->resize(500, 300);
-    grid_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+    QVERIFY(showRecords(10));
     QWidget* numbers = grid_->Indicator();
     QTest::mousePress(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 5));
     QMouseEvent move(QEvent::MouseMove, numberOf(*grid_, 2),
@@ -280,11 +272,7 @@ class GridTest : public QObject {
   }
 
   void cellsSelectWithShiftAndCtrlToo() {
-    fill(*table_, 10);
-    table_->First();
-    grid_->resize(500, 300);
-    grid_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+    QVERIFY(showRecords(10));
     QWidget* cells = grid_->viewport();
     QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, cellOf(*grid_, 1, 1));
     QCOMPARE(table_->CurrentRow(), 1);
@@ -298,10 +286,7 @@ class GridTest : public QObject {
   }
 
   void keysMoveTheCurrentRecordAndExtendTheSelection() {
-    fill(*table_, 100);
-    table_->First();
-    grid_->resize(500, 300);
-    grid_->show();
+    QVERIFY(showRecords(100));
     QApplication::setActiveWindow(grid_.get());
     QVERIFY(QTest::qWaitForWindowActive(grid_.get()));
     grid_->setFocus();
@@ -333,9 +318,7 @@ class GridTest : public QObject {
       ControlsDisabledScope quiet(table_.get());
       fill(*table_, 50000);
     }
-    grid_->resize(500, 300);
-    grid_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(grid_.get()));
+    QVERIFY(showRecords(0));
     table_->MoveTo(40000);
     QVERIFY(grid_->TopRow() <= 40000);
     QVERIFY(grid_->rowViewportPosition(40000) + grid_->RowHeight() <= grid_->viewport()->height());
@@ -363,6 +346,15 @@ class GridTest : public QObject {
   }
 
  private:
+  // Adds `count` records, makes the first current and shows the grid at a size of some rows.
+  bool showRecords(int count) {
+    fill(*table_, count);
+    table_->First();
+    grid_->resize(500, 300);
+    grid_->show();
+    return QTest::qWaitForWindowExposed(grid_.get());
+  }
+
   std::unique_ptr<RecordTable> table_;
   std::unique_ptr<RecordGrid> grid_;
 };
