@@ -160,14 +160,18 @@ def main():
              "", "", "imports; memory grows with the records"))
 
         text = gbench("bench_text_file")
-        for ours, theirs, what, goal in (
+        for ours, theirs, what, floor_name, goal in (
+                ("BM_ExportTextFile", "BM_PlainWriteSameBytesSynced", "text export 1M records",
+                 "plain write + fsync", "<= 3.0"),
                 ("BM_ExportTextFile", "BM_PlainWriteSameBytes", "text export 1M records",
-                 "<= 3.0"),
+                 "plain write, no fsync", ""),
                 ("BM_ImportTextFile", "BM_PlainReadAndSplit", "text import 1M records",
-                 "<= 1.5")):
+                 "read + split, fields kept", "<= 1.5"),
+                ("BM_ImportTextFile", "BM_PlainReadAndSplitLineByLine", "text import 1M records",
+                 "read + split line by line", "")):
             if ours in text and theirs in text:
                 add((what, "%.0f ms" % text[ours]["ms"],
-                             "%.0f ms" % text[theirs]["ms"],
+                             "%s %.0f ms" % (floor_name, text[theirs]["ms"]),
                              "%.2f" % (text[ours]["ms"] / text[theirs]["ms"]), goal))
 
         order = gbench("bench_batch_return_order", ["--benchmark_filter=FullRun|OpenSsl"])

@@ -164,6 +164,7 @@ struct ImportValueRules::FieldRules {
     Rule rule = Rule::Text;
     int codeSet = -1;     // index into `codes`
     bool digits = false;  // a number written as digits: account, identity, mobile
+    int size = 0;         // the field's width in bytes (texts)
   };
   std::vector<Field> fields;
   std::vector<CodeSet> codes;
@@ -211,6 +212,7 @@ ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
     const FieldDef& def = table.Field(i);
     const QByteArray name = UpperAscii(def.name);
     FieldRules::Field& f = rules->fields[size_t(i)];
+    f.size = def.size;
     if (def.type == FieldType::Currency) {
       f.rule = Rule::Amount;
     } else if (def.type == FieldType::Integer) {
@@ -547,7 +549,7 @@ constexpr qsizetype kPlainCodeBytes = 64;
 
 std::optional<ImportValueRules::PlainValue> ImportValueRules::ConvertPlain(
     int field, QByteArrayView value) const {
-  if (field < 0 || field >= table_.FieldCount()) return std::nullopt;
+  if (field < 0 || size_t(field) >= rules_->fields.size()) return std::nullopt;
   const FieldRules::Field& rule = rules_->fields[size_t(field)];
   // Of printable ASCII and plain characters only the blank is a blank: trimming the blanks is
   // all that NormaliseBlanks does to such a value, and it says nothing.
@@ -622,7 +624,7 @@ std::optional<ImportValueRules::PlainValue> ImportValueRules::ConvertPlain(
   }
   // The digits of an account, identity or mobile number in exponent notation are lost.
   if (rule.digits && exponent) return std::nullopt;
-  if (plain.text.size() > table_.Field(field).size) return std::nullopt;
+  if (plain.text.size() > rule.size) return std::nullopt;
   return plain;
 }
 

@@ -221,6 +221,8 @@ TextEncoding GuessUnmarkedEncoding(QByteArrayView bytes) {
     if (length == 0) {
       ++outside;
       ++i;
+      // Settled once the bytes left could not bring enough sequences any more.
+      if (inSequences + (n - i) < 9 * outside) return TextEncoding::Gbk;
     } else {
       if (length > 1) inSequences += length;
       i += length;

@@ -55,8 +55,18 @@ int64_t TextLines::Count(QByteArrayView text) {
 QByteArrayView TextLines::Next() {
   const qsizetype start = pos_;
   const qsizetype n = text_.size();
-  qsizetype i = start;
-  while (i < n && text_[i] != '\r' && text_[i] != '\n') ++i;
+  // The next LF, found again only once it is behind, then a CR before it: library searches,
+  // and one pass over the text whatever ends its lines.
+  qsizetype i = n;
+  if (start < n) {
+    const char* const data = text_.data();
+    if (lf_ < start) {
+      const void* lf = std::memchr(data + start, '\n', size_t(n - start));
+      lf_ = lf ? static_cast<const char*>(lf) - data : n;
+    }
+    const void* cr = std::memchr(data + start, '\r', size_t(lf_ - start));
+    i = cr ? static_cast<const char*>(cr) - data : lf_;
+  }
   const QByteArrayView line = text_.sliced(start, i - start);
   if (i < n) {
     if (text_[i] == '\r' && i + 1 < n && text_[i + 1] == '\n') ++i;

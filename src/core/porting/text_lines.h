@@ -22,6 +22,7 @@ class TextLines {
  private:
   QByteArrayView text_;
   qsizetype pos_ = 0;
+  qsizetype lf_ = -1;  // the first LF at or after pos_ once searched (the size: none)
 };
 
 // Whether the bytes are GBK text: single bytes, and lead bytes 0x81-0xFE each followed by a

@@ -59,7 +59,10 @@ TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const TFiel
       decoder_("GBK", QStringConverter::Flag::Stateless) {
   // A column whose field the table lacks was written as nothing, so it takes nothing.
   for (const FieldInfo& column : columns)
-    if (column.FieldIndex != -1) columns_.push_back({column.FieldIndex, column.DisplayName});
+    if (column.FieldIndex != -1)
+      columns_.push_back(
+          {column.FieldIndex, column.DisplayName,
+           column.FieldIndex >= 0 && table.Field(column.FieldIndex).type == FieldType::Currency});
   required_ = requireFirstThree ? std::min<size_t>(3, columns_.size()) : 0;
   if (separator.unicode() < 0x80) plainSeparator_ = separator.unicode();
   plain_.resize(columns_.size());
@@ -197,7 +200,7 @@ bool TextRecordImport::TakeGbkLine(int line, QByteArrayView bytes) {
         const std::optional<ImportValueRules::PlainValue>& value = plain_[k];
         if (!value) continue;
         const int field = columns_[k].field;
-        if (table_.Field(field).type == FieldType::Currency) {
+        if (columns_[k].currency) {
           table_.SetAsCurrency(field, value->amount);
           continue;
         }
@@ -229,40 +232,44 @@ bool TextRecordImport::convertPlain(int line, QByteArrayView bytes) {
   if (b == e) return false;  // an empty line
 
   // Printable ASCII and plain characters only: then the values are the bytes between the
-  // separators, as the decoded line would have them.
+  // separators, as the decoded line would have them, and of them only blanks are blank.
   const PlainGbkPairs& pairs = PlainGbkPairs::Table();
-  values_.clear();
+  size_t count = 0;
+  const auto add = [&](qsizetype from, qsizetype to, bool blank) {
+    if (count == values_.size()) values_.resize(count + 8);  // grows with the widest line
+    values_[count++] = {bytes.sliced(from, to - from), blank};
+  };
   qsizetype from = b;
+  bool blank = true;
   for (qsizetype i = b; i < e;) {
     const unsigned char c = p[i];
     if (c == static_cast<unsigned char>(separator)) {
-      values_.push_back(bytes.sliced(from, i - from));
+      add(from, i, blank);
       from = ++i;
+      blank = true;
     } else if (c >= 0x20 && c < 0x7F) {
+      blank = blank && c == ' ';
       ++i;
     } else if (i + 1 < e && pairs.Has(c, p[i + 1])) {
+      blank = false;
       i += 2;
     } else {
       return false;
     }
   }
-  values_.push_back(bytes.sliced(from, e - from));
+  add(from, e, blank);
 
-  // Of such values only those of blanks alone are blank.
-  const auto blank = [](QByteArrayView v) {
-    return std::all_of(v.begin(), v.end(), [](char c) { return c == ' '; });
-  };
   const size_t n = columns_.size();
   // Left out for a missing value, or told of values after the last column: Take's.
   for (size_t k = 0; k < required_; ++k)
-    if (k >= values_.size() || blank(values_[k]) || columns_[k].field < 0) return false;
-  for (size_t k = n; k < values_.size(); ++k)
-    if (!blank(values_[k])) return false;
+    if (k >= count || values_[k].blank || columns_[k].field < 0) return false;
+  for (size_t k = n; k < count; ++k)
+    if (!values_[k].blank) return false;
   bool any = false;
   for (size_t k = 0; k < n; ++k) {
     plain_[k].reset();
-    if (k >= values_.size() || columns_[k].field < 0 || blank(values_[k])) continue;
-    plain_[k] = rules_.ConvertPlain(columns_[k].field, values_[k]);
+    if (k >= count || columns_[k].field < 0 || values_[k].blank) continue;
+    plain_[k] = rules_.ConvertPlain(columns_[k].field, values_[k].bytes);
     if (!plain_[k]) return false;
     any = true;
   }

@@ -54,6 +54,11 @@ class TextRecordImport {
   struct Column {
     int field = -1;
     QString title;
+    bool currency = false;  // the field's type: set as an amount
+  };
+  struct PlainText {
+    QByteArrayView bytes;
+    bool blank = true;  // blanks alone
   };
 
   bool isHeading(const TextRecord& record) const;
@@ -76,7 +81,7 @@ class TextRecordImport {
   ImportValueRules rules_;
   // The bytes' way: the separator when a byte can stand for it (ASCII), else -1.
   int plainSeparator_ = -1;
-  std::vector<QByteArrayView> values_;
+  std::vector<PlainText> values_;
   std::vector<std::optional<ImportValueRules::PlainValue>> plain_;  // nullopt: null
   std::vector<QByteArray> scratch_;  // per column: the value handed to the table, reused
   QStringDecoder decoder_;           // for the lines decoded alone
