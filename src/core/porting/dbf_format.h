@@ -10,13 +10,11 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
-#include "records/currency.h"
 
 namespace ordal {
 
 class DbfReader;
 class PortFormat;
-class RecordTable;
 class StagedRows;
 
 // The DBF tables of the older version and the bank's DBF return pair STK1.dbf (succeeded
