@@ -8,7 +8,6 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QHeaderView>
 #include <QWheelEvent>
 
 #include <map>
@@ -48,7 +47,7 @@ RecordTable& tableOf(int records) {
 
 void paint(RecordGrid& grid) {
   grid.viewport()->repaint();
-  grid.verticalHeader()->viewport()->repaint();
+  grid.Indicator()->repaint();
 }
 
 void BM_GridOpen(benchmark::State& state) {

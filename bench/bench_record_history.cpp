@@ -7,6 +7,8 @@
 //   BM_UndoClearSorted   the same undo under an index on the amount: the order comes back with
 //                        the records instead of being sorted again
 //   BM_UndoImport        undo of a step that appended a million records, and its redo
+//   BM_UndoSortedSave    undo of the order a save wrote (back to the natural order) and its
+//                        redo (the sorted order from the rows kept), beside sorting anew
 
 #include <benchmark/benchmark.h>
 
@@ -132,6 +134,42 @@ void BM_UndoImport(benchmark::State& state) {
   state.counters["redo_ms"] = redo * 1000;
 }
 BENCHMARK(BM_UndoImport)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+// The order a sorted save wrote is a step: its undo and redo select the orders kept, where a
+// sort of the million records is what they spare.
+void BM_UndoSortedSave(benchmark::State& state) {
+  double undo = 0, redo = 0, sort = 0;
+  bool lost = false;
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto table = filledTable(false);
+    RecordHistory history(*table);
+    const RecordTable::Order natural = table->CurrentOrder();
+    auto start = std::chrono::steady_clock::now();
+    table->SetIndex({"MyIndex", {{table->FieldIndex("xTrxAmt"), true}}});
+    sort = seconds(start);
+    history.BeginStep(QStringLiteral("按排序后顺序保存"));
+    history.OrderChanged(natural, table->CurrentOrder());
+    history.EndStep();
+    state.ResumeTiming();
+    start = std::chrono::steady_clock::now();
+    history.Undo();
+    undo = seconds(start);
+    start = std::chrono::steady_clock::now();
+    history.Redo();
+    redo = seconds(start);
+    state.PauseTiming();
+    lost = lost || !table->CurrentIndex() || table->RecordCount() != kRecords;
+    table.reset();
+    state.ResumeTiming();
+  }
+  // said after the loop: the timing may not be paused or resumed once skipped
+  if (lost) state.SkipWithError("redo lost the order");
+  state.counters["undo_ms"] = undo * 1000;
+  state.counters["redo_ms"] = redo * 1000;
+  state.counters["sort_ms"] = sort * 1000;
+}
+BENCHMARK(BM_UndoSortedSave)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

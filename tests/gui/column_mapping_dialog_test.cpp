@@ -181,6 +181,37 @@ class ColumnMappingDialogTest : public QObject {
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("6222|张三|1|")});
   }
 
+  // The way the clerk took last (here the fixed order over a file with titles) is offered
+  // first the next time; a fresh configuration offers the titles again.
+  void theWayTakenLastIsOfferedFirst() {
+    QString book = config_->Path(QStringLiteral("moved.xlsx"));
+    WriteWorkbook(book, {QJsonArray{"账号", "户名", "金额"}, QJsonArray{"6222", "张三", 1}});
+    auto importOnce = [&](int choose) {
+      std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
+      AnswerPortDialog(book);
+      int offered = -1;
+      WhenShown<ColumnMappingDialog>([&](ColumnMappingDialog* d) {
+        offered = d->cbProfile->currentIndex();
+        if (choose >= 0) d->cbProfile->setCurrentIndex(choose);
+        d->accept();
+      });
+      if (!w->RunPortCommand(QStringLiteral("miExcelTo"))) return -2;
+      return offered;
+    };
+    QCOMPARE(importOnce(0), 1);   // 按标题对应 at first, 按固定列顺序 taken
+    QCOMPARE(importOnce(-1), 0);  // then offered first
+    QCOMPARE(importOnce(1), 0);
+    QCOMPARE(importOnce(-1), 1);
+    importOnce(0);
+    config_.reset();
+    config_ = std::make_unique<ConfigFolder>();
+    QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
+                config_->Path(QStringLiteral("Param.ini")));
+    book = config_->Path(QStringLiteral("moved.xlsx"));
+    WriteWorkbook(book, {QJsonArray{"账号", "户名", "金额"}, QJsonArray{"6222", "张三", 1}});
+    QCOMPARE(importOnce(-1), 1);
+  }
+
   void filesInTheProgramsLayoutAskNothing() {
     const QString book = config_->Path(QStringLiteral("template.xlsx"));
     WriteWorkbook(book,

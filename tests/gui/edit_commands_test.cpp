@@ -2,6 +2,7 @@
 // the main window, as a clerk uses them.
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -18,6 +19,7 @@
 
 #include "config/clock.h"
 #include "dialogs/payroll_record_dialog.h"
+#include "dialogs/payroll_save_dialog.h"
 #include "documents/payroll_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
@@ -182,6 +184,56 @@ class EditCommandsTest : public QObject {
     QVERIFY(w->IsModified());  // the saved state is now the changed one
     saveCopy(*w, undone);
     QCOMPARE(readAll(undone), saved);
+  }
+
+  // The order a save writes is an undo step: undo gives the order before it back and marks
+  // the document changed; saved again, the file is the one before the sort, byte for byte.
+  void undoOfASortedSaveGivesTheOrderBack() {
+    PayrollWindow* w = newPayroll();
+    keyRecords(*w,
+               {{"张三", "6225003", "10"}, {"李四", "6225001", "20.5"}, {"王五", "6225002", "3"}});
+    const QString base = config_->Path(QStringLiteral("base.agf"));
+    saveAs(*w, base);
+    const QByteArray before = readAll(base);
+    const QStringList natural = records(*w);
+    w->SortInfo.FirstField = "xEacNbr";
+    w->ApplySort(&w->Table());
+    const QStringList sorted = records(*w);
+    QVERIFY(sorted != natural);
+    OnDialog<PayrollSaveDialog>([](PayrollSaveDialog* d) {
+      QVERIFY(d->cbIndex->isChecked());
+      d->btnOk->click();
+    });
+    QVERIFY(w->DoSave());
+    QVERIFY(!w->IsModified());
+    QVERIFY(readAll(base) != before);
+    QVERIFY(main_->actUndo->isEnabled());
+    QVERIFY(main_->actUndo->text().contains(QStringLiteral("排序")));
+
+    main_->actUndo->trigger();
+    QVERIFY(w->IsModified());
+    QVERIFY(w->windowTitle().endsWith(QStringLiteral(" *")));
+    QCOMPARE(records(*w), natural);
+    QVERIFY(!w->Table().CurrentIndex());
+    QVERIFY(w->SortInfo.FirstField.isEmpty());
+    QVERIFY(w->DoSave());  // unsorted: no question
+    QCOMPARE(readAll(base), before);
+    QVERIFY(!w->IsModified());
+
+    // The sort can be redone; its save is not a step again.
+    QVERIFY(main_->actRedo->isEnabled());
+    main_->actRedo->trigger();
+    QCOMPARE(records(*w), sorted);
+    QCOMPARE(w->SortInfo.FirstField, QByteArray("xEacNbr"));
+    QVERIFY(w->IsModified());
+    OnDialog<PayrollSaveDialog>([](PayrollSaveDialog* d) { d->btnOk->click(); });
+    QVERIFY(w->DoSave());
+    QVERIFY(!w->IsModified());
+    main_->actUndo->trigger();
+    QCOMPARE(records(*w), natural);
+    QVERIFY(w->IsModified());
+    main_->actUndo->trigger();  // the records keyed before
+    QVERIFY(w->Table().RecordCount() < 3);
   }
 
   void pasteFromASpreadsheetGoesThroughTheReview() {
@@ -353,8 +405,7 @@ class EditCommandsTest : public QObject {
         overlap |= covered.intersects(frame);
         covered += frame;
         QVERIFY2(w->height() >= w->UsefulSize().height(), qPrintable(QString::number(w->height())));
-        QVERIFY(w->Grid()->viewport()->height() >=
-                3 * w->Grid()->verticalHeader()->defaultSectionSize());
+        QVERIFY(w->Grid()->viewport()->height() >= 3 * w->Grid()->RowHeight());
         QVERIFY(w->EditPayRmk->height() >= w->EditPayRmk->minimumSizeHint().height());
       }
       QCOMPARE(!overlap, expectTiled);

@@ -1,5 +1,6 @@
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
 #include <QWheelEvent>
@@ -46,6 +47,15 @@ void wheel(RecordGrid& grid, int delta) {
   QApplication::sendEvent(grid.viewport(), &event);
 }
 
+QPoint numberOf(const RecordGrid& grid, int row) {
+  return QPoint(3, grid.rowViewportPosition(row) + grid.RowHeight() / 2);
+}
+
+QPoint cellOf(const RecordGrid& grid, int row, int column) {
+  return QPoint(grid.columnViewportPosition(column) + 4,
+                grid.rowViewportPosition(row) + grid.RowHeight() / 2);
+}
+
 }  // namespace
 
 class GridTest : public QObject {
@@ -80,18 +90,18 @@ class GridTest : public QObject {
 
   void indicatorWidthFollowsTheRecordCount() {
     QCOMPARE(grid_->IndicatorWidth(), 11);
-    QCOMPARE(grid_->verticalHeader()->width(), 11);
+    QCOMPARE(grid_->Indicator()->width(), 11);
     fill(*table_, 9);
-    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 9) + 11);
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 9) + 11);
     addRecord(*table_, QStringLiteral("十"), "1", "1");
-    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 10) + 11);
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 10) + 11);
     QVERIFY(numberWidth(*grid_, 10) > numberWidth(*grid_, 9));
     grid_->SetShowRowNo(false);
-    QCOMPARE(grid_->verticalHeader()->width(), 11);
+    QCOMPARE(grid_->Indicator()->width(), 11);
     grid_->SetShowRowNo(true);
-    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 10) + 11);
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 10) + 11);
     table_->Clear();
-    QCOMPARE(grid_->verticalHeader()->width(), 11);
+    QCOMPARE(grid_->Indicator()->width(), 11);
   }
 
   void rowNumbersFollowTheSortOrder() {
@@ -168,7 +178,7 @@ class GridTest : public QObject {
     QCOMPARE(grid_->Model()->rowCount(), 9);
     QCOMPARE(table_->CurrentRow(), 8);
     QCOMPARE(grid_->currentIndex().row(), 8);
-    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 9) + 11);
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 9) + 11);
     table_->MoveTo(3);
     table_->Delete();
     QCOMPARE(table_->CurrentRow(), 3);
@@ -208,7 +218,7 @@ class GridTest : public QObject {
     QCOMPARE(resets.count(), 1);
     QCOMPARE(inserts.count(), 0);
     QCOMPARE(grid_->Model()->rowCount(), 1000);
-    QCOMPARE(grid_->verticalHeader()->width(), numberWidth(*grid_, 1000) + 11);
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 1000) + 11);
   }
 
   void editedRecordMovingInTheOrderKeepsTheModelInStep() {
@@ -225,7 +235,126 @@ class GridTest : public QObject {
     QCOMPARE(grid_->currentIndex().row(), 2);
   }
 
+  void aClickOnTheNumberSelectsTheRow() {
+    QVERIFY(showRecords(10));
+    QWidget* numbers = grid_->Indicator();
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 3));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({3}));
+    QCOMPARE(table_->CurrentRow(), 3);
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::ShiftModifier, numberOf(*grid_, 6));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({3, 4, 5, 6}));
+    QCOMPARE(table_->CurrentRow(), 6);
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::ControlModifier, numberOf(*grid_, 1));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({1, 3, 4, 5, 6}));
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::ControlModifier, numberOf(*grid_, 4));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({1, 3, 5, 6}));
+    QCOMPARE(table_->CurrentRow(), 4);
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 0));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({0}));
+    QCOMPARE(table_->CurrentRow(), 0);
+    // below the last record: nothing is picked and nothing moves
+    QTest::mouseClick(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 10));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({0}));
+    QCOMPARE(table_->CurrentRow(), 0);
+  }
+
+  void draggingOverTheNumbersSelectsTheRowsBetween() {
+    QVERIFY(showRecords(10));
+    QWidget* numbers = grid_->Indicator();
+    QTest::mousePress(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 5));
+    QMouseEvent move(QEvent::MouseMove, numberOf(*grid_, 2),
+                     numbers->mapToGlobal(numberOf(*grid_, 2)), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(numbers, &move);
+    QTest::mouseRelease(numbers, Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, 2));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({2, 3, 4, 5}));
+    QCOMPARE(table_->CurrentRow(), 2);
+  }
+
+  void cellsSelectWithShiftAndCtrlToo() {
+    QVERIFY(showRecords(10));
+    QWidget* cells = grid_->viewport();
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::NoModifier, cellOf(*grid_, 1, 1));
+    QCOMPARE(table_->CurrentRow(), 1);
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ShiftModifier, cellOf(*grid_, 4, 0));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({1, 2, 3, 4}));
+    QTest::mouseClick(cells, Qt::LeftButton, Qt::ControlModifier, cellOf(*grid_, 7, 2));
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({1, 2, 3, 4, 7}));
+    QCOMPARE(table_->CurrentRow(), 7);
+    QCOMPARE(grid_->indexAt(cellOf(*grid_, 7, 2)), grid_->Model()->index(7, 2));
+    QVERIFY(!grid_->indexAt(cellOf(*grid_, 10, 0)).isValid());
+  }
+
+  void keysMoveTheCurrentRecordAndExtendTheSelection() {
+    QVERIFY(showRecords(100));
+    QApplication::setActiveWindow(grid_.get());
+    QVERIFY(QTest::qWaitForWindowActive(grid_.get()));
+    grid_->setFocus();
+    QTest::keyClick(grid_.get(), Qt::Key_Down);
+    QCOMPARE(table_->CurrentRow(), 1);
+    QTest::keyClick(grid_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QTest::keyClick(grid_.get(), Qt::Key_Down, Qt::ShiftModifier);
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({1, 2, 3}));
+    QCOMPARE(table_->CurrentRow(), 3);
+    const int page = grid_->viewport()->height() / grid_->RowHeight();
+    QVERIFY(page > 2);
+    QTest::keyClick(grid_.get(), Qt::Key_PageDown);
+    QCOMPARE(table_->CurrentRow(), 3 + page);
+    QTest::keyClick(grid_.get(), Qt::Key_End, Qt::ControlModifier);
+    QCOMPARE(table_->CurrentRow(), 99);
+    QCOMPARE(grid_->TopRow(), 100 - page);  // the last record stands on the last whole row
+    QCOMPARE(grid_->rowAt(grid_->rowViewportPosition(99)), 99);
+    QTest::keyClick(grid_.get(), Qt::Key_Home, Qt::ControlModifier);
+    QCOMPARE(table_->CurrentRow(), 0);
+    QCOMPARE(grid_->TopRow(), 0);
+    QTest::keyClick(grid_.get(), Qt::Key_Up);
+    QCOMPARE(table_->CurrentRow(), 0);
+  }
+
+  // The grid keeps nothing per row: a large table scrolls to its end at once and a click on a
+  // number there picks that record.
+  void aLargeTableScrollsAndPicksByNumber() {
+    {
+      ControlsDisabledScope quiet(table_.get());
+      fill(*table_, 50000);
+    }
+    QVERIFY(showRecords(0));
+    table_->MoveTo(40000);
+    QVERIFY(grid_->TopRow() <= 40000);
+    QVERIFY(grid_->rowViewportPosition(40000) + grid_->RowHeight() <= grid_->viewport()->height());
+    const int top = grid_->TopRow();
+    QTest::mouseClick(grid_->Indicator(), Qt::LeftButton, Qt::NoModifier, numberOf(*grid_, top));
+    QCOMPARE(table_->CurrentRow(), top);
+    QCOMPARE(grid_->SelectedRows(), std::vector<int>({top}));
+    table_->Last();
+    QCOMPARE(grid_->rowAt(grid_->rowViewportPosition(49999)), 49999);
+    QCOMPARE(grid_->verticalScrollBar()->maximum(), grid_->TopRow());
+    QCOMPARE(grid_->Indicator()->width(), numberWidth(*grid_, 50000) + 11);
+  }
+
+  void theWheelOverTheNumbersMovesTheRecord() {
+    fill(*table_, 20);
+    table_->First();
+    grid_->show();
+    QApplication::setActiveWindow(grid_.get());
+    QVERIFY(QTest::qWaitForWindowActive(grid_.get()));
+    const QPointF at(3, 20);
+    QWheelEvent event(at, grid_->Indicator()->mapToGlobal(at), QPoint(), QPoint(0, -120),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(grid_->Indicator(), &event);
+    QCOMPARE(table_->CurrentRow(), 1);
+  }
+
  private:
+  // Adds `count` records, makes the first current and shows the grid at a size of some rows.
+  bool showRecords(int count) {
+    fill(*table_, count);
+    table_->First();
+    grid_->resize(500, 300);
+    grid_->show();
+    return QTest::qWaitForWindowExposed(grid_.get());
+  }
+
   std::unique_ptr<RecordTable> table_;
   std::unique_ptr<RecordGrid> grid_;
 };

@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolBar>
@@ -536,6 +537,7 @@ class MainWindowTest : public QObject {
     main_->miNewDaiFa->trigger();
     TestDocument* doc = created_.last();
     doc->SetModified(true);
+    const QPointer<TestDocument> quitting = doc;
     class AskingPrompter : public ScriptedPrompter {
      public:
       std::function<void()> whileAsking;
@@ -559,7 +561,8 @@ class MainWindowTest : public QObject {
     QVERIFY(main_->isVisible());
     QTRY_COMPARE(main_->Children().size(), 1);
     QCOMPARE(main_->Children()[0]->FileName(), handed);
-    QVERIFY(main_->Children()[0] != doc);
+    // the quitting window is gone (a new one may sit at its address)
+    QTRY_VERIFY(quitting.isNull());
     // Without a handed-over file, quitting quits.
     for (DocumentWindow* child : main_->Children()) child->SetModified(false);
     QVERIFY(main_->close());

@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 
+#include "config_folder.h"
 #include "datafiles/port_file_info.h"
 #include "documents/document_window.h"
 #include "feedback/scripted_prompter.h"
@@ -62,6 +63,7 @@ class PortDialogTest : public QObject {
 
  private slots:
   void init() {
+    config_ = std::make_unique<ConfigFolder>();
     prompter_ = std::make_unique<ScriptedPrompter>();
     SetPrompter(prompter_.get());
     dir_ = std::make_unique<QTemporaryDir>();
@@ -69,6 +71,96 @@ class PortDialogTest : public QObject {
   void cleanup() {
     SetPrompter(nullptr);
     ReplacePortDialog({});
+    config_.reset();
+  }
+
+  // Each format's dialog opens with the choices of its last 确定; a cancelled dialog keeps
+  // nothing; another format, or the other direction, keeps its own; a fresh configuration
+  // opens with the defaults.
+  void choicesAreRememberedPerFormat() {
+    const QString file = dir_->filePath(QStringLiteral("a.txt"));
+    WriteFile(file);
+    const PortFileInfo text = Info(1, ".txt");
+    {
+      PortDialog d(text);
+      QVERIFY(d.rbClearData->isChecked());
+      QCOMPARE(d.GetSeparator(), '\t');
+    }
+    WhenShown([&](PortDialog& d) {
+      d.EditFileName->setText(file);
+      d.rbReserveData->setChecked(true);
+      d.gbSeparator->rbSemicolon->setChecked(true);
+      d.btnOk->click();
+    });
+    PortFileInfo answered = text;
+    QVERIFY(ShowPortDialog(answered));
+    auto textChoices = [&](bool clear, char separator) {
+      PortDialog d(text);
+      QCOMPARE(d.rbClearData->isChecked(), clear);
+      QCOMPARE(d.rbReserveData->isChecked(), !clear);
+      QCOMPARE(d.GetSeparator(), separator);
+    };
+    textChoices(false, ';');
+    WhenShown([&](PortDialog& d) {
+      d.gbSeparator->rbComma->setChecked(true);
+      d.rbClearData->setChecked(true);
+      d.btnCancel->click();
+    });
+    answered = text;
+    QVERIFY(!ShowPortDialog(answered));
+    textChoices(false, ';');
+    {
+      PortFileInfo kovra = text;
+      kovra.Title = QStringLiteral("读取Kovra文件");
+      PortDialog d(kovra);
+      QVERIFY(d.rbClearData->isChecked());
+      QCOMPARE(d.GetSeparator(), '\t');
+    }
+    {
+      PortDialog d(Info(0, ".txt"));
+      QCOMPARE(d.GetSeparator(), '\t');
+    }
+
+    const QString book = dir_->filePath(QStringLiteral("book.xlsx"));
+    WriteFile(book);
+    WhenShown([&](PortDialog& d) {
+      d.EditFileName->setText(book);
+      d.EditRow->setText(QStringLiteral("3"));
+      d.EditCol->setText(QStringLiteral("2"));
+      d.btnOk->click();
+    });
+    PortFileInfo excel = Info(1, ".xls");
+    QVERIFY(ShowPortDialog(excel));
+    {
+      PortDialog d(Info(1, ".xls"));
+      QCOMPARE(d.EditRow->text(), QStringLiteral("3"));
+      QCOMPARE(d.EditCol->text(), QStringLiteral("2"));
+      QVERIFY(d.rbClearData->isChecked());
+    }
+
+    const QString back = dir_->filePath(QStringLiteral("back.agh"));
+    WriteFile(back);
+    WhenShown([&](PortDialog& d) {
+      d.EditFileName->setText(back);
+      d.rbFailData->setChecked(true);
+      d.btnOk->click();
+    });
+    PortFileInfo part = Info(1, ".agh");
+    QVERIFY(ShowPortDialog(part));
+    QCOMPARE(part.Option, 1);
+    {
+      PortDialog d(Info(1, ".agh"));
+      QVERIFY(d.rbFailData->isChecked());
+    }
+
+    config_.reset();
+    config_ = std::make_unique<ConfigFolder>();
+    textChoices(true, '\t');
+    PortDialog fresh(Info(1, ".xls"));
+    QCOMPARE(fresh.EditRow->text(), QStringLiteral("2"));
+    QCOMPARE(fresh.EditCol->text(), QStringLiteral("1"));
+    PortDialog freshPart(Info(1, ".agh"));
+    QVERIFY(freshPart.rbAllData->isChecked());
   }
 
   void setUpFollowsTheRecord_data() {
@@ -347,6 +439,7 @@ class PortDialogTest : public QObject {
   }
 
  private:
+  std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<QTemporaryDir> dir_;
 };

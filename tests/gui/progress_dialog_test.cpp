@@ -1,3 +1,4 @@
+#include <QApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLabel>
@@ -148,6 +149,35 @@ class ProgressDialogTest : public QObject {
       QVERIFY(dlg.Run([&] { return dlg.testAttribute(Qt::WA_ShowWithoutActivating); }));
     }
     QVERIFY(dlg.Run([&] { return !dlg.testAttribute(Qt::WA_ShowWithoutActivating); }));
+  }
+
+  // A clerk who clicks into the dialog (its box, or 取消 pressed and let go beside it) has
+  // still not put the focus on 取消: Enter and Space cancel nothing. Esc, typed there by him,
+  // does.
+  void enterNeverCancelsAfterAClickIntoTheDialog() {
+    ProgressDialog dlg;
+    bool cancelledByKeys = true;
+    bool focusOnCancel = true;
+    QTimer::singleShot(30, &dlg, [&] {
+      QApplication::setActiveWindow(&dlg);
+      QTest::mouseClick(dlg.findChild<QGroupBox*>(), Qt::LeftButton);
+      QTest::mousePress(dlg.btnCancel, Qt::LeftButton);
+      QTest::mouseRelease(dlg.btnCancel, Qt::LeftButton, Qt::NoModifier,
+                          QPoint(-20, dlg.btnCancel->height() / 2));
+      QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : &dlg;
+      focusOnCancel = QApplication::focusWidget() == dlg.btnCancel;
+      QTest::keyClick(target, Qt::Key_Return);
+      QTest::keyClick(target, Qt::Key_Enter, Qt::KeypadModifier);
+      QTest::keyClick(target, Qt::Key_Space);
+      QTest::qWait(20);
+      cancelledByKeys = dlg.Cancelled();
+      QTest::keyClick(target, Qt::Key_Escape);
+    });
+    QVERIFY(!dlg.Run([&] { return workUntilCancelled(dlg); }));
+    QVERIFY(!focusOnCancel);
+    QVERIFY(!cancelledByKeys);
+    QVERIFY(dlg.Cancelled());
+    QVERIFY(!dlg.isVisible());
   }
 
   void closeButtonDoesNothingWhileWorking() {

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "config_folder.h"
 #include "datafiles/port_file_info.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
@@ -55,6 +56,7 @@ class ReturnExportDialogTest : public QObject {
 
  private slots:
   void init() {
+    config_ = std::make_unique<ConfigFolder>();
     prompter_ = std::make_unique<ScriptedPrompter>();
     SetPrompter(prompter_.get());
     dir_ = std::make_unique<QTemporaryDir>();
@@ -63,6 +65,40 @@ class ReturnExportDialogTest : public QObject {
   void cleanup() {
     SetPrompter(nullptr);
     ReplaceReturnExportDialog({});
+    config_.reset();
+  }
+
+  // The dialog opens with the choices of its last 确定 for the same file type; a fresh
+  // configuration opens with the defaults.
+  void choicesAreRememberedPerFormat() {
+    WhenShown([&](ReturnExportDialog& d) {
+      d.EditDir->setText(folder_);
+      d.ckFail->setChecked(false);
+      d.gbSeparator->rbVLine->setChecked(true);
+      d.btnOk->click();
+    });
+    ReturnExportFileInfo info = Info(QStringLiteral(".txt"), true);
+    QVERIFY(ShowReturnExportDialog(info));
+    QVERIFY(info.ExportSucc && !info.ExportFail);
+    auto textChoices = [](bool fail, char separator) {
+      ReturnExportDialog d(Info(QStringLiteral(".txt"), true));
+      QVERIFY(d.ckSucc->isChecked());
+      QCOMPARE(d.ckFail->isChecked(), fail);
+      QCOMPARE(d.GetSeparator(), separator);
+    };
+    textChoices(false, '|');
+    {
+      ReturnExportDialog d(Info(QStringLiteral(".dbf"), true));
+      QVERIFY(d.ckSucc->isChecked() && d.ckFail->isChecked());
+    }
+    {
+      // Without a choice of tables, the record decides as before.
+      ReturnExportDialog d(Info(QStringLiteral(".txt"), false, true, true));
+      QVERIFY(d.ckFail->isChecked());
+    }
+    config_.reset();
+    config_ = std::make_unique<ConfigFolder>();
+    textChoices(true, '\t');
   }
 
   void dbfExportWithChoice() {
@@ -231,6 +267,7 @@ class ReturnExportDialogTest : public QObject {
   }
 
  private:
+  std::unique_ptr<ConfigFolder> config_;
   std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<QTemporaryDir> dir_;
   QString folder_;

@@ -3,12 +3,14 @@
 namespace ordal {
 
 struct RecordHistory::Entry {
-  enum class Kind { Appended, Replaced, Removed, Detached };
+  enum class Kind { Appended, Replaced, Removed, Detached, Order };
   Kind kind = Kind::Appended;
   int pos = 0;
   int count = 0;                    // Appended: records from pos on
   QByteArray stored{};              // Replaced: the other version; Removed: the record
   RecordTable::Detached records{};  // Detached, and Appended while undone
+  RecordTable::Order before{};      // Order
+  RecordTable::Order after{};
 };
 
 struct RecordHistory::Step {
@@ -77,6 +79,7 @@ int RecordHistory::StepCount() const { return int(done_); }
 bool RecordHistory::Undo() {
   if (!CanUndo()) return false;
   Step& step = *steps_[done_ - 1];
+  ++serial_;
   {
     MutedJournal muted(*table_, this);
     ControlsDisabledScope quiet(table_);
@@ -89,6 +92,7 @@ bool RecordHistory::Undo() {
 bool RecordHistory::Redo() {
   if (!CanRedo()) return false;
   Step& step = *steps_[done_];
+  ++serial_;
   {
     MutedJournal muted(*table_, this);
     ControlsDisabledScope quiet(table_);
@@ -112,6 +116,9 @@ void RecordHistory::undoEntry(Entry& entry) {
     case Entry::Kind::Detached:
       table_->Attach(std::move(entry.records));
       break;
+    case Entry::Kind::Order:
+      table_->SetOrder(entry.before);
+      break;
   }
 }
 
@@ -128,6 +135,9 @@ void RecordHistory::redoEntry(Entry& entry) {
       break;
     case Entry::Kind::Detached:
       entry.records = table_->DetachFrom(entry.pos);
+      break;
+    case Entry::Kind::Order:
+      table_->SetOrder(entry.after);
       break;
   }
 }
@@ -166,6 +176,7 @@ void RecordHistory::Appended(int pos) {
   if (!step.entries.empty()) {
     Entry& last = step.entries.back();
     if (last.kind == Entry::Kind::Appended && last.pos + last.count == pos) {
+      ++serial_;
       ++last.count;
       closeLoneStep();
       return;
@@ -175,6 +186,7 @@ void RecordHistory::Appended(int pos) {
 }
 
 void RecordHistory::record(Entry entry) {
+  ++serial_;
   openStep().entries.push_back(std::move(entry));
   closeLoneStep();
 }
@@ -191,7 +203,15 @@ void RecordHistory::Detached(int pos, RecordTable::Detached&& records) {
   record({.kind = Entry::Kind::Detached, .pos = pos, .records = std::move(records)});
 }
 
-void RecordHistory::Reset() { Clear(); }
+void RecordHistory::OrderChanged(RecordTable::Order before, RecordTable::Order after) {
+  if (table_ == nullptr) return;
+  record({.kind = Entry::Kind::Order, .before = std::move(before), .after = std::move(after)});
+}
+
+void RecordHistory::Reset() {
+  ++serial_;
+  Clear();
+}
 
 void RecordHistory::TableDestroyed() {
   Clear();

@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -45,6 +46,12 @@ class RecordHistory : public RecordTableJournal {
   void MarkSavedUnreachable();
   bool AtSavedState() const;
 
+  // The records' order changed from `before` to `after` (a save wrote them in a new order).
+  // Undo selects `before` again, redo `after`; an order with its rows is not sorted anew.
+  void OrderChanged(RecordTable::Order before, RecordTable::Order after);
+  // Grows with every change of the records, undo and redo included.
+  uint64_t ChangeSerial() const { return serial_; }
+
   // RecordTableJournal
   void Appended(int pos) override;
   void Replaced(int pos, const QByteArray& before) override;
@@ -69,6 +76,7 @@ class RecordHistory : public RecordTableJournal {
   int depth_ = 0;
   // The number of done steps at the last save; -1 when no undo or redo reaches it.
   long saved_ = 0;
+  uint64_t serial_ = 0;
 };
 
 }  // namespace ordal

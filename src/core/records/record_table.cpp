@@ -1154,6 +1154,26 @@ void RecordTable::ClearIndex() {
 
 std::optional<IndexDef> RecordTable::CurrentIndex() const { return d->index; }
 
+RecordTable::Order RecordTable::CurrentOrder() const {
+  d->sync();
+  Order order;
+  order.index = d->index;
+  if (d->index) order.rows = d->order;
+  return order;
+}
+
+void RecordTable::SetOrder(const Order& order) {
+  if (!order.index) return ClearIndex();
+  if (order.rows.size() != d->records.size()) return SetIndex(*order.index);
+  d->requireOpen();
+  if (d->pendingActive()) Post();
+  const int currentPos = d->currentPos();
+  d->index = order.index;
+  d->order = order.rows;
+  if (currentPos >= 0) d->current = d->rowOfPos(currentPos);
+  d->notifyReset();
+}
+
 // --- search ---
 
 int RecordTable::Find(const std::vector<Condition>& conditions, int fromRow) const {

@@ -165,6 +165,15 @@ class RecordTable {
   // Back to the natural order.
   void ClearIndex();
   std::optional<IndexDef> CurrentIndex() const;
+  // The current order: the index and its rows, to be selected again later without sorting.
+  struct Order {
+    std::optional<IndexDef> index;
+    std::vector<int32_t> rows;  // row -> natural position; empty in the natural order
+  };
+  Order CurrentOrder() const;
+  // Selects an order taken from this table while it held the same records; an order taken
+  // from other records is built anew from its index. The current record stays the same record.
+  void SetOrder(const Order& order);
 
   // --- search ---
   // The first row at or after `fromRow` (current order) where every condition holds; -1 when

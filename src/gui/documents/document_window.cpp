@@ -92,10 +92,41 @@ void DocumentWindow::ForgetChanges() {
     h->Clear();
     h->MarkSaved();
   }
+  noteFileOrder();
 }
 
+namespace {
+bool sameIndex(const std::optional<IndexDef>& a, const std::optional<IndexDef>& b) {
+  if (!a || !b) return !a && !b;
+  return a->keys.size() == b->keys.size() &&
+         std::equal(a->keys.begin(), a->keys.end(), b->keys.begin(),
+                    [](const IndexKey& x, const IndexKey& y) {
+                      return x.field == y.field && x.descending == y.descending;
+                    });
+}
+}  // namespace
+
 void DocumentWindow::ChangesSaved() {
-  if (RecordHistory* h = history()) h->MarkSaved();
+  RecordHistory* h = history();
+  if (h == nullptr) return;
+  const RecordTable* table = GetDataSet();
+  RecordTable::Order written = table->CurrentOrder();
+  if (!sameIndex(written.index, fileOrder_.index)) {
+    // Rows kept for the earlier order fit only the records they were taken from.
+    if (h->ChangeSerial() != fileOrderSerial_) fileOrder_.rows.clear();
+    h->BeginStep(written.index ? QStringLiteral("按排序后顺序保存")
+                               : QStringLiteral("按原顺序保存"));
+    h->OrderChanged(std::move(fileOrder_), std::move(written));
+    h->EndStep();
+  }
+  h->MarkSaved();
+  noteFileOrder();
+}
+
+void DocumentWindow::noteFileOrder() {
+  const RecordTable* table = GetDataSet();
+  fileOrder_ = table != nullptr ? table->CurrentOrder() : RecordTable::Order();
+  fileOrderSerial_ = history_ ? history_->ChangeSerial() : 0;
 }
 
 void DocumentWindow::NoteOtherChange() {
@@ -115,15 +146,17 @@ QString DocumentWindow::RedoText() const {
 
 bool DocumentWindow::DoUndo() {
   if (!CanUndo()) return false;
+  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
   history_->Undo();
-  afterUndoOrRedo();
+  afterUndoOrRedo(before);
   return true;
 }
 
 bool DocumentWindow::DoRedo() {
   if (!CanRedo()) return false;
+  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
   history_->Redo();
-  afterUndoOrRedo();
+  afterUndoOrRedo(before);
   return true;
 }
 
@@ -160,8 +193,7 @@ QSize DocumentWindow::UsefulSize() {
   QSize size = minimumSizeHint().expandedTo(QSize(200, 80));
   if (RecordGrid* grid = GetGrid(); grid != nullptr && layout() != nullptr) {
     const int gridHeight = grid->horizontalHeader()->sizeHint().height() +
-                           kGridRows * grid->verticalHeader()->defaultSectionSize() +
-                           2 * grid->frameWidth() +
+                           kGridRows * grid->RowHeight() + 2 * grid->frameWidth() +
                            grid->horizontalScrollBar()->sizeHint().height();
     const int rest = layout()->minimumSize().height() - grid->minimumSizeHint().height();
     size.setHeight(std::max(size.height(), rest + gridHeight));
@@ -242,7 +274,25 @@ bool DocumentWindow::DoPaste() {
   return PasteInto(*this, *table, uint8_t(kind), rows);
 }
 
-void DocumentWindow::afterUndoOrRedo() {
+void DocumentWindow::afterUndoOrRedo(const std::optional<IndexDef>& indexBefore) {
+  // An order taken back or redone is the document's order again: the sort choice follows it,
+  // and the next save writes it without a step of its own.
+  if (const RecordTable* table = GetDataSet();
+      table != nullptr && !sameIndex(indexBefore, table->CurrentIndex())) {
+    noteFileOrder();
+    IndexInfo info;
+    if (const std::optional<IndexDef> index = table->CurrentIndex()) {
+      if (!index->keys.empty()) {
+        info.FirstField = table->Field(index->keys[0].field).name;
+        info.FirstDescending = index->keys[0].descending;
+      }
+      if (index->keys.size() > 1) {
+        info.SecondField = table->Field(index->keys[1].field).name;
+        info.SecondDescending = index->keys[1].descending;
+      }
+    }
+    SortInfo = info;
+  }
   SetModified(!history_->AtSavedState());
   NotifyDocumentState();
 }

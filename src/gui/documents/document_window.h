@@ -9,6 +9,7 @@
 
 #include "datafiles/document.h"
 #include "records/currency.h"
+#include "records/record_table.h"
 #include "widgets/search_types.h"
 
 class QMdiSubWindow;
@@ -117,7 +118,8 @@ class DocumentWindow : public QWidget {
   // A file was read into the window: nothing before can be undone, and that is the saved
   // state.
   void ForgetChanges();
-  // The document was written as it stands.
+  // The document was written as it stands. A save that wrote the records in another order
+  // than the file had (a sorted order, or the natural one again) is an undo step of its own.
   void ChangesSaved();
   // Something besides the records changed (a header field): no undo clears the mark now.
   void NoteOtherChange();
@@ -182,7 +184,9 @@ class DocumentWindow : public QWidget {
   void findNext(RecordTable& table, bool askAtEnd);
   void watchSubWindow();
   RecordHistory* history();
-  void afterUndoOrRedo();
+  void afterUndoOrRedo(const std::optional<IndexDef>& indexBefore);
+  // The records' order as the file last read or written has it.
+  void noteFileOrder();
 
   Document document_;
   QString title_;
@@ -190,6 +194,10 @@ class DocumentWindow : public QWidget {
   QMdiSubWindow* watched_ = nullptr;
   std::unique_ptr<RecordHistory> history_;  // after document_: it goes first
   int changeDepth_ = 0;
+  // The order the document's file has; its rows fit the records while the history's change
+  // serial is still fileOrderSerial_.
+  RecordTable::Order fileOrder_;
+  uint64_t fileOrderSerial_ = 0;
 };
 
 }  // namespace ordal

@@ -17,6 +17,7 @@
 #include "feedback/prompter.h"
 #include "porting/heading_synonyms.h"
 #include "porting/mapped_columns.h"
+#include "widgets/dialog_choices.h"
 
 namespace ordal {
 
@@ -106,6 +107,7 @@ ColumnMappingDialog::ColumnMappingDialog(MappingProposal proposal, ImportProfile
   resize(640, 560);
 
   fillProfiles(proposal_.profile ? proposal_.profile->name : QString());
+  if (!proposal_.profile) offerLastWay();
   connect(cbProfile, &QComboBox::currentIndexChanged, this, [this] {
     if (!updating_) profileChosen();
   });
@@ -130,6 +132,44 @@ void ColumnMappingDialog::fillProfiles(const QString& select) {
   }
   cbProfile->setCurrentIndex(index);
   updating_ = false;
+}
+
+namespace {
+DialogChoices wayChoices(const MappingProposal& proposal) {
+  return DialogChoices(
+      QStringLiteral("ColumnMappingDialog"),
+      QString::number(proposal.kind) +
+          (proposal.workbook ? QStringLiteral(" Excel") : QStringLiteral(" Text")));
+}
+constexpr char kProfileWay[] = "profile:";
+}  // namespace
+
+void ColumnMappingDialog::offerLastWay() {
+  const QString way = wayChoices(proposal_).Value(QStringLiteral("Way")).toString();
+  int index = -1;
+  if (way == QLatin1String("fixed"))
+    index = 0;
+  else if (way == QLatin1String("title") && proposal_.heading)
+    index = 1;
+  else if (way.startsWith(QLatin1String(kProfileWay)))
+    index = cbProfile->findData(way.mid(int(qstrlen(kProfileWay))));
+  if (index >= 0) {
+    updating_ = true;
+    cbProfile->setCurrentIndex(index);
+    updating_ = false;
+  }
+}
+
+void ColumnMappingDialog::done(int result) {
+  if (result == QDialog::Accepted) {
+    const int index = cbProfile->currentIndex();
+    const QString way = index == 0 ? QStringLiteral("fixed")
+                        : index == 1
+                            ? QStringLiteral("title")
+                            : QLatin1String(kProfileWay) + cbProfile->currentData().toString();
+    wayChoices(proposal_).SetValue(QStringLiteral("Way"), way);
+  }
+  DialogBase::done(result);
 }
 
 bool ColumnMappingDialog::fixedOrder() const { return cbProfile->currentIndex() == 0; }

@@ -67,6 +67,8 @@ class ColumnMappingDialog : public DialogBase {
 
  protected:
   bool CheckOk() override;
+  // 确定 keeps the way chosen (fixed order, by titles, a profile) for the next file of its kind.
+  void done(int result) override;
 
  private:
   struct Field {
@@ -77,6 +79,8 @@ class ColumnMappingDialog : public DialogBase {
   };
 
   bool fixedOrder() const;
+  // The way chosen last for this kind of document and file, when the file proposes no profile.
+  void offerLastWay();
   std::optional<HeadingRow> heading() const;
   void profileChosen();
   void headingChanged();

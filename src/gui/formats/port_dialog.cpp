@@ -18,6 +18,7 @@
 #include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
+#include "widgets/dialog_choices.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 
@@ -47,6 +48,14 @@ QRadioButton* Radio(const QString& caption, const char* name, QWidget* parent, Q
   group->addButton(button);
   layout->addWidget(button);
   return button;
+}
+
+// One set of choices per direction, file type and format (their titles tell the formats apart).
+DialogChoices choicesOf(const PortFileInfo& info) {
+  return DialogChoices(
+      QStringLiteral("PortDialog"),
+      (info.ForRead != 0 ? QStringLiteral("导入") : QStringLiteral("导出")) + info.DefaultExt +
+          (IsFolderMode(info) ? QStringLiteral("目录") : QString()) + u' ' + info.Title);
 }
 
 }  // namespace
@@ -170,6 +179,54 @@ void PortDialog::setUp() {
       gbSeparator->Fix('|');
     }
   }
+  loadChoices();
+}
+
+bool PortDialog::separatorChoosable() const {
+  return IsTextExtension(info_.DefaultExt) && !IsFolderMode(info_) && !rowColumnMode_ &&
+         !returnPartMode_;
+}
+
+void PortDialog::loadChoices() {
+  const DialogChoices kept = choicesOf(info_);
+  if (info_.ForRead != 0 && rbClearData->isEnabled() && kept.Has(QStringLiteral("ClearData")))
+    (kept.Value(QStringLiteral("ClearData")).toBool() ? rbClearData : rbReserveData)
+        ->setChecked(true);
+  if (separatorChoosable()) gbSeparator->Choose(kept.Separator(QStringLiteral("Separator")));
+  if (rowColumnMode_) {
+    const std::pair<QLineEdit*, const char*> boxes[] = {{EditRow, "StartRow"},
+                                                        {EditCol, "StartCol"}};
+    for (const auto& [box, key] : boxes) {
+      const QString value = kept.Value(QLatin1String(key)).toString();
+      if (RowColumnValue(value)) box->setText(value);
+    }
+  }
+  if (returnPartMode_) {
+    bool known = false;
+    const int part = kept.Value(QStringLiteral("Part")).toInt(&known);
+    if (known && part >= 0 && part <= 2)
+      (part == 0 ? rbSuccData : part == 1 ? rbFailData : rbAllData)->setChecked(true);
+  }
+}
+
+void PortDialog::saveChoices() const {
+  DialogChoices kept = choicesOf(info_);
+  if (info_.ForRead != 0 && rbClearData->isEnabled())
+    kept.SetValue(QStringLiteral("ClearData"), rbClearData->isChecked());
+  if (separatorChoosable()) kept.SetSeparator(QStringLiteral("Separator"), GetSeparator());
+  if (rowColumnMode_) {
+    kept.SetValue(QStringLiteral("StartRow"), TrimText(EditRow->text()));
+    kept.SetValue(QStringLiteral("StartCol"), TrimText(EditCol->text()));
+  }
+  if (returnPartMode_)
+    kept.SetValue(QStringLiteral("Part"), rbSuccData->isChecked()   ? 0
+                                          : rbFailData->isChecked() ? 1
+                                                                    : 2);
+}
+
+void PortDialog::done(int result) {
+  if (result == QDialog::Accepted) saveChoices();
+  DialogBase::done(result);
 }
 
 void PortDialog::showEvent(QShowEvent* event) {

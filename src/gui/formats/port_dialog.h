@@ -52,11 +52,16 @@ class PortDialog : public DialogBase {
   bool CheckOk() override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   void showEvent(QShowEvent* event) override;
+  // 确定 keeps the choices for the next time this format's dialog opens.
+  void done(int result) override;
 
  private:
   void buildForm();
   void setUp();
   void EditRowExit(QLineEdit* box);
+  bool separatorChoosable() const;
+  void loadChoices();
+  void saveChoices() const;
 
   PortFileInfo info_;
   bool rowColumnMode_ = false;

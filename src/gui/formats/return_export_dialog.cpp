@@ -14,10 +14,17 @@
 
 #include "feedback/prompter.h"
 #include "formats/return_export_check.h"
+#include "widgets/dialog_choices.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 
 namespace ordal {
+
+namespace {
+DialogChoices choicesOf(const ReturnExportFileInfo& info) {
+  return DialogChoices(QStringLiteral("ReturnExportDialog"), info.Extension + u' ' + info.Title);
+}
+}  // namespace
 
 ReturnExportDialog::ReturnExportDialog(const ReturnExportFileInfo& info, QWidget* parent)
     : DialogBase(parent), info_(info) {
@@ -113,6 +120,34 @@ void ReturnExportDialog::setUp() {
     btnOk->setEnabled(info_.ExportSucc || info_.ExportFail);
   }
   if (!IsTextExtension(info_.Extension)) gbSeparator->Withdraw();
+  loadChoices();
+}
+
+void ReturnExportDialog::loadChoices() {
+  const DialogChoices kept = choicesOf(info_);
+  if (IsTextExtension(info_.Extension))
+    gbSeparator->Choose(kept.Separator(QStringLiteral("Separator")));
+  if (info_.ChooseTables) {
+    if (kept.Has(QStringLiteral("ExportSucc")))
+      ckSucc->setChecked(kept.Value(QStringLiteral("ExportSucc")).toBool());
+    if (kept.Has(QStringLiteral("ExportFail")))
+      ckFail->setChecked(kept.Value(QStringLiteral("ExportFail")).toBool());
+  }
+}
+
+void ReturnExportDialog::saveChoices() const {
+  DialogChoices kept = choicesOf(info_);
+  if (IsTextExtension(info_.Extension))
+    kept.SetSeparator(QStringLiteral("Separator"), GetSeparator());
+  if (info_.ChooseTables) {
+    kept.SetValue(QStringLiteral("ExportSucc"), ckSucc->isChecked());
+    kept.SetValue(QStringLiteral("ExportFail"), ckFail->isChecked());
+  }
+}
+
+void ReturnExportDialog::done(int result) {
+  if (result == QDialog::Accepted) saveChoices();
+  DialogBase::done(result);
 }
 
 char ReturnExportDialog::GetSeparator() const { return gbSeparator->Separator(); }

@@ -38,10 +38,14 @@ class ReturnExportDialog : public DialogBase {
 
  protected:
   bool CheckOk() override;
+  // 确定 keeps the choices for the next time this format's dialog opens.
+  void done(int result) override;
 
  private:
   void buildForm();
   void setUp();
+  void loadChoices();
+  void saveChoices() const;
 
   ReturnExportFileInfo info_;
 };

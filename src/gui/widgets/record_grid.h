@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QTableView>
+#include <QAbstractItemView>
 
 #include <functional>
 #include <vector>
@@ -8,6 +8,7 @@
 #include "widgets/record_table_model.h"
 
 class QContextMenuEvent;
+class QHeaderView;
 class QKeyEvent;
 class QMouseEvent;
 class QWheelEvent;
@@ -19,9 +20,13 @@ namespace ordal {
 // add one, Delete to delete the selected ones, Ctrl+C and Ctrl+V to copy and paste; the
 // context menu offers the same. The window that owns the grid answers the requests. The indicator
 // column at the left marks the current record and, with ShowRowNo, shows each record's 1-based
-// position in the table's current order. The table's current record and the grid's current
-// row follow each other.
-class RecordGrid : public QTableView {
+// position in the table's current order; a click on it selects the row. The table's current
+// record and the grid's current row follow each other.
+//
+// All rows are one height, so the grid keeps nothing per row: opening, scrolling and painting
+// cost the same over a hundred records as over millions (a table view keeps a header section
+// per row and builds them all at every reset).
+class RecordGrid : public QAbstractItemView {
   Q_OBJECT
  public:
   explicit RecordGrid(QWidget* parent = nullptr);
@@ -38,6 +43,8 @@ class RecordGrid : public QTableView {
   void SetShowIndicator(bool show);
   // The record count's width in the grid's font plus 11 pixels; 11 without numbers.
   int IndicatorWidth() const;
+  // The indicator column as shown (hidden when ShowIndicator is false).
+  QWidget* Indicator() const { return indicator_; }
 
   // A window's own colouring of data cells (account values in red).
   void SetCellColor(RecordTableModel::CellColorFn fn) { model_->SetCellColor(std::move(fn)); }
@@ -60,27 +67,63 @@ class RecordGrid : public QTableView {
   enum class Request { Add, Modify, Delete, Copy, Paste, Find, Sort };
   void SetOffered(std::vector<Request> offered) { offered_ = std::move(offered); }
 
+  QHeaderView* horizontalHeader() const { return header_; }
+  int RowHeight() const { return rowHeight_; }
+  int columnWidth(int column) const;
+  void setColumnWidth(int column, int width);
+  // Positions in the viewport; a row above or below the visible ones lies outside it.
+  int columnViewportPosition(int column) const;
+  int rowViewportPosition(int row) const;
+  // -1 where no row or column is.
+  int rowAt(int y) const;
+  int columnAt(int x) const;
+  // The first row at the top of the viewport.
+  int TopRow() const;
+
+  QRect visualRect(const QModelIndex& index) const override;
+  void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+  QModelIndex indexAt(const QPoint& point) const override;
+
  signals:
   void Requested(ordal::RecordGrid::Request request);
 
  protected:
+  QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
+  int horizontalOffset() const override;
+  int verticalOffset() const override;
+  bool isIndexHidden(const QModelIndex& index) const override;
+  void setSelection(const QRect& rect, QItemSelectionModel::SelectionFlags command) override;
+  QRegion visualRegionForSelection(const QItemSelection& selection) const override;
+  void updateGeometries() override;
+  void scrollContentsBy(int dx, int dy) override;
+  void paintEvent(QPaintEvent* event) override;
+
   void wheelEvent(QWheelEvent* event) override;
   void changeEvent(QEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void updateIndicatorWidth();
   void followTable(int row);
   void followView(const QModelIndex& current);
   void layoutMayHaveChanged();
+  int visibleRows() const;  // rows that fit whole into the viewport, at least 1
+  // A press or a drag on the indicator column: selects rows as a click on a list's row does.
+  void indicatorMouse(QMouseEvent* event);
 
   RecordTableModel* model_ = nullptr;
+  QHeaderView* header_ = nullptr;
+  QWidget* indicator_ = nullptr;
+  int rowHeight_ = 1;
   bool showRowNo_ = true;
   bool showIndicator_ = true;
   bool syncing_ = false;
+  bool inGeometries_ = false;
   int wheelRemainder_ = 0;
+  int indicatorAnchor_ = -1;  // where a Shift click or a drag on the indicator column starts
   QList<QByteArray> columnsSetUpFor_;
   WheelHandler wheelHandler_;
   std::vector<Request> offered_{Request::Add,   Request::Modify, Request::Delete, Request::Copy,

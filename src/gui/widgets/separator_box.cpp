@@ -42,14 +42,29 @@ void SeparatorBox::Withdraw() {
   buttons_->setExclusive(true);
 }
 
-void SeparatorBox::Fix(char separator) {
-  for (QRadioButton* b : {rbTab, rbComma, rbSemicolon, rbVLine}) {
-    const bool chosen = (b == rbTab && separator == '\t') || (b == rbComma && separator == ',') ||
-                        (b == rbSemicolon && separator == ';') ||
-                        (b == rbVLine && separator == '|');
-    if (chosen) b->setChecked(true);
-    b->setEnabled(false);
+QRadioButton* SeparatorBox::buttonOf(char separator) const {
+  switch (separator) {
+    case '\t':
+      return rbTab;
+    case ',':
+      return rbComma;
+    case ';':
+      return rbSemicolon;
+    case '|':
+      return rbVLine;
+    default:
+      return nullptr;
   }
+}
+
+void SeparatorBox::Fix(char separator) {
+  if (QRadioButton* b = buttonOf(separator)) b->setChecked(true);
+  for (QRadioButton* b : {rbTab, rbComma, rbSemicolon, rbVLine}) b->setEnabled(false);
+}
+
+void SeparatorBox::Choose(char separator) {
+  QRadioButton* b = buttonOf(separator);
+  if (b != nullptr && b->isEnabled() && isEnabled()) b->setChecked(true);
 }
 
 }  // namespace ordal

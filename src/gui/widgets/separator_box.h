@@ -19,6 +19,8 @@ class SeparatorBox : public QGroupBox {
   void Withdraw();
   // The one separator a form allows: checked, and no other to choose.
   void Fix(char separator);
+  // Checks the button of a separator the person may choose; anything else changes nothing.
+  void Choose(char separator);
 
   QRadioButton* rbTab = nullptr;
   QRadioButton* rbComma = nullptr;
@@ -26,6 +28,8 @@ class SeparatorBox : public QGroupBox {
   QRadioButton* rbVLine = nullptr;
 
  private:
+  QRadioButton* buttonOf(char separator) const;  // nullptr for none
+
   QButtonGroup* buttons_ = nullptr;
 };
 

@@ -269,6 +269,61 @@ TEST_F(RecordHistoryTest, UndoSurvivesTheTableCompactingItsStorage) {
   EXPECT_EQ(dump(table), before);
 }
 
+// An order written by a save is a step: undo selects the order before, redo the one after,
+// from the rows kept (no sort), and a record change after it comes back in step.
+TEST_F(RecordHistoryTest, OrderStepGoesBackAndForthBetweenOrders) {
+  fill();
+  RecordHistory history(table);
+  const std::string natural = dump(table);
+  const RecordTable::Order before = table.CurrentOrder();
+  EXPECT_FALSE(before.index);
+  table.SetIndex({"MyIndex", {{kAmount, true}}});
+  const std::string sorted = dump(table);
+  ASSERT_NE(sorted, natural);
+  const uint64_t serial = history.ChangeSerial();
+  history.BeginStep("order");
+  history.OrderChanged(before, table.CurrentOrder());
+  EXPECT_TRUE(history.EndStep());
+  EXPECT_GT(history.ChangeSerial(), serial);
+  add("sun", "50");  // a step of its own after the order
+  const std::string changed = dump(table);
+
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(dump(table), sorted);
+  ASSERT_TRUE(history.Undo());
+  EXPECT_EQ(dump(table), natural);
+  EXPECT_FALSE(table.CurrentIndex());
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(dump(table), sorted);
+  ASSERT_TRUE(table.CurrentIndex());
+  EXPECT_TRUE(table.CurrentIndex()->keys[0].descending);
+  ASSERT_TRUE(history.Redo());
+  EXPECT_EQ(dump(table), changed);
+}
+
+TEST_F(RecordHistoryTest, AnOrderIsSelectedFromItsRowsAndBuiltAnewForOtherRecords) {
+  fill();
+  table.SetIndex({"MyIndex", {{kName, false}}});
+  const RecordTable::Order byName = table.CurrentOrder();
+  ASSERT_EQ(byName.rows.size(), size_t(table.RecordCount()));
+  const std::string sorted = dump(table);
+  table.MoveTo(2);
+  const int currentPos = table.NaturalPosition(2);
+  table.ClearIndex();
+  table.SetOrder(byName);
+  EXPECT_EQ(dump(table), sorted);
+  EXPECT_EQ(table.NaturalPosition(table.CurrentRow()), currentPos);  // the same record
+  // Rows kept for fewer records are not used: the index is built for the records there are.
+  table.ClearIndex();
+  add("aaa", "1");
+  table.SetOrder(byName);
+  EXPECT_EQ(table.NaturalPosition(1), table.RecordCount() - 1);  // "aaa" after the empty name
+  RecordTable::Order natural;
+  table.SetOrder(natural);
+  EXPECT_FALSE(table.CurrentIndex());
+  EXPECT_EQ(table.NaturalPosition(0), 0);
+}
+
 TEST_F(RecordHistoryTest, StoredRecordOfAnotherLayoutIsRefused) {
   fill();
   EXPECT_ANY_THROW(table.InsertStored(0, QByteArray("xy")));
