@@ -8,10 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_fixture.h"
 #include "cli_run.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "config_folder.h"
 #include "datafiles/document.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
@@ -36,16 +36,9 @@ struct Row {
   const char* amount;
 };
 
-class CheckCliTest : public ::testing::Test {
+class CheckCliTest : public cli_test::CliFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    cli_test::AddPayrollAgreement();
-  }
-  void TearDown() override { GetCnvList().Clear(); }
-
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
-  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
   // A payroll file of the registered agreement, as a window saves it.
   QString write(const char* name, const QString& period, std::initializer_list<Row> rows) {
@@ -82,8 +75,6 @@ class CheckCliTest : public ::testing::Test {
     }
     return out;
   }
-
-  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 TEST_F(CheckCliTest, ACleanBatchPassesWithItsCountAndAmount) {

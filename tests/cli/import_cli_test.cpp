@@ -7,11 +7,11 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_fixture.h"
 #include "cli_run.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
-#include "config_folder.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "text_bytes.h"
@@ -23,16 +23,8 @@ using Result = cli_test::CliResult;
 
 // The import and export commands, checked through their JSON and by reading the written file
 // back with dump. Workbooks come from openpyxl, the way other programs write them.
-class ImportCliTest : public ::testing::Test {
+class ImportCliTest : public cli_test::CliFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    cli_test::AddPayrollAgreement();
-  }
-  void TearDown() override { GetCnvList().Clear(); }
-
-  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
-
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
   // rows: JSON rows of cells; a cell {"date": "2024-03-01"} is a date cell, {"f": "=A1",
@@ -81,8 +73,6 @@ wb.save(sys.argv[1])
       if (p.toObject()[QStringLiteral("place")].toString() == place) found.append(p);
     return found;
   }
-
-  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 QJsonObject bigNumber(const char* digits) { return QJsonObject{{"int", digits}}; }

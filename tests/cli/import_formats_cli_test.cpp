@@ -10,8 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_fixture.h"
 #include "cli_run.h"
-#include "config_folder.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -28,17 +28,9 @@ namespace {
 
 using Result = cli_test::CliResult;
 
-class ImportFormatsCliTest : public ::testing::Test {
+// The targets are written under an agreement of the registry, as a save would.
+class ImportFormatsCliTest : public cli_test::CliFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    // The targets are written under an agreement of the registry, as a save would.
-    cli_test::AddPayrollAgreement();
-  }
-  void TearDown() override { GetCnvList().Clear(); }
-
-  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
-
   // The target is named for the kind imported, as the windows would save it.
   Result import(const QString& source, const QStringList& options) {
     target_ = path(options.contains(QStringLiteral("withholding")) ? QStringLiteral("out.agk")
@@ -49,7 +41,6 @@ class ImportFormatsCliTest : public ::testing::Test {
                options);
   }
 
-  QString path(const QString& name) const { return dir.filePath(name); }
   QString target() const { return target_; }
   QString folder(const QString& name) const {
     QDir(dir.path()).mkpath(name);
@@ -109,7 +100,6 @@ class ImportFormatsCliTest : public ::testing::Test {
     return path(name + QStringLiteral(".ttl"));
   }
 
-  ConfigFolder dir{"ordal.ini", "Param.ini"};
   QString target_;
 };
 

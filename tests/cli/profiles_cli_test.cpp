@@ -11,8 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cli_fixture.h"
 #include "cli_run.h"
-#include "config_folder.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -27,17 +27,8 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 using Result = cli_test::CliResult;
 
-class ProfilesCliTest : public ::testing::Test {
+class ProfilesCliTest : public cli_test::CliFixture {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    cli_test::AddPayrollAgreement();
-  }
-  void TearDown() override { GetCnvList().Clear(); }
-
-  Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
-  QString path(const QString& name) const { return dir.filePath(name); }
-
   Result import(const QString& source, const QStringList& options) {
     QFile::remove(path("out.agf"));
     return cli(QStringList{"import", source, "--kind", "payroll", "-o", path("out.agf"),
@@ -83,8 +74,6 @@ wb.save(sys.argv[1])
     }
     return rows;
   }
-
-  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 QJsonArray december() {

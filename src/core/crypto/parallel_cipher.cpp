@@ -7,14 +7,11 @@
 #include <sched.h>
 #endif
 
+#include "crypto/cipher_thread_limit_scope.h"
+
 namespace ordal {
 
 namespace {
-
-std::atomic<int>& threadLimit() {
-  static std::atomic<int> limit{0};
-  return limit;
-}
 
 // Below this many strings a batch is not worth waking the workers for.
 constexpr size_t kSmallBatch = 256;
@@ -31,7 +28,7 @@ int ParallelCipher::AvailableThreads() {
 #endif
   if (n <= 0) n = int(std::thread::hardware_concurrency());
   n = std::clamp(n, 1, kMaxThreads);
-  const int limit = threadLimit().load();
+  const int limit = CipherThreadLimitScope::Current();
   return limit > 0 ? std::min(n, limit) : n;
 }
 
@@ -111,10 +108,5 @@ void ParallelCipher::work(int part) {
     if (last) done_.notify_all();
   }
 }
-
-CipherThreadLimitScope::CipherThreadLimitScope(int threads)
-    : previous_(threadLimit().exchange(threads)) {}
-
-CipherThreadLimitScope::~CipherThreadLimitScope() { threadLimit().store(previous_); }
 
 }  // namespace ordal

@@ -58,17 +58,4 @@ class ParallelCipher {
   bool stop_ = false;
 };
 
-// Caps the threads ParallelCipher::AvailableThreads() gives while it lives (tests, and
-// callers that must stay on one core).
-class CipherThreadLimitScope {
- public:
-  explicit CipherThreadLimitScope(int threads);
-  ~CipherThreadLimitScope();
-  CipherThreadLimitScope(const CipherThreadLimitScope&) = delete;
-  CipherThreadLimitScope& operator=(const CipherThreadLimitScope&) = delete;
-
- private:
-  int previous_;
-};
-
 }  // namespace ordal

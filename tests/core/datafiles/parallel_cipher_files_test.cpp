@@ -17,6 +17,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "config_folder.h"
+#include "crypto/cipher_thread_limit_scope.h"
 #include "crypto/md5.h"
 #include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
