@@ -76,7 +76,9 @@ bool TypeAhead::BlockedBy(const QWidget* modal, const QWidget* widget) {
 }
 
 bool TypeAhead::eventFilter(QObject* watched, QEvent* event) {
-  if (event->type() == QEvent::WindowBlocked) {
+  // Keys still queued for the focus window are dropped once a dialog blocks it.
+  if (event->type() == QEvent::WindowBlocked && watched->isWindowType() &&
+      watched == QGuiApplication::focusWindow()) {
     takeUnseenNative();
     return false;
   }
