@@ -496,6 +496,25 @@ struct RecordTable::Impl {
     return int(it - order.begin());
   }
 
+  // The record at `pos`, shown at `oldRow`, was replaced: it takes its place in the order,
+  // becomes current, and the observers see it change or move.
+  void placeReplaced(int pos, int oldRow) {
+    int row = oldRow;
+    if (index) {
+      order.erase(order.begin() + oldRow);
+      row = insertIntoOrder(pos);
+    }
+    current = row;
+    compactIfWorthwhile();
+    if (row == oldRow) {
+      notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
+    } else {
+      notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
+      notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+    }
+    notifyCurrent();
+  }
+
   // The natural position of the current record (-1 for none); forgets any pending merge,
   // for callers that rebuild the order anyway.
   int currentPos() {
@@ -681,10 +700,15 @@ int RecordTable::CurrentRow() const {
 }
 TableState RecordTable::State() const { return d->state; }
 
-void RecordTable::First() {
+bool RecordTable::LeaveCurrent() {
   d->sync();
-  if (!d->open) return;
+  if (!d->open) return false;
   if (d->pendingActive()) Post();
+  return true;
+}
+
+void RecordTable::First() {
+  if (!LeaveCurrent()) return;
   d->current = d->count() > 0 ? 0 : -1;
   d->bof = true;
   d->eof = d->count() == 0;
@@ -692,9 +716,7 @@ void RecordTable::First() {
 }
 
 void RecordTable::Next() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->current + 1 >= d->count()) {
     d->eof = true;
     return;
@@ -705,9 +727,7 @@ void RecordTable::Next() {
 }
 
 void RecordTable::Prior() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->current <= 0) {
     d->bof = true;
     return;
@@ -718,9 +738,7 @@ void RecordTable::Prior() {
 }
 
 void RecordTable::Last() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   d->current = d->count() - 1;
   d->eof = true;
   d->bof = d->count() == 0;
@@ -731,9 +749,7 @@ bool RecordTable::Eof() const { return d->eof || d->count() == 0; }
 bool RecordTable::Bof() const { return d->bof || d->count() == 0; }
 
 void RecordTable::MoveTo(int row) {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->count() == 0) {
     d->current = -1;
     d->eof = d->bof = true;
@@ -782,22 +798,9 @@ void RecordTable::Post() {
     if (before != d->storedBytes(d->records[size_t(pos)])) d->journal->Replaced(pos, before);
   }
   d->retire(old);
-  int row = oldRow;
-  if (d->index) {
-    d->order.erase(d->order.begin() + oldRow);
-    row = d->insertIntoOrder(pos);
-  }
-  d->current = row;
   d->state = TableState::Browse;
   d->resetPending();
-  d->compactIfWorthwhile();
-  if (row == oldRow) {
-    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
-  } else {
-    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
-    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
-  }
-  d->notifyCurrent();
+  d->placeReplaced(pos, oldRow);
 }
 
 // The record just placed at the end of the natural order becomes the current one.
@@ -1317,21 +1320,8 @@ void RecordTable::ReplaceStored(int pos, const QByteArray& stored) {
   const char* old = d->records[size_t(pos)];
   d->records[size_t(pos)] = d->copyStored(stored);
   d->retire(old);
-  int row = oldRow;
-  if (d->index) {
-    d->order.erase(d->order.begin() + oldRow);
-    row = d->insertIntoOrder(pos);
-  }
-  d->current = row;
   d->eof = d->bof = false;
-  d->compactIfWorthwhile();
-  if (row == oldRow) {
-    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
-  } else {
-    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
-    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
-  }
-  d->notifyCurrent();
+  d->placeReplaced(pos, oldRow);
 }
 
 void RecordTable::RemoveStored(int pos) {
