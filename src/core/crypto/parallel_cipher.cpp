@@ -52,9 +52,9 @@ int ParallelCipher::AvailableThreads() {
 
 ParallelCipher::ParallelCipher(const StringCipher& cipher, int threads) : cipher_(cipher) {
   if (threads <= 1) return;
-  // The caller takes runs too while it waits: one thread fewer does the same work.
-  workers_.reserve(size_t(threads - 1));
-  for (int i = 0; i < threads - 1; ++i) workers_.emplace_back([this] { work(); });
+  // The caller takes runs too, but only once it waits: until then it has its own work.
+  workers_.reserve(size_t(threads));
+  for (int i = 0; i < threads; ++i) workers_.emplace_back([this] { work(); });
 }
 
 ParallelCipher::~ParallelCipher() {
@@ -108,7 +108,7 @@ void ParallelCipher::start(char* data, std::vector<CipherSpan>& spans, bool enci
     runRange(*job, 0, job->count);
     return;
   }
-  const size_t threads = workers_.size() + 1;
+  const size_t threads = workers_.size();
   job->runSize = std::max<size_t>(16, job->count / (threads * kRunsPerThread));
   job->runs = (job->count + job->runSize - 1) / job->runSize;
   {

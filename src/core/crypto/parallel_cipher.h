@@ -38,7 +38,7 @@ class ParallelCipher {
   void StartEncipher(char* data, std::vector<CipherSpan>& spans) { start(data, spans, true); }
   // Takes runs of the batch too, then waits for the runs other threads hold.
   void Wait();
-  int Threads() const { return int(workers_.size()) + 1; }
+  int Threads() const { return workers_.empty() ? 1 : int(workers_.size()); }
 
   // The processors this process may use, at most kMaxThreads (or the limit a scope set).
   static int AvailableThreads();
