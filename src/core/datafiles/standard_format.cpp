@@ -364,7 +364,7 @@ void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray
 
   // Small enough that two batches stay a small part of what the table takes, large enough
   // that waking the cipher threads costs little.
-  constexpr qint64 kValuesPerBatch = qint64(16) * 1024;
+  constexpr qint64 kValuesPerBatch = qint64(64) * 1024;
   constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
