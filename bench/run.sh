@@ -9,6 +9,6 @@ set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 build=${1:-$here/../build}
 pairs=${2:-5}
-cmake --build "$build" --target ordal-cli bench_inputs bench_text_file bench_cipher \
+cmake --build "$build" --target ordal ordal-cli bench_inputs bench_text_file bench_cipher \
   bench_record_table bench_gui_grid bench_xlsx_export bench_batch_return_order >/dev/null
 exec /usr/bin/python3 "$here/run_pairs.py" "$build" "$pairs"

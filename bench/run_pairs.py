@@ -58,6 +58,32 @@ def pair(work, what, ours, floor, floor_name, env, goal=None):
     return statistics.median(ratios)
 
 
+def desktop_open(program, data_file, env, settle=2.0, limit=120.0):
+    """Peak resident MB and seconds until the desktop program, given a data file on its
+    command line, has opened it and gone idle (its processor time stands still)."""
+    env = dict(env, ORDAL_INSTANCE_NAME="ordal-bench-%d" % os.getpid())
+    start = time.perf_counter()
+    proc = subprocess.Popen([program, data_file], stdout=subprocess.DEVNULL,
+                            stderr=subprocess.DEVNULL, env=env)
+    ticks, still_since, busy_until = -1, None, start
+    try:
+        while time.perf_counter() - start < limit and proc.poll() is None:
+            time.sleep(0.1)
+            with open("/proc/%d/stat" % proc.pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            now = int(fields[11]) + int(fields[12])
+            if now != ticks:
+                ticks, still_since, busy_until = now, time.perf_counter(), time.perf_counter()
+            elif time.perf_counter() - still_since >= settle:
+                break
+        with open("/proc/%d/status" % proc.pid) as f:
+            peak = [int(l.split()[1]) for l in f if l.startswith("VmHWM:")][0] / 1024.0
+    finally:
+        proc.kill()
+        proc.wait()
+    return peak, busy_until - start
+
+
 def gbench(program, extra=()):
     """Median real time (ms) and counters of each case of a Google Benchmark program."""
     with tempfile.NamedTemporaryFile(suffix=".json") as out:
@@ -130,6 +156,12 @@ def main():
                  "OpenSSL+md5sum", env, "<= 1.25")
         pair(work, "dump 1M records", [cli, "dump", files[1000000][0]], floor(1000000),
              "OpenSSL+md5sum", env, "<= 3.0")
+        desktop = os.path.join(BIN, "ordal")
+        if os.path.exists(desktop):
+            opened = [desktop_open(desktop, files[1000000][0], env) for _ in range(2)]
+            add(("desktop program opens 1M records (peak)",
+                 "%.0f MB, %.1f s" % (max(m for m, _ in opened), min(t for _, t in opened)),
+                 "", "", "<= 110 MB"))
 
         book = os.path.join(work, "book.xlsx")
         subprocess.run([PYTHON, os.path.join(HERE, "bench_excel_payroll.py"), "write", book,

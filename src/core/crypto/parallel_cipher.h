@@ -23,6 +23,8 @@ struct CipherSpan {
 
 // Deciphers or enciphers batches of independent strings in place, shared among the cores this
 // process may run on. Every result is the one the string gives alone; only the time changes.
+// The strings are taken in small runs by whichever thread is free, the caller's too once it
+// waits, so that a core the machine gives to another process holds up one run, not a share.
 // With one core the work runs in the caller's thread and no thread is started.
 class ParallelCipher {
  public:
@@ -34,27 +36,28 @@ class ParallelCipher {
   // Starts on `spans` of `data`; both must stay untouched until Wait() returns.
   void StartDecipher(char* data, std::vector<CipherSpan>& spans) { start(data, spans, false); }
   void StartEncipher(char* data, std::vector<CipherSpan>& spans) { start(data, spans, true); }
+  // Takes runs of the batch too, then waits for the runs other threads hold.
   void Wait();
-  int Threads() const { return int(workers_.size()) + (workers_.empty() ? 1 : 0); }
+  int Threads() const { return workers_.empty() ? 1 : int(workers_.size()); }
 
   // The processors this process may use, at most kMaxThreads (or the limit a scope set).
   static int AvailableThreads();
   static constexpr int kMaxThreads = 8;
 
  private:
+  struct Job;
   void start(char* data, std::vector<CipherSpan>& spans, bool encipher);
-  void work(int part);
-  void runRange(size_t begin, size_t end);
+  void work();
+  // Runs of the job until none is left; true when this thread finished the last one.
+  bool help(Job& job);
+  void runRange(const Job& job, size_t begin, size_t end) const;
 
   const StringCipher& cipher_;
   std::vector<std::thread> workers_;
   std::mutex mutex_;
   std::condition_variable start_, done_;
-  char* data_ = nullptr;
-  std::vector<CipherSpan>* spans_ = nullptr;
-  bool encipher_ = false;
+  std::shared_ptr<Job> job_;  // the batch under way, or the last one
   unsigned long generation_ = 0;
-  int pending_ = 0;
   bool stop_ = false;
 };
 

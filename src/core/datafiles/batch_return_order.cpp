@@ -32,6 +32,31 @@ int requireField(const RecordTable& table, const char* name) {
   return field;
 }
 
+// The text of a field into a buffer kept from record to record.
+void textOf(const RecordTable& table, int row, int field, QByteArray& out) {
+  out.resize(0);
+  table.AppendTextAt(row, field, out);
+}
+
+size_t pairHash(const QByteArray& name, const QByteArray& certificate) {
+  return qHashMulti(0, name, certificate);
+}
+
+// The hash of every record's pair, so that the look-ups can ask for their buckets ahead.
+std::vector<size_t> pairHashes(const RecordTable& table, int nameField, int certificateField) {
+  std::vector<size_t> hashes(size_t(table.RecordCount()));
+  QByteArray name, certificate;
+  for (int row = 0; row < table.RecordCount(); ++row) {
+    textOf(table, row, nameField, name);
+    textOf(table, row, certificateField, certificate);
+    hashes[size_t(row)] = pairHash(name, certificate);
+  }
+  return hashes;
+}
+
+// How far ahead a look-up asks for its bucket: far enough to hide a miss to memory.
+constexpr size_t kAhead = 16;
+
 }  // namespace
 
 // The return records of each pair, chained in the return's order; taking the head of a
@@ -60,9 +85,10 @@ struct BatchReturnMatcher::Index {
     mask = capacity - 1;
   }
 
-  // The bucket of the pair, or the empty bucket where it belongs.
-  Pair& bucketOf(const QByteArray& name, const QByteArray& certificate) {
-    const size_t hash = qHashMulti(0, name, certificate);
+  void prefetch(size_t hash) const { __builtin_prefetch(&buckets[hash & mask]); }
+
+  // The bucket of the pair (its hash given), or the empty bucket where it belongs.
+  Pair& bucketOf(size_t hash, const QByteArray& name, const QByteArray& certificate) {
     for (size_t i = hash & mask;; i = (i + 1) & mask) {
       Pair& p = buckets[i];
       if (p.nameSize < 0) {
@@ -77,13 +103,13 @@ struct BatchReturnMatcher::Index {
     }
   }
 
-  Pair* Find(const QByteArray& name, const QByteArray& certificate) {
-    Pair& p = bucketOf(name, certificate);
+  Pair* Find(size_t hash, const QByteArray& name, const QByteArray& certificate) {
+    Pair& p = bucketOf(hash, name, certificate);
     return p.nameSize < 0 ? nullptr : &p;
   }
 
-  Pair& FindOrAdd(const QByteArray& name, const QByteArray& certificate) {
-    Pair& p = bucketOf(name, certificate);
+  Pair& FindOrAdd(size_t hash, const QByteArray& name, const QByteArray& certificate) {
+    Pair& p = bucketOf(hash, name, certificate);
     if (p.nameSize < 0) {
       p.offset = bytes.size();
       p.nameSize = int(name.size());
@@ -99,8 +125,13 @@ struct BatchReturnMatcher::Index {
     const int certificateField = requireField(table, "zCtfIdc");
     std::vector<int>& next = succeeded ? nextSucceeded : nextFailed;
     next.assign(size_t(table.RecordCount()), -1);
+    const std::vector<size_t> hashes = pairHashes(table, nameField, certificateField);
+    QByteArray name, certificate;
     for (int row = table.RecordCount() - 1; row >= 0; --row) {
-      Pair& p = FindOrAdd(table.TextAt(row, nameField), table.TextAt(row, certificateField));
+      if (size_t(row) >= kAhead) prefetch(hashes[size_t(row) - kAhead]);
+      textOf(table, row, nameField, name);
+      textOf(table, row, certificateField, certificate);
+      Pair& p = FindOrAdd(hashes[size_t(row)], name, certificate);
       int& head = succeeded ? p.succeeded : p.failed;
       next[size_t(row)] = head;
       head = row;
@@ -129,29 +160,43 @@ uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFai
   progress.SetTotal(count);
   ControlsDisabledScope succeededScope(&newSucceeded);
   ControlsDisabledScope failedScope(&newFailed);
+  const std::vector<size_t> hashes = pairHashes(data_, nameField, certificateField);
+  // The return record of each data record first, in the data order (a chain gives its
+  // records in that order), then the copies, each new table in one pass.
+  std::vector<int> fromSucceeded, fromFailed;
+  uint8_t outcome = kStatusOk;
+  QByteArray name, certificate;
   for (int row = 0; row < count; ++row) {
     progress.ProcessMessages();
-    if (progress.Cancelled()) return kStatusCancelled;
-    const QByteArray name = data_.TextAt(row, nameField);
-    const QByteArray certificate = data_.TextAt(row, certificateField);
-    Index::Pair* pair = index.Find(name, certificate);
+    if (progress.Cancelled()) {
+      outcome = kStatusCancelled;
+      break;
+    }
+    if (size_t(row) + kAhead < hashes.size()) index.prefetch(hashes[size_t(row) + kAhead]);
+    textOf(data_, row, nameField, name);
+    textOf(data_, row, certificateField, certificate);
+    Index::Pair* pair = index.Find(hashes[size_t(row)], name, certificate);
     if (pair && pair->succeeded >= 0) {
       const int from = pair->succeeded;
       pair->succeeded = index.nextSucceeded[size_t(from)];
-      newSucceeded.AppendCopyOf(succeeded_, from, succeededMap);
+      fromSucceeded.push_back(from);
     } else if (pair && pair->failed >= 0) {
       const int from = pair->failed;
       pair->failed = index.nextFailed[size_t(from)];
-      newFailed.AppendCopyOf(failed_, from, failedMap);
+      fromFailed.push_back(from);
     } else {
       FailMessage =
           QStringLiteral("回盘文件中没有找到：%1 %2").arg(FromGbk(name), FromGbk(certificate));
-      progress.SetStatus(FailMessage);
-      return kStatusFailed;
+      outcome = kStatusFailed;
+      break;
     }
     progress.Step();
   }
-  return kStatusOk;
+  // What was matched before a failure or a cancel is appended, as it always was.
+  newSucceeded.AppendCopiesOf(succeeded_, fromSucceeded, succeededMap);
+  newFailed.AppendCopiesOf(failed_, fromFailed, failedMap);
+  if (outcome == kStatusFailed) progress.SetStatus(FailMessage);
+  return outcome;
 }
 
 QString NewReturnFileNameOf(const QString& returnFile) {

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdlib>
 #include <exception>
+#include <future>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -292,13 +293,15 @@ StandardFormat::Reader::Plan StandardFormat::Reader::planFor(const RecordTable* 
 // column, deciphered on the other cores while the records before them are stored.
 struct StandardFormat::Reader::Batch {
   std::vector<char> bytes;
-  std::vector<CipherSpan> spans;  // size 0: no value to store
+  std::vector<CipherSpan> spans;  // the values to store, in file order
+  std::vector<uint8_t> present;   // per value read: 1 when it has the next span
   int32_t records = 0;            // complete records
   int cutColumn = -1;             // a record cut short: the columns read before the damage
   std::exception_ptr damage;
   void Clear() {
     bytes.clear();
     spans.clear();
+    present.clear();
     records = 0;
     cutColumn = -1;
     damage = nullptr;
@@ -316,18 +319,19 @@ void StandardFormat::Reader::scanBatch(Batch& batch, const std::vector<bool>& wa
         const int32_t length = in_.ReadInt32();
         if (unchecked_ && (length < 0 || (!plainRecords_ && length % 8 != 0))) throwInvalid();
         if (length <= 0) {
-          batch.spans.push_back({});
+          batch.present.push_back(0);
           continue;
         }
         if (!wanted[size_t(c)]) {
           in_.Skip(length);
-          batch.spans.push_back({});
+          batch.present.push_back(0);
           continue;
         }
         const char* bytes = in_.ReadView(length);
         const qsizetype offset = qsizetype(batch.bytes.size());
         batch.bytes.insert(batch.bytes.end(), bytes, bytes + length);
         batch.spans.push_back({offset, length, plainRecords_ ? qsizetype(length) : 0});
+        batch.present.push_back(1);
       }
     }
   } catch (...) {
@@ -360,7 +364,7 @@ void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray
 
   // Small enough that two batches stay a small part of what the table takes, large enough
   // that waking the cipher threads costs little.
-  constexpr qint64 kValuesPerBatch = qint64(16) * 1024;
+  constexpr qint64 kValuesPerBatch = qint64(64) * 1024;
   constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
@@ -386,6 +390,7 @@ void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray
     more = readAhead(batches[current]);
 
     size_t span = 0;
+    size_t slot = 0;
     const int32_t records = batch.records + (batch.damage ? 1 : 0);
     for (int32_t r = 0; r < records; ++r) {
       if (op_.CancelRequested()) return;
@@ -394,8 +399,8 @@ void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray
       setAside.clear();
       const int read = cut ? batch.cutColumn : columns;
       for (int c = 0; c < read; ++c) {
+        if (!batch.present[slot++]) continue;
         const CipherSpan& s = batch.spans[span++];
-        if (s.size == 0) continue;
         // The batch outlives the record: the table copies what it keeps when it stores it.
         const QByteArray value =
             QByteArray::fromRawData(batch.bytes.data() + s.offset, s.plainSize);
@@ -636,10 +641,61 @@ bool StandardFormat::DoRead() {
   if (FileVersion < 0) throwInvalid();
   reader.SetUnchecked(FileVersion < 2);
   if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
-  if (FileVersion >= 2 && !VerifyChecksum(file)) {
-    Fail(text(kChecksumWrong));
-    return false;
+  // The check value is taken on another core while the records are read: a wrong one still
+  // decides the outcome, before anything the reading found or did.
+  // With one core it is taken first, as it always was.
+  std::future<bool> checksum;
+  if (FileVersion >= 2) {
+    if (ParallelCipher::AvailableThreads() > 1) {
+      checksum = std::async(std::launch::async, [name = FileName] {
+        QFile again(name);
+        return again.open(QIODevice::ReadOnly) && VerifyChecksum(again);
+      });
+    } else if (!VerifyChecksum(file)) {
+      Fail(text(kChecksumWrong));
+      return false;
+    }
   }
+  // What a file with a wrong check value held is not the file's: the results go back to
+  // what they were, as when the check value was taken first.
+  const QByteArray number = AgreementNo, key = AgreementKey, recordKey = RecordKey;
+  const int32_t recordTotal = RecordTotal;
+  const Currency amount = AmountTotal, transacted = TransactedTotal, original = OriginalTotal;
+  const bool nonDigit = NonDigitAccountSeen;
+  const bool hadHeader = HasHeaderValues();
+  const ordal::HeaderValues header = hadHeader ? HeaderValues() : ordal::HeaderValues();
+  const qsizetype primaryFields = HasPrimaryFields() ? PrimaryFields().size() : 0;
+  const qsizetype secondaryFields = HasSecondaryFields() ? SecondaryFields().size() : 0;
+  auto checksumWrong = [&] {
+    if (!checksum.valid() || checksum.get()) return false;
+    AgreementNo = number;
+    AgreementKey = key;
+    RecordKey = recordKey;
+    RecordTotal = recordTotal;
+    AmountTotal = amount;
+    TransactedTotal = transacted;
+    OriginalTotal = original;
+    NonDigitAccountSeen = nonDigit;
+    if (HasHeaderValues()) HeaderValues() = header;
+    if (HasPrimaryFields()) PrimaryFields().resize(primaryFields);
+    if (HasSecondaryFields()) SecondaryFields().resize(secondaryFields);
+    Status = kStatusOk;
+    Fail(text(kChecksumWrong));
+    return true;
+  };
+  bool read = false;
+  try {
+    read = readChecked(reader);
+  } catch (...) {
+    if (checksumWrong()) return false;
+    throw;
+  }
+  if (checksumWrong()) return false;
+  return read;
+}
+
+// What follows the file's kind and version; the caller checks the check value.
+bool StandardFormat::readChecked(Reader& reader) {
   const bool checkRegistry = FileKind == kPayrollData || FileKind == kWithholdingData;
   const QByteArray number = reader.ReadText(reader.Standard());
   if (checkRegistry && !GetCnvList().HasNumber(number)) {

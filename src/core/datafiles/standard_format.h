@@ -56,6 +56,7 @@ class StandardFormat : public FileFormat {
  private:
   class Reader;
   class Writer;
+  bool readChecked(Reader& reader);
   bool readXml();
 };
 

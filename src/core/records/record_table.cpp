@@ -14,9 +14,9 @@ namespace ordal {
 namespace {
 
 // A stored record is one block in the arena:
-//   null bitmap (one bit per field, then the wide bit) | length per text (1 byte, or 2 when a
-//   text may pass 255 bytes) | the amounts and whole numbers that are not null, 4 bytes each
-//   (8 when one of them needs it: the wide bit) | texts
+//   null bitmap (one bit per field, then the wide bit) | length per text that is not null
+//   (1 byte, or 2 when a text may pass 255 bytes) | the amounts and whole numbers that are not
+//   null, 4 bytes each (8 when one of them needs it: the wide bit) | texts
 // Every field is reached in time bounded by the field count, and a record costs one
 // allocation-free copy; a typical payroll record takes about 50 bytes.
 constexpr size_t kMaxTextBytes = 0xFFFF;
@@ -171,8 +171,9 @@ struct RecordTable::Impl {
   int numberCount = 0;
   int textCount = 0;
   size_t bitmapBytes = 0;
-  size_t lengthBytes = 1;  // per text length
-  size_t headBytes = 0;    // bitmap and lengths: the part every block has
+  std::vector<int> textFields;  // per text ordinal: its field
+  size_t lengthBytes = 1;       // per text length
+  size_t headBytes = 0;         // the bitmap: the part every block has
 
   bool open = false;
   RecordTableArena arena;
@@ -207,12 +208,30 @@ struct RecordTable::Impl {
 
   // A stored record as the journal gave it back: refused unless it has this layout's shape.
   const char* copyStored(const QByteArray& stored) {
-    if (size_t(stored.size()) < headBytes || blockSize(stored.constData()) != size_t(stored.size()))
+    if (size_t(stored.size()) < headBytes ||
+        size_t(stored.size()) < lengthsEnd(stored.constData()) ||
+        blockSize(stored.constData()) != size_t(stored.size()))
       throw OrdalError(QStringLiteral("Stored record does not fit the table's layout"));
     char* block = arena.Allocate(size_t(stored.size()));
     std::memcpy(block, stored.constData(), size_t(stored.size()));
     liveBytes += size_t(stored.size());
     return block;
+  }
+
+  bool sameLayout(const Impl& source, const std::vector<int>& sourceFields) const {
+    if (source.types != types || source.sizes != sizes || sourceFields.size() != fields.size())
+      return false;
+    for (size_t f = 0; f < sourceFields.size(); ++f)
+      if (sourceFields[f] != int(f)) return false;
+    return true;
+  }
+
+  const char* copyBlock(const char* block) {
+    const size_t size = blockSize(block);
+    char* copy = arena.Allocate(size);
+    std::memcpy(copy, block, size);
+    liveBytes += size;
+    return copy;
   }
 
   // --- layout of a block ---
@@ -221,6 +240,7 @@ struct RecordTable::Impl {
     sizes.clear();
     slot.clear();
     numberFields.clear();
+    textFields.clear();
     numberCount = textCount = 0;
     size_t textBytes = 0;
     int widest = 0;
@@ -230,6 +250,7 @@ struct RecordTable::Impl {
       sizes.push_back(std::max(def.size, 0));
       if (def.type == FieldType::Text) {
         slot.push_back(textCount++);
+        textFields.push_back(int(f));
         textBytes += size_t(std::max(def.size, 0));
         widest = std::max(widest, def.size);
       } else {
@@ -241,7 +262,7 @@ struct RecordTable::Impl {
       throw OrdalError(QStringLiteral("Record too large: %1 bytes of text fields").arg(textBytes));
     bitmapBytes = (fields.size() + 1 + 7) / 8;
     lengthBytes = widest > 0xFF ? 2 : 1;
-    headBytes = bitmapBytes + lengthBytes * size_t(textCount);
+    headBytes = bitmapBytes;
   }
 
   static bool bit(const char* block, size_t index) {
@@ -253,21 +274,32 @@ struct RecordTable::Impl {
   bool wide(const char* block) const { return bit(block, fields.size()); }
   size_t numberBytes(const char* block) const { return wide(block) ? 8 : 4; }
 
-  size_t textLength(const char* block, int ordinal) const {
+  // The texts before text ordinal `k` that are not null: the index of k's length.
+  size_t textsBefore(const char* block, int k) const {
+    size_t present = 0;
+    for (int i = 0; i < k; ++i) present += bit(block, size_t(textFields[size_t(i)])) ? 0 : 1;
+    return present;
+  }
+  size_t lengthAt(const char* block, size_t ordinal) const {
     const unsigned char* p =
-        reinterpret_cast<const unsigned char*>(block) + bitmapBytes + lengthBytes * size_t(ordinal);
+        reinterpret_cast<const unsigned char*>(block) + bitmapBytes + lengthBytes * ordinal;
     return lengthBytes == 1 ? p[0] : size_t(p[0]) | (size_t(p[1]) << 8);
+  }
+  // Where the numbers start: after the bitmap and the lengths.
+  size_t lengthsEnd(const char* block) const {
+    return bitmapBytes + lengthBytes * textsBefore(block, textCount);
   }
   // Where the texts start: after the numbers that are not null.
   size_t textsOffset(const char* block) const {
     size_t present = 0;
     for (const int f : numberFields) present += bit(block, size_t(f)) ? 0 : 1;
-    return headBytes + present * numberBytes(block);
+    return lengthsEnd(block) + present * numberBytes(block);
   }
 
   size_t blockSize(const char* block) const {
     size_t size = textsOffset(block);
-    for (int k = 0; k < textCount; ++k) size += textLength(block, k);
+    const size_t texts = textsBefore(block, textCount);
+    for (size_t i = 0; i < texts; ++i) size += lengthAt(block, i);
     return size;
   }
 
@@ -279,14 +311,15 @@ struct RecordTable::Impl {
     size_t before = 0;
     for (int i = 0; i < k; ++i) before += bit(block, size_t(numberFields[size_t(i)])) ? 0 : 1;
     const size_t width = numberBytes(block);
-    return readNumber(block + headBytes + before * width, width == 8);
+    return readNumber(block + lengthsEnd(block) + before * width, width == 8);
   }
+  // A null text reads as empty.
   void blockText(const char* block, int field, const char** data, size_t* size) const {
-    const int k = slot[size_t(field)];
+    const size_t before = textsBefore(block, slot[size_t(field)]);
     size_t begin = textsOffset(block);
-    for (int i = 0; i < k; ++i) begin += textLength(block, i);
+    for (size_t i = 0; i < before; ++i) begin += lengthAt(block, i);
     *data = block + begin;
-    *size = textLength(block, k);
+    *size = blockNull(block, field) ? 0 : lengthAt(block, before);
   }
 
   const char* sharedNullBlock() {
@@ -303,35 +336,39 @@ struct RecordTable::Impl {
     if (std::all_of(pending.begin(), pending.end(), [](const Value& v) { return v.null; }))
       return sharedNullBlock();
     size_t textBytes = 0;
+    size_t texts = 0;
     size_t present = 0;
     bool isWide = false;
     for (size_t f = 0; f < fields.size(); ++f) {
       if (pending[f].null) continue;
       if (types[f] == FieldType::Text) {
         textBytes += size_t(pending[f].text.size());
+        ++texts;
       } else {
         ++present;
         isWide = isWide || !fitsNarrow(pending[f].number);
       }
     }
     const size_t width = isWide ? 8 : 4;
-    const size_t size = headBytes + present * width + textBytes;
+    const size_t lengthsSize = lengthBytes * texts;
+    const size_t size = headBytes + lengthsSize + present * width + textBytes;
     char* block = arena.Allocate(size);
     std::memset(block, 0, headBytes);
     if (isWide) setBit(block, fields.size());
-    char* number = block + headBytes;
+    unsigned char* length = reinterpret_cast<unsigned char*>(block) + headBytes;
+    char* number = block + headBytes + lengthsSize;
     char* text = number + present * width;
     for (size_t f = 0; f < fields.size(); ++f) {
       const Value& v = pending[f];
       if (v.null) setBit(block, f);
       if (types[f] == FieldType::Text) {
-        const size_t n = v.null ? 0 : size_t(v.text.size());
+        if (v.null) continue;
+        const size_t n = size_t(v.text.size());
         if (n > 0) std::memcpy(text, v.text.constData(), n);
         text += n;
-        unsigned char* length =
-            reinterpret_cast<unsigned char*>(block) + bitmapBytes + lengthBytes * size_t(slot[f]);
         length[0] = static_cast<unsigned char>(n & 0xFF);
         if (lengthBytes == 2) length[1] = static_cast<unsigned char>(n >> 8);
+        length += lengthBytes;
       } else if (!v.null) {
         if (isWide) {
           std::memcpy(number, &v.number, 8);
@@ -744,28 +781,9 @@ void RecordTable::Post() {
   d->requireOpen();
   if (!d->pendingActive()) return;
   if (d->state == TableState::Insert) {
-    const int pos = d->count();
     d->records.push_back(nullptr);
     d->records.back() = d->encodePending();
-    if (d->journal) d->journal->Appended(pos);
-    if (d->index && d->disabled > 0) {
-      d->unplaced.push_back(pos);
-      d->stale = true;
-      d->stalePos = pos;
-      d->state = TableState::Browse;
-      d->eof = d->bof = false;
-      d->resetPending();
-      return;  // nobody is told while controls are disabled
-    }
-    d->sync();
-    int row = pos;
-    if (d->index) row = d->insertIntoOrder(pos);
-    d->current = row;
-    d->state = TableState::Browse;
-    d->eof = d->bof = false;
-    d->resetPending();
-    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
-    d->notifyCurrent();
+    postAppended();
     return;
   }
   d->sync();
@@ -781,6 +799,30 @@ void RecordTable::Post() {
   d->state = TableState::Browse;
   d->resetPending();
   d->placeReplaced(pos, oldRow);
+}
+
+// The record just placed at the end of the natural order becomes the current one.
+void RecordTable::postAppended() {
+  const int pos = d->count() - 1;
+  if (d->journal) d->journal->Appended(pos);
+  if (d->index && d->disabled > 0) {
+    d->unplaced.push_back(pos);
+    d->stale = true;
+    d->stalePos = pos;
+    d->state = TableState::Browse;
+    d->eof = d->bof = false;
+    d->resetPending();
+    return;  // nobody is told while controls are disabled
+  }
+  d->sync();
+  int row = pos;
+  if (d->index) row = d->insertIntoOrder(pos);
+  d->current = row;
+  d->state = TableState::Browse;
+  d->eof = d->bof = false;
+  d->resetPending();
+  d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+  d->notifyCurrent();
 }
 
 void RecordTable::Cancel() {
@@ -1099,6 +1141,15 @@ QString RecordTable::DisplayTextAt(int row, int field) const {
 void RecordTable::AppendCopyOf(const RecordTable& source, int row,
                                const std::vector<int>& sourceFields) {
   Append();
+  // Between tables of one layout, field for field, the stored record is already the copy.
+  if (&source != this && d->sameLayout(*source.d, sourceFields) && source.d->validRow(row)) {
+    source.d->sync();
+    const char* block = source.d->blockOfRow(row);
+    d->records.push_back(nullptr);
+    d->records.back() = block == source.d->nullBlock ? d->sharedNullBlock() : d->copyBlock(block);
+    postAppended();
+    return;
+  }
   const int fields = std::min(FieldCount(), int(sourceFields.size()));
   for (int f = 0; f < fields; ++f) {
     const int from = sourceFields[size_t(f)];
@@ -1116,6 +1167,19 @@ void RecordTable::AppendCopyOf(const RecordTable& source, int row,
     }
   }
   Post();
+}
+
+void RecordTable::AppendCopiesOf(const RecordTable& source, const std::vector<int>& rows,
+                                 const std::vector<int>& sourceFields) {
+  // Rows in any order are scattered over memory: each asks for a later one's record ahead.
+  constexpr size_t kAhead = 8;
+  const bool prefetch = &source != this && d->sameLayout(*source.d, sourceFields);
+  if (prefetch) source.d->sync();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    if (prefetch && i + kAhead < rows.size() && source.d->validRow(rows[i + kAhead]))
+      __builtin_prefetch(source.d->blockOfRow(rows[i + kAhead]));
+    AppendCopyOf(source, rows[i], sourceFields);
+  }
 }
 
 void RecordTable::AppendAllOf(const RecordTable& source) {

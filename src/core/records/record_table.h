@@ -156,6 +156,9 @@ class RecordTable {
   // Appends and posts a copy of the source's row: field i takes the value of the source's
   // field sourceFields[i] in this table's type; -1, or a null value, leaves it null.
   void AppendCopyOf(const RecordTable& source, int row, const std::vector<int>& sourceFields);
+  // AppendCopyOf for each of the source's rows, in the order given.
+  void AppendCopiesOf(const RecordTable& source, const std::vector<int>& rows,
+                      const std::vector<int>& sourceFields);
   // Appends every record of a table with the same fields, in the source's current order.
   void AppendAllOf(const RecordTable& source);
 
@@ -208,6 +211,7 @@ class RecordTable {
   bool ControlsDisabled() const;
 
  private:
+  void postAppended();
   // Stores a pending record before the current one changes; false when the table is closed.
   bool LeaveCurrent();
 

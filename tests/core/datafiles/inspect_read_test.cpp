@@ -111,7 +111,7 @@ class InspectReadTest : public ::testing::Test {
     RecordTable s, f;
     DefineHuiPanTable(s, true);
     DefineHuiPanTable(f, false);
-    for (int i = 0; i < 9000; ++i) {
+    for (int i = 0; i < 20000; ++i) {
       s.Append();
       s.SetAsText(0, g("甲") + QByteArray::number(i));
       s.SetAsText(1, "1001" + QByteArray::number(i));

@@ -246,6 +246,25 @@ TEST_F(ParallelOpenTest, DamageAfterManyBatchesFailsAsWithOneCore) {
   }
 }
 
+// The check value is taken on another core while the records are read; a wrong one still
+// decides the outcome over whatever the records hold, and leaves nothing of the file behind.
+TEST_F(ParallelOpenTest, AWrongCheckValueDecidesAsWhenTakenFirst) {
+  const QByteArray good = payrollFile(kNames, manyRecords(12000));
+  QByteArray flipped = good;
+  flipped[good.size() / 2] = char(flipped[good.size() / 2] ^ 0x40);
+  QByteArray cut = good.left(good.size() * 2 / 3);
+  const QByteArray cases[] = {flipped, cut, good.left(good.size() - 1) + char(good.back() ^ 1)};
+  for (const QByteArray& bytes : cases) {
+    const QString file = put(bytes);
+    const Opened one = open(file, 1);
+    EXPECT_EQ(one.status, kStatusFailed);
+    EXPECT_EQ(one.message, QString::fromUtf8("文件校验值错."));
+    EXPECT_EQ(one.rows.size(), 1);
+    EXPECT_EQ(one.amount, "0");
+    expectSame(open(file, 8), one);
+  }
+}
+
 TEST_F(ParallelOpenTest, CancelWhileValuesAreDecipheredAheadLeavesTheTable) {
   const QString file = put(payrollFile(kNames, manyRecords(20000)));
   progress.CancelAfterMessages(9000);

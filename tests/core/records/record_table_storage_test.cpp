@@ -224,6 +224,23 @@ TEST_P(RecordTableStorageTest, EveryValueSurvivesEveryWayOfStoring) {
   }
   table.ClearIndex();
 
+  // Copies into a table of the same layout move the stored records whole; in any order.
+  RecordTable copy;
+  for (const FieldDef& def : layout.fields) copy.AddField(def);
+  copy.Open();
+  copy.AppendAllOf(table);
+  expectRecords(copy, layout, model, "copied whole");
+  std::vector<int> rows(model.size());
+  for (size_t i = 0; i < rows.size(); ++i) rows[i] = int(rows.size() - 1 - i);
+  RecordTable reversed;
+  for (const FieldDef& def : layout.fields) reversed.AddField(def);
+  reversed.Open();
+  std::vector<int> same(layout.fields.size());
+  for (size_t f = 0; f < same.size(); ++f) same[f] = int(f);
+  reversed.AppendCopiesOf(table, rows, same);
+  expectRecords(reversed, layout, std::vector<Record>(model.rbegin(), model.rend()),
+                "copied in reverse");
+
   // Storage detached whole or in part comes back with every value.
   RecordTable::Detached tail = table.DetachFrom(1000);
   expectRecords(table, layout, std::vector<Record>(model.begin(), model.begin() + 1000),
