@@ -165,7 +165,9 @@ QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
       xml.SkipElement();  // rPh, phoneticPr
     }
   }
-  QString item = DecodeXlsxEscapes(fromUtf8(out));
+  // Most texts hold no escape: they skip the search for one in UTF-16.
+  QString item =
+      out.find("_x") == std::string::npos ? fromUtf8(out) : DecodeXlsxEscapes(fromUtf8(out));
   if (item.size() > kMaxValueUnits) damaged();
   return item;
 }

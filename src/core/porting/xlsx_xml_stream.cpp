@@ -235,7 +235,12 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
           if (!isSpace(c)) damaged();
         continue;
       }
-      decode(raw, text_);
+      if (raw.find_first_of("&\r") == std::string_view::npos) {
+        textView_ = raw;  // valid until the next token reads on
+      } else {
+        decode(raw, text_);
+        textView_ = text_;
+      }
       return token_ = Token::Text;
     }
     if (!fill(2)) damaged();
@@ -265,6 +270,7 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
         damaged();  // a document type declaration, or anything else
       const size_t end = find("]]>", 9);
       text_.assign(buffer_.data() + at_ + 9, end - 9);
+      textView_ = text_;
       at_ += end + 3;
       return token_ = Token::Text;
     }
@@ -316,8 +322,8 @@ bool XlsxXmlStream::walkElement(std::string* text, size_t limit) {
         break;
       case Token::Text:
         if (!text) break;
-        if (text_.size() > limit - text->size()) return false;
-        *text += text_;
+        if (textView_.size() > limit - text->size()) return false;
+        *text += textView_;
         break;
       case Token::EndDocument:
         damaged();

@@ -149,9 +149,13 @@ char32_t codePointAt(const QString& text, qsizetype i, qsizetype* units) {
 }  // namespace
 
 QString NormaliseBlanks(const QString& text) {
+  // Most values hold no other blank: they are not copied to find that out.
+  qsizetype first = 0;
+  while (first < text.size() && !(text[first].unicode() != u' ' && text[first].isSpace())) ++first;
+  if (first == text.size()) return TrimText(text);
   QString out = text;
-  for (QChar& c : out)
-    if (c.unicode() != u' ' && c.isSpace()) c = u' ';
+  for (qsizetype i = first; i < out.size(); ++i)
+    if (out[i].unicode() != u' ' && out[i].isSpace()) out[i] = u' ';
   return TrimText(out);
 }
 
