@@ -9,22 +9,6 @@
 
 namespace ordal::cli {
 
-MsgResult StderrPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) {
-  PrintError(CaptionOf(kind) + QStringLiteral(": ") + text);
-  return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgResult::Yes
-                                                                              : MsgResult::Ok;
-}
-
-void StderrPrompter::ShowMessage(const QString& text) { PrintError(text); }
-
-std::optional<QString> StderrPrompter::AskOpenFile(const QString&) { return std::nullopt; }
-
-std::optional<QString> StderrPrompter::AskSaveFile(const QString&, const QString&) {
-  return std::nullopt;
-}
-
-std::optional<QString> StderrPrompter::AskFolder(const QString&) { return std::nullopt; }
-
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption) {
   if (kindOption) {
     bool ok = false;
@@ -47,7 +31,7 @@ void ThrowUnlessOk(const FileOutcome& outcome) {
 
 std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind) {
   auto document = std::make_unique<Document>(FileKind(kind));
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   ThrowUnlessOk(document->Open(path));
   return document;
 }
@@ -61,7 +45,7 @@ std::unique_ptr<Document> LoadReturnAsData(const QString& path, uint8_t kind, in
   reader.SecondaryTable = &document->Table();
   reader.ReturnAsData = true;
   reader.ReturnPart = part;
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   reader.Read();
   ThrowUnlessOk(FileOutcome::Of(reader));
   return document;

@@ -145,7 +145,7 @@ int importCommand(const QStringList& arguments) {
   ScriptedProgress progress;
   std::unique_ptr<PendingImport> pending;
   {
-    PrompterScope prompter;
+    StderrPrompterScope prompter;
     pending = document.ImportFrom(*op, &progress);
   }
   ImportReport& report = pending->Report;
@@ -210,7 +210,7 @@ int importCommand(const QStringList& arguments) {
     }
     document.SetHeader(PayrollHeaderLines(header));
   }
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   ThrowUnlessOk(document.Save(*target, &progress));
   return kExitOk;
 }

@@ -4,22 +4,13 @@
 #include "cli_commands.h"
 #include "cli_output.h"
 #include "datafiles/batch_return_order.h"
-#include "feedback/prompter.h"
+#include "feedback/prompter_scope.h"
 #include "feedback/scripted_prompter.h"
 #include "text/ordal_error.h"
 
 namespace ordal::cli {
 
 namespace {
-
-// Restores the default prompter also when an error passes.
-class PrompterScope {
- public:
-  explicit PrompterScope(Prompter* prompter) { SetPrompter(prompter); }
-  ~PrompterScope() { SetPrompter(nullptr); }
-  PrompterScope(const PrompterScope&) = delete;
-  PrompterScope& operator=(const PrompterScope&) = delete;
-};
 
 int reorderCommand(const QStringList& arguments) {
   if (arguments.size() != 3)

@@ -32,8 +32,6 @@ class FormatFixture : public ::testing::Test {
     DefineHuiPanTable(failed, false);
   }
   void TearDown() override {
-    SetPortDialog({});
-    SetReturnExportDialog({});
     SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     ResetCodeTables();

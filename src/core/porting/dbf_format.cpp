@@ -10,7 +10,6 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_table.h"
@@ -87,6 +86,18 @@ QString DbfFormat::FindInFolder(const QString& folder, const QString& name) {
   return FindFileInFolder(folder, name);
 }
 
+std::optional<DbfFormat::ReturnPair> DbfFormat::FindReturnPair(const QString& folder) {
+  const QString succeeded = FindInFolder(folder, SucceededFileName());
+  const QString failed = FindInFolder(folder, FailedFileName());
+  if (succeeded.isEmpty() && failed.isEmpty()) return std::nullopt;
+  return ReturnPair{succeeded.isEmpty() ? folder + SucceededFileName() : succeeded,
+                    failed.isEmpty() ? folder + FailedFileName() : failed};
+}
+
+QString DbfFormat::NoReturnPairMessage(const QString& shownFolder) {
+  return QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(shownFolder);
+}
+
 const PortFormat& DbfFormat::Port() {
   static const PortFormat format([] {
     PortFormat::Definition d;
@@ -97,59 +108,14 @@ const PortFormat& DbfFormat::Port() {
     d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
     d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
     d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
-    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+    d.Create = [](PortDirection, uint8_t, const PortSettings& settings) {
       auto op = std::make_unique<DbfFormat>();
       op->SecondFileName = settings.SecondFileName;
-      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
       return std::unique_ptr<FileFormat>(std::move(op));
     };
     return d;
   }());
   return format;
-}
-
-bool DbfFormat::SelectReadFile() {
-  if (FileKind == kPayrollReturn) {
-    const std::optional<QString> chosen = CurrentPrompter().AskFolder(QStringLiteral("选择路径"));
-    if (!chosen || chosen->isEmpty()) return false;
-    const QString folder = CompleteFolderText(*chosen);
-    const QString succeeded = FindInFolder(folder, SucceededFileName());
-    const QString failed = FindInFolder(folder, FailedFileName());
-    if (succeeded.isEmpty() && failed.isEmpty()) {
-      CurrentPrompter().MsgBox(QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(folder),
-                               MsgKind::Error, MsgButtons::Ok);
-      return false;
-    }
-    FileName = succeeded.isEmpty() ? folder + SucceededFileName() : succeeded;
-    SecondFileName = failed.isEmpty() ? folder + FailedFileName() : failed;
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool DbfFormat::SelectWriteFile() {
-  if (FileKind == kPayrollReturn) {
-    ReturnExportFileInfo info;
-    info.Title = command(PortDirection::Export).Title;
-    info.Extension = QStringLiteral(".dbf");
-    info.ExportSucc = PrimaryTable != nullptr;
-    info.ExportFail = SecondaryTable != nullptr;
-    info.ChooseTables = ChooseTables;
-    info.FolderMode = 0;
-    if (!AskReturnExportFiles(info)) return false;
-    ApplyReturnExportChoice(info, *this, SecondFileName);
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  return true;
 }
 
 bool DbfFormat::DoRead() {

@@ -6,12 +6,14 @@
 
 namespace ordal {
 
-bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document) {
+bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
+                   DbfReturnDocument& document) {
   DbfFormat opr;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
   opr.FileKind = kPayrollReturn;
-  if (!opr.SelectReadFile()) return false;
+  opr.FileName = pair.Succeeded;
+  opr.SecondFileName = pair.Failed;
   opr.Read();
   if (opr.Status != kStatusOk) return false;
   document.FileName = opr.FileName;

@@ -8,10 +8,8 @@
 #include <memory>
 #include <span>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
@@ -20,7 +18,6 @@
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
 #include "porting/total_rows.h"
-#include "porting/xlsx_name_offer.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -45,7 +42,8 @@ PortCommand command(PortDirection direction) {
     c.Caption = QStringLiteral("从Excel文件导入...");
     c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
     c.Title = QStringLiteral("读取Excel文件");
-    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting};
+    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting,
+                 PortOption::ColumnTitles};
   } else {
     c.Name = QStringLiteral("miToExcel");
     c.Caption = QStringLiteral("导出到Excel文件...");
@@ -53,6 +51,7 @@ PortCommand command(PortDirection direction) {
     c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
     c.EveryDocument = true;
     c.Title = QStringLiteral("写入Excel文件");
+    c.OffersToOpen = true;
   }
   return c;
 }
@@ -89,6 +88,7 @@ const PortFormat& ExcelFormat::Port() {
       if (direction == PortDirection::Import) {
         op->StartRow = settings.StartRow;
         op->StartCol = settings.StartColumn;
+        op->Mapping = settings.Mapping;
         NameImportFields(*op, kind);
       }
       return std::unique_ptr<FileFormat>(std::move(op));
@@ -96,27 +96,6 @@ const PortFormat& ExcelFormat::Port() {
     return d;
   }());
   return format;
-}
-
-bool ExcelFormat::SelectReadFile() {
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  if (info.StartRow >= 1 && info.StartRow <= 10) StartRow = info.StartRow;
-  if (info.StartCol >= 1 && info.StartCol <= 10) StartCol = info.StartCol;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool ExcelFormat::SelectWriteFile() {
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  const std::optional<QString> name = OfferXlsxInstead(info.FileName, CurrentPrompter());
-  if (!name) return false;
-  FileName = *name;
-  return true;
 }
 
 bool ExcelFormat::DoRead() {

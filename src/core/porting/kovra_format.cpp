@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
@@ -77,6 +76,8 @@ PortCommand command(uint8_t form, PortDirection direction) {
       c.DefaultExtension = QStringLiteral(".dbf");
       break;
   }
+  c.FolderMode = true;
+  c.SetsHeader = reading;
   if (!reading) c.Options = {PortOption::SourcePair};
   return c;
 }
@@ -328,19 +329,6 @@ const PortFormat& KovraFormat::DbfPort() {
   static const PortFormat format(kovraDefinition(kKovraDbf, "KovraDBF", "kovra-dbf"));
   return format;
 }
-
-bool KovraFormat::askSummaryFile(bool forRead) {
-  const PortCommand c = command(KovraForm, forRead ? PortDirection::Import : PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c, kPortFolderMode);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  // The document's records go only when the import is stored (DoRead sets ClearExisting).
-  return true;
-}
-
-bool KovraFormat::SelectReadFile() { return askSummaryFile(true); }
-
-bool KovraFormat::SelectWriteFile() { return askSummaryFile(false); }
 
 // --- the frame ---------------------------------------------------------------------------
 

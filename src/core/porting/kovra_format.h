@@ -70,8 +70,6 @@ class KovraFormat : public FileFormat {
 
   bool DoRead() override;
   bool DoWrite() override;
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
 
   // The workers; each raises OrdalError on failure and returns false when cancelled. An
   // import reads the whole pair into PrimaryTable, the staging table, every finding of a
@@ -108,8 +106,6 @@ class KovraFormat : public FileFormat {
   bool mobile_ = false;
 
  private:
-  // The summary-file dialog of the form in use.
-  bool askSummaryFile(bool forRead);
   // The amounts of a detail file as written, for the summary's total.
   struct DetailSum {
     Currency Sum;

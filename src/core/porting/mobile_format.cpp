@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 
 namespace ordal {
@@ -22,14 +21,10 @@ PortCommand command(PortDirection direction) {
   c.Title = QString::fromUtf8(reading ? "读取深圳移动来盘文件" : "选择原始深圳移动来盘文件");
   c.Filter = QString::fromUtf8("Kovra汇总文件(*.ttl)|*.ttl");
   c.DefaultExtension = QStringLiteral(".ttl");
+  c.FolderMode = true;
+  c.SetsHeader = reading;
   if (!reading) c.Options = {PortOption::SourcePair};
   return c;
-}
-
-bool askMobileFile(PortFileInfo& info, bool forRead) {
-  info = PortFileInfoFor(command(forRead ? PortDirection::Import : PortDirection::Export),
-                         kPortFolderMode);
-  return AskPortFile(info);
 }
 
 }  // namespace
@@ -55,21 +50,6 @@ const PortFormat& MobileFormat::Port() {
     return d;
   }());
   return format;
-}
-
-bool MobileFormat::SelectReadFile() {
-  PortFileInfo info;
-  if (!askMobileFile(info, true)) return false;
-  FileName = info.FileName;
-  // The document's records are replaced only by a successful import.
-  return true;
-}
-
-bool MobileFormat::SelectWriteFile() {
-  PortFileInfo info;
-  if (!askMobileFile(info, false)) return false;
-  FileName = info.FileName;
-  return true;
 }
 
 }  // namespace ordal

@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
@@ -98,31 +97,6 @@ const PortFormat& ShekouFormat::Port() {
     return d;
   }());
   return format;
-}
-
-bool ShekouFormat::SelectReadFile() {
-  if (FileKind > kWithholdingData) return false;
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool ShekouFormat::SelectWriteFile() {
-  if (FileKind != kPayrollReturn) return false;
-  const PortCommand c = command(PortDirection::Export);
-  ReturnExportFileInfo info;
-  info.Title = c.Title;
-  info.Extension = c.DefaultExtension;
-  info.ExportSucc = PrimaryTable != nullptr;
-  info.ExportFail = SecondaryTable != nullptr;
-  info.ChooseTables = false;
-  info.FolderMode = kPortFolderMode;
-  if (!AskReturnExportFiles(info)) return false;
-  ApplyReturnExportChoice(info, *this, SecondFileName);
-  return true;
 }
 
 bool ShekouFormat::DoRead() {

@@ -95,8 +95,6 @@ class TextFileTest : public ::testing::Test {
   void TearDown() override {
     SetProgressDialog(nullptr);
     SetPrompter(nullptr);
-    SetPortDialog({});
-    SetReturnExportDialog({});
     ResetCodeTables();
   }
 
