@@ -65,7 +65,7 @@ Summary summarise(const QString& path, FileKind kind) {
     summary.totals.Add(run);
   };
   {
-    PrompterScope prompter;
+    StderrPrompterScope prompter;
     reader.Read();
   }
   ThrowUnlessOk(FileOutcome::Of(reader));

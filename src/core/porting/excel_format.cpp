@@ -283,6 +283,8 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
 
   int taken = 0;
   std::vector<ConvertedValue> converted(map.size());
+  RowValues values;
+  std::vector<SourceValue> sources;
   auto handleRow = [&](int r) {
     if (const std::optional<QString> word = totalWordOf(r)) {
       std::optional<QString> amount;
@@ -295,8 +297,8 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
       totals.AddTotal(SourcePlace{LinePlace(r), r, QString(), QString()}, *word, amount, Report);
       return;
     }
-    RowValues values(map.size());
-    std::vector<SourceValue> sources(map.size());
+    values.assign(map.size(), std::nullopt);
+    sources.assign(map.size(), SourceValue());
     const std::span<const ExcelCell> rowCells = sheet.RowCells(r);
     for (size_t k = 0; k < map.size(); ++k) {
       if (columnOf[k] == 0) continue;

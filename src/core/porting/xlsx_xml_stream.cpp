@@ -121,7 +121,11 @@ void XlsxXmlStream::decode(std::string_view raw, std::string& out) const {
       continue;
     }
     if (c != '&') {
-      out += c;
+      // The run up to the next reference or CR in one step.
+      size_t next = raw.find_first_of("&\r", i);
+      if (next == std::string_view::npos) next = raw.size();
+      out.append(raw.data() + i, next - i);
+      i = next - 1;
       continue;
     }
     const size_t semi = raw.find(';', i + 1);
