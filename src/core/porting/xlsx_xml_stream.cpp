@@ -281,18 +281,33 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
     // A start tag: its end is the first '>' outside quoted attribute values.
     char quote = 0;
     size_t i = 1;
-    for (;; ++i) {
-      if (at_ + i >= buffer_.size() && !more()) damaged();
-      const char c = buffer_[at_ + i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        break;
-      } else if (c == '<') {
-        damaged();
+    for (bool found = false; !found;) {
+      // Over what the buffer holds; reading on moves the bytes, so positions count from at_.
+      const char* tag = buffer_.data() + at_;
+      const size_t size = buffer_.size() - at_;
+      while (i < size) {
+        if (quote) {
+          const void* end = std::memchr(tag + i, quote, size - i);
+          if (!end) {
+            i = size;
+            break;
+          }
+          i = size_t(static_cast<const char*>(end) - tag) + 1;
+          quote = 0;
+          continue;
+        }
+        const char c = tag[i];
+        if (c == '>') {
+          found = true;
+          break;
+        }
+        if (c == '"' || c == '\'')
+          quote = c;
+        else if (c == '<')
+          damaged();
+        ++i;
       }
+      if (!found && !more()) damaged();
     }
     startTag(i);
     return token_ = Token::StartElement;

@@ -37,6 +37,17 @@ int digitsValue(QByteArrayView text, qsizetype from, qsizetype count) {
 }  // namespace
 
 GbkString CleanAccount(const GbkString& account) {
+  // Most accounts are plain digits: they are not copied sign by sign to find that out.
+  bool signs = false;
+  for (qsizetype i = 0; i < account.size() && !signs; ++i) {
+    if (isLead(account, i)) {
+      ++i;
+      continue;
+    }
+    const char c = account[i];
+    signs = c == ' ' || c == '\\' || c == '-' || c == '/';
+  }
+  if (!signs) return TrimText(account);
   GbkString out;
   out.reserve(account.size());
   for (qsizetype i = 0; i < account.size(); ++i) {
