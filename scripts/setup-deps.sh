@@ -6,7 +6,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev qt6-translations-l10n libqt6sql6-sqlite
   libgtest-dev libgmock-dev libbenchmark-dev libssl-dev
   libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libshp-dev
-  fonts-wqy-microhei xvfb xauth
+  fonts-wqy-microhei xvfb xauth libxcb1-dev
   python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui openssl
   clang libclang-rt-14-dev time
   python3-markdown qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev xdotool imagemagick

@@ -18,6 +18,7 @@
 #include "widgets/application_title.h"
 #include "widgets/progress_dialog.h"
 #include "widgets/qt_prompter.h"
+#include "widgets/type_ahead.h"
 
 namespace {
 
@@ -90,6 +91,7 @@ int main(int argc, char** argv) {
   ordal::QtPrompter prompter;
   ordal::SetPrompter(&prompter);
   ordal::InstallProgressDialog();
+  const ordal::TypeAhead typeAhead;
   ordal::RegisterDocumentWindows();
 
   ordal::MainWindow window;

@@ -11,16 +11,15 @@ namespace ordal {
 
 struct PortCommand;
 
-class Prompter;
-
 // Option value of the folder mode: the person picks a folder holding a pair of files
 // "Head" and "Data" with the expected extension.
 constexpr int32_t kPortFolderMode = 999;
 // The separator when no separator applies.
 constexpr char kNoSeparator = ' ';
 
-// The in/out record of the import/export dialog. A caller fills Title, Filter, DefaultExt,
-// ForRead and Option and calls AskPortFile.
+// The in/out record of the import/export dialog. PortFileInfoFor fills Title, Filter,
+// DefaultExt, ForRead and Option from a format's command; the window's file choice runs the
+// dialog over it, and SettingsFrom makes the format's settings of the answer.
 struct PortFileInfo {
   QString Title;
   QString Filter;       // "description|pattern|description|pattern"
@@ -37,6 +36,8 @@ struct PortFileInfo {
   bool ReplaceExisting = false;
 };
 
+// Whether the folder holds a file of that name (FindFileInFolder).
+bool FolderHoldsFile(const QString& folder, const QString& name);
 // The file of that name in the folder (which ends with its separator), the name compared
 // without regard to case, as a pair copied from a case-blind system may spell it; the exact
 // name first. Empty when there is none.
@@ -80,18 +81,6 @@ struct ReturnExportFileInfo {
   bool ReplaceFail = false;
 };
 
-// The boxes of the return-export dialog a refusal concerns.
-enum class ExportField { None, Folder, SuccFile, FailFile };
-
-// What the person entered in the return-export dialog.
-struct ReturnExportEntry {
-  QString Folder;
-  QString SuccFile;
-  QString FailFile;
-  bool Succ = false;
-  bool Fail = false;
-};
-
 // The platform's path separator as a person types it ("\" on Windows, "/" elsewhere).
 QString PlatformSeparator();
 // Leaving the folder box: trimmed and ending with the separator; empty stays empty.
@@ -101,12 +90,6 @@ QString CompleteFolderText(const QString& text);
 QString CompleteExportFileName(const QString& text, const QString& extension);
 // A complete folder: with a drive on Windows, an absolute path elsewhere.
 bool IsFullFolder(const QString& folder);
-
-// The checks on 确定 in their order; refusals and questions go through the prompter, and the
-// folder is created when the person agrees. True when the dialog may close; otherwise
-// `focus` names the box to focus (None when the person answered 否).
-bool CheckReturnExport(const ReturnExportEntry& entry, const ReturnExportFileInfo& info,
-                       Prompter& prompter, ExportField& focus);
 
 // The import/export dialog's record for a format's command: its title, filter and default
 // extension, for reading when the command imports, in the folder mode when it names a pair.

@@ -155,34 +155,42 @@ QString DbfFormat::OldRecordLeftOut(int record, bool deleted) {
 }
 
 bool DbfFormat::ReadOldDBF() {
-  AmountTotal = Currency();
-  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
-  DbfReader file(FileName);
-  CheckDBFFields(file, {kName, kAccount, kAmount});
-  const int name = file.FieldIndex(kName);
-  const int account = file.FieldIndex(kAccount);
-  const int amount = file.FieldIndex(kAmount);
-  RecordTotal = file.RecordCount();
-  ProgressDlg->SetTotal(RecordTotal);
+  return ReadOldTable(*this, {}, [this] { return CancelRequested(); }, {});
+}
 
-  StagedRows rows(FileKind, *PrimaryTable, Report);
+bool DbfFormat::ReadOldTable(FileFormat& op, const QList<QByteArray>& extra,
+                             const std::function<bool()>& cancelled, const ExtraTaker& takeExtra) {
+  op.AmountTotal = Currency();
+  if (!op.PrimaryTable) throw OrdalError(UnknownErrorText());
+  DbfReader file(op.FileName);
+  const QList<QByteArray> names = QList<QByteArray>{kName, kAccount, kAmount} + extra;
+  CheckDBFFields(file, names);
+  std::vector<int> fields;
+  for (const QByteArray& name : names) fields.push_back(file.FieldIndex(name));
+  op.RecordTotal = file.RecordCount();
+  op.ProgressDlg->SetTotal(op.RecordTotal);
+
+  StagedRows rows(op.FileKind, *op.PrimaryTable, op.Report);
   int record = 0;
   for (file.First(); !file.Eof(); file.Next()) {
-    if (CancelRequested()) return false;
+    if (cancelled()) return false;
     ++record;
     rows.Begin({RecordPlace(record), record, QString(), QString()});
-    const QByteArray nameText = file.FieldText(name);
-    const QByteArray accountText = file.FieldText(account);
-    const QByteArray amountText = file.FieldText(amount);
-    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty()))
+    QList<QByteArray> values;
+    for (const int field : fields) values.append(file.FieldText(field));
+    const bool empty = std::all_of(values.begin(), values.end(),
+                                   [](const QByteArray& value) { return value.isEmpty(); });
+    if (file.IsDeleted() || empty) {
       rows.LeftOut(OldRecordLeftOut(record, file.IsDeleted()));
-    else
-      TakeOldRecord(nameText, accountText, amountText, rows);
+    } else {
+      TakeOldRecord(values[0], values[1], values[2], rows);
+      if (takeExtra) takeExtra(values.mid(3), rows);
+    }
     rows.End();
-    ProgressDlg->Step();
+    op.ProgressDlg->Step();
   }
-  AmountTotal = rows.Amount();
-  Report.SetTaken(rows.Taken(), AmountTotal);
+  op.AmountTotal = rows.Amount();
+  op.Report.SetTaken(rows.Taken(), op.AmountTotal);
   return true;
 }
 

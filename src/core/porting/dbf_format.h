@@ -5,17 +5,16 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 #include <vector>
 
 #include "datafiles/file_format.h"
-#include "records/currency.h"
 
 namespace ordal {
 
 class DbfReader;
 class PortFormat;
-class RecordTable;
 class StagedRows;
 
 // The DBF tables of the older version and the bank's DBF return pair STK1.dbf (succeeded
@@ -47,6 +46,13 @@ class DbfFormat : public FileFormat {
                             const QByteArray& amount, StagedRows& rows);
   // Why a record is left out: it carries the deletion mark, or it holds nothing.
   static QString OldRecordLeftOut(int record, bool deleted);
+  // Reads the old-version table op.FileName (the name, account and amount fields and `extra`)
+  // into op.PrimaryTable, the staging table, each record at its number: a deleted or wholly
+  // empty record is left out, every other taken by TakeOldRecord and `takeExtra` (given the
+  // extra fields' values). False when `cancelled` says so; OrdalError when it cannot be read.
+  using ExtraTaker = std::function<void(const QList<QByteArray>& extra, StagedRows& rows)>;
+  static bool ReadOldTable(FileFormat& op, const QList<QByteArray>& extra,
+                           const std::function<bool()>& cancelled, const ExtraTaker& takeExtra);
   // Raises "DBF文件中没有字段 " + the first name the table lacks.
   static void CheckDBFFields(const DbfReader& table, const QList<QByteArray>& names);
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
@@ -76,6 +77,16 @@ class ImportValueRules {
   ConvertedValue Convert(int field, const SourceValue& value, PlaceRef where,
                          ImportReport& report) const;
 
+  // What Convert makes of a text value in the common case, judged on its bytes alone: a
+  // value of printable ASCII (bytes 32-126) and of the characters PlainGbkPairs holds, not
+  // blank. Given only when Convert takes that text without a finding, and then exactly as
+  // Convert takes it; nullopt when Convert must judge the value.
+  struct PlainValue {
+    QByteArrayView text;  // texts and dates: the bytes to store (in `value`, or a code)
+    Currency amount;      // currency fields
+  };
+  std::optional<PlainValue> ConvertPlain(int field, QByteArrayView value) const;
+
   // The checks of a whole record that need more than one field, run on the pending record
   // of `table` after every field is converted and stored: for the batch kind the identity
   // checks (check digit, birth date, the 15/18 rule, the gender) as warnings, a lower-case x
@@ -83,6 +94,8 @@ class ImportValueRules {
   // China taken as its code (an unknown one is an error). False when an error was reported:
   // the row cannot be taken.
   bool CheckRecord(RecordTable& table, PlaceRef rowPlace, ImportReport& report) const;
+  // Whether CheckRecord has anything to check (the batch kind): else it takes every record.
+  bool HasRecordChecks() const { return kind_ == 3; }
 
  private:
   struct FieldRules;

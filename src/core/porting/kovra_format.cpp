@@ -53,15 +53,9 @@ PortCommand command(uint8_t form, PortDirection direction) {
                                              {"从DBF导入...", "导出到DBF..."}};
   form = std::min<uint8_t>(form, kKovraDbf);
   const bool reading = direction == PortDirection::Import;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = QLatin1String(names[form][reading ? 0 : 1]);
-  c.Caption = u(captions[form][reading ? 0 : 1]);
-  c.Menu = u("深圳");
-  c.Section = reading ? 0 : 1;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  c.Title = reading ? u("读取Kovra文件") : u("选择原始Kovra来盘文件");
+  PortCommand c = ShenzhenCommand(direction, reading ? 0 : 1,
+                                  {names[form][0], captions[form][0], "读取Kovra文件"},
+                                  {names[form][1], captions[form][1], "选择原始Kovra来盘文件"});
   switch (form) {
     case kKovraFixed:
       c.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
@@ -78,7 +72,6 @@ PortCommand command(uint8_t form, PortDirection direction) {
   }
   c.FolderMode = true;
   c.SetsHeader = reading;
-  if (!reading) c.Options = {PortOption::SourcePair};
   return c;
 }
 
@@ -151,6 +144,14 @@ void saveAnswer(const QString& detail, const QByteArray& detailBytes, const QStr
   group.Add(detail).Write(detailBytes);
   group.Add(summary).Write(summaryBytes);
   group.Commit();
+}
+
+// A pair that announces no records is answered by copies of itself.
+void answerWithCopies(const QString& summary, const QString& detail, const QString& answerSummary,
+                      const QString& answerDetail) {
+  const QByteArray head = copiedBytes(summary, answerSummary, "无法创建回盘汇总文件 %1.");
+  const QByteArray details = copiedBytes(detail, answerDetail, "无法创建回盘明细文件 %1.");
+  saveAnswer(answerDetail, details, answerSummary, head);
 }
 
 QString tooFewValues(const QString& fileName, int line, int needed) {
@@ -313,7 +314,24 @@ QString KovraFormat::pairFile(const QString& name) const {
   return found.isEmpty() ? folder + name : found;
 }
 
-// --- dialogs -----------------------------------------------------------------------------
+// --- the commands ------------------------------------------------------------------------
+
+PortCommand ShenzhenCommand(PortDirection direction, int section, const ShenzhenNames& import,
+                            const ShenzhenNames& answer) {
+  const bool reading = direction == PortDirection::Import;
+  const ShenzhenNames& names = reading ? import : answer;
+  PortCommand c;
+  c.Direction = direction;
+  c.Name = QLatin1String(names.Name);
+  c.Caption = u(names.Caption);
+  c.Title = u(names.Title);
+  c.Menu = u("深圳");
+  c.Section = section;
+  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
+                            : std::vector<uint8_t>{kPayrollReturn};
+  if (!reading) c.Options = {PortOption::SourcePair};
+  return c;
+}
 
 const PortFormat& KovraFormat::FixedPort() {
   static const PortFormat format(kovraDefinition(kKovraFixed, "Kovra", "kovra-fixed"));
@@ -629,9 +647,7 @@ bool KovraFormat::AnswerFixed() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   KovraFixedSummary summary = ReadFixedSummary(FileName);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerDetail, details, answerSummary, head);
+    answerWithCopies(FileName, sourceDetail, answerSummary, answerDetail);
     return true;
   }
 
@@ -687,9 +703,7 @@ bool KovraFormat::AnswerVariable() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   const KovraVariableSummary summary = ReadVariableSummary(sourceHead);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceData, answerData, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerData, details, answerHead, head);
+    answerWithCopies(sourceHead, sourceData, answerHead, answerData);
     return true;
   }
 

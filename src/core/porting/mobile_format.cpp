@@ -9,21 +9,13 @@ namespace ordal {
 namespace {
 
 PortCommand command(PortDirection direction) {
-  const bool reading = direction == PortDirection::Import;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = reading ? QStringLiteral("miSZYDTo") : QStringLiteral("miToSZYD");
-  c.Caption = reading ? QStringLiteral("从深圳移动导入...") : QStringLiteral("导出到深圳移动...");
-  c.Menu = QStringLiteral("深圳");
-  c.Section = 2;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  c.Title = QString::fromUtf8(reading ? "读取深圳移动来盘文件" : "选择原始深圳移动来盘文件");
+  PortCommand c =
+      ShenzhenCommand(direction, 2, {"miSZYDTo", "从深圳移动导入...", "读取深圳移动来盘文件"},
+                      {"miToSZYD", "导出到深圳移动...", "选择原始深圳移动来盘文件"});
   c.Filter = QString::fromUtf8("Kovra汇总文件(*.ttl)|*.ttl");
   c.DefaultExtension = QStringLiteral(".ttl");
   c.FolderMode = true;
-  c.SetsHeader = reading;
-  if (!reading) c.Options = {PortOption::SourcePair};
+  c.SetsHeader = direction == PortDirection::Import;
   return c;
 }
 

@@ -20,6 +20,7 @@
 #include "porting/source_rows.h"
 #include "porting/text_decoding.h"
 #include "porting/text_line_writer.h"
+#include "porting/text_lines.h"
 #include "porting/text_record_import.h"
 #include "porting/text_records.h"
 #include "porting/titled_text.h"
@@ -142,6 +143,36 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
 
   AmountTotal = Currency();
   QByteArray content = ReadWholeFile(FileName);
+  const auto finish = [this](const TextRecordImport& import) {
+    if (ProgressDlg->Cancelled()) {
+      Status = kStatusCancelled;
+      return false;
+    }
+    AmountTotal = import.AmountTotal();
+    if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
+    Report.SetTaken(import.Taken(), AmountTotal);
+    return true;
+  };
+  if (GbkLinesFromBytes && !IsCsvFile(FileName) && !Mapping.IsByTitle() && IsUnmarkedGbk(content)) {
+    // A GBK file in the fixed order, as this program writes them: taken line by line from
+    // its bytes, each line decoded only when it needs to be.
+    const int64_t lineCount = TextLines::Count(content);
+    if (lineCount > std::numeric_limits<int32_t>::max())
+      throw OrdalError(QStringLiteral("文件行数过多，无法导入."));
+    RecordTotal = int32_t(lineCount);
+    ProgressDlg->SetTotal(RecordTotal);
+    const DecodedText none;
+    TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, none,
+                            QChar::fromLatin1(Separator), Report);
+    TextLines lines(content);
+    int line = 0;
+    while (!lines.AtEnd()) {
+      if (CancelRequested()) break;
+      import.TakeGbkLine(++line, lines.Next());
+      ProgressDlg->Step();
+    }
+    return finish(import);
+  }
   const std::optional<DecodedText> decoded = DecodeText(content);
   content = QByteArray();  // the decoded text is all that is needed from here on
   if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
@@ -201,14 +232,7 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
     }
     for (int k = 0; k < next.lines; ++k) ProgressDlg->Step();
   }
-  if (ProgressDlg->Cancelled()) {
-    Status = kStatusCancelled;
-    return false;
-  }
-  AmountTotal = import.AmountTotal();
-  if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
-  Report.SetTaken(import.Taken(), AmountTotal);
-  return true;
+  return finish(import);
 }
 
 // --- export -----------------------------------------------------------------------------

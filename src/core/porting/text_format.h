@@ -28,6 +28,10 @@ class TextFormat : public FileFormat {
   // In, import: how the columns are found; the fixed order unless told. By titles the file
   // has a heading line among its first ten.
   ColumnMapping Mapping;
+  // In, import: a GBK file in the fixed order is taken from its bytes, each line decoded only
+  // where its bytes cannot tell; off, every line is decoded first (the same records and
+  // findings, which the tests compare).
+  bool GbkLinesFromBytes = true;
 
   // 从文本文件导入 and 导出到文本文件.
   static const PortFormat& Port();

@@ -6,6 +6,7 @@
 
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "text/signed_text.h"
 
 namespace ordal {
 
@@ -49,13 +50,10 @@ QString twoDecimals(int64_t raw, bool grouped) {
 }  // namespace
 
 std::optional<Currency> Currency::TryParse(const QByteArray& input) {
-  const QByteArray text = TrimText(input);
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const SignedText sign = ReadSign(input);
+  const QByteArray& text = sign.text;
+  const bool negative = sign.negative;
+  qsizetype i = sign.at;
   uint64_t whole = 0;
   int wholeDigits = 0;
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i, ++wholeDigits) {

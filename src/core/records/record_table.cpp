@@ -7,6 +7,7 @@
 #include "records/record_table_arena.h"
 #include "records/record_table_journal.h"
 #include "text/ordal_error.h"
+#include "text/signed_text.h"
 
 namespace ordal {
 
@@ -53,13 +54,10 @@ int compareNumbers(int64_t a, int64_t b) { return a < b ? -1 : (a > b ? 1 : 0); 
 
 // Strict whole-number text: optional sign and decimal digits, blanks around allowed.
 std::optional<int32_t> tryParseInteger(const QByteArray& input) {
-  const QByteArray text = TrimText(input);
-  qsizetype i = 0;
-  bool negative = false;
-  if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
-    negative = text[i] == '-';
-    ++i;
-  }
+  const SignedText sign = ReadSign(input);
+  const QByteArray& text = sign.text;
+  const bool negative = sign.negative;
+  qsizetype i = sign.at;
   if (i >= text.size()) return std::nullopt;
   int64_t value = 0;
   for (; i < text.size(); ++i) {

@@ -31,7 +31,6 @@ namespace ordal {
 namespace {
 
 constexpr int kBoxWidth = 240;
-constexpr int kDateWidth = 110;
 
 QString codeOfBox(const QComboBox* box) { return CodeOfItem(box->currentText()); }
 
@@ -81,6 +80,12 @@ QLineEdit* newEdit(QWidget* parent, const char* name) {
   return edit;
 }
 
+DateMaskEdit* newDateEdit(QWidget* parent, const char* name) {
+  auto* edit = new DateMaskEdit(parent);
+  edit->setObjectName(QLatin1String(name));
+  return edit;
+}
+
 QLabel* newStar(QWidget* parent) {
   auto* star = new QLabel(QStringLiteral("*"), parent);
   QPalette p = star->palette();
@@ -117,28 +122,6 @@ QGridLayout* newFormGrid(QWidget* parent) {
 bool isNoDateField(const QString& text) { return text.isEmpty() || text == u"0"; }
 
 }  // namespace
-
-// --- DateMaskEdit ---
-
-DateMaskEdit::DateMaskEdit(QWidget* parent) : QLineEdit(parent) {
-  setInputMask(QStringLiteral("0000/00/00;_"));
-  setFixedWidth(kDateWidth);
-}
-
-QString DateMaskEdit::Digits() const {
-  QString digits;
-  for (QChar c : text())
-    if (c >= u'0' && c <= u'9') digits += c;
-  return digits;
-}
-
-void DateMaskEdit::SetDigits(const QString& digits) {
-  const QString d = digits.trimmed();
-  if (d.size() == 8)
-    setText(d.left(4) + u'/' + d.mid(4, 2) + u'/' + d.mid(6, 2));
-  else
-    setText(d);
-}
 
 // --- BatchOpeningRecordDialog ---
 
@@ -228,11 +211,9 @@ void BatchOpeningRecordDialog::buildControls() {
   addRow(grid, QStringLiteral("职业："), cbVctCat, false);
   cbxVctCod = newCodeBox(mainPanel, "cbxVctCod");
   addRow(grid, QString(), cbxVctCod, true);
-  EditIsuDat = new DateMaskEdit(mainPanel);
-  EditIsuDat->setObjectName(QStringLiteral("EditIsuDat"));
+  EditIsuDat = newDateEdit(mainPanel, "EditIsuDat");
   addRow(grid, QStringLiteral("证件签发日期："), EditIsuDat, false);
-  EditValDat = new DateMaskEdit(mainPanel);
-  EditValDat->setObjectName(QStringLiteral("EditValDat"));
+  EditValDat = newDateEdit(mainPanel, "EditValDat");
   addRow(grid, QStringLiteral("证件到期日期："), EditValDat, true);
   cbxOtcFlg = newCodeBox(mainPanel, "cbxOtcFlg");
   addRow(grid, QStringLiteral("是否为其他国家（地区）税收居民："), cbxOtcFlg, true);
@@ -249,8 +230,7 @@ void BatchOpeningRecordDialog::buildControls() {
   addRow(tax, QStringLiteral("税收居民国（地区）："), cbxFtcCnr, true);
   editxFtcIdn = newEdit(taxFields, "editxFtcIdn");
   addRow(tax, QStringLiteral("税收居民国（地区）纳税人识别号："), editxFtcIdn, true);
-  EditBthDat = new DateMaskEdit(taxFields);
-  EditBthDat->setObjectName(QStringLiteral("EditBthDat"));
+  EditBthDat = newDateEdit(taxFields, "EditBthDat");
   addRow(tax, QStringLiteral("出生日期："), EditBthDat, true);
   cbxBthCnr = newCodeBox(taxFields, "cbxBthCnr");
   addRow(tax, QStringLiteral("出生地："), cbxBthCnr, true);

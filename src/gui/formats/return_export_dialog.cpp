@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "feedback/prompter.h"
+#include "formats/return_export_check.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 

@@ -10,13 +10,7 @@ constexpr int kLine = kReportLineHeight;
 
 ReportElement element(ElementKind kind, int x, int y, int width,
                       Qt::Alignment alignment = Qt::AlignLeft) {
-  ReportElement e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  e.width = width;
-  e.alignment = alignment;
-  return e;
+  return {.kind = kind, .x = x, .y = y, .width = width, .alignment = alignment};
 }
 
 ReportElement label(int x, int y, int width, const QString& text) {

@@ -370,6 +370,16 @@ TEST_F(FormatWithoutPersonTest, WrittenPayrollReadsBackWithoutAskingAnyone) {
   }
 }
 
+// A DBF table of one record, its values in the fields' order.
+void writeOneRecord(const QString& file, const std::vector<DbfFieldDef>& fields,
+                    const QList<QByteArray>& values) {
+  DbfWriter table(file, fields);
+  for (size_t i = 0; i < fields.size(); ++i)
+    if (!values[qsizetype(i)].isEmpty()) table.SetField(fields[i].name, values[qsizetype(i)]);
+  table.Append();
+  table.Commit();
+}
+
 // The Shenzhen pairs and tables as the tests make them: a Mobile pair (47-byte details), a
 // Kovra DBF pair (Head.dbf, Data.dbf) and a Shekou table, each of one payee "甲" 111 10.00.
 void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolder,
@@ -388,45 +398,30 @@ void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolde
                      QByteArray("10.00").rightJustified(12) + "X\r\n");
   mobileDetail.close();
 
-  DbfWriter head(kovraFolder + "Head.dbf", {{"DWDM", 'C', 10, 0},
-                                            {"BZ", 'C', 2, 0},
-                                            {"SFBZ", 'C', 1, 0},
-                                            {"ZHS", 'N', 8, 0},
-                                            {"ZJE", 'N', 14, 2},
-                                            {"SYHRQ", 'C', 8, 0},
-                                            {"YHKHS", 'N', 8, 0},
-                                            {"YHKJE", 'N', 14, 2},
-                                            {"YHKRQ", 'C', 8, 0}});
-  head.SetField("DWDM", "88888");
-  head.SetField("SFBZ", "0");
-  head.SetField("ZHS", "1");
-  head.SetField("ZJE", "10.00");
-  head.SetField("SYHRQ", "20091105");
-  head.Append();
-  head.Commit();
-  DbfWriter data(kovraFolder + "Data.dbf", {{"HTH", 'C', 20, 0},
-                                            {"HB", 'C', 2, 0},
-                                            {"ZH", 'C', 21, 0},
-                                            {"JE", 'N', 12, 2},
-                                            {"KKBZ", 'C', 1, 0}});
-  data.SetField("HTH", g("甲"));
-  data.SetField("HB", "09");
-  data.SetField("ZH", "111");
-  data.SetField("JE", "10.00");
-  data.SetField("KKBZ", "X");
-  data.Append();
-  data.Commit();
-
-  DbfWriter shekou(shekouFolder + "quelm.dbf", {{"CO_NO", 'C', 8, 0},
-                                                {"CO_ACNO", 'C', 25, 0},
-                                                {"CO_FMAUNT", 'F', 13, 2},
-                                                {"FEE_DATE", 'C', 8, 0}});
-  shekou.SetField("CO_NO", g("甲"));
-  shekou.SetField("CO_ACNO", "111");
-  shekou.SetField("CO_FMAUNT", "10.00");
-  shekou.SetField("FEE_DATE", "A1");
-  shekou.Append();
-  shekou.Commit();
+  writeOneRecord(kovraFolder + "Head.dbf",
+                 {{"DWDM", 'C', 10, 0},
+                  {"BZ", 'C', 2, 0},
+                  {"SFBZ", 'C', 1, 0},
+                  {"ZHS", 'N', 8, 0},
+                  {"ZJE", 'N', 14, 2},
+                  {"SYHRQ", 'C', 8, 0},
+                  {"YHKHS", 'N', 8, 0},
+                  {"YHKJE", 'N', 14, 2},
+                  {"YHKRQ", 'C', 8, 0}},
+                 {"88888", "", "0", "1", "10.00", "20091105", "", "", ""});
+  writeOneRecord(kovraFolder + "Data.dbf",
+                 {{"HTH", 'C', 20, 0},
+                  {"HB", 'C', 2, 0},
+                  {"ZH", 'C', 21, 0},
+                  {"JE", 'N', 12, 2},
+                  {"KKBZ", 'C', 1, 0}},
+                 {g("甲"), "09", "111", "10.00", "X"});
+  writeOneRecord(shekouFolder + "quelm.dbf",
+                 {{"CO_NO", 'C', 8, 0},
+                  {"CO_ACNO", 'C', 25, 0},
+                  {"CO_FMAUNT", 'F', 13, 2},
+                  {"FEE_DATE", 'C', 8, 0}},
+                 {g("甲"), "111", "10.00", "A1"});
 }
 
 // Every format of the registry imports its source, answers it from a return, and writes a

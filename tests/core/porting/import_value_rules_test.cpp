@@ -8,6 +8,7 @@
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
+#include "text/plain_gbk_pairs.h"
 
 namespace ordal {
 namespace {
@@ -344,8 +345,151 @@ TEST_P(ImportValueRulesTest, ConvertsOneValue) {
   }
 }
 
+// Bytes the plain pass is given: printable ASCII and plain GBK characters only.
+bool isPlainBytes(const QByteArray& bytes) {
+  const PlainGbkPairs& pairs = PlainGbkPairs::Table();
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const auto c = static_cast<unsigned char>(bytes[i]);
+    if (c >= 0x20 && c < 0x7F) continue;
+    if (i + 1 < bytes.size() && pairs.Has(c, static_cast<unsigned char>(bytes[i + 1]))) {
+      ++i;
+      continue;
+    }
+    return false;
+  }
+  return true;
+}
+
+// The plain pass on the bytes of every text case: where it takes a value, Convert takes the
+// same text without a finding, and stores what the plain pass stores.
+TEST_P(ImportValueRulesTest, PlainPassTakesOnlyWhatConvertTakesInSilence) {
+  const ValueCase& c = GetParam();
+  if (c.value.kind != Kind::Text) return;
+  const std::optional<GbkString> bytes = TryToGbk(c.value.text);
+  if (!bytes || !isPlainBytes(*bytes) || bytes->trimmed().isEmpty()) return;
+  RecordTable table;
+  ASSERT_TRUE(DefineTableForKind(table, c.kind, true));
+  const int field = table.FieldIndex(c.field);
+  const ImportValueRules rules(c.kind, table);
+  const std::optional<ImportValueRules::PlainValue> plain = rules.ConvertPlain(field, *bytes);
+  if (!plain) return;
+  ImportReport report;
+  const ConvertedValue v = rules.Convert(field, c.value, SourcePlace{}, report);
+  EXPECT_TRUE(report.IsEmpty()) << c.what;
+  ASSERT_TRUE(v.ok && !v.isNull) << c.what;
+  if (table.Field(field).type == FieldType::Currency)
+    EXPECT_EQ(plain->amount, v.amount) << c.what;
+  else
+    EXPECT_EQ(plain->text.toByteArray(), v.text) << c.what;
+}
+
 INSTANTIATE_TEST_SUITE_P(Cases, ImportValueRulesTest, ::testing::ValuesIn(kCases),
                          [](const ::testing::TestParamInfo<ValueCase>& param) {
+                           return "case" + std::to_string(param.index);
+                         });
+
+// The values of the common case, as a text file brings them, are taken by the plain pass,
+// exactly as Convert takes them; the others are left to Convert, which finds something to say
+// of each or reads what the bytes alone cannot tell (a code by its name).
+struct PlainCase {
+  const char* what;
+  int kind;
+  const char* field;
+  const char* value;  // UTF-8, written as GBK
+  bool plain;         // taken by the plain pass
+};
+
+class PlainPassTest : public WithShippedTables<PlainCase> {};
+
+const PlainCase kPlainCases[] = {
+    {"Chinese name", 0, "xEacNam", "欧阳晐", true},
+    {"name with blanks around", 0, "xEacNam", "  张三 ", true},
+    {"name with blanks inside", 0, "xEacNam", "张 三", true},
+    {"name with a comma", 0, "xEacNam", "张三,李四", false},
+    {"name with a full stop", 0, "xEacNam", "张三。李四", false},
+    {"name with the middle dot", 0, "xEacNam", "约翰·史密斯", false},
+    {"batch name with the middle dot", 3, "XCLTNAM", "约翰·史密斯", true},
+    {"batch Latin name with a point", 3, "XCLTNAM", "John.Smith", true},
+    {"batch Chinese name with a point", 3, "XCLTNAM", "约翰.史密斯", false},
+    {"name of 62 bytes", 0, "xEacNam",
+     "汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉", true},
+    {"name of 64 bytes", 0, "xEacNam",
+     "汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉汉", false},
+    {"account of digits", 0, "xEacNbr", "6222021001123456789", true},
+    {"account with a hyphen", 0, "xEacNbr", "6222-0210", false},
+    {"account with a blank", 0, "xEacNbr", "6222 0210", false},
+    {"account with a letter", 0, "xEacNbr", "62A2", false},
+    {"account in exponent notation", 0, "xEacNbr", "6.22202100112346E+018", false},
+    {"account of full-width digits", 0, "xEacNbr", "６２２２", false},
+    {"account of 36 digits", 0, "xEacNbr", "622202100112345678901234567890123456", false},
+    {"amount", 0, "xTrxAmt", "1234.50", true},
+    {"amount with blanks", 0, "xTrxAmt", " 12.5 ", true},
+    {"amount with thousands separators", 0, "xTrxAmt", "1,234,567.89", true},
+    {"amount with a plus sign", 1, "xTrxAmt", "+7", true},
+    {"amount without whole digits", 0, "xTrxAmt", ".5", true},
+    {"amount of three decimals", 0, "xTrxAmt", "1.125", false},
+    {"amount of three decimals ending in 0", 0, "xTrxAmt", "1.120", true},
+    {"zero amount", 0, "xTrxAmt", "0.00", false},
+    {"zero batch amount", 3, "XTRXAMT", "0", true},
+    {"negative amount", 0, "xTrxAmt", "-5", false},
+    {"negative batch amount", 3, "XTRXAMT", "-5", true},
+    {"decimal comma", 0, "xTrxAmt", "1,50", false},
+    {"amount of full-width digits", 0, "xTrxAmt", "１２３．４５", false},
+    {"amount with the yuan sign", 0, "xTrxAmt", "￥12", false},
+    {"amount in exponent notation", 0, "xTrxAmt", "1e3", false},
+    {"amount beyond the range", 0, "xTrxAmt", "1000000000000000", false},
+    {"summary that fills the field", 0, "xTrxTxt", "工资工资工资工资工资工资工资工资工资工资",
+     true},
+    {"summary one byte too long", 0, "xTrxTxt", "工资工资工资工资工资工资工资工资工资工资A", false},
+    {"summary that reads like exponent notation", 0, "xTrxTxt", "1E5", true},
+    {"date", 3, "XISUDAT", "20240229", true},
+    {"no date", 3, "XVALDAT", "00000000", true},
+    {"no date as zero", 3, "XVALDAT", "0", true},
+    {"no such day", 3, "XVALDAT", "20230229", false},
+    {"year zero", 3, "XBTHDAT", "00010101", true},
+    {"no year", 3, "XBTHDAT", "00000101", false},
+    {"date with hyphens", 3, "XISUDAT", "2024-02-29", false},
+    {"date of seven digits", 3, "XISUDAT", "2024021", false},
+    {"country code", 3, "XCNRCOD", "CHN", true},
+    {"country code in lower case", 3, "XADRCNR", "usa", true},
+    {"country by its name", 3, "XCNRCOD", "中国", false},
+    {"unknown country", 3, "XBTHCNR", "XXX", false},
+    {"gender code", 3, "XCLTGND", "f", true},
+    {"gender by its text", 3, "XCLTGND", "女", false},
+    {"occupation", 3, "XVCTCOD", "2-01", true},
+    {"occupation category", 3, "XVCTCOD", "2", false},
+    {"identity number", 3, "XCTFIDC", "11010519491231002X", true},
+    {"identity number in exponent notation", 3, "XCTFIDC", "1.10105E+17", false},
+    {"mobile number", 3, "XCLTMBL", "13800138000", true},
+    {"e-mail address", 3, "XCLTEML", "zs@example.com", true},
+};
+
+TEST_P(PlainPassTest, TakesTheCommonCaseAsConvertDoes) {
+  const PlainCase& c = GetParam();
+  RecordTable table;
+  ASSERT_TRUE(DefineTableForKind(table, c.kind, true));
+  const int field = table.FieldIndex(c.field);
+  ASSERT_GE(field, 0) << c.field;
+  const ImportValueRules rules(c.kind, table);
+  const QString text = QString::fromUtf8(c.value);
+  const GbkString bytes = ToGbk(text);
+  ASSERT_TRUE(isPlainBytes(bytes)) << c.what;
+  const std::optional<ImportValueRules::PlainValue> plain = rules.ConvertPlain(field, bytes);
+  ImportReport report;
+  const ConvertedValue v = rules.Convert(field, SourceValue::OfText(text), SourcePlace{}, report);
+  ASSERT_EQ(plain.has_value(), c.plain) << c.what;
+  if (!plain) return;
+  EXPECT_TRUE(report.IsEmpty()) << c.what << ": "
+                                << report.Problems().front().message.toStdString();
+  ASSERT_TRUE(v.ok && !v.isNull) << c.what;
+  if (table.Field(field).type == FieldType::Currency)
+    EXPECT_EQ(plain->amount, v.amount) << c.what;
+  else
+    EXPECT_EQ(plain->text.toByteArray(), v.text) << c.what;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, PlainPassTest, ::testing::ValuesIn(kPlainCases),
+                         [](const ::testing::TestParamInfo<PlainCase>& param) {
                            return "case" + std::to_string(param.index);
                          });
 
