@@ -1,6 +1,7 @@
-// Importing a 100,000-row payroll workbook written by openpyxl: our reader alone, the whole
-// import into a payroll table, and as the floor openpyxl itself reading the same file in
-// read-only mode into lists (timed inside Python, without its start-up), side by side.
+// Importing a 100,000-row payroll workbook written by openpyxl (inline strings): our reader
+// alone, the whole import into a payroll table, and as the floor openpyxl itself reading the
+// same file in read-only mode into lists (timed inside Python, without its start-up), side by
+// side. The same for the shared-string workbook our own export writes, as Excel does.
 #include <QCoreApplication>
 #include <QFile>
 #include <QProcess>
@@ -12,6 +13,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_payroll_records.h"
 #include "bench_support.h"
 #include "datafiles/staged_import.h"
 #include "porting/excel_format.h"
@@ -25,6 +27,7 @@ using namespace ordal;
 
 constexpr int kRows = 100000;
 const char* const kBook = "/tmp/ordal_bench_payroll.xlsx";
+const char* const kSharedBook = "/tmp/ordal_bench_payroll_shared.xlsx";
 const char* const kScript = ORDAL_SOURCE_DIR "/bench/bench_excel_payroll.py";
 
 double g_readerSeconds = 0, g_importSeconds = 0, g_openpyxlSeconds = 0;
@@ -47,6 +50,18 @@ bool EnsureBook() {
   return QFile::exists(QString::fromLatin1(kBook));
 }
 
+bool EnsureSharedBook() {
+  if (QFile::exists(QString::fromLatin1(kSharedBook))) return true;
+  RecordTable table;
+  FillBenchPayroll(table, kRows);
+  ExcelFormat writer;
+  writer.FileName = QString::fromLatin1(kSharedBook);
+  writer.FileKind = kPayrollData;
+  writer.PrimaryTable = &table;
+  writer.Write();
+  return writer.Status == kStatusOk;
+}
+
 void Keep(double& best, double seconds) { best = best == 0 ? seconds : std::min(best, seconds); }
 
 void BM_ReadWorkbookSheet(benchmark::State& state) {
@@ -65,6 +80,36 @@ void BM_ReadWorkbookSheet(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.counters["peak_MB"] = double(g_readerPeakKb) / 1024.0;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+// The shared-string workbook, with the peak memory of the reader.
+void BM_ReadSharedWorkbookSheet(benchmark::State& state) {
+  if (!EnsureSharedBook()) return state.SkipWithError("no workbook");
+  long peakKb = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    ResetPeak();
+    state.ResumeTiming();
+    const ExcelSheet sheet = ReadWorkbookSheet(QString::fromLatin1(kSharedBook));
+    if (sheet.LastRow() != kRows + 1) state.SkipWithError("rows missing");
+    state.PauseTiming();
+    peakKb = std::max(peakKb, VmHwmKb());
+    state.ResumeTiming();
+  }
+  state.counters["peak_MB"] = double(peakKb) / 1024.0;
+  state.SetItemsProcessed(state.iterations() * kRows);
+}
+
+void BM_OpenpyxlReadOnlyShared(benchmark::State& state) {
+  if (!EnsureSharedBook()) return state.SkipWithError("no workbook");
+  for (auto _ : state) {
+    const QByteArray out = RunPython({QStringLiteral("read"), QString::fromLatin1(kSharedBook)});
+    bool ok = false;
+    const double seconds = out.trimmed().toDouble(&ok);
+    if (!ok) return state.SkipWithError("openpyxl failed");
+    state.SetIterationTime(seconds);
+  }
   state.SetItemsProcessed(state.iterations() * kRows);
 }
 
@@ -109,6 +154,8 @@ void BM_OpenpyxlReadOnly(benchmark::State& state) {
 BENCHMARK(BM_ReadWorkbookSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_ImportPayrollWorkbook)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_OpenpyxlReadOnly)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
+BENCHMARK(BM_ReadSharedWorkbookSheet)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(BM_OpenpyxlReadOnlyShared)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(3);
 
 }  // namespace
 

@@ -67,7 +67,9 @@ void BM_ExportXlsx(benchmark::State& state) {
   }
 }
 
-// The same cells, converted and written by libxlsxwriter alone.
+// The same cells, converted and written by libxlsxwriter alone: the texts, the numbers, the
+// bordered blank cells of empty values and the formats of each column, as the export writes
+// them.
 void BM_LibxlsxwriterSameCells(benchmark::State& state) {
   RecordTable& table = payroll();
   QTemporaryDir dir;
@@ -80,17 +82,23 @@ void BM_LibxlsxwriterSameCells(benchmark::State& state) {
     lxw_worksheet* sheet = workbook_add_worksheet(book, "Sheet1");
     lxw_format* bold = workbook_add_format(book);
     format_set_bold(bold);
+    format_set_border(bold, LXW_BORDER_THIN);
     lxw_format* text = workbook_add_format(book);
     format_set_num_format(text, "@");
+    format_set_border(text, LXW_BORDER_THIN);
     lxw_format* amount = workbook_add_format(book);
     format_set_num_format(amount, "#,##0.00");
+    format_set_border(amount, LXW_BORDER_THIN);
     for (int c = 0; c < 7; ++c) {
       worksheet_set_column(sheet, lxw_col_t(c), lxw_col_t(c), 16, c == 2 ? amount : text);
       worksheet_write_string(sheet, 0, lxw_col_t(c), titles[c], bold);
     }
     for (int r = 0; r < table.RecordCount(); ++r) {
       for (int c = 0; c < 7; ++c) {
-        if (table.IsNullAt(r, c)) continue;
+        if (table.IsNullAt(r, c)) {
+          worksheet_write_blank(sheet, lxw_row_t(r + 1), lxw_col_t(c), c == 2 ? amount : text);
+          continue;
+        }
         if (c == 2)
           worksheet_write_number(sheet, lxw_row_t(r + 1), 2, table.CurrencyAt(r, c).ToDouble(),
                                  amount);

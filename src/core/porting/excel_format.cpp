@@ -283,6 +283,8 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
 
   int taken = 0;
   std::vector<ConvertedValue> converted(map.size());
+  RowValues values;
+  std::vector<SourceValue> sources;
   auto handleRow = [&](int r) {
     if (const std::optional<QString> word = totalWordOf(r)) {
       std::optional<QString> amount;
@@ -295,30 +297,37 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
       totals.AddTotal(SourcePlace{LinePlace(r), r, QString(), QString()}, *word, amount, Report);
       return;
     }
-    RowValues values(map.size());
-    std::vector<SourceValue> sources(map.size());
+    values.assign(map.size(), std::nullopt);
+    sources.assign(map.size(), SourceValue());
     const std::span<const ExcelCell> rowCells = sheet.RowCells(r);
     for (size_t k = 0; k < map.size(); ++k) {
       if (columnOf[k] == 0) continue;
       const ExcelCell* cell = cellAt(rowCells, columnOf[k]);
       sources[k] = sourceOf(sheet, cell);
+      if (!isBlankSource(sources[k])) {
+        // The cell's text as it stands; a source of text carries it already.
+        values[k] = sources[k].kind == SourceValue::Kind::Number ||
+                            sources[k].kind == SourceValue::Kind::Date ||
+                            sources[k].kind == SourceValue::Kind::FormulaWithoutValue
+                        ? sheet.TextOf(*cell)
+                        : sources[k].text;
+      }
       if (isTaxCountry[k] && sources[k].kind == SourceValue::Kind::Text &&
           NormaliseBlanks(sources[k].text) == QStringLiteral("美国"))
         sources[k] = SourceValue::OfText(QStringLiteral("USA"));
-      if (!isBlankSource(sources[k])) values[k] = sheet.TextOf(*cell);
     }
     auto placeOf = [&](size_t k) {
       const int column = columnOf[k] > 0 ? columnOf[k] : StartCol + int(k);
       return SourcePlace{ExcelCellName(r, column), r, titles[k], QString()};
     };
-    const SourcePlace rowPlace{LinePlace(r), r, QString(), QString()};
+    auto rowPlace = [r] { return SourcePlace{LinePlace(r), r, QString(), QString()}; };
 
     bool rowOk = true;
     bool leftOut = false;
     if (takeRows) {
       for (size_t k = 0; k < 3; ++k) {
         if (k < map.size() && values[k]) continue;
-        Report.AddLeftOut(k < map.size() ? placeOf(k) : rowPlace,
+        Report.AddLeftOut(k < map.size() ? placeOf(k) : rowPlace(),
                           QStringLiteral("第%1行%2为空，未导入.")
                               .arg(r)
                               .arg(k < map.size() ? TrimText(map[k].DisplayName) : QString()));
@@ -337,7 +346,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
       bool any = false;
       for (size_t k = 0; k < values.size() && !any; ++k) any = values[k].has_value();
       if (!any && rowOk) {
-        Report.AddLeftOut(rowPlace, QStringLiteral("第%1行为空行，未导入.").arg(r));
+        Report.AddLeftOut(rowPlace(), QStringLiteral("第%1行为空行，未导入.").arg(r));
         return;
       }
     }

@@ -18,7 +18,9 @@ struct ExcelReadLimits {
   // Cells that hold a value, over the whole sheet.
   int64_t maxCells = 10'000'000;
   // Texts of the sheet (shared strings and inline texts), and their UTF-16 units together.
-  int64_t maxTexts = 4'000'000;
+  // As many texts as cells: a full sheet of inline texts (as openpyxl writes them) has one
+  // per cell, and a text costs little beyond its units.
+  int64_t maxTexts = 10'000'000;
   int64_t maxTextUnits = int64_t(128) << 20;
 };
 

@@ -144,6 +144,8 @@ QString fractionText(double number) {
 // "6.22202100112346E+018": what a spreadsheet writes for a long number kept in a number
 // cell when it saves text.
 bool isExponentNotation(const GbkString& text) {
+  // Without an exponent's letter there is nothing to match.
+  if (!text.contains('E') && !text.contains('e')) return false;
   static const QRegularExpression pattern(
       QStringLiteral(R"(^\s*[+-]?\d+(\.\d*)?[Ee][+-]?\d+\s*$)"));
   return pattern.match(QString::fromLatin1(text)).hasMatch();
@@ -628,9 +630,10 @@ std::optional<ImportValueRules::PlainValue> ImportValueRules::ConvertPlain(
   return plain;
 }
 
-bool ImportValueRules::CheckRecord(RecordTable& table, const SourcePlace& rowPlace,
+bool ImportValueRules::CheckRecord(RecordTable& table, PlaceRef placeOfRow,
                                    ImportReport& report) const {
   if (!HasRecordChecks()) return true;
+  const SourcePlace rowPlace = placeOfRow();
   const FieldRules& r = *rules_;
   auto text = [&table](int field) { return field >= 0 ? table.AsText(field) : QByteArray(); };
   auto placeOf = [&](int field) {

@@ -93,7 +93,7 @@ class ImportValueRules {
   // of an identity number upper-cased with a warning, and the province of an address in
   // China taken as its code (an unknown one is an error). False when an error was reported:
   // the row cannot be taken.
-  bool CheckRecord(RecordTable& table, const SourcePlace& rowPlace, ImportReport& report) const;
+  bool CheckRecord(RecordTable& table, PlaceRef rowPlace, ImportReport& report) const;
   // Whether CheckRecord has anything to check (the batch kind): else it takes every record.
   bool HasRecordChecks() const { return kind_ == 3; }
 

@@ -128,6 +128,7 @@ class XlsxSheetReader {
   std::vector<uint8_t> dateStyles_;  // per cell format: shows a date
   bool date1904_ = false;
   std::string piece_;
+  std::string item_;
 };
 
 void XlsxSheetReader::text(XlsxXmlStream& xml, std::string& out) {
@@ -142,7 +143,8 @@ void XlsxSheetReader::text(XlsxXmlStream& xml, std::string& out) {
 }
 
 QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
-  std::string out;
+  std::string& out = item_;  // kept from item to item, so that it is allocated once
+  out.clear();
   for (;;) {
     const Token token = xml.Next();
     if (token == Token::EndElement) break;
@@ -165,7 +167,9 @@ QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
       xml.SkipElement();  // rPh, phoneticPr
     }
   }
-  QString item = DecodeXlsxEscapes(fromUtf8(out));
+  // Most texts hold no escape: they skip the search for one in UTF-16.
+  QString item =
+      out.find("_x") == std::string::npos ? fromUtf8(out) : DecodeXlsxEscapes(fromUtf8(out));
   if (item.size() > kMaxValueUnits) damaged();
   return item;
 }

@@ -121,7 +121,11 @@ void XlsxXmlStream::decode(std::string_view raw, std::string& out) const {
       continue;
     }
     if (c != '&') {
-      out += c;
+      // The run up to the next reference or CR in one step.
+      size_t next = raw.find_first_of("&\r", i);
+      if (next == std::string_view::npos) next = raw.size();
+      out.append(raw.data() + i, next - i);
+      i = next - 1;
       continue;
     }
     const size_t semi = raw.find(';', i + 1);
@@ -235,7 +239,12 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
           if (!isSpace(c)) damaged();
         continue;
       }
-      decode(raw, text_);
+      if (raw.find_first_of("&\r") == std::string_view::npos) {
+        textView_ = raw;  // valid until the next token reads on
+      } else {
+        decode(raw, text_);
+        textView_ = text_;
+      }
       return token_ = Token::Text;
     }
     if (!fill(2)) damaged();
@@ -265,24 +274,40 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
         damaged();  // a document type declaration, or anything else
       const size_t end = find("]]>", 9);
       text_.assign(buffer_.data() + at_ + 9, end - 9);
+      textView_ = text_;
       at_ += end + 3;
       return token_ = Token::Text;
     }
     // A start tag: its end is the first '>' outside quoted attribute values.
     char quote = 0;
     size_t i = 1;
-    for (;; ++i) {
-      if (at_ + i >= buffer_.size() && !more()) damaged();
-      const char c = buffer_[at_ + i];
-      if (quote) {
-        if (c == quote) quote = 0;
-      } else if (c == '"' || c == '\'') {
-        quote = c;
-      } else if (c == '>') {
-        break;
-      } else if (c == '<') {
-        damaged();
+    for (bool found = false; !found;) {
+      // Over what the buffer holds; reading on moves the bytes, so positions count from at_.
+      const char* tag = buffer_.data() + at_;
+      const size_t size = buffer_.size() - at_;
+      while (i < size) {
+        if (quote) {
+          const void* end = std::memchr(tag + i, quote, size - i);
+          if (!end) {
+            i = size;
+            break;
+          }
+          i = size_t(static_cast<const char*>(end) - tag) + 1;
+          quote = 0;
+          continue;
+        }
+        const char c = tag[i];
+        if (c == '>') {
+          found = true;
+          break;
+        }
+        if (c == '"' || c == '\'')
+          quote = c;
+        else if (c == '<')
+          damaged();
+        ++i;
       }
+      if (!found && !more()) damaged();
     }
     startTag(i);
     return token_ = Token::StartElement;
@@ -316,8 +341,8 @@ bool XlsxXmlStream::walkElement(std::string* text, size_t limit) {
         break;
       case Token::Text:
         if (!text) break;
-        if (text_.size() > limit - text->size()) return false;
-        *text += text_;
+        if (textView_.size() > limit - text->size()) return false;
+        *text += textView_;
         break;
       case Token::EndDocument:
         damaged();

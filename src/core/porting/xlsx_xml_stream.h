@@ -34,7 +34,7 @@ class XlsxXmlStream {
   // An unprefixed attribute of the current start element, its entities resolved.
   std::optional<std::string_view> Attribute(std::string_view localName) const;
   // The current text token, its entities resolved (UTF-8).
-  std::string_view Text() const { return text_; }
+  std::string_view Text() const { return textView_; }
 
   // From the start of an element: its character data (of nested elements too) up to its end,
   // in UTF-8. False, with the element left unfinished, once it would pass `limit` bytes.
@@ -71,7 +71,8 @@ class XlsxXmlStream {
 
   Token token_ = Token::EndDocument;
   std::string_view name_;
-  std::string text_;
+  std::string text_;           // a text token whose entities were resolved
+  std::string_view textView_;  // the current text token, in text_ or in buffer_
   std::string scratch_;
   std::vector<Attr> attrs_;
   std::vector<std::string> open_;  // qualified names of the open elements

@@ -99,16 +99,30 @@ Currency Currency::Parse(const QByteArray& text) {
 QByteArray Currency::ToText() const {
   const bool negative = raw_ < 0;
   const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
-  QByteArray text = QByteArray::number(static_cast<qulonglong>(mag / kScale));
+  // Built from the end in one buffer: every amount of an import passes here.
+  char digits[32];
+  char* end = digits + sizeof digits;
+  char* p = end;
   uint64_t frac = mag % kScale;
   if (frac != 0) {
-    QByteArray digits = QByteArray::number(static_cast<qulonglong>(frac)).rightJustified(4, '0');
-    while (digits.endsWith('0')) digits.chop(1);
-    text += '.';
-    text += digits;
+    int places = 4;
+    while (frac % 10 == 0) {
+      frac /= 10;
+      --places;
+    }
+    for (int i = 0; i < places; ++i) {
+      *--p = char('0' + frac % 10);
+      frac /= 10;
+    }
+    *--p = '.';
   }
-  if (negative) text.prepend('-');
-  return text;
+  uint64_t whole = mag / kScale;
+  do {
+    *--p = char('0' + whole % 10);
+    whole /= 10;
+  } while (whole != 0);
+  if (negative) *--p = '-';
+  return QByteArray(p, qsizetype(end - p));
 }
 
 QString Currency::ToDisplay() const { return twoDecimals(raw_, true); }

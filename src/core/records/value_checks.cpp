@@ -37,6 +37,17 @@ int digitsValue(QByteArrayView text, qsizetype from, qsizetype count) {
 }  // namespace
 
 GbkString CleanAccount(const GbkString& account) {
+  // Most accounts are plain digits: they are not copied sign by sign to find that out.
+  bool signs = false;
+  for (qsizetype i = 0; i < account.size() && !signs; ++i) {
+    if (isLead(account, i)) {
+      ++i;
+      continue;
+    }
+    const char c = account[i];
+    signs = c == ' ' || c == '\\' || c == '-' || c == '/';
+  }
+  if (!signs) return TrimText(account);
   GbkString out;
   out.reserve(account.size());
   for (qsizetype i = 0; i < account.size(); ++i) {
@@ -154,9 +165,13 @@ char32_t codePointAt(const QString& text, qsizetype i, qsizetype* units) {
 }  // namespace
 
 QString NormaliseBlanks(const QString& text) {
+  // Most values hold no other blank: they are not copied to find that out.
+  qsizetype first = 0;
+  while (first < text.size() && !(text[first].unicode() != u' ' && text[first].isSpace())) ++first;
+  if (first == text.size()) return TrimText(text);
   QString out = text;
-  for (QChar& c : out)
-    if (c.unicode() != u' ' && c.isSpace()) c = u' ';
+  for (qsizetype i = first; i < out.size(); ++i)
+    if (out[i].unicode() != u' ' && out[i].isSpace()) out[i] = u' ';
   return TrimText(out);
 }
 
