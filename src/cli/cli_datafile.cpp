@@ -17,6 +17,12 @@ MsgResult StderrPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons b
 
 void StderrPrompter::ShowMessage(const QString& text) { PrintError(text); }
 
+void PrintNotices(const Notices& notices) {
+  for (const Notice& notice : notices)
+    PrintError(notice.Kind ? CaptionOf(*notice.Kind) + QStringLiteral(": ") + notice.Text
+                           : notice.Text);
+}
+
 std::optional<QString> StderrPrompter::AskOpenFile(const QString&) { return std::nullopt; }
 
 std::optional<QString> StderrPrompter::AskSaveFile(const QString&, const QString&) {
@@ -47,8 +53,9 @@ void ThrowUnlessOk(const FileOutcome& outcome) {
 
 std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind) {
   auto document = std::make_unique<Document>(FileKind(kind));
-  PrompterScope prompter;
-  ThrowUnlessOk(document->Open(path));
+  const FileOutcome outcome = document->Open(path);
+  PrintNotices(outcome.Notices);
+  ThrowUnlessOk(outcome);
   return document;
 }
 
@@ -61,8 +68,8 @@ std::unique_ptr<Document> LoadReturnAsData(const QString& path, uint8_t kind, in
   reader.SecondaryTable = &document->Table();
   reader.ReturnAsData = true;
   reader.ReturnPart = part;
-  PrompterScope prompter;
   reader.Read();
+  PrintNotices(reader.Notices);
   ThrowUnlessOk(FileOutcome::Of(reader));
   return document;
 }

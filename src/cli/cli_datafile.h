@@ -25,6 +25,9 @@ class StderrPrompter : public Prompter {
   std::optional<QString> AskFolder(const QString& caption) override;
 };
 
+// What a reader or writer had to tell the clerk, on standard error as StderrPrompter says it.
+void PrintNotices(const Notices& notices);
+
 // Installs a StderrPrompter for a scope.
 class PrompterScope {
  public:

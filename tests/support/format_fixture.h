@@ -23,7 +23,6 @@ namespace ordal {
 class FormatFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
     ASSERT_TRUE(dir.isValid());
@@ -34,7 +33,6 @@ class FormatFixture : public ::testing::Test {
   void TearDown() override {
     SetPortDialog({});
     SetReturnExportDialog({});
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     ResetCodeTables();
   }

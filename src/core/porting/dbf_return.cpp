@@ -6,8 +6,10 @@
 
 namespace ordal {
 
-bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document) {
+bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document,
+                   Progress* progress) {
   DbfFormat opr;
+  if (progress != nullptr) opr.ProgressDlg = progress;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
   opr.FileKind = kPayrollReturn;

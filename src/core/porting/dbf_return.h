@@ -6,6 +6,7 @@
 
 namespace ordal {
 
+class Progress;
 class RecordTable;
 
 // What a return window takes from the bank's DBF pair once it is read.
@@ -21,7 +22,9 @@ struct DbfReturnDocument {
 // 打开其他 › DBF格式银行返回文件: asks for the folder of the bank's pair and reads it into a new
 // return window's tables (the succeeded-records and failed-records layouts of kind 2). False
 // when the person cancelled, the folder holds neither file, or the read failed or was
-// cancelled; the tables are then as they were.
-bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document);
+// cancelled; the tables are then as they were. The read reports to progress (the silent sink
+// when null).
+bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document,
+                   Progress* progress = nullptr);
 
 }  // namespace ordal

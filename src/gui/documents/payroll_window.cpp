@@ -474,7 +474,7 @@ bool PayrollWindow::DoSave() {
   const bool wasNew = IsNewFile();
   Doc().SetHeader(values);
   Doc().SetAgreement(agreementNo, key);
-  if (!Doc().Save(fileName).Ok()) {
+  if (!SaveDocument(fileName)) {
     Doc().SetHeader(earlierHeader);
     Doc().SetAgreement(earlierNo, earlierKey);
     return false;
@@ -513,7 +513,7 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   const FileKind kind = FileKindOfPath(fileName);
   if (kind != kPayrollData && kind != kWithholdingData) return false;
   SetLaiPanKind(kind);
-  if (!Doc().Open(fileName).Ok()) return false;
+  if (!OpenDocument(fileName)) return false;
   InitKindTexts();
 
   const HeaderValues& values = Doc().Header();

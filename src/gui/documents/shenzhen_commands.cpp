@@ -12,6 +12,8 @@
 #include "records/file_kind.h"
 #include "records/header_values.h"
 #include "records/record_table.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -32,7 +34,9 @@ bool answerWith(const PortFormat& format, RecordTable* succeeded, RecordTable* f
   op->PrimaryTable = succeeded;
   op->SecondaryTable = failed;
   if (!op->SelectWriteFile()) return false;
+  op->ProgressDlg = &FileProgress();
   op->Write();
+  ShowNotices(op->Notices);
   return op->Status == kStatusOk;
 }
 

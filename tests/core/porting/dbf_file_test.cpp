@@ -90,7 +90,6 @@ QByteArray rawValue(const QJsonObject& table, int r, int field) {
 class DbfFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     ASSERT_TRUE(dir.isValid());
     DefineLaiPanTable(data);
@@ -100,7 +99,6 @@ class DbfFileTest : public ::testing::Test {
   void TearDown() override {
     SetPortDialog({});
     SetReturnExportDialog({});
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
   }
 
@@ -119,6 +117,7 @@ class DbfFileTest : public ::testing::Test {
   void readData(const QString& file, bool clear = false) {
     StagedImport staged(data);
     DbfFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
@@ -144,6 +143,7 @@ class DbfFileTest : public ::testing::Test {
 
   uint8_t writeData(const QString& file) {
     DbfFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &data;
     opr.FileName = file;
@@ -364,7 +364,7 @@ TEST_F(DbfFileTest, DamagedReturnFileFailsTheWholeReturn) {
               folder + "STK2.dbf");
   prompter.QueueFile(folder);
   DbfReturnDocument document;
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 0);
   EXPECT_EQ(progress.Status(), damaged(folder + "STK2.dbf"));
@@ -394,12 +394,14 @@ TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
 TEST_F(DbfFileTest, BatchKindsHaveNoDbfForm) {
   for (const uint8_t kind : {uint8_t(kBatchData), uint8_t(kBatchReturn)}) {
     DbfFormat reader;
+    reader.ProgressDlg = &progress;
     reader.FileKind = kind;
     reader.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
     reader.Read();
     EXPECT_EQ(reader.Status, kStatusFailed);
     EXPECT_EQ(reader.FailMessage, u("该文件类型不支持从DBF文件读取."));
     DbfFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileKind = kind;
     writer.FileName = path("batch.dbf");
     writer.Write();
@@ -540,6 +542,7 @@ TEST_F(DbfFileTest, CurrencyCodeWritesTheSuffixTheImportDrops) {
   addData("A", "123456789012", "1");
   addData("B", "6225880123456789", "1");
   DbfFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &data;
   writer.FileName = path("suffix.dbf");
@@ -588,7 +591,8 @@ void addReturn(RecordTable& t, const QByteArray& name, const QByteArray& account
 TEST_F(DbfFileTest, OpensTheBanksPairWithErrorTexts) {
   prompter.QueueFile(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return"));
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document)) << progress.Status().toStdString();
+  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document, &progress))
+      << progress.Status().toStdString();
   const QString folder = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/");
   EXPECT_EQ(document.FileName, folder + "STK1.dbf");
   EXPECT_EQ(document.SecondFileName, folder + "STK2.dbf");
@@ -617,7 +621,7 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/STK2.dbf"), path("only2/stk2.DBF"));
   prompter.QueueFile(path("only2"));
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document));
+  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 3);
   EXPECT_EQ(document.SecondFileName, path("only2/stk2.DBF"));
@@ -625,7 +629,7 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   // Neither file: the folder message, nothing read.
   QDir(dir.path()).mkpath(QStringLiteral("none"));
   prompter.QueueFile(path("none"));
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
   ASSERT_EQ(prompter.ShownMessages().size(), 1u);
   EXPECT_EQ(prompter.ShownMessages()[0].text,
             u("目录 %1 下没有DBF格式的银行返回文件.").arg(path("none") + QDir::separator()));
@@ -633,7 +637,7 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
 
   // A cancelled folder choice.
   prompter.QueueFile(std::nullopt);
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document));
+  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
   EXPECT_EQ(failed.RecordCount(), 3);
 }
 
@@ -654,6 +658,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
     return true;
   });
   DbfFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileKind = kPayrollReturn;
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
@@ -692,6 +697,7 @@ TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
   const QString stk1 = path("STK1.dbf"), stk2 = path("STK2.dbf");
   const auto writePair = [&] {
     DbfFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileKind = kPayrollReturn;
     writer.PrimaryTable = &succeeded;
     writer.SecondaryTable = &failed;
@@ -741,6 +747,7 @@ TEST_F(DbfFileTest, ReturnExportOfOneTable) {
     return true;
   });
   DbfFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileKind = kPayrollReturn;
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
@@ -766,6 +773,7 @@ TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
   });
   StagedImport staged(data);
   DbfFormat reader;
+  reader.ProgressDlg = &progress;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &staged.Table();
   ASSERT_TRUE(reader.SelectReadFile());

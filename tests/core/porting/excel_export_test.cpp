@@ -28,6 +28,7 @@ class ExcelExportTest : public ExcelTest {
   ExcelFormat& write(const QString& file, int kind, RecordTable* primary,
                      RecordTable* secondary = nullptr) {
     opr = std::make_unique<ExcelFormat>();
+    opr->ProgressDlg = &progress;
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = primary;
@@ -194,6 +195,7 @@ TEST_F(ExcelExportTest, SelectWriteFileAsksForTheWorkbook) {
     return true;
   });
   ExcelFormat op;
+  op.ProgressDlg = &progress;
   const bool chosen = op.SelectWriteFile();
   SetPortDialog({});
   ASSERT_TRUE(chosen);
@@ -232,6 +234,7 @@ TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
     }
     for (MsgResult a : c.answers) prompter.QueueAnswer(a);
     ExcelFormat op;
+    op.ProgressDlg = &progress;
     EXPECT_EQ(op.SelectWriteFile(), c.chosen);
     if (c.chosen) {
       EXPECT_EQ(op.FileName, path("book.xlsx"));
@@ -276,6 +279,7 @@ TEST_F(ExcelExportTest, RoundTrip) {
   RecordTable back;
   DefineLaiPanTable(back);
   ExcelFormat reader;
+  reader.ProgressDlg = &progress;
   reader.FileName = file;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &back;

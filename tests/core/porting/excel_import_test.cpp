@@ -48,6 +48,7 @@ class ExcelImportTest : public ExcelTest {
   ExcelFormat& read(const QString& file, int kind = kPayrollData, int startRow = 2,
                     int startCol = 1) {
     opr = std::make_unique<ExcelFormat>();
+    opr->ProgressDlg = &progress;
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = &table;
@@ -211,6 +212,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
     return true;
   });
   ExcelFormat op;
+  op.ProgressDlg = &progress;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
   op.PrimaryFields() << "AccField=xEacNbr"
@@ -235,6 +237,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
 
 TEST_F(ExcelImportTest, ConstructionDefaults) {
   ExcelFormat op;
+  op.ProgressDlg = &progress;
   EXPECT_EQ(op.StartRow, 2);
   EXPECT_EQ(op.StartCol, 1);
   EXPECT_EQ(op.FileKind, kKindUndecided);

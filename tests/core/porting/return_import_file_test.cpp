@@ -25,7 +25,6 @@ class ReturnImportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
@@ -33,7 +32,6 @@ class ReturnImportFileTest : public ::testing::Test {
   }
   void TearDown() override {
     SetPortDialog({});
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
   }
 
@@ -61,6 +59,7 @@ class ReturnImportFileTest : public ::testing::Test {
     add(failed, g("辛"), "6222000000000008", "0", "80", QByteArray(42, 'T'));  // text too wide
     QString file = dir.filePath(QStringLiteral("r.agh"));
     StandardFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileName = file;
     writer.FileKind = kPayrollReturn;
     writer.AgreementNo = "0799999";
@@ -77,6 +76,7 @@ class ReturnImportFileTest : public ::testing::Test {
   uint8_t import(const QString& file, uint8_t kind, int32_t part, bool clear = false) {
     StagedImport staged(data);
     ReturnImportFormat op;
+    op.ProgressDlg = &progress;
     op.FileName = file;
     op.FileKind = kind;
     op.ReturnPart = part;
@@ -237,6 +237,7 @@ TEST_F(ReturnImportFileTest, TheDialogChoosesThePartAndTheClearing) {
     return true;
   });
   ReturnImportFormat op;
+  op.ProgressDlg = &progress;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = &data;
   ASSERT_TRUE(op.SelectReadFile());
@@ -244,6 +245,7 @@ TEST_F(ReturnImportFileTest, TheDialogChoosesThePartAndTheClearing) {
   EXPECT_EQ(op.ReturnPart, kReturnAll);
   EXPECT_TRUE(op.ClearExisting);
   ReturnImportFormat data4;
+  data4.ProgressDlg = &progress;
   data4.FileKind = kPayrollData;
   EXPECT_FALSE(data4.SelectReadFile());
   EXPECT_EQ(data4.FailMessage, u("文件类型错误，不能读取."));

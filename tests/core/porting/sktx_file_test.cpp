@@ -63,6 +63,7 @@ class SktxFileTest : public FormatFixture {
 
   uint8_t answer() {
     ShekouFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &succeeded;
     opr.SecondaryTable = &failed;
@@ -93,6 +94,7 @@ TEST_F(SktxFileTest, ImportStoresTheFeeDateAsReference) {
   writeShekou(path("in.dbf"),
               {{"甲", "1234567802", "10.5", "200903"}, {"乙", "6222000011112222", "1", "200904"}});
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kWithholdingData;
   opr.PrimaryTable = &data;
   opr.FileName = path("in.dbf");
@@ -141,6 +143,7 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
 
   StagedImport staged(data);
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &staged.Table();
   opr.FileName = path("in.dbf");
@@ -182,6 +185,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
     return true;
   });
   ShekouFormat asking;
+  asking.ProgressDlg = &progress;
   asking.FileKind = kPayrollData;
   asking.PrimaryTable = &data;
   ASSERT_TRUE(asking.SelectReadFile());
@@ -191,6 +195,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   for (const bool cancel : {false, true}) {
     StagedImport staged(data);
     ShekouFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = path(cancel ? "in.dbf" : "nofee.dbf");
@@ -208,6 +213,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
 TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   writeShekou(path("old.dbf"), {{"甲", "1", "1", ""}}, false);
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &data;
   opr.FileName = path("old.dbf");
@@ -216,6 +222,7 @@ TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   EXPECT_EQ(opr.FailMessage, u("DBF文件中没有字段 FEE_DATE"));
   EXPECT_EQ(data.RecordCount(), 0);
   ShekouFormat batch;
+  batch.ProgressDlg = &progress;
   batch.FileKind = kBatchData;
   batch.FileName = path("old.dbf");
   EXPECT_FALSE(batch.SelectReadFile());
@@ -279,6 +286,7 @@ TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
   writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
   addReturn(failed, "A", "111", "10", "", "x");
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollReturn;
   opr.SecondaryTable = &failed;
   opr.SecondFileName = path("STK2.dbf");
@@ -300,6 +308,7 @@ TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
     return true;
   });
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;

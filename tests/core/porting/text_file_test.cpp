@@ -705,6 +705,7 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
     // The account is named among the findings; no box interrupts the import.
     EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
+    EXPECT_TRUE(op->Notices.isEmpty());
     bool named = false;
     for (const ImportProblem& p : op->Report.Problems())
       named = named || p.message.contains(QStringLiteral("非数字"));
@@ -721,6 +722,7 @@ TEST_F(TextFileTest, WithoutFieldNamesTheValueRulesStillHold) {
   RecordTable table;
   DefineLaiPanTable(table);
   auto op = std::make_unique<TextFormat>();
+  op->ProgressDlg = &progress;
   op->FileName = put("in.txt", g("张三,1,-1,\r\n李四,3,1.125,\r\n"));
   op->FileKind = kPayrollData;
   op->PrimaryTable = &table;
@@ -861,6 +863,7 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
   DefineLaiPanTable(table);
   addRecord(table, {"原有", "1", "1"});
   TextFormat op;
+  op.ProgressDlg = &progress;
   op.FileKind = kPayrollData;
   op.PrimaryTable = &table;
   ASSERT_TRUE(op.SelectReadFile());
@@ -880,11 +883,13 @@ TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
     return true;
   });
   TextFormat keep;
+  keep.ProgressDlg = &progress;
   ASSERT_TRUE(keep.SelectReadFile());
   EXPECT_FALSE(keep.ClearExisting);
 
   SetPortDialog([](PortFileInfo&) { return false; });
   TextFormat cancelled;
+  cancelled.ProgressDlg = &progress;
   EXPECT_FALSE(cancelled.SelectReadFile());
   EXPECT_TRUE(cancelled.FileName.isEmpty());
 }
@@ -908,6 +913,7 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
       return true;
     });
     TextFormat op;
+    op.ProgressDlg = &progress;
     ASSERT_TRUE(op.SelectReadFile());
     EXPECT_EQ(op.Separator, c.separator);
   }
@@ -922,6 +928,7 @@ TEST_F(TextFileTest, SelectWriteFileForADataKindAsksForOneFile) {
     return true;
   });
   TextFormat op;
+  op.ProgressDlg = &progress;
   op.FileKind = kBatchData;
   ASSERT_TRUE(op.SelectWriteFile());
   EXPECT_EQ(asked.Title, u("写入Text文件"));
@@ -949,6 +956,7 @@ TEST_F(TextFileTest, SelectWriteFileForAReturnAsksForTwoFiles) {
     return true;
   });
   TextFormat op;
+  op.ProgressDlg = &progress;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = &succ;
   op.SecondaryTable = &fail;
