@@ -91,7 +91,7 @@ class ImportFormatsCliTest : public ::testing::Test {
       return -1;
     };
     QStringList rows;
-    for (const QJsonValue& v : table["records"].toArray()) {
+    for (const QJsonValue v : table["records"].toArray()) {
       const QJsonArray row = v.toArray();
       QStringList values;
       for (const char* f : {"xEacNam", "xEacNbr", "xTrxAmt"}) values << row[column(f)].toString();
@@ -104,7 +104,7 @@ class ImportFormatsCliTest : public ::testing::Test {
   // "source place severity" of every finding.
   static QStringList problems(const QJsonObject& json) {
     QStringList found;
-    for (const QJsonValue& v : json["problems"].toArray()) {
+    for (const QJsonValue v : json["problems"].toArray()) {
       const QJsonObject p = v.toObject();
       found << (p["source"].toString() + QLatin1Char(' ') + p["place"].toString() +
                 QLatin1Char(' ') + p["severity"].toString())

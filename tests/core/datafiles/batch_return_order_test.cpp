@@ -58,6 +58,7 @@ void fillReturn(RecordTable& table, bool succeeded, const std::vector<Ret>& reco
 
 std::vector<QByteArray> vouchers(const RecordTable& table) {
   std::vector<QByteArray> v;
+  v.reserve(size_t(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row)
     v.push_back(table.TextAt(row, table.FieldIndex("zPsbNbr")));
   return v;

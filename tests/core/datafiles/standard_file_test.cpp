@@ -1259,7 +1259,7 @@ TEST_F(StandardFileTest, NoTablesReadsAsNoRecords) {
 }
 
 TEST_F(StandardFileTest, FileChecksumIsMd5OfContent) {
-  const QByteArray bytes = QByteArray(4096 * 2, 'q') + "tail";
+  const QByteArray bytes = QByteArray(qsizetype(4096) * 2, 'q') + "tail";
   const QString file = put("m.bin", bytes);
   EXPECT_EQ(Md5::ToBytes(StandardFormat::FileChecksum(file)), md5(bytes));
   QFile f(file);

@@ -412,7 +412,8 @@ QJsonArray residentRow() {
 class ExcelBatchImportTest : public ExcelImportTest {
  protected:
   void SetUp() override {
-    ExcelTest::SetUp();
+    // The base's own SetUp, not the payroll one: this table is the batch layout.
+    ExcelTest::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     DefineBatchLaiPanTable(table);
   }
   ExcelFormat& readBatch(const QJsonArray& rows) {

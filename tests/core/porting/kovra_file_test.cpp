@@ -811,6 +811,7 @@ TEST_F(KovraFileTest, AnswerCountOrSumTooWideIsRefusedBeforeAnyFileIsWritten) {
   succeeded.Clear();
   std::vector<Payee> payees;
   std::vector<QByteArray> accounts;
+  accounts.reserve(10);
   for (int i = 0; i < 10; ++i) accounts.push_back(QByteArray::number(100 + i));
   for (const QByteArray& account : accounts) {
     payees.push_back({"甲", account.constData(), "1.00"});
