@@ -13,11 +13,13 @@
 
 #include <random>
 
+#include "bench_support.h"
 #include "checks/batch_check.h"
 #include "checks/batch_comparison.h"
 #include "checks/history_check.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "history/payee_database.h"
 #include "records/layouts.h"
@@ -97,13 +99,9 @@ void WriteFile(RecordTable& table, const QString& name) {
 }
 
 struct Setup {
-  QTemporaryDir config;
+  ConfigFolder config;
   QString earlierFile, currentFile;
   Setup() {
-    AppPaths::SetConfigDirOverride(config.path());
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
-                config.filePath(QStringLiteral("ordal.ini")));
-    Settings::Reset();
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent(kNumber, kKey);
@@ -246,10 +244,4 @@ BENCHMARK(BM_HistoryFloorPointLookups)->Unit(benchmark::kMillisecond)->Iteration
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ordal::RunBenchmarks(argc, argv); }

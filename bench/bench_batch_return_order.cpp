@@ -22,8 +22,10 @@
 #include <random>
 #include <vector>
 
+#include "bench_support.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/batch_return_order.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
@@ -116,13 +118,9 @@ void writeFile(const QString& path, uint8_t kind, RecordTable* primary, RecordTa
 
 // The data and return files, written once for every case in whatever order they run.
 struct Files {
-  QTemporaryDir dir;
+  ConfigFolder dir;
   BatchReturnOrderPaths paths;
   Files() {
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
-    QFile::copy(AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini"),
-                dir.filePath(QStringLiteral("ordal.ini")));
     paths = {dir.filePath(QStringLiteral("data.btk")), dir.filePath(QStringLiteral("0601.bth")),
              dir.filePath(QStringLiteral("0601_1.bth"))};
     std::unique_ptr<Tables> t = makeTables();
@@ -213,10 +211,4 @@ BENCHMARK(BM_OpenSslSameCrypto)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
-}
+int main(int argc, char** argv) { return ordal::RunBenchmarks(argc, argv); }

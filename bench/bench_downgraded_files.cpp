@@ -13,6 +13,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -123,11 +124,8 @@ Result measure(int kind, const QString& folder, std::mt19937& rng) {
 
 int main(int argc, char** argv) {
   QCoreApplication app(argc, argv);
-  QTemporaryDir config, work;
-  AppPaths::SetConfigDirOverride(config.path());
-  QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
-              config.filePath(QStringLiteral("ordal.ini")));
-  Settings::Reset();
+  const ConfigFolder config;
+  QTemporaryDir work;
   AgreementItem& item = GetCnvList().Add();
   item.Kind = kAgreementPayroll;
   item.SetCurrent(kNumber, kKey);

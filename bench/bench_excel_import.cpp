@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "bench_support.h"
 #include "datafiles/staged_import.h"
 #include "porting/excel_format.h"
 #include "porting/excel_workbook.h"
@@ -28,19 +29,6 @@ const char* const kScript = ORDAL_SOURCE_DIR "/bench/bench_excel_payroll.py";
 
 double g_readerSeconds = 0, g_importSeconds = 0, g_openpyxlSeconds = 0;
 long g_readerPeakKb = 0;
-
-long VmHwmKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-void ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 QByteArray RunPython(const QStringList& args) {
   QProcess python;

@@ -15,6 +15,7 @@
 #include <memory>
 #include <random>
 
+#include "bench_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "widgets/record_grid.h"
@@ -106,9 +107,5 @@ BENCHMARK(BM_GridWheel)->Arg(100)->Arg(1000000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ordal::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 
+#include "bench_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "reports/payroll_report.h"
@@ -74,9 +75,5 @@ BENCHMARK(BM_ReportPdf)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ordal::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -13,6 +13,7 @@
 
 #include <map>
 
+#include "bench_support.h"
 #include "feedback/import_report.h"
 #include "formats/import_review_dialog.h"
 
@@ -103,9 +104,5 @@ BENCHMARK(BM_ReviewSort)->Arg(1000)->Arg(100000)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
   if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  QApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return ordal::RunBenchmarks<QApplication>(argc, argv);
 }

@@ -14,6 +14,7 @@
 #include "bench_payroll_records.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -50,11 +51,7 @@ QByteArray RecordCipherBytes(const QString& fileName) {
 }
 
 int WritePayroll(const QString& fileName, const QString& valuesName, int count) {
-  QTemporaryDir config;
-  AppPaths::SetConfigDirOverride(config.path());
-  QFile::copy(AppPaths::ShippedDataDir() + QStringLiteral("/ordal.ini"),
-              config.filePath(QStringLiteral("ordal.ini")));
-  Settings::Reset();
+  const ConfigFolder config;
   RecordTable table;
   FillBenchPayroll(table, count);
   StandardFormat writer;

@@ -21,8 +21,10 @@
 #include <string>
 
 #include "bench_payroll_records.h"
+#include "bench_support.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -38,26 +40,9 @@ const QByteArray kNumber = "0755123456";
 const QByteArray kKey = "Pay$2025";
 const char* const kFileName = "/tmp/ordal_bench_standard.agf";
 
-long VmHwmKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-void ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
-
 struct Setup {
-  QTemporaryDir config;
+  ConfigFolder config;
   Setup() {
-    AppPaths::SetConfigDirOverride(config.path());
-    QFile::copy(QCoreApplication::applicationDirPath() + QStringLiteral("/ordal.ini"),
-                config.filePath(QStringLiteral("ordal.ini")));
-    Settings::Reset();
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent(kNumber, kKey);

@@ -5,6 +5,7 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <unistd.h>
 
 #include <cstring>
 #include <fstream>
@@ -13,6 +14,7 @@
 #include <vector>
 
 #include "bench_payroll_records.h"
+#include "bench_support.h"
 #include "porting/text_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -24,19 +26,6 @@ using namespace ordal;
 
 constexpr int kRecords = 1000000;
 const char* const kFileName = "/tmp/ordal_bench_text.txt";
-
-long VmHwmKb() {
-  std::ifstream status("/proc/self/status");
-  std::string line;
-  while (std::getline(status, line))
-    if (line.rfind("VmHWM:", 0) == 0) return std::stol(line.substr(6));
-  return -1;
-}
-
-void ResetPeak() {
-  malloc_trim(0);
-  std::ofstream("/proc/self/clear_refs") << "5";
-}
 
 long g_tablePeakKb = 0;
 long g_importPeakKb = 0;
@@ -141,13 +130,17 @@ QByteArray ExportedBytes() {
   return file.readAll();
 }
 
-void BM_PlainWriteSameBytes(benchmark::State& state) {
+// The bytes written as they are; the synced floor also waits for them to reach the disk, as
+// the export's safe save does before it replaces the file.
+template <bool synced>
+void plainWriteSameBytes(benchmark::State& state) {
   if (!EnsureTextFile(state)) return;
   const QByteArray bytes = ExportedBytes();
   const QString copy = QString::fromLatin1(kFileName) + QStringLiteral(".plain");
   for (auto _ : state) {
     QFile out(copy);
-    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size()) {
+    if (!out.open(QIODevice::WriteOnly) || out.write(bytes) != bytes.size() || !out.flush() ||
+        (synced && ::fsync(out.handle()) != 0)) {
       state.SkipWithError("cannot write the copy");
       break;
     }
@@ -155,7 +148,14 @@ void BM_PlainWriteSameBytes(benchmark::State& state) {
   QFile::remove(copy);
 }
 
-void BM_PlainReadAndSplit(benchmark::State& state) {
+void BM_PlainWriteSameBytes(benchmark::State& state) { plainWriteSameBytes<false>(state); }
+void BM_PlainWriteSameBytesSynced(benchmark::State& state) { plainWriteSameBytes<true>(state); }
+
+// The file read from the disk (the page cache) and split into lines and fields, each field a
+// string of its own. The floor of the import keeps every value, as the import does; the
+// stricter one keeps a line's values only while the line is split.
+template <bool keepAll>
+void plainReadAndSplit(benchmark::State& state) {
   if (!EnsureTextFile(state)) return;
   for (auto _ : state) {
     QFile in(QString::fromLatin1(kFileName));
@@ -164,17 +164,18 @@ void BM_PlainReadAndSplit(benchmark::State& state) {
       break;
     }
     const QByteArray all = in.readAll();
-    std::vector<QByteArrayView> fields;
+    std::vector<std::string> fields;
     size_t count = 0;
     const char* p = all.constData();
     const char* const end = p + all.size();
     while (p < end) {
       const char* eol = static_cast<const char*>(std::memchr(p, '\n', size_t(end - p)));
       if (eol == nullptr) eol = end;
-      fields.clear();
+      const char* stop = eol > p && eol[-1] == '\r' ? eol - 1 : eol;
+      if (!keepAll) fields.clear();
       for (const char* f = p;;) {
-        const char* tab = static_cast<const char*>(std::memchr(f, '\t', size_t(eol - f)));
-        fields.emplace_back(f, (tab ? tab : eol) - f);
+        const char* tab = static_cast<const char*>(std::memchr(f, '\t', size_t(stop - f)));
+        fields.emplace_back(f, (tab ? tab : stop) - f);
         if (tab == nullptr) break;
         f = tab + 1;
       }
@@ -186,8 +187,13 @@ void BM_PlainReadAndSplit(benchmark::State& state) {
   }
 }
 
+void BM_PlainReadAndSplit(benchmark::State& state) { plainReadAndSplit<true>(state); }
+void BM_PlainReadAndSplitLineByLine(benchmark::State& state) { plainReadAndSplit<false>(state); }
+
 BENCHMARK(BM_PlainWriteSameBytes)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainWriteSameBytesSynced)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_PlainReadAndSplit)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PlainReadAndSplitLineByLine)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_ExportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(BM_FillTableOnly)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(BM_ImportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
@@ -195,10 +201,7 @@ BENCHMARK(BM_ImportTextFile)->Unit(benchmark::kMillisecond)->Iterations(3);
 }  // namespace
 
 int main(int argc, char** argv) {
-  QCoreApplication app(argc, argv);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
+  const int status = ordal::RunBenchmarks(argc, argv);
   QFile::remove(QString::fromLatin1(kFileName));
-  return 0;
+  return status;
 }

@@ -108,7 +108,7 @@ def main():
                         "--description", "bench"], input=b"Pay$2025\n", check=True, env=env,
                        stdout=subprocess.DEVNULL)
         files = {}
-        for count in (200000, 1000000):
+        for count in (100000, 200000, 1000000):
             agf = os.path.join(work, "p%d.agf" % count)
             values = os.path.join(work, "p%d.bin" % count)
             subprocess.run([os.path.join(BIN, "bench_inputs"), "payroll", agf, values,
@@ -139,6 +139,25 @@ def main():
               os.path.join(work, "x.agf")],
              [PYTHON, os.path.join(HERE, "bench_excel_payroll.py"), "read", book],
              "openpyxl read-only", env, "<= 0.1, memory <= 1.5x")
+
+        # Excel's form, and our own writer's: every text a shared string.
+        def import_cmd(path):
+            return [cli, "import", path, "--kind", "payroll", "--agreement", "0755123456",
+                    "-o", os.path.join(work, "x.agf")]
+
+        shared = os.path.join(work, "shared.xlsx")
+        subprocess.run([cli, "export", files[100000][0], "-o", shared], check=True, env=env,
+                       stdout=subprocess.DEVNULL)
+        pair(work, "xlsx import 100k rows (shared strings)", import_cmd(shared),
+             [PYTHON, os.path.join(HERE, "bench_excel_payroll.py"), "read", shared],
+             "openpyxl read-only", env, "<= 0.1, memory <= 1.5x")
+
+        big = os.path.join(work, "big.xlsx")
+        subprocess.run([cli, "export", files[1000000][0], "-o", big], check=True, env=env,
+                       stdout=subprocess.DEVNULL)
+        seconds, peak = run_once(import_cmd(big), env)
+        add(("xlsx import 1M rows (shared strings), one run", "%.3f s, %.0f MB" % (seconds, peak),
+             "", "", "imports; memory grows with the records"))
 
         text = gbench("bench_text_file")
         for ours, theirs, what, goal in (

@@ -4,10 +4,10 @@
 #include <QScreen>
 #include <QTextStream>
 
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 
+#include "config/application_setup.h"
 #include "feedback/prompter.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
@@ -67,13 +67,8 @@ bool AnswerInformationOption(int argc, char** argv) {
 
 int main(int argc, char** argv) {
   if (AnswerInformationOption(argc, argv)) return 0;
-#ifdef SIGXFSZ
-  // A file-size limit then fails the write with its cause instead of killing the program.
-  std::signal(SIGXFSZ, SIG_IGN);
-#endif
   QApplication app(argc, argv);
-  QApplication::setApplicationName(QStringLiteral("ordal"));
-  QApplication::setOrganizationName(QStringLiteral("ordal"));
+  ordal::SetUpApplication();
 
   const QStringList args = QApplication::arguments();
   const QString fileName = args.size() > 1 ? args.at(1) : QString();
@@ -81,8 +76,12 @@ int main(int argc, char** argv) {
   ordal::SingleInstance instance(ordal::SingleInstance::DefaultServerName());
   using Listen = ordal::SingleInstance::ListenResult;
   Listen listening = Listen::AnotherRuns;
+  using HandedOver = ordal::SingleInstance::HandOverResult;
   for (int attempt = 0; attempt < 3 && listening == Listen::AnotherRuns; ++attempt) {
-    if (instance.HandOver(fileName)) return 0;
+    const HandedOver handedOver = instance.HandOver(fileName);
+    if (handedOver == HandedOver::Taken || handedOver == HandedOver::Unanswered) return 0;
+    if (handedOver == HandedOver::GivenBack) LogForTests(QStringLiteral("given back"));
+    if (handedOver == HandedOver::Vanished) LogForTests(QStringLiteral("running copy vanished"));
     listening = instance.Listen();
   }
 
@@ -95,10 +94,8 @@ int main(int argc, char** argv) {
 
   ordal::MainWindow window;
   QObject::connect(&instance, &ordal::SingleInstance::FileReceived, &window,
-                   [&window](const QString& path) {
-                     LogForTests(QStringLiteral("received ") + path);
-                     window.ReceiveHandOver(path);
-                   });
+                   [](const QString& path) { LogForTests(QStringLiteral("received ") + path); });
+  window.ServeHandOvers(instance);
   if (listening != Listen::Listening)
     LogForTests(QStringLiteral("not listening: ") + instance.ErrorText());
   // Without a window manager "maximised" means nothing; the screen's size still holds.

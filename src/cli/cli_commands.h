@@ -8,15 +8,9 @@
 #include <map>
 #include <optional>
 
-#include "text/ordal_error.h"
+#include "usage_error.h"
 
 namespace ordal::cli {
-
-// Wrong usage of a command: exit status 2 with the usage text.
-class UsageError : public OrdalError {
- public:
-  using OrdalError::OrdalError;
-};
 
 // A command takes its arguments (after the command word) and returns the exit status.
 using CommandFn = std::function<int(const QStringList&)>;

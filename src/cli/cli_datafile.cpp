@@ -9,27 +9,11 @@
 
 namespace ordal::cli {
 
-MsgResult StderrPrompter::MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) {
-  PrintError(CaptionOf(kind) + QStringLiteral(": ") + text);
-  return (buttons == MsgButtons::YesNo || buttons == MsgButtons::YesNoCancel) ? MsgResult::Yes
-                                                                              : MsgResult::Ok;
-}
-
-void StderrPrompter::ShowMessage(const QString& text) { PrintError(text); }
-
 void PrintNotices(const Notices& notices) {
   for (const Notice& notice : notices)
     PrintError(notice.Kind ? CaptionOf(*notice.Kind) + QStringLiteral(": ") + notice.Text
                            : notice.Text);
 }
-
-std::optional<QString> StderrPrompter::AskOpenFile(const QString&) { return std::nullopt; }
-
-std::optional<QString> StderrPrompter::AskSaveFile(const QString&, const QString&) {
-  return std::nullopt;
-}
-
-std::optional<QString> StderrPrompter::AskFolder(const QString&) { return std::nullopt; }
 
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption) {
   if (kindOption) {

@@ -9,40 +9,17 @@
 
 #include "datafiles/document.h"
 #include "datafiles/standard_format.h"
-#include "feedback/prompter.h"
 #include "records/record_table.h"
+#include "stderr_prompter_scope.h"
 
 namespace ordal::cli {
-
-// The command line's person: messages go to standard error, questions take their default
-// answer and file choosers are cancelled.
-class StderrPrompter : public Prompter {
- public:
-  MsgResult MsgBox(const QString& text, MsgKind kind, MsgButtons buttons) override;
-  void ShowMessage(const QString& text) override;
-  std::optional<QString> AskOpenFile(const QString& filter) override;
-  std::optional<QString> AskSaveFile(const QString& filter, const QString& fileName) override;
-  std::optional<QString> AskFolder(const QString& caption) override;
-};
-
-// What a reader or writer had to tell the clerk, on standard error as StderrPrompter says it.
-void PrintNotices(const Notices& notices);
-
-// Installs a StderrPrompter for a scope.
-class PrompterScope {
- public:
-  PrompterScope() { SetPrompter(&prompter_); }
-  ~PrompterScope() { SetPrompter(nullptr); }
-  PrompterScope(const PrompterScope&) = delete;
-  PrompterScope& operator=(const PrompterScope&) = delete;
-
- private:
-  StderrPrompter prompter_;
-};
 
 // The kind given with --kind (0 to 4), else the one of the path's extension. Throws
 // UsageError when neither names one of the five kinds.
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
+
+// What a reader or writer had to tell the clerk, on standard error as StderrPrompter says it.
+void PrintNotices(const Notices& notices);
 
 // Opens the file as a document window opens it; throws OrdalError with the reader's message
 // when it fails.

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <optional>
 
-#include "porting/column_mapping.h"
+#include "datafiles/column_mapping.h"
 
 namespace ordal {
 class RecordTable;

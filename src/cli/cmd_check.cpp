@@ -77,7 +77,7 @@ int checkCommand(const QStringList& arguments) {
       throw UsageError(QStringLiteral("--opening-date takes YYYYMMDD"));
   }
 
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   const std::unique_ptr<Document> file = LoadDataFile(path, kind);
   options.kind = kind;
   options.repeatsConfirmed = confirmed;

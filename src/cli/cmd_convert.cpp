@@ -45,7 +45,7 @@ int convertCommand(const QStringList& arguments) {
     document->SetAgreement(number, document->AgreementKey());
   }
 
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   ThrowUnlessOk(document->Save(target));
   return kExitOk;
 }

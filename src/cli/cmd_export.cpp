@@ -38,8 +38,7 @@ namespace {
 
 // The export a format offers; every format the command line exports has one.
 const PortCommand& exportOf(const PortFormat& format) {
-  for (const PortCommand& command : format.Commands())
-    if (command.Direction == PortDirection::Export) return command;
+  if (const PortCommand* command = format.FirstCommand(PortDirection::Export)) return *command;
   throw UsageError(FormatRegistry::UnknownFormatMessage(format.ShortName(), PortDirection::Export));
 }
 
@@ -199,7 +198,7 @@ void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
   ScriptedProgress progress;
   bool done = false;
   {
-    PrompterScope prompter;
+    StderrPrompterScope prompter;
     done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
   }
   PrintNotices(op.Notices);
@@ -322,18 +321,15 @@ QStringList writeExport(const ExportRequest& r, RecordTable* first, RecordTable*
 // return document as the return window reads it.
 std::unique_ptr<Document> loadDbfReturn(const QString& folder) {
   const QString dir = CompleteFolderText(absolute(folder));
-  const QString succeeded = DbfFormat::FindInFolder(dir, DbfFormat::SucceededFileName());
-  const QString failed = DbfFormat::FindInFolder(dir, DbfFormat::FailedFileName());
-  if (succeeded.isEmpty() && failed.isEmpty())
-    throw OrdalError(
-        QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(QDir::toNativeSeparators(dir)));
+  const std::optional<DbfFormat::ReturnPair> pair = DbfFormat::FindReturnPair(dir);
+  if (!pair) throw OrdalError(DbfFormat::NoReturnPairMessage(QDir::toNativeSeparators(dir)));
   auto file = std::make_unique<Document>(kPayrollReturn);
   DbfFormat op;
   op.FileKind = kPayrollReturn;
   op.PrimaryTable = &file->Table(0);
   op.SecondaryTable = &file->Table(1);
-  op.FileName = succeeded.isEmpty() ? dir + DbfFormat::SucceededFileName() : succeeded;
-  op.SecondFileName = failed.isEmpty() ? dir + DbfFormat::FailedFileName() : failed;
+  op.FileName = pair->Succeeded;
+  op.SecondFileName = pair->Failed;
   run(op, false);
   // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
   RecordTable& fail = file->Table(1);

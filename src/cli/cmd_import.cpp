@@ -145,7 +145,7 @@ int importCommand(const QStringList& arguments) {
   ScriptedProgress progress;
   std::unique_ptr<PendingImport> pending;
   {
-    PrompterScope prompter;
+    StderrPrompterScope prompter;
     pending = document.ImportFrom(*op, &progress);
   }
   PrintNotices(pending->Outcome.Notices);
@@ -211,7 +211,7 @@ int importCommand(const QStringList& arguments) {
     }
     document.SetHeader(PayrollHeaderLines(header));
   }
-  PrompterScope prompter;
+  StderrPrompterScope prompter;
   const FileOutcome saved = document.Save(*target, &progress);
   PrintNotices(saved.Notices);
   ThrowUnlessOk(saved);

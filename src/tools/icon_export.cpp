@@ -35,8 +35,7 @@ QByteArray png(const Drawing& draw, int size) {
   image.fill(Qt::transparent);
   {
     QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.scale(size / 32.0, size / 32.0);
+    ordal::ScaleToCanvas(painter, size);
     draw(painter);
   }
   QByteArray bytes;

@@ -11,6 +11,7 @@
 #include "cli_run.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/document.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"
@@ -39,25 +40,9 @@ class CheckCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
-                            dir.filePath(QStringLiteral("Param.ini"))));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
-    GetCnvList().Loaded = false;
-    GetCnvList();
-    AgreementItem& item = GetCnvList().Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = ToGbk(QStringLiteral("工资"));
-    item.SetCurrent("0755001", "K3y!");
-    GetCnvList().Save();
+    cli_test::AddPayrollAgreement();
   }
-  void TearDown() override {
-    GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
   Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
@@ -98,7 +83,7 @@ class CheckCliTest : public ::testing::Test {
     return out;
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 TEST_F(CheckCliTest, ACleanBatchPassesWithItsCountAndAmount) {

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include "registry/agreement_registry.h"
+#include "text/gbk.h"
+
 namespace ordal::cli_test {
 
 // What one run of ordal-cli gave back.
@@ -27,6 +30,19 @@ inline CliResult RunCli(const QString& configDir, const QStringList& args,
   EXPECT_TRUE(p.waitForFinished(60000));
   return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, p.readAllStandardOutput(),
           QString::fromUtf8(p.readAllStandardError())};
+}
+
+// Loads the registry of the configuration folder afresh and adds the payroll agreement the
+// commands' targets are written under: 0755001 "工资", key "K3y!".
+inline void AddPayrollAgreement() {
+  AgreementRegistry& list = GetCnvList();
+  list.Loaded = false;
+  GetCnvList();
+  AgreementItem& item = GetCnvList().Add();
+  item.Kind = kAgreementPayroll;
+  item.Description = ToGbk(QStringLiteral("工资"));
+  item.SetCurrent("0755001", "K3y!");
+  GetCnvList().Save();
 }
 
 }  // namespace ordal::cli_test

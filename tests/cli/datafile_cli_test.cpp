@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "config_folder.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -29,10 +30,6 @@ class DataFileCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
     AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
@@ -41,11 +38,7 @@ class DataFileCliTest : public ::testing::Test {
     addAgreement(kAgreementWithholding, "0755003", "");
     GetCnvList().Save();
   }
-  void TearDown() override {
-    GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   static void addAgreement(uint8_t kind, const QByteArray& number, const QByteArray& key) {
     AgreementItem& item = GetCnvList().Add();
@@ -129,7 +122,7 @@ class DataFileCliTest : public ::testing::Test {
     return w.FileName;
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir;
 };
 
 TEST_F(DataFileCliTest, InfoDescribesPayrollFile) {

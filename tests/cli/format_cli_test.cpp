@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "config_folder.h"
 #include "porting/format_registry.h"
 
 namespace ordal {
@@ -14,16 +15,11 @@ namespace {
 
 class FormatCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"ordal.ini", "Param.ini"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/") + QLatin1String(name),
-                              dir.filePath(QLatin1String(name))));
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   cli_test::CliResult cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 TEST_F(FormatCliTest, AnUnknownFormatIsRefusedWithTheKnownOnes) {

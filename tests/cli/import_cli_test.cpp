@@ -27,14 +27,7 @@ class ImportCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    AgreementRegistry& list = GetCnvList();
-    list.Loaded = false;
-    GetCnvList();
-    AgreementItem& item = GetCnvList().Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = ToGbk(u("工资"));
-    item.SetCurrent("0755001", "K3y!");
-    GetCnvList().Save();
+    cli_test::AddPayrollAgreement();
   }
   void TearDown() override { GetCnvList().Clear(); }
 

@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "config_folder.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -31,26 +32,10 @@ class ImportFormatsCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"ordal.ini", "Param.ini"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/") + QLatin1String(name),
-                              dir.filePath(QLatin1String(name))));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
     // The targets are written under an agreement of the registry, as a save would.
-    AgreementRegistry& list = GetCnvList();
-    list.Loaded = false;
-    GetCnvList();
-    AgreementItem& item = GetCnvList().Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = g("工资");
-    item.SetCurrent("0755001", "K3y!");
-    GetCnvList().Save();
+    cli_test::AddPayrollAgreement();
   }
-  void TearDown() override {
-    GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
 
@@ -124,7 +109,7 @@ class ImportFormatsCliTest : public ::testing::Test {
     return path(name + QStringLiteral(".ttl"));
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
   QString target_;
 };
 

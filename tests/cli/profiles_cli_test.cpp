@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "cli_run.h"
+#include "config_folder.h"
 
 #include "config/app_paths.h"
 #include "config/settings.h"
@@ -30,25 +31,9 @@ class ProfilesCliTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    for (const char* name : {"ordal.ini", "Param.ini"})
-      ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/") + QLatin1String(name),
-                              dir.filePath(QLatin1String(name))));
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
-    AgreementRegistry& list = GetCnvList();
-    list.Loaded = false;
-    GetCnvList();
-    AgreementItem& item = GetCnvList().Add();
-    item.Kind = kAgreementPayroll;
-    item.Description = ToGbk(u("工资"));
-    item.SetCurrent("0755001", "K3y!");
-    GetCnvList().Save();
+    cli_test::AddPayrollAgreement();
   }
-  void TearDown() override {
-    GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   Result cli(const QStringList& args) { return cli_test::RunCli(dir.path(), args); }
   QString path(const QString& name) const { return dir.filePath(name); }
@@ -99,7 +84,7 @@ wb.save(sys.argv[1])
     return rows;
   }
 
-  QTemporaryDir dir;
+  ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 
 QJsonArray december() {

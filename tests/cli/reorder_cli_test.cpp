@@ -6,6 +6,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -23,18 +24,7 @@ struct Result {
 
 class ReorderCliTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            dir.filePath(QStringLiteral("ordal.ini"))));
-    // The test writes its inputs with the same configuration the program gets.
-    AppPaths::SetConfigDirOverride(dir.path());
-    Settings::Reset();
-  }
-  void TearDown() override {
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   Result cli(const QStringList& args) {
     QProcess p;
@@ -65,7 +55,8 @@ class ReorderCliTest : public ::testing::Test {
     ASSERT_EQ(w.Status, kStatusOk);
   }
 
-  QTemporaryDir dir;
+  // The test writes its inputs with the same configuration the program gets.
+  ConfigFolder dir;
 };
 
 TEST_F(ReorderCliTest, ReordersOlderXmlFiles) {

@@ -20,6 +20,7 @@
 #include "child_process.h"
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "file_state.h"
 #include "files/safe_save.h"
@@ -45,17 +46,9 @@ class SaveCliTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(config.isValid());
-    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
-                            config.filePath(QStringLiteral("ordal.ini"))));
-    AppPaths::SetConfigDirOverride(config.path());
-    Settings::Reset();
     oldMask = ::umask(022);
   }
-  void TearDown() override {
-    ::umask(oldMask);
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
-  }
+  void TearDown() override { ::umask(oldMask); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
@@ -106,7 +99,8 @@ class SaveCliTest : public ::testing::Test {
     return names;
   }
 
-  QTemporaryDir dir, config;
+  QTemporaryDir dir;
+  ConfigFolder config;
   mode_t oldMask = 022;
 };
 

@@ -107,10 +107,9 @@ class ReportEngineTest : public QObject {
     std::unique_ptr<LayoutReport> report = makeReport(rc.kind, table);
     const std::vector<ReportPage> layoutPages = report->Engine().Pages();
     QVERIFY(layoutPages.size() >= 3);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(*report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(*report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), qsizetype(layoutPages.size()));
     const QString heading = report->Layout().columns.front().title;
     int next = 1;
@@ -153,10 +152,9 @@ class ReportEngineTest : public QObject {
     table.Append();
     table.SetAsText(table.FieldIndex("xEacNam"), ToGbk(u("新加的")));
     table.Post();
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     const QString& page = pages.value(0);
     QVERIFY(!page.contains(u("改过的名字")));
     QVERIFY(!page.contains(u("新加的")));

@@ -22,6 +22,7 @@
 #include "feedback/prompter.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/column_mapping_dialog.h"
+#include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "shell_modal.h"
 #include "wire_port_support.h"
@@ -64,7 +65,7 @@ class ColumnMappingDialogTest : public QObject {
   }
 
   void cleanup() {
-    SetPortDialog({});
+    ReplacePortDialog({});
     ReplaceImportReviewer({});
     SetPrompter(nullptr);
     prompter_.reset();
@@ -95,7 +96,7 @@ class ColumnMappingDialogTest : public QObject {
       QCOMPARE(d->cbProfile->currentText(), u("人事系统工资表"));
       d->accept();
     });
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QVERIFY(shown);
     QCOMPARE(Records(w->Table(), kFields),
              QStringList({u("张三|6222000001|8000|001"), u("李四|6222000002|9999.5|002")}));
@@ -122,7 +123,7 @@ class ColumnMappingDialogTest : public QObject {
       QCOMPARE(d->PreviewText(0, u("参考号")), u("003"));
       d->accept();
     });
-    QVERIFY(jan->DoImportExcel());
+    QVERIFY(jan->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(jan->Table(), kFields), QStringList{u("王五|6222000003|100.5|003")});
   }
 
@@ -146,7 +147,7 @@ class ColumnMappingDialogTest : public QObject {
       QCOMPARE(d->PreviewText(0, u("账号")), u("62220009"));
       d->accept();
     });
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QVERIFY(blocked);
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("张三|62220009|10|")});
   }
@@ -157,7 +158,7 @@ class ColumnMappingDialogTest : public QObject {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
     WhenShown<ColumnMappingDialog>([](ColumnMappingDialog* d) { d->reject(); });
-    QVERIFY(!w->DoImportExcel());
+    QVERIFY(!w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(w->GetRecordCount(), 0);
     QVERIFY(!w->IsModified());
     QVERIFY(reviewed_.empty());
@@ -175,7 +176,7 @@ class ColumnMappingDialogTest : public QObject {
       QVERIFY(!d->Mapping().IsByTitle());
       d->accept();
     });
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     // The heading row is skipped as row 1, and 账号 lands in 户名: as the clerk chose.
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("6222|张三|1|")});
   }
@@ -186,7 +187,7 @@ class ColumnMappingDialogTest : public QObject {
                   {QJsonArray{"户名", "账号", "金额", "参考号"}, QJsonArray{"张三", "6222", 1}});
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("张三|6222|1|")});
   }
 
@@ -206,7 +207,7 @@ class ColumnMappingDialogTest : public QObject {
       QCOMPARE(d->PreviewText(0, u("手机号码")), u("13800000000"));
       d->accept();
     });
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(w->Table(), {"XCLTNAM", "XCTFIDC", "XCLTMBL", "XCNRCOD"}),
              QStringList{u("张三|110101199001011234|13800000000|CHN")});
   }
@@ -222,7 +223,7 @@ class ColumnMappingDialogTest : public QObject {
       QCOMPARE(d->PreviewText(0, u("户名")), u("张三"));
       d->accept();
     });
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(Records(w->Table(), kFields), QStringList{u("张三|622201|10.5|")});
   }
 

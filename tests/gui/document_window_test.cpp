@@ -61,7 +61,8 @@ class FormChildTest : public QObject {
     QCOMPARE(base.GetKindText(), QStringLiteral("未知类型"));
     QCOMPARE(base.GetDataSet(), nullptr);
     QVERIFY(base.DoAdd() && base.DoSave() && base.DoCheck());
-    QVERIFY(!base.DoImportExcel() && !base.DoExportSKTX());
+    QVERIFY(!base.RunPortCommand(QStringLiteral("miExcelTo")) &&
+            !base.RunPortCommand(QStringLiteral("miToSKTX")));
     QCOMPARE(base.windowTitle(), QStringLiteral("代发代扣"));
     base.Total = Currency::Parse("-1234.5");
     QCOMPARE(base.GetSummaryText(), QStringLiteral("总笔数: 0  合计金额: -1,234.50"));

@@ -6,6 +6,7 @@
 #include <QTimer>
 
 #include "config/association_store.h"
+#include "config/memory_association_registry.h"
 #include "config/association_xdg.h"
 #include "dialogs/file_association_dialog.h"
 #include "feedback/scripted_prompter.h"

@@ -74,10 +74,9 @@ class ReportLaiPanTest : public QObject {
     RecordTable table;
     fillLaiPan(table);
     PayrollReport report(payrollHeader(u("代发数据文件")), table);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
     const QString& page = pages[0];
     QVERIFY(HasLine(page, {u("代发数据文件")}));
@@ -93,7 +92,7 @@ class ReportLaiPanTest : public QObject {
     QVERIFY(HasLine(page, {u("Wang Wu"), u("6225880100009999"), u("0.50"), u("R003")}));
     QVERIFY(HasLine(page, {u("合计:"), u("3,501.00"), u("总记录数:"), u("3")}));
     QCOMPARE(PageLines(page).last().trimmed(), u("1"));
-    QCOMPARE(PdfPageSize(dir.filePath(QStringLiteral("report.pdf"))), u("1080 x 792 pts"));
+    QCOMPARE(PdfPageSize(printed.pdf()), u("1080 x 792 pts"));
   }
 
   // A withholding file prints the same caption for its period.
@@ -101,10 +100,9 @@ class ReportLaiPanTest : public QObject {
     RecordTable table;
     fillLaiPan(table);
     PayrollReport report(payrollHeader(u("代扣数据文件")), table);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QVERIFY(HasLine(pages[0], {u("代扣数据文件")}));
     QVERIFY(HasLine(pages[0], {u("代发年月:"), u("2026/12")}));
   }
@@ -129,10 +127,9 @@ class ReportLaiPanTest : public QObject {
       report = std::make_unique<PayrollReturnSuccessReport>(payrollHeader(title), table);
     else
       report = std::make_unique<PayrollReturnFailureReport>(payrollHeader(title), table);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(*report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(*report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
     const QString& page = pages[0];
     QVERIFY(HasLine(page, {title}));
@@ -153,7 +150,7 @@ class ReportLaiPanTest : public QObject {
     QVERIFY(!page.contains(u("98,765.43")));
     QVERIFY(!page.contains(u("交易摘要")));
     QVERIFY(HasLine(page, {u("合计:"), u("3,501.00"), u("总记录数:"), u("3")}));
-    QCOMPARE(PdfPageSize(dir.filePath(QStringLiteral("report.pdf"))), size);
+    QCOMPARE(PdfPageSize(printed.pdf()), size);
   }
 
   // An empty failed page still prints its headings, a total of 0.00 and a count of 0.
@@ -161,10 +158,9 @@ class ReportLaiPanTest : public QObject {
     RecordTable table;
     DefineHuiPanTable(table, false);
     PayrollReturnFailureReport report(payrollHeader(u("代发代扣银行返回数据文件(失败)")), table);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
     QVERIFY(HasLine(pages[0], {u("代发代扣银行返回数据文件(失败)")}));
     QVERIFY(HasLine(pages[0], {u("协议号:"), u("CNV001")}));

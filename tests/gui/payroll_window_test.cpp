@@ -24,6 +24,7 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_prompter.h"
+#include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/layouts.h"
 #include "shell/document_registry.h"
@@ -118,7 +119,7 @@ class LaiPanFormTest : public QObject {
   void cleanup() {
     ReplaceImportReviewer({});
     SetPrompter(nullptr);
-    SetPortDialog({});
+    ReplacePortDialog({});
     prompter_.reset();
     config_.reset();
   }
@@ -544,14 +545,14 @@ class LaiPanFormTest : public QObject {
     QVERIFY(same());
 
     answerReturn(returnPath, false, kReturnAll);
-    QVERIFY(w->DoImportReturn());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
     QCOMPARE(w->GetRecordCount(), 5);
     QVERIFY(same());
     answerReturn(returnPath, false, kReturnSucceeded);
-    QVERIFY(w->DoImportReturn());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
     QVERIFY(same());
     answerReturn(returnPath, true, kReturnFailed);
-    QVERIFY(w->DoImportReturn());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
     QCOMPARE(w->GetRecordCount(), 2);
     QCOMPARE(w->TotalAmount(), Currency::Parse("130.5"));
     QVERIFY(same());
@@ -561,7 +562,7 @@ class LaiPanFormTest : public QObject {
     const QStringList before = Rows(w->Table());
     w->SetModified(false);
     answerReturn(config_->Path(QStringLiteral("missing.agh")), true, kReturnAll);
-    QVERIFY(!w->DoImportReturn());
+    QVERIFY(!w->RunPortCommand(QStringLiteral("miHuiPanTo")));
     QCOMPARE(Rows(w->Table()), before);
     QCOMPARE(w->TotalAmount(), Currency::Parse("130.5"));
     QVERIFY(!w->IsModified());
@@ -584,14 +585,14 @@ class LaiPanFormTest : public QObject {
     {
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
       PortFileInfo asked;
-      SetPortDialog([&asked, &returnPath](PortFileInfo& info) {
+      ReplacePortDialog([&asked, &returnPath](PortFileInfo& info) {
         asked = info;
         info.FileName = returnPath;
         info.ClearData = true;
         info.Option = kReturnFailed;
         return true;
       });
-      QVERIFY(w->DoImportReturn());
+      QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
       QCOMPARE(asked.Title, QStringLiteral("读取回盘文件"));
       QCOMPARE(asked.DefaultExt, QStringLiteral(".agh"));
       QCOMPARE(asked.ForRead, 1);
@@ -620,7 +621,7 @@ class LaiPanFormTest : public QObject {
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
       keyRecords(*w, {{"甲", "1", "7.25"}});
       answerReturn(returnPath, false, part);
-      QVERIFY(w->DoImportReturn());
+      QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
       QStringList expected{QStringLiteral("甲|1|7.25")};
       if (part == kReturnAll) expected << QStringLiteral("张三|6225001|100");
       expected << QStringLiteral("李四|6225002|50") << QStringLiteral("王五|6225003|60.5");
@@ -644,7 +645,7 @@ class LaiPanFormTest : public QObject {
     w->SetModified(false);
     ReplaceImportReviewer([](const ImportReport&) { return false; });
     answerReturn(returnPath, true, kReturnFailed);
-    QVERIFY(!w->DoImportReturn());
+    QVERIFY(!w->RunPortCommand(QStringLiteral("miHuiPanTo")));
     QCOMPARE(Rows(w->Table()), QStringList(QStringLiteral("甲|1|7.25")));
     QCOMPARE(w->TotalAmount(), Currency::Parse("7.25"));
     QVERIFY(!w->IsModified());
@@ -707,13 +708,13 @@ class LaiPanFormTest : public QObject {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     keyRecords(*w, {{"甲", "1", "5"}});
     PortFileInfo asked;
-    SetPortDialog([&asked, &path](PortFileInfo& info) {
+    ReplacePortDialog([&asked, &path](PortFileInfo& info) {
       asked = info;
       info.FileName = path;
       info.ClearData = false;
       return true;
     });
-    QVERIFY(w->DoImportBatch());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miBatchTo")));
     QCOMPARE(asked.DefaultExt, QStringLiteral(".bth"));
     QCOMPARE(Rows(w->Table()),
              QStringList({QStringLiteral("甲|1|5"), QStringLiteral("赵六|6225009|0")}));
@@ -903,7 +904,7 @@ class LaiPanFormTest : public QObject {
   }
 
   void answerReturn(const QString& file, bool clear, int32_t part) {
-    SetPortDialog([file, clear, part](PortFileInfo& info) {
+    ReplacePortDialog([file, clear, part](PortFileInfo& info) {
       info.FileName = file;
       info.ClearData = clear;
       info.Option = part;

@@ -20,6 +20,7 @@
 #include "documents/document_window.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
+#include "formats/port_file_choice.h"
 #include "shell/main_window.h"
 
 using namespace ordal;
@@ -67,7 +68,7 @@ class PortDialogTest : public QObject {
   }
   void cleanup() {
     SetPrompter(nullptr);
-    SetPortDialog({});
+    ReplacePortDialog({});
   }
 
   void setUpFollowsTheRecord_data() {
@@ -116,7 +117,8 @@ class PortDialogTest : public QObject {
     QCOMPARE(d.rbClearData->isEnabled(), clearEnabled);
     QCOMPARE(d.rbReserveData->isEnabled(), clearEnabled);
     QCOMPARE(d.rbClearData->isChecked(), clearChecked);
-    for (QRadioButton* b : {d.rbTab, d.rbComma, d.rbSemicolon, d.rbVLine}) {
+    for (QRadioButton* b : {d.gbSeparator->rbTab, d.gbSeparator->rbComma,
+                            d.gbSeparator->rbSemicolon, d.gbSeparator->rbVLine}) {
       QCOMPARE(b->isEnabled(), separatorsEnabled);
     }
     QCOMPARE(int(d.GetSeparator()), separator);
@@ -129,10 +131,10 @@ class PortDialogTest : public QObject {
 
   void captionsOfTheControls() {
     PortDialog d(Info(1, ".txt"));
-    QCOMPARE(d.rbComma->text(), QStringLiteral("逗号(\" , \")"));
-    QCOMPARE(d.rbSemicolon->text(), QStringLiteral("分号(\" ; \")"));
-    QCOMPARE(d.rbVLine->text(), QStringLiteral("竖线(\" | \")"));
-    QCOMPARE(d.rbTab->text(), QStringLiteral("制表符(TAB)"));
+    QCOMPARE(d.gbSeparator->rbComma->text(), QStringLiteral("逗号(\" , \")"));
+    QCOMPARE(d.gbSeparator->rbSemicolon->text(), QStringLiteral("分号(\" ; \")"));
+    QCOMPARE(d.gbSeparator->rbVLine->text(), QStringLiteral("竖线(\" | \")"));
+    QCOMPARE(d.gbSeparator->rbTab->text(), QStringLiteral("制表符(TAB)"));
     QCOMPARE(d.lblPlate->text(), QStringLiteral("(导入的文件请使用模板格式。)"));
     QCOMPARE(d.gbRowCol->title(), QStringLiteral("行列设置"));
     QCOMPARE(d.gbOption2->title(), QStringLiteral("选项二"));
@@ -157,7 +159,7 @@ class PortDialogTest : public QObject {
     PortFileInfo info = Info(0, ".txt");
     WhenShown([&](PortDialog& d) {
       d.EditFileName->setText(QStringLiteral("  ") + target + QStringLiteral(" "));
-      d.rbSemicolon->setChecked(true);
+      d.gbSeparator->rbSemicolon->setChecked(true);
       d.btnOk->click();
     });
     QVERIFY(ShowPortDialog(info));

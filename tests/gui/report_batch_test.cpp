@@ -96,13 +96,12 @@ class ReportBatchTest : public QObject {
     fillBatch(table);
     auto tables = std::make_shared<const CodeTables>(ParseParamIni(paramIni()));
     BatchOpeningReport report(u("批量开户数据文件"), table, tables);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
     checkBatchPage(pages[0]);
-    QCOMPARE(PdfPageSize(dir.filePath(QStringLiteral("report.pdf"))), u("595 x 842 pts"));
+    QCOMPARE(PdfPageSize(printed.pdf()), u("595 x 842 pts"));
   }
 
   // The report the window prints takes the program's code tables (Param.ini).
@@ -146,10 +145,9 @@ class ReportBatchTest : public QObject {
       report = std::make_unique<BatchReturnSuccessReport>(header, table);
     else
       report = std::make_unique<BatchReturnFailureReport>(header, table);
-    QTemporaryDir dir;
-    QStringList pages;
-    QString error;
-    QVERIFY2(PrintAndRead(*report, dir, pages, error), qPrintable(error));
+    const PrintedReport printed(*report);
+    QVERIFY2(printed.ok, qPrintable(printed.error));
+    const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
     const QString& page = pages[0];
     QVERIFY(HasLine(page, {title}));
@@ -176,7 +174,7 @@ class ReportBatchTest : public QObject {
     QVERIFY(HasLine(page, {u("总记录数:"), u("3")}));
     QVERIFY(!page.contains(u("合计:")));
     QCOMPARE(PageLines(page).last().trimmed(), u("1"));
-    QCOMPARE(PdfPageSize(dir.filePath(QStringLiteral("report.pdf"))), size);
+    QCOMPARE(PdfPageSize(printed.pdf()), size);
   }
 };
 

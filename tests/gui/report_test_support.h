@@ -67,6 +67,18 @@ inline bool PrintAndRead(LayoutReport& report, const QTemporaryDir& dir, QString
   return PdfPages(path, pages, error);
 }
 
+// A report printed with the test time into a folder of its own, its pages read back.
+struct PrintedReport {
+  explicit PrintedReport(LayoutReport& report)
+      : ok(dir.isValid() && PrintAndRead(report, dir, pages, error)) {}
+  QString pdf() const { return dir.filePath(QStringLiteral("report.pdf")); }
+
+  QTemporaryDir dir;
+  QStringList pages;
+  QString error;
+  bool ok = false;
+};
+
 // The non-blank lines of a page, trimmed at the right.
 inline QStringList PageLines(const QString& page) {
   QStringList lines;

@@ -18,6 +18,7 @@
 #include "datafiles/port_file_info.h"
 #include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
+#include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 
 using namespace ordal;
@@ -61,7 +62,7 @@ class ReturnExportDialogTest : public QObject {
   }
   void cleanup() {
     SetPrompter(nullptr);
-    SetReturnExportDialog({});
+    ReplaceReturnExportDialog({});
   }
 
   void dbfExportWithChoice() {
@@ -71,7 +72,8 @@ class ReturnExportDialogTest : public QObject {
     QVERIFY(d.ckFail->isChecked() && d.ckFail->isEnabled());
     QCOMPARE(d.EditSuccFile->text(), QStringLiteral("STK1.dbf"));
     QCOMPARE(d.EditFailFile->text(), QStringLiteral("STK2.dbf"));
-    for (QRadioButton* b : {d.rbTab, d.rbComma, d.rbSemicolon, d.rbVLine}) {
+    for (QRadioButton* b : {d.gbSeparator->rbTab, d.gbSeparator->rbComma,
+                            d.gbSeparator->rbSemicolon, d.gbSeparator->rbVLine}) {
       QVERIFY(!b->isEnabled());
       QVERIFY(!b->isChecked());
     }
@@ -88,7 +90,7 @@ class ReturnExportDialogTest : public QObject {
     QCOMPARE(succOnly.EditSuccFile->text(), QStringLiteral("STK1.txt"));
     QVERIFY(!succOnly.EditFailFile->isEnabled());
     QVERIFY(succOnly.EditFailFile->text().isEmpty());
-    QVERIFY(succOnly.rbTab->isChecked() && succOnly.rbTab->isEnabled());
+    QVERIFY(succOnly.gbSeparator->rbTab->isChecked() && succOnly.gbSeparator->rbTab->isEnabled());
     QCOMPARE(succOnly.GetSeparator(), '\t');
     QVERIFY(succOnly.btnOk->isEnabled());
 
@@ -151,7 +153,7 @@ class ReturnExportDialogTest : public QObject {
       d.btnOk->click();
       QVERIFY(d.isVisible());
       prompter_->QueueAnswer(MsgResult::Yes);
-      d.rbVLine->setChecked(true);
+      d.gbSeparator->rbVLine->setChecked(true);
       d.btnOk->click();
     });
     QVERIFY(ShowReturnExportDialog(info));
@@ -189,7 +191,7 @@ class ReturnExportDialogTest : public QObject {
     WhenShown([&](ReturnExportDialog& d) {
       d.EditDir->setText(folder_);
       d.ckFail->setChecked(false);
-      d.rbComma->setChecked(true);
+      d.gbSeparator->rbComma->setChecked(true);
       d.btnOk->click();
     });
     QVERIFY(ShowReturnExportDialog(info));

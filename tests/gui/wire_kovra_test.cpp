@@ -18,6 +18,7 @@
 #include "feedback/import_report.h"
 #include "feedback/prompter.h"
 #include "feedback/scripted_prompter.h"
+#include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_format.h"
@@ -78,8 +79,8 @@ class WireKovraTest : public QObject {
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
-    SetPortDialog({});
-    SetReturnExportDialog({});
+    ReplacePortDialog({});
+    ReplaceReturnExportDialog({});
     SetPrompter(nullptr);
     prompter_.reset();
     ResetCodeTables();

@@ -17,6 +17,7 @@
 #include "feedback/import_report.h"
 #include "feedback/prompter.h"
 #include "feedback/scripted_prompter.h"
+#include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/currency.h"
 #include "wire_port_support.h"
@@ -61,8 +62,8 @@ class WirePortDataTest : public QObject {
   }
 
   void cleanup() {
-    SetPortDialog({});
-    SetReturnExportDialog({});
+    ReplacePortDialog({});
+    ReplaceReturnExportDialog({});
     ReplaceExternalOpener({});
     ReplaceImportReviewer({});
     SetPrompter(nullptr);
@@ -75,7 +76,7 @@ class WirePortDataTest : public QObject {
     WriteWorkbook(book, payrollSheet());
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
     QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
     QVERIFY(w->IsModified());
@@ -87,18 +88,18 @@ class WirePortDataTest : public QObject {
     QVERIFY(prompter_->ShownTexts().isEmpty());
 
     // A second import appends; with 清空现有数据 it replaces.
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(w->GetRecordCount(), 4);
     QCOMPARE(w->TotalAmount(), Currency::Parse("2469.5"));
     AnswerPortDialog(book, true);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(w->Table(), kPayrollFields), kSheetRecords);
     QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
     QCOMPARE(w->GetSummaryText(), QStringLiteral("总笔数: 2  合计金额: 1,234.75"));
 
     // Cancelled: nothing changes.
-    SetPortDialog([](PortFileInfo&) { return false; });
-    QVERIFY(!w->DoImportExcel());
+    ReplacePortDialog([](PortFileInfo&) { return false; });
+    QVERIFY(!w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(w->GetRecordCount(), 2);
   }
 
@@ -112,10 +113,10 @@ class WirePortDataTest : public QObject {
     for (const bool clear : {false, true}) {
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(1));
       AnswerPortDialog(book);
-      QVERIFY(w->DoImportExcel());
+      QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
       w->SetModified(false);
       AnswerPortDialog(damaged, clear);
-      QVERIFY(!w->DoImportExcel());
+      QVERIFY(!w->RunPortCommand(QStringLiteral("miExcelTo")));
       QCOMPARE(w->GetRecordCount(), 2);
       QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
       QVERIFY(!w->IsModified());
@@ -131,13 +132,13 @@ class WirePortDataTest : public QObject {
     WriteWorkbook(bad, {payrollSheet()[0], QJsonArray{"甲", "1", "abc"}, QJsonArray{"乙", "2", 5}});
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     const QStringList before = Records(w->Table(), kPayrollFields);
     w->SetModified(false);
     for (const bool clear : {false, true}) {
       reviewAnswer_ = false;
       AnswerPortDialog(bad, clear);
-      QVERIFY(!w->DoImportExcel());
+      QVERIFY(!w->RunPortCommand(QStringLiteral("miExcelTo")));
       QCOMPARE(Records(w->Table(), kPayrollFields), before);
       QCOMPARE(w->TotalAmount(), Currency::Parse("1234.75"));
       QVERIFY(!w->IsModified());
@@ -145,7 +146,7 @@ class WirePortDataTest : public QObject {
     QCOMPARE(reviewed_.back().ErrorRows(), 1);
     reviewAnswer_ = true;
     AnswerPortDialog(bad, true);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(w->Table(), kPayrollFields), QStringList(QStringLiteral("乙|2|5||||")));
     QCOMPARE(w->TotalAmount(), Currency::Parse("5"));
   }
@@ -155,12 +156,12 @@ class WirePortDataTest : public QObject {
     WriteWorkbook(book, payrollSheet());
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(book);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
 
     const QString out = config_->Path(QStringLiteral("out.xlsx"));
     AnswerPortDialog(out);
     prompter_->QueueAnswer(MsgResult::No);  // 导出成功，是否打开Excel查看？
-    QVERIFY(w->DoExportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToExcel")));
     QVERIFY(opened_.isEmpty());
     const QJsonArray sheets = ReadWorkbook(out);
     QCOMPARE(sheets.size(), 1);
@@ -173,14 +174,14 @@ class WirePortDataTest : public QObject {
 
     std::unique_ptr<PayrollWindow> back(NewLaiPanWindow(0));
     AnswerPortDialog(out);
-    QVERIFY(back->DoImportExcel());
+    QVERIFY(back->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(Records(back->Table(), kPayrollFields), kSheetRecords);
     QCOMPARE(back->TotalAmount(), w->TotalAmount());
 
     // 是 hands the workbook to the system's handler.
     AnswerPortDialog(out);
     prompter_->QueueAnswer(MsgResult::Yes);
-    QVERIFY(w->DoExportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToExcel")));
     QCOMPARE(opened_, QStringList{out});
     // An export changes nothing in the window.
     QCOMPARE(w->GetRecordCount(), 2);
@@ -189,7 +190,7 @@ class WirePortDataTest : public QObject {
   void oldDbfImportAndExportRoundTrip() {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"));
-    QVERIFY(w->DoImportOldDBF());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miDbfTo")));
     const QList<QByteArray> fields = {"xEacNam", "xEacNbr", "xTrxAmt"};
     const QStringList read = Records(w->Table(), fields);
     // Tom's negative amount keeps his record out; the deleted record is named as left out.
@@ -207,7 +208,7 @@ class WirePortDataTest : public QObject {
 
     const QString out = config_->Path(QStringLiteral("out.dbf"));
     AnswerPortDialog(out);
-    QVERIFY(w->DoExportOldDBF());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToDBF")));
     QVERIFY(QFile::exists(out));
 
     // Into a window that already holds records: appended, total added; then replaced. What
@@ -215,12 +216,12 @@ class WirePortDataTest : public QObject {
     reviewed_.clear();
     std::unique_ptr<PayrollWindow> back(NewLaiPanWindow(1));
     AnswerPortDialog(out);
-    QVERIFY(back->DoImportOldDBF());
-    QVERIFY(back->DoImportOldDBF());
+    QVERIFY(back->RunPortCommand(QStringLiteral("miDbfTo")));
+    QVERIFY(back->RunPortCommand(QStringLiteral("miDbfTo")));
     QCOMPARE(back->GetRecordCount(), 6);
     QCOMPARE(back->TotalAmount(), w->TotalAmount() + w->TotalAmount());
     AnswerPortDialog(out, true);
-    QVERIFY(back->DoImportOldDBF());
+    QVERIFY(back->RunPortCommand(QStringLiteral("miDbfTo")));
     QCOMPARE(Records(back->Table(), fields), read);
     QCOMPARE(back->TotalAmount(), w->TotalAmount());
     QVERIFY(reviewed_.empty());
@@ -231,13 +232,13 @@ class WirePortDataTest : public QObject {
     QVERIFY(WriteBytes(bad, QByteArray("not a table")));
     back->SetModified(false);
     AnswerPortDialog(bad, true);
-    QVERIFY(!back->DoImportOldDBF());
+    QVERIFY(!back->RunPortCommand(QStringLiteral("miDbfTo")));
     QCOMPARE(Records(back->Table(), fields), read);
     QCOMPARE(back->TotalAmount(), w->TotalAmount());
     QVERIFY(!back->IsModified());
     reviewAnswer_ = false;
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf"), true);
-    QVERIFY(!back->DoImportOldDBF());
+    QVERIFY(!back->RunPortCommand(QStringLiteral("miDbfTo")));
     QCOMPARE(Records(back->Table(), fields), read);
     QCOMPARE(back->TotalAmount(), w->TotalAmount());
     QVERIFY(!back->IsModified());
@@ -260,7 +261,7 @@ class WirePortDataTest : public QObject {
     QCOMPARE(w->cbCnvNbr->currentText(), QString());
 
     auto cancelled = std::make_unique<PayrollWindow>();
-    SetPortDialog([](PortFileInfo&) { return false; });
+    ReplacePortDialog([](PortFileInfo&) { return false; });
     QVERIFY(!cancelled->OpenOldDBF());
     QCOMPARE(cancelled->GetRecordCount(), 0);
   }
@@ -283,7 +284,7 @@ class WirePortDataTest : public QObject {
     QVERIFY(WriteBytes(in, ToGbk(lines)));
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(kind));
     AnswerPortDialog(in, false, separator);
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(Records(w->Table(), kPayrollFields),
              QStringList({QStringLiteral("甲|1|10.56|R1|奖金||"),
                           QStringLiteral("乙|2|20|R2|工资|建行|深圳")}));
@@ -292,7 +293,7 @@ class WirePortDataTest : public QObject {
 
     const QString out = config_->Path(QStringLiteral("out.txt"));
     AnswerPortDialog(out, false, separator);
-    QVERIFY(w->DoExportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToText")));
     QCOMPARE(FileBytes(out), ToGbk(lines));
   }
 
@@ -306,12 +307,12 @@ class WirePortDataTest : public QObject {
                                                  "丙\t3\t5\t\t\t\t\t\r\n"))));
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     AnswerPortDialog(in);
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QVERIFY(reviewed_.empty());
     w->SetModified(false);
     AnswerPortDialog(bad, true);
     reviewAnswer_ = false;
-    QVERIFY(!w->DoImportText());
+    QVERIFY(!w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(reviewed_.size(), size_t(1));
     QCOMPARE(reviewed_[0].Problems().size(), size_t(1));
     QCOMPARE(reviewed_[0].Problems()[0].where.place, QStringLiteral("第1行"));
@@ -322,12 +323,12 @@ class WirePortDataTest : public QObject {
     QVERIFY(!w->IsModified());
     // Taking the good records replaces them.
     reviewAnswer_ = true;
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(Records(w->Table(), {"xEacNam", "xTrxAmt"}), QStringList{QStringLiteral("丙|5")});
     QCOMPARE(w->TotalAmount(), Currency::Parse("5"));
     // The same with a good file replaces them without a review.
     AnswerPortDialog(in, true);
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(w->GetRecordCount(), 1);
     QCOMPARE(w->TotalAmount(), Currency::Parse("10.56"));
     QCOMPARE(reviewed_.size(), size_t(2));
@@ -336,7 +337,7 @@ class WirePortDataTest : public QObject {
   void batchWindowTextAndExcel() {
     std::unique_ptr<BatchOpeningWindow> w(NewBatchLaiPanWindow());
     AnswerPortDialog(QStringLiteral(ORDAL_TEST_DATA_DIR "/text/batch_two.txt"), false, ',');
-    QVERIFY(w->DoImportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(w->GetRecordCount(), 2);
     QCOMPARE(w->TotalAmount(), Currency::Parse("1234.5"));
     QVERIFY(w->IsModified());
@@ -345,17 +346,17 @@ class WirePortDataTest : public QObject {
 
     const QString out = config_->Path(QStringLiteral("batch.txt"));
     AnswerPortDialog(out, false, ';');
-    QVERIFY(w->DoExportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToText")));
     std::unique_ptr<BatchOpeningWindow> back(NewBatchLaiPanWindow());
     AnswerPortDialog(out, false, ';');
-    QVERIFY(back->DoImportText());
+    QVERIFY(back->RunPortCommand(QStringLiteral("miTextTo")));
     QCOMPARE(Records(back->Table(), fields), imported);
     QCOMPARE(back->TotalAmount(), w->TotalAmount());
 
     const QString book = config_->Path(QStringLiteral("batch.xlsx"));
     AnswerPortDialog(book);
     prompter_->QueueAnswer(MsgResult::No);
-    QVERIFY(w->DoExportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToExcel")));
     const QJsonArray rows = ReadWorkbook(book)[0].toObject()["rows"].toArray();
     QCOMPARE(rows.size(), 3);
     QCOMPARE(rows[1].toArray()[6].toDouble(), 1234.5);
@@ -371,7 +372,7 @@ class WirePortDataTest : public QObject {
     const QString sheet = config_->Path(QStringLiteral("batch_in.xlsx"));
     WriteWorkbook(sheet, {header, person});
     AnswerPortDialog(sheet);
-    QVERIFY(w->DoImportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miExcelTo")));
     QCOMPARE(w->GetRecordCount(), 3);
     QCOMPARE(Records(w->Table(), fields).last(), QStringLiteral("11010119900307123X|张三|12.5|"));
     QCOMPARE(w->TotalAmount(), Currency::Parse("1247"));

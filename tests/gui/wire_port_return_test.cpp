@@ -19,6 +19,7 @@
 #include "feedback/import_report.h"
 #include "feedback/prompter.h"
 #include "feedback/scripted_prompter.h"
+#include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/currency.h"
 #include "shell/document_registry.h"
@@ -70,8 +71,8 @@ class WirePortReturnTest : public QObject {
     main_.reset();
     DocumentRegistry::Clear();
     ReplaceImportReviewer({});
-    SetPortDialog({});
-    SetReturnExportDialog({});
+    ReplacePortDialog({});
+    ReplaceReturnExportDialog({});
     ReplaceExternalOpener({});
     SetPrompter(nullptr);
     prompter_.reset();
@@ -133,7 +134,7 @@ class WirePortReturnTest : public QObject {
     QVERIFY(!w->IsModified());
 
     // Cancelled, in the dialog or in the review: the window made for it is dropped.
-    SetPortDialog([](PortFileInfo&) { return false; });
+    ReplacePortDialog([](PortFileInfo&) { return false; });
     main_->miDBFLaiPan->trigger();
     QCOMPARE(main_->Children().size(), 1);
     reviewAnswer_ = false;
@@ -187,14 +188,14 @@ class WirePortReturnTest : public QObject {
     QTemporaryDir out;
     const QString folder = out.path() + QLatin1Char('/');
     bool chooseTables = false;
-    SetReturnExportDialog([&](ReturnExportFileInfo& info) {
+    ReplaceReturnExportDialog([&](ReturnExportFileInfo& info) {
       chooseTables = info.ChooseTables;
       info.Folder = folder;
       info.SuccFileName = QStringLiteral("STK1.dbf");
       info.FailFileName = QStringLiteral("STK2.dbf");
       return true;
     });
-    QVERIFY(w->DoExportOldDBF());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToDBF")));
     QVERIFY(chooseTables);
     PayrollReturnWindow* back = openPair(out.path());
     QVERIFY(back != nullptr);
@@ -205,7 +206,7 @@ class WirePortReturnTest : public QObject {
 
     // Text: two files, one line a record; only the failed records when so chosen.
     AnswerReturnExport(folder, QStringLiteral("succ.txt"), QStringLiteral("fail.txt"));
-    QVERIFY(w->DoExportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToText")));
     QCOMPARE(FileBytes(folder + QStringLiteral("succ.txt")).count("\r\n"), 2);
     // The pair has no transacted amount for the failed records: 0.00 in its column.
     const QList<QByteArray> failLines = FileBytes(folder + QStringLiteral("fail.txt")).split('\n');
@@ -213,7 +214,7 @@ class WirePortReturnTest : public QObject {
     QCOMPARE(failLines[0].split('\t')[2], QByteArray("0.00"));
     QCOMPARE(failLines[0].split('\t')[3], QByteArray("300.25"));
     AnswerReturnExport(folder, QString(), QStringLiteral("only_fail.txt"));
-    QVERIFY(w->DoExportText());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToText")));
     QVERIFY(QFile::exists(folder + QStringLiteral("only_fail.txt")));
     QVERIFY(!QFile::exists(folder + QStringLiteral(".txt")));
 
@@ -221,7 +222,7 @@ class WirePortReturnTest : public QObject {
     const QString book = folder + QStringLiteral("return.xlsx");
     AnswerPortDialog(book);
     prompter_->QueueAnswer(MsgResult::No);
-    QVERIFY(w->DoExportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToExcel")));
     const QJsonArray sheets = ReadWorkbook(book);
     QCOMPARE(sheets.size(), 2);
     QCOMPARE(sheets[0].toObject()["name"].toString(), QStringLiteral("成功"));
@@ -241,7 +242,7 @@ class WirePortReturnTest : public QObject {
     const QString book = out.filePath(QStringLiteral("batch_return.xlsx"));
     AnswerPortDialog(book);
     prompter_->QueueAnswer(MsgResult::No);
-    QVERIFY(w->DoExportExcel());
+    QVERIFY(w->RunPortCommand(QStringLiteral("miToExcel")));
     const QJsonArray sheets = ReadWorkbook(book);
     QCOMPARE(sheets.size(), 2);
     QCOMPARE(sheets[0].toObject()["rows"].toArray().size(), w->SuccTable().RecordCount() + 1);

@@ -12,6 +12,7 @@
 #include <QTest>
 
 #include "datafiles/port_file_info.h"
+#include "formats/port_file_choice.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 
@@ -56,7 +57,7 @@ print(json.dumps([{"name": ws.title, "rows": [[c.value for c in r] for r in ws.i
 
 // The import/export dialog answered with a file, the clearing choice and a separator.
 inline void AnswerPortDialog(const QString& file, bool clear = false, char separator = '\t') {
-  SetPortDialog([file, clear, separator](PortFileInfo& info) {
+  ReplacePortDialog([file, clear, separator](PortFileInfo& info) {
     info.FileName = file;
     info.ClearData = clear;
     info.Separator = separator;
@@ -69,7 +70,7 @@ inline void AnswerPortDialog(const QString& file, bool clear = false, char separ
 // The return-export dialog answered with a folder and both files (or only those named).
 inline void AnswerReturnExport(const QString& folder, const QString& succ, const QString& fail,
                                char separator = '\t') {
-  SetReturnExportDialog([=](ReturnExportFileInfo& info) {
+  ReplaceReturnExportDialog([=](ReturnExportFileInfo& info) {
     info.Folder = folder;
     info.SuccFileName = succ;
     info.FailFileName = fail;

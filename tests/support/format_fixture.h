@@ -31,8 +31,6 @@ class FormatFixture : public ::testing::Test {
     DefineHuiPanTable(failed, false);
   }
   void TearDown() override {
-    SetPortDialog({});
-    SetReturnExportDialog({});
     SetPrompter(nullptr);
     ResetCodeTables();
   }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "checks/payee_fields.h"
 #include "records/record_table.h"
@@ -79,6 +80,23 @@ bool amountChanged(Currency earlier, Currency now, double percent) {
   if (earlier == Currency()) return true;
   const double change = std::fabs(double((now - earlier).raw())) / std::fabs(double(earlier.raw()));
   return change * 100.0 > percent;
+}
+
+// The report key and the clerk's title of each kind, in the order of PayeeChangeKind.
+struct KindText {
+  const char* key;
+  const char* title;  // UTF-8
+};
+constexpr KindText kKindTexts[] = {{"new", "新增收款人"},
+                                   {"gone", "本期没有的收款人"},
+                                   {"account_changed", "户名相同、账号不同"},
+                                   {"name_changed", "账号相同、户名不同"},
+                                   {"amount_changed", "金额变化较大"}};
+static_assert(std::size(kKindTexts) == kPayeeChangeKinds);
+
+const KindText* kindText(PayeeChangeKind kind) {
+  const int i = int(kind);
+  return i >= 0 && i < kPayeeChangeKinds ? &kKindTexts[i] : nullptr;
 }
 
 }  // namespace
@@ -163,35 +181,13 @@ void BatchComparison::Compare(const RecordTable& earlierTable, const RecordTable
 }
 
 QString BatchComparison::KeyOf(PayeeChangeKind kind) {
-  switch (kind) {
-    case PayeeChangeKind::New:
-      return QStringLiteral("new");
-    case PayeeChangeKind::Gone:
-      return QStringLiteral("gone");
-    case PayeeChangeKind::AccountChanged:
-      return QStringLiteral("account_changed");
-    case PayeeChangeKind::NameChanged:
-      return QStringLiteral("name_changed");
-    case PayeeChangeKind::AmountChanged:
-      return QStringLiteral("amount_changed");
-  }
-  return {};
+  const KindText* text = kindText(kind);
+  return text ? QString::fromLatin1(text->key) : QString();
 }
 
 QString BatchComparison::TitleOf(PayeeChangeKind kind) {
-  switch (kind) {
-    case PayeeChangeKind::New:
-      return QStringLiteral("新增收款人");
-    case PayeeChangeKind::Gone:
-      return QStringLiteral("本期没有的收款人");
-    case PayeeChangeKind::AccountChanged:
-      return QStringLiteral("户名相同、账号不同");
-    case PayeeChangeKind::NameChanged:
-      return QStringLiteral("账号相同、户名不同");
-    case PayeeChangeKind::AmountChanged:
-      return QStringLiteral("金额变化较大");
-  }
-  return {};
+  const KindText* text = kindText(kind);
+  return text ? QString::fromUtf8(text->title) : QString();
 }
 
 QJsonObject BatchComparison::ToJson() const {

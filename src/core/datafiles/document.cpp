@@ -43,13 +43,17 @@ void Document::SetAgreement(const QByteArray& number, const QByteArray& key) {
   agreementKey_ = key;
 }
 
+void Document::aim(StandardFormat& format, const QString& fileName, Progress* progress) {
+  if (progress != nullptr) format.ProgressDlg = progress;
+  format.FileName = fileName;
+  format.FileKind = kind_;
+  format.PrimaryTable = TableOrNull(0);
+  format.SecondaryTable = TableOrNull(1);
+}
+
 FileOutcome Document::Open(const QString& fileName, Progress* progress) {
   StandardFormat reader;
-  if (progress != nullptr) reader.ProgressDlg = progress;
-  reader.FileName = fileName;
-  reader.FileKind = kind_;
-  reader.PrimaryTable = TableOrNull(0);
-  reader.SecondaryTable = TableOrNull(1);
+  aim(reader, fileName, progress);
   {
     QuietTables quiet(reader.PrimaryTable, reader.SecondaryTable);
     reader.Read();
@@ -82,11 +86,7 @@ HeaderValues Document::savingHeader() const {
 
 FileOutcome Document::Save(const QString& fileName, Progress* progress) {
   StandardFormat writer;
-  if (progress != nullptr) writer.ProgressDlg = progress;
-  writer.FileName = fileName;
-  writer.FileKind = kind_;
-  writer.PrimaryTable = TableOrNull(0);
-  writer.SecondaryTable = TableOrNull(1);
+  aim(writer, fileName, progress);
   writer.AgreementNo = agreementNo_;
   writer.AgreementKey = agreementKey_;
   try {

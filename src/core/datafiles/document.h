@@ -19,6 +19,7 @@ namespace ordal {
 
 class FileFormat;
 class Progress;
+class StandardFormat;
 
 // One data file of the system as the program holds it, with or without a window: its kind,
 // its tables (the records of a data file; the succeeded and failed pages of a return), its
@@ -90,6 +91,8 @@ class Document {
 
  private:
   HeaderValues savingHeader() const;
+  // Points a reader or a writer of the standard file at this document's tables.
+  void aim(StandardFormat& format, const QString& fileName, Progress* progress);
 
   FileKind kind_;
   int tableCount_ = 0;

@@ -14,24 +14,22 @@ int fieldHolding(const RecordTable& table, const QByteArray& part) {
   return -1;
 }
 
-Currency sumOf(const RecordTable& table, int field) {
-  Currency sum;
-  if (field < 0) return sum;
-  const int count = table.RecordCount();
-  for (int row = 0; row < count; ++row) sum = CheckedSum(sum, table.CurrencyAt(row, field));
-  return sum;
-}
-
 }  // namespace
 
+// Record by record into the totals, so that adding a table's records run by run sums as
+// adding them at once.
 void DocumentTotals::Add(const RecordTable& table) {
   const int amount = fieldHolding(table, QByteArrayLiteral("TRXAMT"));
   const int original = fieldHolding(table, QByteArrayLiteral("CPRAMT"));
+  const int count = table.RecordCount();
   if (original >= 0) {
-    Transacted = CheckedSum(Transacted, sumOf(table, amount));
-    Original = CheckedSum(Original, sumOf(table, original));
-  } else {
-    Amount = CheckedSum(Amount, sumOf(table, amount));
+    for (int row = 0; row < count; ++row) {
+      if (amount >= 0) Transacted = CheckedSum(Transacted, table.CurrencyAt(row, amount));
+      Original = CheckedSum(Original, table.CurrencyAt(row, original));
+    }
+  } else if (amount >= 0) {
+    for (int row = 0; row < count; ++row)
+      Amount = CheckedSum(Amount, table.CurrencyAt(row, amount));
   }
 }
 

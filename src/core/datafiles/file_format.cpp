@@ -109,10 +109,6 @@ bool FileFormat::ChecksAccounts() const {
   return FileKind == kPayrollData || FileKind == kWithholdingData;
 }
 
-bool FileFormat::SelectReadFile() { return false; }
-
-bool FileFormat::SelectWriteFile() { return false; }
-
 void NameImportFields(FileFormat& op, uint8_t kind) {
   if (kind != kBatchData) op.PrimaryFields().append(QByteArrayLiteral("AccField=xEacNbr"));
   op.PrimaryFields().append(QByteArrayLiteral("AmtField=xTrxAmt"));

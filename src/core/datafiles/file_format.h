@@ -24,8 +24,9 @@ class RecordTable;
 enum : uint8_t { kStatusOk = 0, kStatusFailed = 1, kStatusCancelled = 2 };
 
 // The base of every file operator: one object per read or write of one file format.
-// The caller sets the tables, the kind and the file name (or calls SelectReadFile /
-// SelectWriteFile), calls Read or Write, inspects Status and copies out the results.
+// The caller sets the tables, the kind, the file name and the options (PortFormat makes an
+// operator from gathered settings), calls Read or Write, inspects Status and copies out the
+// results.
 // Operators never own the record tables.
 class FileFormat {
  public:
@@ -79,8 +80,6 @@ class FileFormat {
   virtual bool DoWrite();
   virtual bool HasNameField() const;
   virtual bool ChecksAccounts() const;
-  virtual bool SelectReadFile();
-  virtual bool SelectWriteFile();
 
  protected:
   // The worker's frame: pending messages, then the cancel flag.

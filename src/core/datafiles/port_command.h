@@ -32,7 +32,14 @@ struct PortCommand {
   QString Title;
   QString Filter;
   QString DefaultExtension;
+  // The dialog's folder mode: a pair of files is named by its summary file (or, for the text
+  // and DBF pairs, by its folder) and replaces the document's records.
+  bool FolderMode = false;
   std::vector<PortOption> Options;
+  // An import whose header values (agreement, currency, period) the document takes.
+  bool SetsHeader = false;
+  // After an export the person is offered to open the file with the system's program for it.
+  bool OffersToOpen = false;
 
   bool OfferedFor(uint8_t documentKind) const;
   bool Takes(PortOption option) const;

@@ -1,7 +1,5 @@
 #include "datafiles/port_file_info.h"
 
-#include "datafiles/file_format.h"
-
 #include <QDir>
 #include <QFileInfo>
 
@@ -49,16 +47,6 @@ QStringList FilterExtensions(const QString& filter) {
     }
   }
   return extensions;
-}
-
-PortDialogFn& PortDialogHook() {
-  static PortDialogFn dialog;
-  return dialog;
-}
-
-ReturnExportDialogFn& ReturnExportDialog() {
-  static ReturnExportDialogFn dialog;
-  return dialog;
 }
 
 bool Refuse(Prompter& prompter, const QString& message, ExportField field, ExportField& focus) {
@@ -247,73 +235,60 @@ bool CheckReturnExport(const ReturnExportEntry& entry, const ReturnExportFileInf
   return true;
 }
 
-void SetPortDialog(PortDialogFn dialog) { PortDialogHook() = std::move(dialog); }
-
-void SetReturnExportDialog(ReturnExportDialogFn dialog) {
-  ReturnExportDialog() = std::move(dialog);
-}
-
-PortFileInfo PortFileInfoFor(const PortCommand& command, int32_t option) {
+PortFileInfo PortFileInfoFor(const PortCommand& command) {
   PortFileInfo info;
   info.Title = command.Title;
   info.Filter = command.Filter;
   info.DefaultExt = command.DefaultExtension;
   info.ForRead = command.Direction == PortDirection::Import ? 1 : 0;
-  info.Option = option;
+  info.Option = command.FolderMode ? kPortFolderMode : 0;
   return info;
 }
 
-bool AskPortFile(PortFileInfo& info) {
-  PortFileInfo answer = info;
-  if (!PortDialogHook() || !PortDialogHook()(answer)) return false;
-  answer.ReplaceExisting = false;
-  if (answer.ForRead == 0 && !IsFolderMode(answer) && QFileInfo::exists(answer.FileName)) {
-    if (const std::optional<QString> why = ReplaceRefusal(answer.FileName)) {
-      CurrentPrompter().MsgBox(QStringLiteral("无法替换原有文件: %1").arg(*why), MsgKind::Error,
-                               MsgButtons::Ok);
-      return false;
-    }
-    answer.ReplaceExisting = true;
-  }
-  info = answer;
-  return true;
+bool AsksForReturnFiles(const PortCommand& command, uint8_t documentKind) {
+  return command.Direction == PortDirection::Export && documentKind == kPayrollReturn &&
+         command.Takes(PortOption::FailedFile);
 }
 
-bool AskReturnExportFiles(ReturnExportFileInfo& info) {
-  ReturnExportFileInfo answer = info;
-  if (!ReturnExportDialog() || !ReturnExportDialog()(answer)) return false;
-  answer.ReplaceSucc = false;
-  answer.ReplaceFail = false;
-  const struct {
-    bool write;
-    const QString& name;
-    bool& replace;
-  } targets[] = {{answer.ExportSucc, answer.SuccFileName, answer.ReplaceSucc},
-                 {answer.ExportFail, answer.FailFileName, answer.ReplaceFail}};
-  for (const auto& target : targets) {
-    const QString path = answer.Folder + target.name;
-    if (!target.write || !QFileInfo::exists(path)) continue;
-    if (ReplaceRefusal(path)) {
-      CurrentPrompter().MsgBox(QStringLiteral("无法替换原有文件：") + path, MsgKind::Error,
-                               MsgButtons::Ok);
-      return false;
-    }
-    target.replace = true;
-  }
-  info = answer;
-  return true;
+ReturnExportFileInfo ReturnExportFileInfoFor(const PortCommand& command, bool succeeded,
+                                             bool failed) {
+  ReturnExportFileInfo info;
+  info.Title = command.Title;
+  info.Extension = command.DefaultExtension;
+  info.ExportSucc = succeeded;
+  info.ExportFail = failed;
+  // An answer beside its source pair writes what the pair holds; a plain return export
+  // lets the person choose the tables.
+  const bool answer = command.Takes(PortOption::SourcePair);
+  info.ChooseTables = !answer;
+  info.FolderMode = answer ? kPortFolderMode : 0;
+  return info;
 }
 
-void ApplyReturnExportChoice(const ReturnExportFileInfo& info, FileFormat& opr,
-                             QString& secondFileName) {
-  if (info.ExportSucc)
-    opr.FileName = info.Folder + info.SuccFileName;
-  else
-    opr.PrimaryTable = nullptr;
-  if (info.ExportFail)
-    secondFileName = info.Folder + info.FailFileName;
-  else
-    opr.SecondaryTable = nullptr;
+PortSettings SettingsFrom(const PortCommand& command, const PortFileInfo& answer) {
+  PortSettings settings;
+  settings.FileName = answer.FileName;
+  if (command.Takes(PortOption::ClearExisting)) settings.ClearExisting = answer.ClearData;
+  if (command.Takes(PortOption::Separator)) {
+    // A CSV file is read comma-separated unless another separator than the dialog's default,
+    // the tab, was chosen.
+    const bool csv = command.Direction == PortDirection::Import && IsCsvName(answer.FileName);
+    settings.Separator = csv && answer.Separator == '\t' ? ',' : answer.Separator;
+  }
+  if (command.Takes(PortOption::StartRow) && answer.StartRow >= 1 && answer.StartRow <= 10)
+    settings.StartRow = answer.StartRow;
+  if (command.Takes(PortOption::StartColumn) && answer.StartCol >= 1 && answer.StartCol <= 10)
+    settings.StartColumn = answer.StartCol;
+  if (command.Takes(PortOption::ReturnPart)) settings.ReturnPart = answer.Option;
+  return settings;
+}
+
+PortSettings SettingsFrom(const PortCommand& command, const ReturnExportFileInfo& answer) {
+  PortSettings settings;
+  if (answer.ExportSucc) settings.FileName = answer.Folder + answer.SuccFileName;
+  if (answer.ExportFail) settings.SecondFileName = answer.Folder + answer.FailFileName;
+  if (command.Takes(PortOption::Separator)) settings.Separator = answer.Separator;
+  return settings;
 }
 
 }  // namespace ordal

@@ -3,8 +3,9 @@
 #include <QString>
 
 #include <cstdint>
-#include <functional>
 #include <optional>
+
+#include "datafiles/port_settings.h"
 
 namespace ordal {
 
@@ -107,31 +108,20 @@ bool IsFullFolder(const QString& folder);
 bool CheckReturnExport(const ReturnExportEntry& entry, const ReturnExportFileInfo& info,
                        Prompter& prompter, ExportField& focus);
 
-// The dialogs themselves: the desktop program installs its own; until then (and for tests
-// that install none) both are cancelled. An empty function restores that default.
-using PortDialogFn = std::function<bool(PortFileInfo&)>;
-using ReturnExportDialogFn = std::function<bool(ReturnExportFileInfo&)>;
-void SetPortDialog(PortDialogFn dialog);
-void SetReturnExportDialog(ReturnExportDialogFn dialog);
+// The import/export dialog's record for a format's command: its title, filter and default
+// extension, for reading when the command imports, in the folder mode when it names a pair.
+PortFileInfo PortFileInfoFor(const PortCommand& command);
+// Whether an export of a `documentKind` document asks through the return-export dialog: a
+// return's succeeded and failed records into two files.
+bool AsksForReturnFiles(const PortCommand& command, uint8_t documentKind);
+// The return-export dialog's record for the command; `succeeded` and `failed` say which of
+// the return's tables there are to write.
+ReturnExportFileInfo ReturnExportFileInfoFor(const PortCommand& command, bool succeeded,
+                                             bool failed);
 
-// The dialog's record for a format's command: its title, filter and default extension, for
-// reading when the command imports.
-PortFileInfo PortFileInfoFor(const PortCommand& command, int32_t option = 0);
-
-// Runs the import/export dialog; false when cancelled. For an export to an existing file
-// (outside the folder mode) it sets ReplaceExisting, or shows "无法替换原有文件: %s" and returns
-// false when the file could not be replaced. The file itself is left alone.
-bool AskPortFile(PortFileInfo& info);
-// Runs the return-export dialog; false when cancelled. For each target to write that exists
-// (succeeded first) it sets ReplaceSucc / ReplaceFail, or shows "无法替换原有文件：" with the
-// path and returns false when it could not be replaced. The files are left alone.
-bool AskReturnExportFiles(ReturnExportFileInfo& info);
-
-class FileFormat;
-// Takes the return-export dialog's answer into an export operator: the succeeded records'
-// file into FileName, the failed records' into secondFileName, and no table for a part the
-// person left out.
-void ApplyReturnExportChoice(const ReturnExportFileInfo& info, FileFormat& opr,
-                             QString& secondFileName);
+// What a dialog's answer sets for the command's format: the file and the options the command
+// takes, no other. A return-export answer names no file for a part the person left out.
+PortSettings SettingsFrom(const PortCommand& command, const PortFileInfo& answer);
+PortSettings SettingsFrom(const PortCommand& command, const ReturnExportFileInfo& answer);
 
 }  // namespace ordal

@@ -22,6 +22,12 @@ bool PortFormat::Reads(uint8_t kind) const { return contains(d_.ReadKinds, kind)
 
 bool PortFormat::Writes(uint8_t kind) const { return contains(d_.WriteKinds, kind); }
 
+const PortCommand* PortFormat::FirstCommand(PortDirection direction) const {
+  for (const PortCommand& command : d_.Commands)
+    if (command.Direction == direction) return &command;
+  return nullptr;
+}
+
 std::vector<PortOption> PortFormat::Options(PortDirection direction) const {
   std::vector<PortOption> options;
   for (const PortCommand& command : d_.Commands) {

@@ -54,6 +54,8 @@ class PortFormat {
   bool Reads(uint8_t kind) const;
   bool Writes(uint8_t kind) const;
   const std::vector<PortCommand>& Commands() const { return d_.Commands; }
+  // Its first command in that direction; nullptr when it has none.
+  const PortCommand* FirstCommand(PortDirection direction) const;
   // The options of its commands in that direction, each once, in the order first declared.
   std::vector<PortOption> Options(PortDirection direction) const;
   // The extensions its filter offers, with their dot and in lower case: ".xlsx", ".xls".

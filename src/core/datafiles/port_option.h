@@ -13,6 +13,7 @@ enum class PortOption : uint8_t {
   ClearExisting,  // 清空现有数据: the staged records replace the document's
   SourcePair,     // an answer is made from the source pair it answers (a file or a folder)
   FailedFile,     // a return's failed records go to a second file
+  ColumnTitles,   // the columns may be found by their titles (the mapping step)
 };
 
 }  // namespace ordal

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "datafiles/column_mapping.h"
 #include "datafiles/standard_format.h"
 
 namespace ordal {
@@ -20,6 +21,12 @@ struct PortSettings {
   int32_t StartColumn = 1;
   int32_t ReturnPart = kReturnSucceeded;
   bool ClearExisting = false;
+  // How an import finds its columns; the fixed order unless told.
+  ColumnMapping Mapping;
 };
+
+// Whether a text file's values are separated and quoted as in a CSV file: its extension is
+// ".csv", in any case.
+bool IsCsvName(const QString& fileName);
 
 }  // namespace ordal

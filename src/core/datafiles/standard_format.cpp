@@ -151,7 +151,7 @@ class StandardFormat::Reader {
   struct Batch;
   // Reads up to `count` records' values; damage ends the batch and is kept for its place.
   void scanBatch(Batch& batch, const std::vector<bool>& wanted, int32_t count);
-  void readRecords(RecordTable* table, const QList<QByteArray>& names, int32_t count);
+  void readRecords(int tableNumber, const QList<QByteArray>& names, int32_t count);
   RecordTable* targetOf(int tableNumber) const;
 
   StandardFormat& op_;
@@ -255,7 +255,7 @@ void StandardFormat::Reader::ReadTables() {
 
   for (int t = 0; t < tableCount; ++t) {
     if (op_.CancelRequested()) return;
-    readRecords(targetOf(t), names[size_t(t)], counts[size_t(t)]);
+    readRecords(t, names[size_t(t)], counts[size_t(t)]);
   }
 }
 
@@ -335,8 +335,9 @@ void StandardFormat::Reader::scanBatch(Batch& batch, const std::vector<bool>& wa
   }
 }
 
-void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteArray>& names,
+void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray>& names,
                                          int32_t count) {
+  RecordTable* table = targetOf(tableNumber);
   const qint64 values = qint64(count) * names.size();
   if (!table) {
     for (qint64 i = 0; i < values; ++i) SkipCipherString(in_);
@@ -356,7 +357,9 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
   for (int c = 0; c < columns; ++c)
     wanted[size_t(c)] = unchecked_ || plan.fields[size_t(c)] >= 0 || c == plan.originalColumn;
 
-  constexpr qint64 kValuesPerBatch = qint64(128) * 1024;
+  // Small enough that two batches stay a small part of what the table takes, large enough
+  // that waking the cipher threads costs little.
+  constexpr qint64 kValuesPerBatch = qint64(16) * 1024;
   constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   const int32_t perBatch = int32_t(std::max<qint64>(1, kValuesPerBatch / columns));
   Batch batches[2];
@@ -447,6 +450,10 @@ void StandardFormat::Reader::readRecords(RecordTable* table, const QList<QByteAr
         op_.AmountTotal = CheckedSum(op_.AmountTotal, table->AsCurrency(amountField));
       }
       op_.ProgressDlg->Step();
+    }
+    if (op_.Inspect) {
+      op_.Inspect(tableNumber, *table);
+      table->Clear();
     }
   }
 }
@@ -687,6 +694,15 @@ bool StandardFormat::readXml() {
   if (xml.HasHeaderValues()) HeaderValues() = xml.HeaderValues();
   if (xml.HasPrimaryFields()) PrimaryFields() = xml.PrimaryFields();
   if (xml.HasSecondaryFields()) SecondaryFields() = xml.SecondaryFields();
+  if (Inspect) {
+    RecordTable* tables[2] = {PrimaryTable,
+                              SecondaryTable == PrimaryTable ? nullptr : SecondaryTable};
+    for (int t = 0; t < 2; ++t) {
+      if (!tables[t]) continue;
+      Inspect(t, *tables[t]);
+      tables[t]->Clear();
+    }
+  }
   return true;
 }
 

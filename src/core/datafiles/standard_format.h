@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <functional>
 
 #include "crypto/md5.h"
 #include "datafiles/file_format.h"
@@ -28,6 +29,11 @@ class StandardFormat : public FileFormat {
   int32_t FileVersion = 0;
   bool ReturnAsData = false;  // read a return file's records into a data-record table
   int32_t ReturnPart = kReturnSucceeded;
+  // Reading a file only to learn what it holds: every run of records read ahead is stored
+  // and checked as always, handed over here (the table holds that run alone) and let go, so
+  // that a file of any size is read in little memory; the tables end empty. Unset: the
+  // tables keep every record.
+  std::function<void(int table, const RecordTable& run)> Inspect;
 
   // The version this system writes.
   static constexpr int32_t ProgramFileVersion() { return 2; }

@@ -3,6 +3,7 @@
 #include <QJsonArray>
 #include <QLocale>
 
+#include <iterator>
 #include <set>
 #include <utility>
 
@@ -19,6 +20,19 @@ std::set<RowKey> rowsOf(const std::vector<ImportProblem>& problems, ProblemSever
   for (const ImportProblem& p : problems)
     if (p.severity == severity) rows.insert(keyOf(p));
   return rows;
+}
+
+// The report's name and the clerk's title of each severity, in the order of ProblemSeverity.
+struct SeverityText {
+  const char* name;
+  const char* title;  // UTF-8
+};
+constexpr SeverityText kSeverityTexts[] = {
+    {"error", "错误"}, {"warning", "警告"}, {"left-out", "未导入"}};
+
+const SeverityText* severityText(ProblemSeverity severity) {
+  const size_t i = size_t(severity);
+  return i < std::size(kSeverityTexts) ? &kSeverityTexts[i] : nullptr;
 }
 
 }  // namespace
@@ -125,27 +139,13 @@ QString ShortValue(const QString& value) {
 }
 
 QString SeverityName(ProblemSeverity severity) {
-  switch (severity) {
-    case ProblemSeverity::Error:
-      return QStringLiteral("error");
-    case ProblemSeverity::Warning:
-      return QStringLiteral("warning");
-    case ProblemSeverity::LeftOut:
-      return QStringLiteral("left-out");
-  }
-  return QString();
+  const SeverityText* text = severityText(severity);
+  return text ? QString::fromLatin1(text->name) : QString();
 }
 
 QString SeverityTitle(ProblemSeverity severity) {
-  switch (severity) {
-    case ProblemSeverity::Error:
-      return QStringLiteral("错误");
-    case ProblemSeverity::Warning:
-      return QStringLiteral("警告");
-    case ProblemSeverity::LeftOut:
-      return QStringLiteral("未导入");
-  }
-  return QString();
+  const SeverityText* text = severityText(severity);
+  return text ? QString::fromUtf8(text->title) : QString();
 }
 
 }  // namespace ordal

@@ -10,7 +10,6 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_codes.h"
 #include "porting/dbf_table.h"
@@ -87,6 +86,18 @@ QString DbfFormat::FindInFolder(const QString& folder, const QString& name) {
   return FindFileInFolder(folder, name);
 }
 
+std::optional<DbfFormat::ReturnPair> DbfFormat::FindReturnPair(const QString& folder) {
+  const QString succeeded = FindInFolder(folder, SucceededFileName());
+  const QString failed = FindInFolder(folder, FailedFileName());
+  if (succeeded.isEmpty() && failed.isEmpty()) return std::nullopt;
+  return ReturnPair{succeeded.isEmpty() ? folder + SucceededFileName() : succeeded,
+                    failed.isEmpty() ? folder + FailedFileName() : failed};
+}
+
+QString DbfFormat::NoReturnPairMessage(const QString& shownFolder) {
+  return QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(shownFolder);
+}
+
 const PortFormat& DbfFormat::Port() {
   static const PortFormat format([] {
     PortFormat::Definition d;
@@ -97,59 +108,14 @@ const PortFormat& DbfFormat::Port() {
     d.ReadKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
     d.WriteKinds = {kPayrollData, kWithholdingData, kPayrollReturn};
     d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
-    d.Create = [](PortDirection direction, uint8_t kind, const PortSettings& settings) {
+    d.Create = [](PortDirection, uint8_t, const PortSettings& settings) {
       auto op = std::make_unique<DbfFormat>();
       op->SecondFileName = settings.SecondFileName;
-      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
       return std::unique_ptr<FileFormat>(std::move(op));
     };
     return d;
   }());
   return format;
-}
-
-bool DbfFormat::SelectReadFile() {
-  if (FileKind == kPayrollReturn) {
-    const std::optional<QString> chosen = CurrentPrompter().AskFolder(QStringLiteral("选择路径"));
-    if (!chosen || chosen->isEmpty()) return false;
-    const QString folder = CompleteFolderText(*chosen);
-    const QString succeeded = FindInFolder(folder, SucceededFileName());
-    const QString failed = FindInFolder(folder, FailedFileName());
-    if (succeeded.isEmpty() && failed.isEmpty()) {
-      CurrentPrompter().MsgBox(QStringLiteral("目录 %1 下没有DBF格式的银行返回文件.").arg(folder),
-                               MsgKind::Error, MsgButtons::Ok);
-      return false;
-    }
-    FileName = succeeded.isEmpty() ? folder + SucceededFileName() : succeeded;
-    SecondFileName = failed.isEmpty() ? folder + FailedFileName() : failed;
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool DbfFormat::SelectWriteFile() {
-  if (FileKind == kPayrollReturn) {
-    ReturnExportFileInfo info;
-    info.Title = command(PortDirection::Export).Title;
-    info.Extension = QStringLiteral(".dbf");
-    info.ExportSucc = PrimaryTable != nullptr;
-    info.ExportFail = SecondaryTable != nullptr;
-    info.ChooseTables = ChooseTables;
-    info.FolderMode = 0;
-    if (!AskReturnExportFiles(info)) return false;
-    ApplyReturnExportChoice(info, *this, SecondFileName);
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  return true;
 }
 
 bool DbfFormat::DoRead() {
@@ -189,34 +155,42 @@ QString DbfFormat::OldRecordLeftOut(int record, bool deleted) {
 }
 
 bool DbfFormat::ReadOldDBF() {
-  AmountTotal = Currency();
-  if (!PrimaryTable) throw OrdalError(UnknownErrorText());
-  DbfReader file(FileName);
-  CheckDBFFields(file, {kName, kAccount, kAmount});
-  const int name = file.FieldIndex(kName);
-  const int account = file.FieldIndex(kAccount);
-  const int amount = file.FieldIndex(kAmount);
-  RecordTotal = file.RecordCount();
-  ProgressDlg->SetTotal(RecordTotal);
+  return ReadOldTable(*this, {}, [this] { return CancelRequested(); }, {});
+}
 
-  StagedRows rows(FileKind, *PrimaryTable, Report);
+bool DbfFormat::ReadOldTable(FileFormat& op, const QList<QByteArray>& extra,
+                             const std::function<bool()>& cancelled, const ExtraTaker& takeExtra) {
+  op.AmountTotal = Currency();
+  if (!op.PrimaryTable) throw OrdalError(UnknownErrorText());
+  DbfReader file(op.FileName);
+  const QList<QByteArray> names = QList<QByteArray>{kName, kAccount, kAmount} + extra;
+  CheckDBFFields(file, names);
+  std::vector<int> fields;
+  for (const QByteArray& name : names) fields.push_back(file.FieldIndex(name));
+  op.RecordTotal = file.RecordCount();
+  op.ProgressDlg->SetTotal(op.RecordTotal);
+
+  StagedRows rows(op.FileKind, *op.PrimaryTable, op.Report);
   int record = 0;
   for (file.First(); !file.Eof(); file.Next()) {
-    if (CancelRequested()) return false;
+    if (cancelled()) return false;
     ++record;
     rows.Begin({RecordPlace(record), record, QString(), QString()});
-    const QByteArray nameText = file.FieldText(name);
-    const QByteArray accountText = file.FieldText(account);
-    const QByteArray amountText = file.FieldText(amount);
-    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty()))
+    QList<QByteArray> values;
+    for (const int field : fields) values.append(file.FieldText(field));
+    const bool empty = std::all_of(values.begin(), values.end(),
+                                   [](const QByteArray& value) { return value.isEmpty(); });
+    if (file.IsDeleted() || empty) {
       rows.LeftOut(OldRecordLeftOut(record, file.IsDeleted()));
-    else
-      TakeOldRecord(nameText, accountText, amountText, rows);
+    } else {
+      TakeOldRecord(values[0], values[1], values[2], rows);
+      if (takeExtra) takeExtra(values.mid(3), rows);
+    }
     rows.End();
-    ProgressDlg->Step();
+    op.ProgressDlg->Step();
   }
-  AmountTotal = rows.Amount();
-  Report.SetTaken(rows.Taken(), AmountTotal);
+  op.AmountTotal = rows.Amount();
+  op.Report.SetTaken(rows.Taken(), op.AmountTotal);
   return true;
 }
 

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
 #include <vector>
 
 #include "datafiles/file_format.h"
@@ -23,8 +25,7 @@ class StagedRows;
 // table, kind 2 the pair; the batch kinds have no DBF form.
 class DbfFormat : public FileFormat {
  public:
-  QString SecondFileName;  // the failed records of a return
-  bool ChooseTables = false;
+  QString SecondFileName;   // the failed records of a return
   QByteArray CurrencyCode;  // writes the old currency suffix of the accounts when set
 
   // 从旧版DBF文件导入 and 导出到旧版DBF文件; also the bank's return pair that 打开其他 opens.
@@ -32,8 +33,6 @@ class DbfFormat : public FileFormat {
 
   bool DoRead() override;
   bool DoWrite() override;
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
 
   // The workers; each raises OrdalError on failure. An import reads the whole table into
   // PrimaryTable, the staging table, every finding into Report: a value problem leaves its
@@ -49,6 +48,13 @@ class DbfFormat : public FileFormat {
                             const QByteArray& amount, StagedRows& rows);
   // Why a record is left out: it carries the deletion mark, or it holds nothing.
   static QString OldRecordLeftOut(int record, bool deleted);
+  // Reads the old-version table op.FileName (the name, account and amount fields and `extra`)
+  // into op.PrimaryTable, the staging table, each record at its number: a deleted or wholly
+  // empty record is left out, every other taken by TakeOldRecord and `takeExtra` (given the
+  // extra fields' values). False when `cancelled` says so; OrdalError when it cannot be read.
+  using ExtraTaker = std::function<void(const QList<QByteArray>& extra, StagedRows& rows)>;
+  static bool ReadOldTable(FileFormat& op, const QList<QByteArray>& extra,
+                           const std::function<bool()>& cancelled, const ExtraTaker& takeExtra);
   // Raises "DBF文件中没有字段 " + the first name the table lacks.
   static void CheckDBFFields(const DbfReader& table, const QList<QByteArray>& names);
 
@@ -58,6 +64,15 @@ class DbfFormat : public FileFormat {
   // The file of that name in the folder: the exact name, else one that differs only in the
   // case of its letters (a pair copied from a case-blind system); empty when there is none.
   static QString FindInFolder(const QString& folder, const QString& name);
+  // The bank's pair in the folder (which ends with its separator): each file as found, a
+  // missing one under its usual name; nullopt when the folder holds neither, which
+  // NoReturnPairMessage says.
+  struct ReturnPair {
+    QString Succeeded;
+    QString Failed;
+  };
+  static std::optional<ReturnPair> FindReturnPair(const QString& folder);
+  static QString NoReturnPairMessage(const QString& shownFolder);
 
  private:
   void readReturnRecords(DbfReader& file, RecordTable& table, bool succeeded);

@@ -6,14 +6,15 @@
 
 namespace ordal {
 
-bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document,
-                   Progress* progress) {
+bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
+                   DbfReturnDocument& document, Progress* progress) {
   DbfFormat opr;
   if (progress != nullptr) opr.ProgressDlg = progress;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
   opr.FileKind = kPayrollReturn;
-  if (!opr.SelectReadFile()) return false;
+  opr.FileName = pair.Succeeded;
+  opr.SecondFileName = pair.Failed;
   opr.Read();
   if (opr.Status != kStatusOk) return false;
   document.FileName = opr.FileName;

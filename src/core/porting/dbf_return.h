@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "porting/dbf_format.h"
 #include "records/currency.h"
 
 namespace ordal {
@@ -19,12 +20,11 @@ struct DbfReturnDocument {
   int FailedCount = 0;
 };
 
-// 打开其他 › DBF格式银行返回文件: asks for the folder of the bank's pair and reads it into a new
-// return window's tables (the succeeded-records and failed-records layouts of kind 2). False
-// when the person cancelled, the folder holds neither file, or the read failed or was
-// cancelled; the tables are then as they were. The read reports to progress (the silent sink
-// when null).
-bool OpenDbfReturn(RecordTable& succeeded, RecordTable& failed, DbfReturnDocument& document,
-                   Progress* progress = nullptr);
+// 打开其他 › DBF格式银行返回文件: reads the bank's pair found in a folder
+// (DbfFormat::FindReturnPair) into a new return window's tables (the succeeded-records and
+// failed-records layouts of kind 2). False when the read failed or was cancelled, with the
+// reason on the progress sink (the silent one when null); the tables are then as they were.
+bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
+                   DbfReturnDocument& document, Progress* progress = nullptr);
 
 }  // namespace ordal

@@ -3,13 +3,13 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <array>
 #include <exception>
 #include <memory>
+#include <span>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
@@ -18,7 +18,6 @@
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
 #include "porting/total_rows.h"
-#include "porting/xlsx_name_offer.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
@@ -43,7 +42,8 @@ PortCommand command(PortDirection direction) {
     c.Caption = QStringLiteral("从Excel文件导入...");
     c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
     c.Title = QStringLiteral("读取Excel文件");
-    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting};
+    c.Options = {PortOption::StartRow, PortOption::StartColumn, PortOption::ClearExisting,
+                 PortOption::ColumnTitles};
   } else {
     c.Name = QStringLiteral("miToExcel");
     c.Caption = QStringLiteral("导出到Excel文件...");
@@ -51,6 +51,7 @@ PortCommand command(PortDirection direction) {
     c.DocumentKinds = {kPayrollData, kWithholdingData, kPayrollReturn, kBatchData, kBatchReturn};
     c.EveryDocument = true;
     c.Title = QStringLiteral("写入Excel文件");
+    c.OffersToOpen = true;
   }
   return c;
 }
@@ -87,6 +88,7 @@ const PortFormat& ExcelFormat::Port() {
       if (direction == PortDirection::Import) {
         op->StartRow = settings.StartRow;
         op->StartCol = settings.StartColumn;
+        op->Mapping = settings.Mapping;
         NameImportFields(*op, kind);
       }
       return std::unique_ptr<FileFormat>(std::move(op));
@@ -94,27 +96,6 @@ const PortFormat& ExcelFormat::Port() {
     return d;
   }());
   return format;
-}
-
-bool ExcelFormat::SelectReadFile() {
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  if (info.StartRow >= 1 && info.StartRow <= 10) StartRow = info.StartRow;
-  if (info.StartCol >= 1 && info.StartCol <= 10) StartCol = info.StartCol;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool ExcelFormat::SelectWriteFile() {
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  const std::optional<QString> name = OfferXlsxInstead(info.FileName, CurrentPrompter());
-  if (!name) return false;
-  FileName = *name;
-  return true;
 }
 
 bool ExcelFormat::DoRead() {
@@ -141,8 +122,7 @@ bool ExcelFormat::DoRead() {
 namespace {
 
 // A cell as the value rules take it.
-SourceValue sourceOf(const ExcelSheet& sheet, int row, int column) {
-  const ExcelCell* cell = sheet.Cell(row, column);
+SourceValue sourceOf(const ExcelSheet& sheet, const ExcelCell* cell) {
   if (!cell) return SourceValue();
   switch (cell->type) {
     case ExcelCell::Type::Number:
@@ -152,15 +132,26 @@ SourceValue sourceOf(const ExcelSheet& sheet, int row, int column) {
     case ExcelCell::Type::FormulaWithoutValue:
       return SourceValue{SourceValue::Kind::FormulaWithoutValue, QString(), 0};
     case ExcelCell::Type::Boolean:
-      return SourceValue{SourceValue::Kind::Boolean,
-                         sheet.CellText(row, column).value_or(QString()), cell->number};
+      return SourceValue{SourceValue::Kind::Boolean, sheet.TextOf(*cell), cell->number};
     case ExcelCell::Type::Error:
-      return SourceValue{SourceValue::Kind::Error, sheet.CellText(row, column).value_or(QString()),
-                         0};
+      return SourceValue{SourceValue::Kind::Error, sheet.TextOf(*cell), 0};
     case ExcelCell::Type::Text:
       break;
   }
-  return SourceValue::OfText(sheet.CellText(row, column).value_or(QString()));
+  return SourceValue::OfText(sheet.TextOf(*cell));
+}
+
+// The cell of a row at a column; the row's cells are in column order.
+const ExcelCell* cellAt(std::span<const ExcelCell> row, int column) {
+  const auto it = std::lower_bound(row.begin(), row.end(), column,
+                                   [](const ExcelCell& c, int key) { return c.column < key; });
+  return it != row.end() && it->column == column ? &*it : nullptr;
+}
+
+bool isAscii(const QByteArray& bytes) {
+  unsigned char any = 0;
+  for (const char c : bytes) any |= static_cast<unsigned char>(c);
+  return any < 0x80;
 }
 
 bool isBlankSource(const SourceValue& value) {
@@ -284,6 +275,12 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     return std::nullopt;
   };
 
+  // The column titles as findings name them, worked out once.
+  std::vector<QString> titles(map.size());
+  for (size_t k = 0; k < map.size(); ++k) titles[k] = TrimText(map[k].DisplayName);
+  std::vector<bool> isTaxCountry(map.size());
+  for (size_t k = 0; k < map.size(); ++k) isTaxCountry[k] = titles[k] == taxCountryLabel;
+
   int taken = 0;
   std::vector<ConvertedValue> converted(map.size());
   auto handleRow = [&](int r) {
@@ -300,18 +297,19 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     }
     RowValues values(map.size());
     std::vector<SourceValue> sources(map.size());
+    const std::span<const ExcelCell> rowCells = sheet.RowCells(r);
     for (size_t k = 0; k < map.size(); ++k) {
       if (columnOf[k] == 0) continue;
-      sources[k] = sourceOf(sheet, r, columnOf[k]);
-      if (TrimText(map[k].DisplayName) == taxCountryLabel &&
-          sources[k].kind == SourceValue::Kind::Text &&
+      const ExcelCell* cell = cellAt(rowCells, columnOf[k]);
+      sources[k] = sourceOf(sheet, cell);
+      if (isTaxCountry[k] && sources[k].kind == SourceValue::Kind::Text &&
           NormaliseBlanks(sources[k].text) == QStringLiteral("美国"))
         sources[k] = SourceValue::OfText(QStringLiteral("USA"));
-      if (!isBlankSource(sources[k])) values[k] = sheet.CellText(r, columnOf[k]);
+      if (!isBlankSource(sources[k])) values[k] = sheet.TextOf(*cell);
     }
     auto placeOf = [&](size_t k) {
       const int column = columnOf[k] > 0 ? columnOf[k] : StartCol + int(k);
-      return SourcePlace{ExcelCellName(r, column), r, TrimText(map[k].DisplayName), QString()};
+      return SourcePlace{ExcelCellName(r, column), r, titles[k], QString()};
     };
     const SourcePlace rowPlace{LinePlace(r), r, QString(), QString()};
 
@@ -351,7 +349,8 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
         converted[k].isNull = true;
         continue;
       }
-      converted[k] = rules.Convert(field, sources[k], placeOf(k), Report);
+      converted[k] = rules.Convert(
+          field, sources[k], [&] { return placeOf(k); }, Report);
       if (converted[k].leftOut) leftOut = true;
       if (!converted[k].ok) rowOk = false;
     }
@@ -459,6 +458,17 @@ bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
       widths[k] = DisplayWidthOf(map[k].DisplayName);
     }
 
+    std::vector<int> formats(map.size());
+    for (size_t k = 0; k < map.size(); ++k) formats[k] = writer.FormatOf(styles[k]);
+    // The largest amount measured so far, of each sign: one no larger and of the same sign is
+    // never shown wider, and formatting every amount only to measure it costs more than
+    // writing it.
+    struct Measured {
+      bool any = false;
+      uint64_t magnitude = 0;
+    };
+    std::vector<std::array<Measured, 2>> measured(map.size());
+    QByteArray bytes;
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
       if (CancelRequested()) return false;
@@ -466,29 +476,43 @@ bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
         const int field = map[k].FieldIndex;
         const int column = int(k);
         if (field == -1) {
-          writer.WriteBlank(sheet, row + 1, column, styles[k]);
+          writer.WriteBlank(sheet, row + 1, column, formats[k]);
         } else if (field == -2) {
-          writer.WriteNumber(sheet, row + 1, column, 0, styles[k]);
+          writer.WriteNumber(sheet, row + 1, column, 0, formats[k]);
           widths[k] = std::max(widths[k], 4);
         } else if (table->IsNullAt(row, field)) {
-          writer.WriteBlank(sheet, row + 1, column, styles[k]);
+          writer.WriteBlank(sheet, row + 1, column, formats[k]);
         } else {
           switch (table->Field(field).type) {
             case FieldType::Text: {
-              const QString value = FromGbk(table->TextAt(row, field));
-              writer.WriteText(sheet, row + 1, column, value, styles[k]);
+              bytes.resize(0);
+              table->AppendTextAt(row, field, bytes);
+              if (isAscii(bytes)) {
+                // GBK keeps ASCII as it is: the text's width is its length.
+                writer.WriteAsciiText(sheet, row + 1, column, bytes, formats[k]);
+                widths[k] = std::max(widths[k], int(bytes.size()));
+                break;
+              }
+              const QString value = FromGbk(bytes);
+              writer.WriteText(sheet, row + 1, column, value, formats[k]);
               widths[k] = std::max(widths[k], DisplayWidthOf(value));
               break;
             }
             case FieldType::Currency: {
               const Currency amount = table->CurrencyAt(row, field);
-              writer.WriteNumber(sheet, row + 1, column, amount.ToDouble(), styles[k]);
-              widths[k] = std::max(widths[k], int(amount.ToDisplay().size()));
+              writer.WriteNumber(sheet, row + 1, column, amount.ToDouble(), formats[k]);
+              const int64_t raw = amount.raw();
+              const uint64_t magnitude = raw < 0 ? uint64_t(0) - uint64_t(raw) : uint64_t(raw);
+              Measured& m = measured[k][raw < 0 ? 1 : 0];
+              if (!m.any || magnitude > m.magnitude) {
+                widths[k] = std::max(widths[k], int(amount.ToDisplay().size()));
+                m = {true, magnitude};
+              }
               break;
             }
             case FieldType::Integer: {
               const int32_t value = table->IntegerAt(row, field);
-              writer.WriteNumber(sheet, row + 1, column, value, styles[k]);
+              writer.WriteNumber(sheet, row + 1, column, value, formats[k]);
               widths[k] = std::max(widths[k], int(QString::number(value).size()));
               break;
             }

@@ -6,8 +6,8 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
-#include "porting/column_mapping.h"
 #include "porting/excel_sheet.h"
 #include "records/currency.h"
 
@@ -31,8 +31,6 @@ class ExcelFormat : public FileFormat {
 
   bool DoRead() override;
   bool DoWrite() override;
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
 
   // The worksheet names of the return kinds' two tables.
   static QString SucceededSheetName() { return QStringLiteral("成功"); }

@@ -10,8 +10,26 @@
 namespace ordal {
 
 int32_t ExcelSheet::AddText(const QString& text) {
-  texts_.push_back(text);
-  return int32_t(texts_.size() - 1);
+  const auto* units = reinterpret_cast<const char16_t*>(text.utf16());
+  textUnits_.insert(textUnits_.end(), units, units + text.size());
+  textEnds_.push_back(textUnits_.size());
+  return int32_t(textEnds_.size() - 1);
+}
+
+void ExcelSheet::SetTexts(const std::vector<QString>& texts) {
+  textUnits_.clear();
+  textEnds_.clear();
+  size_t units = 0;
+  for (const QString& t : texts) units += size_t(t.size());
+  textUnits_.reserve(units);
+  textEnds_.reserve(texts.size());
+  for (const QString& t : texts) AddText(t);
+}
+
+QString ExcelSheet::text(int32_t index) const {
+  const size_t begin = index == 0 ? 0 : textEnds_[size_t(index) - 1];
+  const size_t end = textEnds_[size_t(index)];
+  return QString(reinterpret_cast<const QChar*>(textUnits_.data() + begin), qsizetype(end - begin));
 }
 
 void ExcelSheet::AddCell(const ExcelCell& cell) {
@@ -41,7 +59,8 @@ void ExcelSheet::Finish() {
     sorted_ = true;
   }
   cells_.shrink_to_fit();
-  texts_.shrink_to_fit();
+  textUnits_.shrink_to_fit();
+  textEnds_.shrink_to_fit();
 }
 
 const ExcelCell* ExcelSheet::Cell(int row, int column) const {
@@ -52,6 +71,14 @@ const ExcelCell* ExcelSheet::Cell(int row, int column) const {
                        });
   if (it == cells_.end() || it->row != row || it->column != column) return nullptr;
   return &*it;
+}
+
+std::span<const ExcelCell> ExcelSheet::RowCells(int row) const {
+  const auto first = std::lower_bound(cells_.begin(), cells_.end(), row,
+                                      [](const ExcelCell& c, int key) { return c.row < key; });
+  auto last = first;
+  while (last != cells_.end() && last->row == row) ++last;
+  return {cells_.data() + (first - cells_.begin()), size_t(last - first)};
 }
 
 int ExcelSheet::LastColumnOf(int row) const {
@@ -65,6 +92,11 @@ int ExcelSheet::LastColumnOf(int row) const {
 std::optional<QString> ExcelSheet::CellText(int row, int column) const {
   const ExcelCell* c = Cell(row, column);
   if (!c) return std::nullopt;
+  return TextOf(*c);
+}
+
+QString ExcelSheet::TextOf(const ExcelCell& cell) const {
+  const ExcelCell* c = &cell;
   switch (c->type) {
     case ExcelCell::Type::Number:
     case ExcelCell::Type::Date:
@@ -75,10 +107,10 @@ std::optional<QString> ExcelSheet::CellText(int row, int column) const {
       return c->number != 0 ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
     case ExcelCell::Type::Text:
     case ExcelCell::Type::Error:
-      if (c->textIndex >= 0 && c->textIndex < TextCount()) return texts_[size_t(c->textIndex)];
+      if (c->textIndex >= 0 && c->textIndex < TextCount()) return text(c->textIndex);
       return QString();
   }
-  return std::nullopt;
+  return QString();
 }
 
 std::optional<QString> ExcelSheet::CellAmountText(int row, int column) const {

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <vector>
 
 namespace ordal {
@@ -34,8 +35,8 @@ class ExcelSheet {
 
   // Texts shared by the cells (a workbook's shared strings, then inline texts).
   int32_t AddText(const QString& text);
-  void SetTexts(std::vector<QString> texts) { texts_ = std::move(texts); }
-  int32_t TextCount() const { return int32_t(texts_.size()); }
+  void SetTexts(const std::vector<QString>& texts);
+  int32_t TextCount() const { return int32_t(textEnds_.size()); }
 
   // A later cell at the same place replaces an earlier one.
   void AddCell(const ExcelCell& cell);
@@ -46,6 +47,11 @@ class ExcelSheet {
   // their shortest exact decimal form, booleans as TRUE / FALSE, errors as Excel shows them.
   std::optional<QString> CellText(int row, int column) const;
   const ExcelCell* Cell(int row, int column) const;
+  // The cells of one row in column order, for reading a row cell by cell without a search
+  // per cell; empty for an empty row.
+  std::span<const ExcelCell> RowCells(int row) const;
+  // The value of a cell of this sheet as text, as CellText gives it.
+  QString TextOf(const ExcelCell& cell) const;
   // The same for an amount: a number to the nearest ten-thousandth of its exact value
   // (AmountText), so that no decimal form of it is rounded a second time.
   std::optional<QString> CellAmountText(int row, int column) const;
@@ -58,7 +64,12 @@ class ExcelSheet {
 
  private:
   std::vector<ExcelCell> cells_;
-  std::vector<QString> texts_;
+  QString text(int32_t index) const;
+
+  // The texts back to back in UTF-16, each ending where the next begins: one block instead of
+  // a string apiece, which for a sheet of short texts takes more than the texts themselves.
+  std::vector<char16_t> textUnits_;
+  std::vector<size_t> textEnds_;
   bool sorted_ = true;
 };
 

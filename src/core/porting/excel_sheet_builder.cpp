@@ -16,8 +16,8 @@ void ExcelSheetBuilder::CountSharedText(qsizetype units) {
   textUnits_ += units;
 }
 
-void ExcelSheetBuilder::SetSharedTexts(std::vector<QString> texts) {
-  sheet_.SetTexts(std::move(texts));
+void ExcelSheetBuilder::SetSharedTexts(const std::vector<QString>& texts) {
+  sheet_.SetTexts(texts);
 }
 
 int32_t ExcelSheetBuilder::AddText(const QString& text) {

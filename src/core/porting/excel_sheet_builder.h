@@ -22,7 +22,7 @@ class ExcelSheetBuilder {
 
   // One shared text about to be kept (count and size checked), then all of them at once.
   void CountSharedText(qsizetype units);
-  void SetSharedTexts(std::vector<QString> texts);
+  void SetSharedTexts(const std::vector<QString>& texts);
   int32_t AddText(const QString& text);
   void AddCell(const ExcelCell& cell);
   // Sorts and trims the sheet once the last cell is in.

@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "porting/column_mapping.h"
+#include "datafiles/column_mapping.h"
 
 namespace ordal {
 

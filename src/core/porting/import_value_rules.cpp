@@ -6,6 +6,7 @@
 #include <QStringEncoder>
 #include <QStringList>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -247,21 +248,25 @@ namespace {
 
 // What a finding names; worked out only when there is one.
 struct Context {
-  const SourcePlace& where;
+  PlaceRef where;
   ImportReport& report;
   const FieldDef& def;
   const SourceValue& value;
 
-  QString column() const { return columnOf(where, def); }
+  QString column() const { return columnOf(where(), def); }
   QString before() const { return value.Shown(); }
   ConvertedValue error(const QString& reason) const {
     const QString shown = before();
-    report.AddError(where, shown, quoted(column(), shown) + QStringLiteral(" ") + reason);
+    const SourcePlace place = where();
+    report.AddError(place, shown,
+                    quoted(columnOf(place, def), shown) + QStringLiteral(" ") + reason);
     return {};
   }
   void warn(const QString& after, const QString& reason) const {
     const QString shown = before();
-    report.AddWarning(where, shown, after, quoted(column(), shown) + QStringLiteral("：") + reason);
+    const SourcePlace place = where();
+    report.AddWarning(place, shown, after,
+                      quoted(columnOf(place, def), shown) + QStringLiteral("：") + reason);
   }
 };
 
@@ -322,8 +327,8 @@ std::optional<GbkString> codeOf(const CodeSet& set, const QString& text, bool* m
 
 }  // namespace
 
-ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
-                                         const SourcePlace& where, ImportReport& report) const {
+ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value, PlaceRef where,
+                                         ImportReport& report) const {
   if (field < 0 || field >= table_.FieldCount()) return {};
   const FieldDef& def = table_.Field(field);
   const FieldRules::Field& rule = rules_->fields[size_t(field)];
@@ -373,7 +378,7 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
       if (amount == Currency()) {
         const QString shown = c.before();
         report.Add(ImportProblem{
-            where, ShortValue(shown), QString(), ProblemSeverity::LeftOut,
+            where(), ShortValue(shown), QString(), ProblemSeverity::LeftOut,
             quoted(c.column(), shown) + (reading.rounded
                                              ? QStringLiteral(" 四舍五入到分后为0，该行不导入")
                                              : QStringLiteral(" 为0，该行不导入"))});
@@ -520,9 +525,110 @@ ConvertedValue ImportValueRules::Convert(int field, const SourceValue& value,
   return stored(bytes);
 }
 
+namespace {
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+// Eight digits (as the caller found) of a real calendar date of the years 1 to 9999, as
+// ReadDateText reads them.
+bool isDateDigits(QByteArrayView text) {
+  if (text.size() != 8) return false;
+  const auto number = [&](qsizetype from, qsizetype count) {
+    int v = 0;
+    for (qsizetype k = from; k < from + count; ++k) v = v * 10 + (text[k] - '0');
+    return v;
+  };
+  return QDate(number(0, 4), number(4, 2), number(6, 2)).isValid() && number(0, 4) >= 1;
+}
+
+constexpr qsizetype kPlainCodeBytes = 64;
+
+}  // namespace
+
+std::optional<ImportValueRules::PlainValue> ImportValueRules::ConvertPlain(
+    int field, QByteArrayView value) const {
+  if (field < 0 || field >= table_.FieldCount()) return std::nullopt;
+  const FieldRules::Field& rule = rules_->fields[size_t(field)];
+  // Of printable ASCII and plain characters only the blank is a blank: trimming the blanks is
+  // all that NormaliseBlanks does to such a value, and it says nothing.
+  qsizetype b = 0, e = value.size();
+  while (b < e && value[b] == ' ') ++b;
+  while (e > b && value[e - 1] == ' ') --e;
+  const QByteArrayView text = value.sliced(b, e - b);
+  if (text.isEmpty()) return std::nullopt;
+  // What the rules ask of the bytes, in one pass.
+  bool ascii = true, digits = true, exponent = false;
+  for (const char c : text) {
+    ascii = ascii && static_cast<unsigned char>(c) < 0x80;
+    digits = digits && isDigit(c);
+    exponent = exponent || c == 'E' || c == 'e';  // a trail byte may read so: it only costs a turn
+  }
+  PlainValue plain{text, Currency()};
+
+  switch (rule.rule) {
+    case Rule::Amount: {
+      // Full-width digits and currency signs are left to Convert, and so is every finding:
+      // no amount, a negative or zero payment, a rounding.
+      if (!ascii) return std::nullopt;
+      const AmountReading reading = ReadPlainAmountText(text);
+      if (!reading.ok || reading.rounded) return std::nullopt;
+      if ((kind_ == 0 || kind_ == 1) && reading.amount <= Currency()) return std::nullopt;
+      plain.text = {};
+      plain.amount = reading.amount;
+      return plain;
+    }
+    case Rule::Date:
+      // "0" and "00000000" are no date; eight digits of a real day stay as they are.
+      if (text == "0" || text == "00000000") {
+        plain.text = QByteArrayView("0");
+        return plain;
+      }
+      if (!digits || !isDateDigits(text)) return std::nullopt;
+      return plain;
+    case Rule::Integer:
+      return std::nullopt;
+    case Rule::Name:
+      if (NameNeedsNormalising(text, kind_)) return std::nullopt;
+      break;
+    case Rule::Account:
+      // An account of digits needs no cleaning and no word; any other is Convert's.
+      if (!digits) return std::nullopt;
+      break;
+    case Rule::Code:
+    case Rule::Gender:
+    case Rule::Occupation: {
+      const CodeSet& set = rules_->codes[size_t(rule.codeSet)];
+      if (!set.present) break;  // without its table a code is taken as written
+      // The code in any letter case; names and items are left to Convert.
+      if (text.size() > kPlainCodeBytes) return std::nullopt;
+      char upper[kPlainCodeBytes];
+      for (qsizetype k = 0; k < text.size(); ++k) {
+        const char c = text[k];
+        if (IsGbkLeadByte(static_cast<unsigned char>(c)) && k + 1 < text.size()) {
+          upper[k] = c;
+          upper[k + 1] = text[k + 1];  // a trail byte is never folded
+          ++k;
+        } else {
+          upper[k] = c >= 'a' && c <= 'z' ? char(c - 32) : c;
+        }
+      }
+      const auto it = set.byUpperCode.find(QByteArray::fromRawData(upper, text.size()));
+      if (it == set.byUpperCode.end()) return std::nullopt;
+      plain.text = QByteArrayView(*it);
+      break;
+    }
+    case Rule::Text:
+      break;
+  }
+  // The digits of an account, identity or mobile number in exponent notation are lost.
+  if (rule.digits && exponent) return std::nullopt;
+  if (plain.text.size() > table_.Field(field).size) return std::nullopt;
+  return plain;
+}
+
 bool ImportValueRules::CheckRecord(RecordTable& table, const SourcePlace& rowPlace,
                                    ImportReport& report) const {
-  if (kind_ != 3) return true;
+  if (!HasRecordChecks()) return true;
   const FieldRules& r = *rules_;
   auto text = [&table](int field) { return field >= 0 ? table.AsText(field) : QByteArray(); };
   auto placeOf = [&](int field) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 #include "feedback/import_report.h"
+#include "porting/place_ref.h"
 #include "records/currency.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
@@ -72,8 +74,18 @@ class ImportValueRules {
   //   two decimals; blank is null (the reader's row filter names it); in kinds 0 and 1 a
   //   negative amount is an error and zero is left out;
   // - the batch dates: a date cell or a real calendar date as yyyymmdd, "0" for no date.
-  ConvertedValue Convert(int field, const SourceValue& value, const SourcePlace& where,
+  ConvertedValue Convert(int field, const SourceValue& value, PlaceRef where,
                          ImportReport& report) const;
+
+  // What Convert makes of a text value in the common case, judged on its bytes alone: a
+  // value of printable ASCII (bytes 32-126) and of the characters PlainGbkPairs holds, not
+  // blank. Given only when Convert takes that text without a finding, and then exactly as
+  // Convert takes it; nullopt when Convert must judge the value.
+  struct PlainValue {
+    QByteArrayView text;  // texts and dates: the bytes to store (in `value`, or a code)
+    Currency amount;      // currency fields
+  };
+  std::optional<PlainValue> ConvertPlain(int field, QByteArrayView value) const;
 
   // The checks of a whole record that need more than one field, run on the pending record
   // of `table` after every field is converted and stored: for the batch kind the identity
@@ -82,6 +94,8 @@ class ImportValueRules {
   // China taken as its code (an unknown one is an error). False when an error was reported:
   // the row cannot be taken.
   bool CheckRecord(RecordTable& table, const SourcePlace& rowPlace, ImportReport& report) const;
+  // Whether CheckRecord has anything to check (the batch kind): else it takes every record.
+  bool HasRecordChecks() const { return kind_ == 3; }
 
  private:
   struct FieldRules;

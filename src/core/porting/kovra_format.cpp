@@ -11,7 +11,6 @@
 #include <memory>
 #include <optional>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "feedback/prompter.h"
@@ -54,15 +53,9 @@ PortCommand command(uint8_t form, PortDirection direction) {
                                              {"从DBF导入...", "导出到DBF..."}};
   form = std::min<uint8_t>(form, kKovraDbf);
   const bool reading = direction == PortDirection::Import;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = QLatin1String(names[form][reading ? 0 : 1]);
-  c.Caption = u(captions[form][reading ? 0 : 1]);
-  c.Menu = u("深圳");
-  c.Section = reading ? 0 : 1;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  c.Title = reading ? u("读取Kovra文件") : u("选择原始Kovra来盘文件");
+  PortCommand c = ShenzhenCommand(direction, reading ? 0 : 1,
+                                  {names[form][0], captions[form][0], "读取Kovra文件"},
+                                  {names[form][1], captions[form][1], "选择原始Kovra来盘文件"});
   switch (form) {
     case kKovraFixed:
       c.Filter = u("Kovra汇总文件(*.ttl)|*.ttl");
@@ -77,7 +70,8 @@ PortCommand command(uint8_t form, PortDirection direction) {
       c.DefaultExtension = QStringLiteral(".dbf");
       break;
   }
-  if (!reading) c.Options = {PortOption::SourcePair};
+  c.FolderMode = true;
+  c.SetsHeader = reading;
   return c;
 }
 
@@ -150,6 +144,14 @@ void saveAnswer(const QString& detail, const QByteArray& detailBytes, const QStr
   group.Add(detail).Write(detailBytes);
   group.Add(summary).Write(summaryBytes);
   group.Commit();
+}
+
+// A pair that announces no records is answered by copies of itself.
+void answerWithCopies(const QString& summary, const QString& detail, const QString& answerSummary,
+                      const QString& answerDetail) {
+  const QByteArray head = copiedBytes(summary, answerSummary, "无法创建回盘汇总文件 %1.");
+  const QByteArray details = copiedBytes(detail, answerDetail, "无法创建回盘明细文件 %1.");
+  saveAnswer(answerDetail, details, answerSummary, head);
 }
 
 QString tooFewValues(const QString& fileName, int line, int needed) {
@@ -312,7 +314,24 @@ QString KovraFormat::pairFile(const QString& name) const {
   return found.isEmpty() ? folder + name : found;
 }
 
-// --- dialogs -----------------------------------------------------------------------------
+// --- the commands ------------------------------------------------------------------------
+
+PortCommand ShenzhenCommand(PortDirection direction, int section, const ShenzhenNames& import,
+                            const ShenzhenNames& answer) {
+  const bool reading = direction == PortDirection::Import;
+  const ShenzhenNames& names = reading ? import : answer;
+  PortCommand c;
+  c.Direction = direction;
+  c.Name = QLatin1String(names.Name);
+  c.Caption = u(names.Caption);
+  c.Title = u(names.Title);
+  c.Menu = u("深圳");
+  c.Section = section;
+  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
+                            : std::vector<uint8_t>{kPayrollReturn};
+  if (!reading) c.Options = {PortOption::SourcePair};
+  return c;
+}
 
 const PortFormat& KovraFormat::FixedPort() {
   static const PortFormat format(kovraDefinition(kKovraFixed, "Kovra", "kovra-fixed"));
@@ -328,19 +347,6 @@ const PortFormat& KovraFormat::DbfPort() {
   static const PortFormat format(kovraDefinition(kKovraDbf, "KovraDBF", "kovra-dbf"));
   return format;
 }
-
-bool KovraFormat::askSummaryFile(bool forRead) {
-  const PortCommand c = command(KovraForm, forRead ? PortDirection::Import : PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c, kPortFolderMode);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  // The document's records go only when the import is stored (DoRead sets ClearExisting).
-  return true;
-}
-
-bool KovraFormat::SelectReadFile() { return askSummaryFile(true); }
-
-bool KovraFormat::SelectWriteFile() { return askSummaryFile(false); }
 
 // --- the frame ---------------------------------------------------------------------------
 
@@ -641,9 +647,7 @@ bool KovraFormat::AnswerFixed() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   KovraFixedSummary summary = ReadFixedSummary(FileName);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(FileName, answerSummary, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceDetail, answerDetail, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerDetail, details, answerSummary, head);
+    answerWithCopies(FileName, sourceDetail, answerSummary, answerDetail);
     return true;
   }
 
@@ -699,9 +703,7 @@ bool KovraFormat::AnswerVariable() {
   ProgressDlg->SetTitle(u("读取汇总文件"));
   const KovraVariableSummary summary = ReadVariableSummary(sourceHead);
   if (summary.Count == 0) {
-    const QByteArray head = copiedBytes(sourceHead, answerHead, "无法创建回盘汇总文件 %1.");
-    const QByteArray details = copiedBytes(sourceData, answerData, "无法创建回盘明细文件 %1.");
-    saveAnswer(answerData, details, answerHead, head);
+    answerWithCopies(sourceHead, sourceData, answerHead, answerData);
     return true;
   }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "datafiles/file_format.h"
+#include "datafiles/port_command.h"
 #include "records/currency.h"
 
 namespace ordal {
@@ -16,6 +17,17 @@ class DbfReader;
 class PortFormat;
 class RecordTable;
 class StagedRows;
+
+// The names of a command of the 深圳 menu: its object name, menu entry and dialog title.
+struct ShenzhenNames {
+  const char* Name;
+  const char* Caption;
+  const char* Title;
+};
+// A command of the 深圳 menu in its section: an import into the payroll and withholding
+// documents, or an answer from a payroll return beside the source it answers.
+PortCommand ShenzhenCommand(PortDirection direction, int section, const ShenzhenNames& import,
+                            const ShenzhenNames& answer);
 
 // The forms of a Kovra pair.
 enum : uint8_t { kKovraFixed = 0, kKovraVariable = 1, kKovraDbf = 2 };
@@ -70,8 +82,6 @@ class KovraFormat : public FileFormat {
 
   bool DoRead() override;
   bool DoWrite() override;
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
 
   // The workers; each raises OrdalError on failure and returns false when cancelled. An
   // import reads the whole pair into PrimaryTable, the staging table, every finding of a
@@ -108,8 +118,6 @@ class KovraFormat : public FileFormat {
   bool mobile_ = false;
 
  private:
-  // The summary-file dialog of the form in use.
-  bool askSummaryFile(bool forRead);
   // The amounts of a detail file as written, for the summary's total.
   struct DetailSum {
     Currency Sum;

@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
-#include "porting/column_mapping.h"
 
 namespace ordal {
 

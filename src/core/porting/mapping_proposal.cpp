@@ -1,6 +1,6 @@
 #include "porting/mapping_proposal.h"
 
-#include "porting/column_mapping.h"
+#include "datafiles/column_mapping.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/heading_synonyms.h"
 #include "porting/import_profile_store.h"

@@ -2,7 +2,6 @@
 
 #include <memory>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 
 namespace ordal {
@@ -10,26 +9,14 @@ namespace ordal {
 namespace {
 
 PortCommand command(PortDirection direction) {
-  const bool reading = direction == PortDirection::Import;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = reading ? QStringLiteral("miSZYDTo") : QStringLiteral("miToSZYD");
-  c.Caption = reading ? QStringLiteral("从深圳移动导入...") : QStringLiteral("导出到深圳移动...");
-  c.Menu = QStringLiteral("深圳");
-  c.Section = 2;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  c.Title = QString::fromUtf8(reading ? "读取深圳移动来盘文件" : "选择原始深圳移动来盘文件");
+  PortCommand c =
+      ShenzhenCommand(direction, 2, {"miSZYDTo", "从深圳移动导入...", "读取深圳移动来盘文件"},
+                      {"miToSZYD", "导出到深圳移动...", "选择原始深圳移动来盘文件"});
   c.Filter = QString::fromUtf8("Kovra汇总文件(*.ttl)|*.ttl");
   c.DefaultExtension = QStringLiteral(".ttl");
-  if (!reading) c.Options = {PortOption::SourcePair};
+  c.FolderMode = true;
+  c.SetsHeader = direction == PortDirection::Import;
   return c;
-}
-
-bool askMobileFile(PortFileInfo& info, bool forRead) {
-  info = PortFileInfoFor(command(forRead ? PortDirection::Import : PortDirection::Export),
-                         kPortFolderMode);
-  return AskPortFile(info);
 }
 
 }  // namespace
@@ -55,21 +42,6 @@ const PortFormat& MobileFormat::Port() {
     return d;
   }());
   return format;
-}
-
-bool MobileFormat::SelectReadFile() {
-  PortFileInfo info;
-  if (!askMobileFile(info, true)) return false;
-  FileName = info.FileName;
-  // The document's records are replaced only by a successful import.
-  return true;
-}
-
-bool MobileFormat::SelectWriteFile() {
-  PortFileInfo info;
-  if (!askMobileFile(info, false)) return false;
-  FileName = info.FileName;
-  return true;
 }
 
 }  // namespace ordal

@@ -15,9 +15,6 @@ class MobileFormat : public KovraFormat {
 
   static const PortFormat& Port();
 
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
-
   bool ReadMobile() { return ReadFixed(); }
   bool AnswerMobile() { return AnswerFixed(); }
 };

@@ -41,12 +41,6 @@ bool isExponentNumber(const QString& text) {
 
 }  // namespace
 
-bool PasteFormat::SelectReadFile() {
-  StartRow = 2;
-  StartCol = 1;
-  return true;
-}
-
 std::optional<ExcelSheet> PasteFormat::LoadSheet() {
   TFieldInfos map;
   BuildColumnMap(*PrimaryTable, FileKind, false, map);

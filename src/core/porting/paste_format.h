@@ -16,8 +16,6 @@ class PasteFormat : public ExcelFormat {
  public:
   ClipboardRows::Rows Rows;
 
-  bool SelectReadFile() override;  // nothing to choose: the rows are given
-
   // The records at `rows` (current order) of `table` as copy puts them on the clipboard:
   // the template's titles, then one line per record, in the template's columns.
   static ClipboardRows::Rows CopyRows(const RecordTable& table, int kind,

@@ -76,8 +76,6 @@ const PortFormat& ReturnImportFormat::Port() {
   return format;
 }
 
-bool ReturnImportFormat::SelectReadFile() { return SelectReturnFile(*this, ReturnPart); }
-
 bool ReturnImportFormat::DoRead() {
   if (!PrimaryTable) throw OrdalError(UnknownErrorText());
   if (FileKind != kPayrollReturn && FileKind != kBatchReturn) {

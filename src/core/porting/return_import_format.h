@@ -26,7 +26,6 @@ class ReturnImportFormat : public FileFormat {
   // 从银行返回数据文件导入 (".agh") and 从批量开户文件导入 (".bth").
   static const PortFormat& Port();
 
-  bool SelectReadFile() override;
   bool DoRead() override;
 
  private:

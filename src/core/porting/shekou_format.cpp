@@ -8,7 +8,6 @@
 #include <utility>
 #include <vector>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
@@ -30,20 +29,14 @@ namespace {
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 PortCommand command(PortDirection direction) {
-  const bool reading = direction == PortDirection::Import;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = reading ? QStringLiteral("miSKTXTo") : QStringLiteral("miToSKTX");
-  c.Caption = reading ? u("从蛇口通讯导入...") : u("导出到蛇口通讯...");
-  c.Menu = u("深圳");
-  c.Section = 3;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  c.Title = reading ? u("读取DBF文件") : u("选择原始来盘DBF文件目录");
+  PortCommand c = ShenzhenCommand(direction, 3, {"miSKTXTo", "从蛇口通讯导入...", "读取DBF文件"},
+                                  {"miToSKTX", "导出到蛇口通讯...", "选择原始来盘DBF文件目录"});
   c.Filter = u("DBF文件(*.dbf)|*.dbf");
   c.DefaultExtension = QStringLiteral(".dbf");
-  c.Options = reading ? std::vector<PortOption>{PortOption::ClearExisting}
-                      : std::vector<PortOption>{PortOption::SourcePair, PortOption::FailedFile};
+  if (direction == PortDirection::Import)
+    c.Options = {PortOption::ClearExisting};
+  else
+    c.Options.push_back(PortOption::FailedFile);
   return c;
 }
 
@@ -100,31 +93,6 @@ const PortFormat& ShekouFormat::Port() {
   return format;
 }
 
-bool ShekouFormat::SelectReadFile() {
-  if (FileKind > kWithholdingData) return false;
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool ShekouFormat::SelectWriteFile() {
-  if (FileKind != kPayrollReturn) return false;
-  const PortCommand c = command(PortDirection::Export);
-  ReturnExportFileInfo info;
-  info.Title = c.Title;
-  info.Extension = c.DefaultExtension;
-  info.ExportSucc = PrimaryTable != nullptr;
-  info.ExportFail = SecondaryTable != nullptr;
-  info.ChooseTables = false;
-  info.FolderMode = kPortFolderMode;
-  if (!AskReturnExportFiles(info)) return false;
-  ApplyReturnExportChoice(info, *this, SecondFileName);
-  return true;
-}
-
 bool ShekouFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(u("从DBF文件读取"));
@@ -154,38 +122,10 @@ bool ShekouFormat::DoWrite() {
 }
 
 bool ShekouFormat::ReadShekouDBF() {
-  AmountTotal = Currency();
-  if (!PrimaryTable) raise(UnknownErrorText());
-  DbfReader file(FileName);
-  DbfFormat::CheckDBFFields(file, {"CO_NO", "CO_ACNO", "CO_FMAUNT", "FEE_DATE"});
-  const int name = file.FieldIndex("CO_NO"), account = file.FieldIndex("CO_ACNO");
-  const int amount = file.FieldIndex("CO_FMAUNT"), reference = file.FieldIndex("FEE_DATE");
-  RecordTotal = file.RecordCount();
-  ProgressDlg->SetTotal(RecordTotal);
-
-  StagedRows rows(FileKind, *PrimaryTable, Report);
-  int record = 0;
-  for (file.First(); !file.Eof(); file.Next()) {
-    if (CancelRequested()) return false;
-    ++record;
-    rows.Begin({RecordPlace(record), record, QString(), QString()});
-    const QByteArray nameText = file.FieldText(name);
-    const QByteArray accountText = file.FieldText(account);
-    const QByteArray amountText = file.FieldText(amount);
-    const QByteArray referenceText = file.FieldText(reference);
-    if (file.IsDeleted() || (nameText.isEmpty() && accountText.isEmpty() && amountText.isEmpty() &&
-                             referenceText.isEmpty())) {
-      rows.LeftOut(DbfFormat::OldRecordLeftOut(record, file.IsDeleted()));
-    } else {
-      DbfFormat::TakeOldRecord(nameText, accountText, amountText, rows);
-      rows.TakeText("xCprAct", referenceText);
-    }
-    rows.End();
-    ProgressDlg->Step();
-  }
-  AmountTotal = rows.Amount();
-  Report.SetTaken(rows.Taken(), AmountTotal);
-  return true;
+  // FEE_DATE, the record's reference, travels with it: the answer finds its source by it.
+  return DbfFormat::ReadOldTable(
+      *this, {QByteArrayLiteral("FEE_DATE")}, [this] { return CancelRequested(); },
+      [](const QList<QByteArray>& extra, StagedRows& rows) { rows.TakeText("xCprAct", extra[0]); });
 }
 
 bool ShekouFormat::WriteShekouAnswer() {

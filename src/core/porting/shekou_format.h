@@ -21,8 +21,6 @@ class ShekouFormat : public FileFormat {
 
   bool DoRead() override;
   bool DoWrite() override;
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
 
   // The workers; each raises OrdalError on failure and returns false when cancelled. The
   // import reads the whole table into PrimaryTable, the staging table, with every finding in

@@ -4,6 +4,7 @@
 #include <QStringDecoder>
 
 #include <algorithm>
+#include <cstring>
 
 #include "text/gbk.h"
 
@@ -75,6 +76,11 @@ void decodeRuns(QByteArrayView bytes, SequenceFn sequence, Decode decode, Decode
       ++i;
     }
   }
+}
+
+void decodeGbk(QByteArrayView bytes, QStringDecoder& decoder, DecodedText& out) {
+  decodeRuns(
+      bytes, gbkSequence, [&](QByteArrayView run) { return QString(decoder.decode(run)); }, out);
 }
 
 void decodeUtf16(QByteArrayView bytes, bool littleEndian, DecodedText& out) {
@@ -202,6 +208,15 @@ TextEncoding GuessUnmarkedEncoding(QByteArrayView bytes) {
   int64_t outside = 0;
   const qsizetype n = bytes.size();
   for (qsizetype i = 0; i < n;) {
+    // ASCII, most of every file, eight bytes at a time.
+    if (n - i >= 8) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, 8);
+      if ((word & 0x8080808080808080ULL) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     const qsizetype length = utf8Sequence(bytes, i);
     if (length == 0) {
       ++outside;
@@ -216,6 +231,18 @@ TextEncoding GuessUnmarkedEncoding(QByteArrayView bytes) {
   // GBK text forms UTF-8 sequences only here and there; a damaged UTF-8 file keeps nearly
   // all of its own.
   return inSequences >= 9 * outside ? TextEncoding::Utf8 : TextEncoding::Gbk;
+}
+
+bool IsUnmarkedGbk(QByteArrayView bytes) {
+  return !bytes.startsWith("\xEF\xBB\xBF") && !bytes.startsWith("\xFF\xFE") &&
+         !bytes.startsWith("\xFE\xFF") && !bytes.contains('\0') &&
+         GuessUnmarkedEncoding(bytes) == TextEncoding::Gbk;
+}
+
+DecodedText DecodeGbkText(QByteArrayView bytes, QStringDecoder& decoder) {
+  DecodedText out;
+  decodeGbk(bytes, decoder, out);
+  return out;
 }
 
 std::optional<DecodedText> DecodeText(QByteArrayView bytes) {
@@ -240,9 +267,7 @@ std::optional<DecodedText> DecodeText(QByteArrayView bytes) {
     case TextEncoding::Gbk: {
       if (bytes.contains('\0')) return std::nullopt;
       QStringDecoder decoder("GBK", QStringConverter::Flag::Stateless);
-      decodeRuns(
-          bytes, gbkSequence, [&](QByteArrayView run) { return QString(decoder.decode(run)); },
-          out);
+      decodeGbk(bytes, decoder, out);
       break;
     }
     case TextEncoding::Utf8:

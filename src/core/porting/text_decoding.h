@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+#include <QStringDecoder>
 
 #include <cstdint>
 #include <optional>
@@ -55,5 +56,14 @@ TextEncoding GuessUnmarkedEncoding(QByteArrayView bytes);
 // after GuessUnmarkedEncoding. nullopt when the bytes are no text at all: a NUL character
 // stands in them (a binary file, or UTF-16 without its mark).
 std::optional<DecodedText> DecodeText(QByteArrayView bytes);
+
+// Whether DecodeText reads the bytes as GBK text: they have no byte-order mark, no NUL, and
+// GuessUnmarkedEncoding finds GBK.
+bool IsUnmarkedGbk(QByteArrayView bytes);
+
+// GBK bytes decoded as DecodeText decodes those of a GBK file, without its end-of-file mark
+// and NUL checks: a part of such a file that holds whole lines decodes here as it does within
+// the file. The decoder is a stateless GBK decoder, kept by the caller for the next part.
+DecodedText DecodeGbkText(QByteArrayView bytes, QStringDecoder& decoder);
 
 }  // namespace ordal

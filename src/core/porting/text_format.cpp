@@ -12,7 +12,6 @@
 #include <optional>
 #include <vector>
 
-#include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
@@ -20,6 +19,7 @@
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
 #include "porting/text_decoding.h"
+#include "porting/text_line_writer.h"
 #include "porting/text_lines.h"
 #include "porting/text_record_import.h"
 #include "porting/text_records.h"
@@ -36,7 +36,6 @@ namespace {
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
-const char kCsvExtension[] = ".csv";
 constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
@@ -51,7 +50,7 @@ PortCommand command(PortDirection direction) {
     c.DocumentKinds = {kPayrollData, kWithholdingData, kBatchData};
     c.Title = QStringLiteral("读取Text文件");
     c.Filter = text(kTextReadFilter);
-    c.Options = {PortOption::Separator, PortOption::ClearExisting};
+    c.Options = {PortOption::Separator, PortOption::ClearExisting, PortOption::ColumnTitles};
   } else {
     c.Name = QStringLiteral("miToText");
     c.Caption = QStringLiteral("导出到文本文件...");
@@ -66,12 +65,6 @@ PortCommand command(PortDirection direction) {
   return c;
 }
 
-// The columns written as a number with two decimals.
-bool isAmountColumn(const QString& title) {
-  return title == QStringLiteral("金额") || title == QStringLiteral("成功金额") ||
-         title == QStringLiteral("原始金额");
-}
-
 // The value of the line "name=value" (name compared without regard to case); empty when none.
 QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
   const QByteArray key(name);
@@ -80,34 +73,6 @@ QByteArray valueOf(const QList<QByteArray>& lines, const char* name) {
     if (eq >= 0 && EqualsIgnoreCase(line.left(eq), key)) return line.mid(eq + 1);
   }
   return {};
-}
-
-// A value that the line cannot carry back as it stands: it must not hold the separator or a
-// line break, and it must be GBK text.
-void checkWritable(QByteArrayView value, char separator, int row, const QString& column) {
-  // Nearly every value is plain ASCII without a line break or the separator: one pass shows it.
-  bool plain = true;
-  for (const char c : value) {
-    const auto b = static_cast<unsigned char>(c);
-    if (b >= 0x80 || b == '\r' || b == '\n' || c == separator) {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) return;
-  if (!IsGbkText(value)) {
-    throw ConversionError(QStringLiteral("第 %1 条记录的“%2”不是GBK编码的文字，无法写入Text文件.")
-                              .arg(row)
-                              .arg(column));
-  }
-  if (HasLineBreak(value)) {
-    throw ConversionError(
-        QStringLiteral("第 %1 条记录的“%2”中有换行符，无法写入Text文件.").arg(row).arg(column));
-  }
-  if (FindSeparator(value, separator) >= 0) {
-    throw ConversionError(
-        QStringLiteral("第 %1 条记录的“%2”中有分隔符，请选用其他分隔符.").arg(row).arg(column));
-  }
 }
 
 }  // namespace
@@ -131,8 +96,10 @@ const PortFormat& TextFormat::Port() {
           settings.FileName.isEmpty() ? settings.SecondFileName : settings.FileName;
       op->Separator = settings.Separator.value_or(IsCsvFile(named) ? ',' : '\t');
       op->SecondFileName = settings.SecondFileName;
-      op->ChooseTables = direction == PortDirection::Export && kind == kPayrollReturn;
-      if (direction == PortDirection::Import) NameImportFields(*op, kind);
+      if (direction == PortDirection::Import) {
+        op->Mapping = settings.Mapping;
+        NameImportFields(*op, kind);
+      }
       return std::unique_ptr<FileFormat>(std::move(op));
     };
     return d;
@@ -140,47 +107,9 @@ const PortFormat& TextFormat::Port() {
   return format;
 }
 
-// --- choosing the files -----------------------------------------------------------------
-
-bool TextFormat::SelectReadFile() {
-  const PortCommand c = command(PortDirection::Import);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  // A CSV file is comma-separated unless another separator than the dialog's default was
-  // chosen.
-  Separator = IsCsvFile(FileName) && info.Separator == '\t' ? ',' : info.Separator;
-  ClearExisting = info.ClearData;
-  return true;
-}
-
-bool TextFormat::SelectWriteFile() {
-  if (FileKind == kPayrollReturn) {
-    ReturnExportFileInfo info;
-    info.Title = command(PortDirection::Export).Title;
-    info.Extension = QString::fromLatin1(kTextExtension);
-    info.ExportSucc = PrimaryTable != nullptr;
-    info.ExportFail = SecondaryTable != nullptr;
-    info.ChooseTables = ChooseTables;
-    info.FolderMode = 0;
-    if (!AskReturnExportFiles(info)) return false;
-    ApplyReturnExportChoice(info, *this, SecondFileName);
-    Separator = info.Separator;
-    return true;
-  }
-  const PortCommand c = command(PortDirection::Export);
-  PortFileInfo info = PortFileInfoFor(c);
-  if (!AskPortFile(info)) return false;
-  FileName = info.FileName;
-  Separator = info.Separator;
-  return true;
-}
-
 // --- import -----------------------------------------------------------------------------
 
-bool TextFormat::IsCsvFile(const QString& fileName) {
-  return fileName.endsWith(QLatin1String(kCsvExtension), Qt::CaseInsensitive);
-}
+bool TextFormat::IsCsvFile(const QString& fileName) { return IsCsvName(fileName); }
 
 bool TextFormat::DoRead() {
   ProgressDlg->SetCaption(FileName);
@@ -214,6 +143,36 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
 
   AmountTotal = Currency();
   QByteArray content = ReadWholeFile(FileName);
+  const auto finish = [this](const TextRecordImport& import) {
+    if (ProgressDlg->Cancelled()) {
+      Status = kStatusCancelled;
+      return false;
+    }
+    AmountTotal = import.AmountTotal();
+    if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
+    Report.SetTaken(import.Taken(), AmountTotal);
+    return true;
+  };
+  if (GbkLinesFromBytes && !IsCsvFile(FileName) && !Mapping.IsByTitle() && IsUnmarkedGbk(content)) {
+    // A GBK file in the fixed order, as this program writes them: taken line by line from
+    // its bytes, each line decoded only when it needs to be.
+    const int64_t lineCount = TextLines::Count(content);
+    if (lineCount > std::numeric_limits<int32_t>::max())
+      throw OrdalError(QStringLiteral("文件行数过多，无法导入."));
+    RecordTotal = int32_t(lineCount);
+    ProgressDlg->SetTotal(RecordTotal);
+    const DecodedText none;
+    TextRecordImport import(FileKind, *table, columns, fields, zeroAmountFilter, none,
+                            QChar::fromLatin1(Separator), Report);
+    TextLines lines(content);
+    int line = 0;
+    while (!lines.AtEnd()) {
+      if (CancelRequested()) break;
+      import.TakeGbkLine(++line, lines.Next());
+      ProgressDlg->Step();
+    }
+    return finish(import);
+  }
   const std::optional<DecodedText> decoded = DecodeText(content);
   content = QByteArray();  // the decoded text is all that is needed from here on
   if (!decoded) throw OrdalError(QStringLiteral("文件 %1 不是文本文件，无法导入.").arg(FileName));
@@ -273,14 +232,7 @@ bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
     }
     for (int k = 0; k < next.lines; ++k) ProgressDlg->Step();
   }
-  if (ProgressDlg->Cancelled()) {
-    Status = kStatusCancelled;
-    return false;
-  }
-  AmountTotal = import.AmountTotal();
-  if (ChecksAccounts() && import.NonDigitAccountSeen()) NonDigitAccountSeen = true;
-  Report.SetTaken(import.Taken(), AmountTotal);
-  return true;
+  return finish(import);
 }
 
 // --- export -----------------------------------------------------------------------------
@@ -344,40 +296,16 @@ bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
   for (size_t t = 0; t < tables.size(); ++t) {
     const RecordTable* table = tables[t];
     if (!table) continue;
-    const TFieldInfos& columns = columnMaps[t];
-    std::vector<char> amountColumn;
-    for (const FieldInfo& column : columns)
-      amountColumn.push_back(isAmountColumn(column.DisplayName));
+    const TextLineWriter lines(*table, columnMaps[t], separator);
     SafeSave& file = files.Add(fileNames[qsizetype(t)]);
-    chunk.clear();
+    chunk.resize(0);
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
       if (CancelRequested()) return false;
-      for (size_t c = 0; c < columns.size(); ++c) {
-        const FieldInfo& column = columns[c];
-        const int field = column.FieldIndex;
-        if (field == -1) continue;
-        if (field == -2) {
-          chunk += "0.00";
-        } else if (amountColumn[c]) {
-          // An empty amount has no number: the conversion error fails the export.
-          const Currency amount =
-              table->Field(field).type == FieldType::Currency && !table->IsNullAt(row, field)
-                  ? table->CurrencyAt(row, field)
-                  : Currency::Parse(table->TextAt(row, field));
-          amount.AppendFixed2(chunk);
-        } else {
-          const qsizetype start = chunk.size();
-          table->AppendTextAt(row, field, chunk);
-          checkWritable(QByteArrayView(chunk).sliced(start), separator, row + 1,
-                        column.DisplayName);
-        }
-        chunk += separator;
-      }
-      chunk += "\r\n";
+      lines.AppendLine(row, chunk);
       if (chunk.size() >= kWriteChunk) {
         file.Write(chunk);
-        chunk.clear();
+        chunk.resize(0);  // keeps its room
       }
       ProgressDlg->Step();
     }

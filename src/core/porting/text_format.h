@@ -5,8 +5,8 @@
 
 #include <vector>
 
+#include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
-#include "porting/column_mapping.h"
 #include "records/currency.h"
 
 namespace ordal {
@@ -25,16 +25,17 @@ class TextFormat : public FileFormat {
  public:
   char Separator = '\t';
   QString SecondFileName;  // kind 2: the file of the failed records
-  bool ChooseTables = false;
   // In, import: how the columns are found; the fixed order unless told. By titles the file
   // has a heading line among its first ten.
   ColumnMapping Mapping;
+  // In, import: a GBK file in the fixed order is taken from its bytes, each line decoded only
+  // where its bytes cannot tell; off, every line is decoded first (the same records and
+  // findings, which the tests compare).
+  bool GbkLinesFromBytes = true;
 
   // 从文本文件导入 and 导出到文本文件.
   static const PortFormat& Port();
 
-  bool SelectReadFile() override;
-  bool SelectWriteFile() override;
   bool DoRead() override;
   bool DoWrite() override;
 

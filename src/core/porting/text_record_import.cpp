@@ -3,6 +3,7 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cstring>
 
 #include "feedback/import_report.h"
 #include "porting/text_decoding.h"
@@ -10,6 +11,7 @@
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
+#include "text/plain_gbk_pairs.h"
 
 namespace ordal {
 
@@ -53,11 +55,15 @@ TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const TFiel
       text_(text),
       separator_(separator),
       report_(report),
-      rules_(fileKind, table) {
+      rules_(fileKind, table),
+      decoder_("GBK", QStringConverter::Flag::Stateless) {
   // A column whose field the table lacks was written as nothing, so it takes nothing.
   for (const FieldInfo& column : columns)
     if (column.FieldIndex != -1) columns_.push_back({column.FieldIndex, column.DisplayName});
   required_ = requireFirstThree ? std::min<size_t>(3, columns_.size()) : 0;
+  if (separator.unicode() < 0x80) plainSeparator_ = separator.unicode();
+  plain_.resize(columns_.size());
+  scratch_.resize(columns_.size());
   if (const auto& other = text.otherReading) {
     // Bytes that read as UTF-8 and as GBK alike: the guess is shown, never taken in silence.
     report_.AddWarning(linePlace(other->line), other->asGbk, other->asRead,
@@ -79,7 +85,9 @@ bool TextRecordImport::isHeading(const TextRecord& record) const {
   return true;
 }
 
-bool TextRecordImport::Take(const TextRecord& record) {
+bool TextRecordImport::Take(const TextRecord& record) { return Take(record, text_); }
+
+bool TextRecordImport::Take(const TextRecord& record, const DecodedText& text) {
   const SourcePlace line = linePlace(record.line);
   const QList<TextValue>& values = record.values;
   if (std::all_of(values.begin(), values.end(), [](const TextValue& v) { return isBlank(&v); })) {
@@ -148,13 +156,13 @@ bool TextRecordImport::Take(const TextRecord& record) {
       continue;
     }
     const SourcePlace where = at(line, column.title);
-    if (const DecodedText::Undecodable* bad = text_.UndecodableIn(value->from, value->to)) {
+    if (const DecodedText::Undecodable* bad = text.UndecodableIn(value->from, value->to)) {
       report_.AddError(
           where, value->text,
           quoted(column.title, value->text) +
               QStringLiteral(" 中有无法识别的字节 %1（文件按%2编码读取），请检查文件的编码")
                   .arg(QString::fromLatin1(bad->bytes.toHex(' ').toUpper()),
-                       TextEncodingName(text_.encoding)));
+                       TextEncodingName(text.encoding)));
       refused = true;
       continue;
     }
@@ -170,25 +178,113 @@ bool TextRecordImport::Take(const TextRecord& record) {
     return false;
   }
 
-  table_.Append();
-  for (size_t k = 0; k < n; ++k) {
-    const int field = columns_[k].field;
-    if (field < 0 || converted[k].isNull) continue;
-    if (table_.Field(field).type == FieldType::Currency)
-      table_.SetAsCurrency(field, converted[k].amount);
-    else
-      table_.SetAsText(field, converted[k].text);
+  return appendRecord(record.line, [&] {
+    for (size_t k = 0; k < n; ++k) {
+      const int field = columns_[k].field;
+      if (field < 0 || converted[k].isNull) continue;
+      if (table_.Field(field).type == FieldType::Currency)
+        table_.SetAsCurrency(field, converted[k].amount);
+      else
+        table_.SetAsText(field, converted[k].text);
+    }
+  });
+}
+
+bool TextRecordImport::TakeGbkLine(int line, QByteArrayView bytes) {
+  if (convertPlain(line, bytes)) {
+    return appendRecord(line, [&] {
+      for (size_t k = 0; k < columns_.size(); ++k) {
+        const std::optional<ImportValueRules::PlainValue>& value = plain_[k];
+        if (!value) continue;
+        const int field = columns_[k].field;
+        if (table_.Field(field).type == FieldType::Currency) {
+          table_.SetAsCurrency(field, value->amount);
+          continue;
+        }
+        // The buffer is the column's own again once the record is posted: no allocation.
+        QByteArray& buffer = scratch_[k];
+        buffer.resize(value->text.size());
+        std::memcpy(buffer.data(), value->text.data(), size_t(value->text.size()));
+        table_.SetAsText(field, buffer);
+      }
+    });
   }
+  const DecodedText decoded = DecodeGbkText(bytes, decoder_);
+  TextRecords records(decoded.text, separator_, TextRecords::Quoting::Plain);
+  TextRecord record = records.AtEnd() ? TextRecord() : records.Next();
+  record.line = line;
+  return Take(record, decoded);
+}
+
+bool TextRecordImport::convertPlain(int line, QByteArrayView bytes) {
+  // The heading line of an export is told as such: the first line is Take's.
+  if (line == 1 || plainSeparator_ < 0) return false;
+  const char separator = char(plainSeparator_);
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  // Every character of code 32 or below but the separator goes from both ends.
+  const auto trimmed = [&](unsigned char c) { return c <= 32 && c != separator; };
+  qsizetype b = 0, e = bytes.size();
+  while (e > b && trimmed(p[e - 1])) --e;
+  while (b < e && trimmed(p[b])) ++b;
+  if (b == e) return false;  // an empty line
+
+  // Printable ASCII and plain characters only: then the values are the bytes between the
+  // separators, as the decoded line would have them.
+  const PlainGbkPairs& pairs = PlainGbkPairs::Table();
+  values_.clear();
+  qsizetype from = b;
+  for (qsizetype i = b; i < e;) {
+    const unsigned char c = p[i];
+    if (c == static_cast<unsigned char>(separator)) {
+      values_.push_back(bytes.sliced(from, i - from));
+      from = ++i;
+    } else if (c >= 0x20 && c < 0x7F) {
+      ++i;
+    } else if (i + 1 < e && pairs.Has(c, p[i + 1])) {
+      i += 2;
+    } else {
+      return false;
+    }
+  }
+  values_.push_back(bytes.sliced(from, e - from));
+
+  // Of such values only those of blanks alone are blank.
+  const auto blank = [](QByteArrayView v) {
+    return std::all_of(v.begin(), v.end(), [](char c) { return c == ' '; });
+  };
+  const size_t n = columns_.size();
+  // Left out for a missing value, or told of values after the last column: Take's.
+  for (size_t k = 0; k < required_; ++k)
+    if (k >= values_.size() || blank(values_[k]) || columns_[k].field < 0) return false;
+  for (size_t k = n; k < values_.size(); ++k)
+    if (!blank(values_[k])) return false;
+  bool any = false;
+  for (size_t k = 0; k < n; ++k) {
+    plain_[k].reset();
+    if (k >= values_.size() || columns_[k].field < 0 || blank(values_[k])) continue;
+    plain_[k] = rules_.ConvertPlain(columns_[k].field, values_[k]);
+    if (!plain_[k]) return false;
+    any = true;
+  }
+  return any;  // a line of blanks alone is an empty line
+}
+
+// Appends the record the converted values make and takes it, unless it came to nothing or a
+// check of the whole record refuses it; the findings of both go to the report.
+template <typename SetValues>
+bool TextRecordImport::appendRecord(int line, const SetValues& set) {
+  table_.Append();
+  set();
   cleanAccount(line);
   // Values that all came to nothing (they stood after the last column, or the rules took them
   // away) leave no record: it would reach the bank as an empty line.
   if (std::all_of(columns_.begin(), columns_.end(),
                   [&](const Column& c) { return c.field < 0 || table_.IsNull(c.field); })) {
     table_.Cancel();
-    report_.AddLeftOut(line, QStringLiteral("该行各栏都没有值，不导入"));
+    report_.AddLeftOut(linePlace(line), QStringLiteral("该行各栏都没有值，不导入"));
     return false;
   }
-  if (!rules_.CheckRecord(table_, line, report_)) {
+  if (rules_.HasRecordChecks() && !rules_.CheckRecord(table_, linePlace(line), report_)) {
     table_.Cancel();
     return false;
   }
@@ -204,7 +300,7 @@ bool TextRecordImport::Take(const TextRecord& record) {
 
 // The field the window names as the account is cleaned like one, whatever the rules make of
 // it, and the change is shown.
-void TextRecordImport::cleanAccount(const SourcePlace& line) {
+void TextRecordImport::cleanAccount(int line) {
   const int field = fields_.account;
   if (field < 0 || table_.IsNull(field)) return;
   const GbkString before = table_.AsText(field);
@@ -213,7 +309,7 @@ void TextRecordImport::cleanAccount(const SourcePlace& line) {
   if (cleaned == before) return;
   const QString title = table_.Field(field).title;
   report_.AddWarning(
-      at(line, title), FromGbk(before), FromGbk(cleaned),
+      at(linePlace(line), title), FromGbk(before), FromGbk(cleaned),
       quoted(title, FromGbk(before)) +
           QStringLiteral(" 中的空格、横线、斜杠已去掉，改为 \"%1\"").arg(FromGbk(cleaned)));
   if (cleaned.isEmpty())

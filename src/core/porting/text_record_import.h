@@ -1,8 +1,12 @@
 #pragma once
 
+#include <QByteArray>
+#include <QByteArrayView>
 #include <QChar>
 #include <QString>
+#include <QStringDecoder>
 
+#include <optional>
 #include <vector>
 
 #include "datafiles/file_format.h"
@@ -35,6 +39,12 @@ class TextRecordImport {
 
   // True when the record was appended to the table.
   bool Take(const TextRecord& record);
+  // The same for a record of a part of the text decoded alone (its places count in `text`).
+  bool Take(const TextRecord& record, const DecodedText& text);
+  // A line of a plain GBK file (unquoted, in the fixed order), from its bytes: taken as Take
+  // takes it, with the same findings. A line of printable ASCII and plain GBK characters that
+  // has nothing to be said of it is judged on its bytes; any other is decoded and taken.
+  bool TakeGbkLine(int line, QByteArrayView bytes);
 
   int Taken() const { return taken_; }
   Currency AmountTotal() const { return amountTotal_; }
@@ -47,7 +57,14 @@ class TextRecordImport {
   };
 
   bool isHeading(const TextRecord& record) const;
-  void cleanAccount(const SourcePlace& line);
+  // The line judged on its bytes when it has nothing to be said of it before its record is
+  // appended: its values split and converted into plain_; false when Take must judge it.
+  bool convertPlain(int line, QByteArrayView bytes);
+  // Appends the record of converted values (`set` stores them) and takes it unless a check
+  // of the whole record refuses it.
+  template <typename SetValues>
+  bool appendRecord(int line, const SetValues& set);
+  void cleanAccount(int line);
 
   RecordTable& table_;
   std::vector<Column> columns_;
@@ -57,6 +74,12 @@ class TextRecordImport {
   QChar separator_;
   ImportReport& report_;
   ImportValueRules rules_;
+  // The bytes' way: the separator when a byte can stand for it (ASCII), else -1.
+  int plainSeparator_ = -1;
+  std::vector<QByteArrayView> values_;
+  std::vector<std::optional<ImportValueRules::PlainValue>> plain_;  // nullopt: null
+  std::vector<QByteArray> scratch_;  // per column: the value handed to the table, reused
+  QStringDecoder decoder_;           // for the lines decoded alone
   int taken_ = 0;
   Currency amountTotal_;
   bool nonDigitAccountSeen_ = false;

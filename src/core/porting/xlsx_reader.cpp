@@ -205,7 +205,7 @@ void XlsxSheetReader::ReadStyles(const QString& part) {
 
 void XlsxSheetReader::ReadSharedStrings(const QString& part) {
   XlsxXmlStream xml(package_, part);
-  std::vector<QString> strings;
+  // Straight into the sheet's texts: they are read before any cell adds one.
   int depth = 0;
   for (;;) {
     const Token token = xml.Next();
@@ -219,13 +219,11 @@ void XlsxSheetReader::ReadSharedStrings(const QString& part) {
       if (!xml.IsStart("sst")) damaged();
       ++depth;
     } else if (xml.IsStart("si")) {
-      strings.push_back(stringItem(xml));
-      sheet_.CountSharedText(strings.back().size());
+      sheet_.AddText(stringItem(xml));
     } else {
       xml.SkipElement();
     }
   }
-  sheet_.SetSharedTexts(std::move(strings));
 }
 
 void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {

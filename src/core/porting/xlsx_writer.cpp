@@ -107,6 +107,38 @@ void XlsxWriter::WriteBlank(int sheet, int row, int column, const Style& style) 
                               format(style)));
 }
 
+int XlsxWriter::FormatOf(const Style& style) {
+  lxw_format* f = format(style);
+  for (size_t id = 0; id < formatOfId_.size(); ++id)
+    if (formatOfId_[id] == f) return int(id);
+  formatOfId_.push_back(f);
+  return int(formatOfId_.size() - 1);
+}
+
+void XlsxWriter::WriteText(int sheet, int row, int column, const QString& text, int format) {
+  check(worksheet_write_string(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
+                               escapeLiteralEscapes(text).toUtf8().constData(),
+                               formatOfId_.at(size_t(format))));
+}
+
+void XlsxWriter::WriteAsciiText(int sheet, int row, int column, const QByteArray& text,
+                                int format) {
+  // ASCII is its own UTF-8; only a literal escape needs the text's characters.
+  if (text.contains("_x")) return WriteText(sheet, row, column, QString::fromLatin1(text), format);
+  check(worksheet_write_string(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
+                               text.constData(), formatOfId_.at(size_t(format))));
+}
+
+void XlsxWriter::WriteNumber(int sheet, int row, int column, double value, int format) {
+  check(worksheet_write_number(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column), value,
+                               formatOfId_.at(size_t(format))));
+}
+
+void XlsxWriter::WriteBlank(int sheet, int row, int column, int format) {
+  check(worksheet_write_blank(sheets_.at(size_t(sheet)), lxw_row_t(row), lxw_col_t(column),
+                              formatOfId_.at(size_t(format))));
+}
+
 void XlsxWriter::Commit() {
   if (created_ != 0) {
     lxw_doc_properties properties{};

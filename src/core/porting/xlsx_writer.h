@@ -52,6 +52,14 @@ class XlsxWriter {
   void WriteNumber(int sheet, int row, int column, double value, const Style& style);
   void WriteBlank(int sheet, int row, int column, const Style& style);
 
+  // The same with a style looked up once (FormatOf) instead of for every cell.
+  int FormatOf(const Style& style);
+  void WriteText(int sheet, int row, int column, const QString& text, int format);
+  // A text of ASCII characters only, as bytes: the same cell as WriteText of its characters.
+  void WriteAsciiText(int sheet, int row, int column, const QByteArray& text, int format);
+  void WriteNumber(int sheet, int row, int column, double value, int format);
+  void WriteBlank(int sheet, int row, int column, int format);
+
   // Writes the workbook and puts it in place of the target. Throws OrdalError.
   void Commit();
 
@@ -64,6 +72,7 @@ class XlsxWriter {
   lxw_workbook* workbook_ = nullptr;
   std::vector<lxw_worksheet*> sheets_;
   std::map<Style, lxw_format*> formats_;
+  std::vector<lxw_format*> formatOfId_{nullptr};  // FormatOf's numbers; 0: no format
   std::time_t created_ = 0;
 };
 

@@ -1,5 +1,7 @@
 #include "records/currency.h"
 
+#include <array>
+#include <cstring>
 #include <limits>
 
 #include "text/gbk.h"
@@ -115,20 +117,50 @@ QString Currency::ToDisplay() const { return twoDecimals(raw_, true); }
 
 QString Currency::ToFixed2() const { return twoDecimals(raw_, false); }
 
+namespace {
+
+// "00" "01" ... "99": two digits a division, for the exports that write an amount per record.
+constexpr auto kDigitPairs = [] {
+  std::array<char, 200> pairs{};
+  for (int i = 0; i < 100; ++i) {
+    pairs[size_t(2 * i)] = char('0' + i / 10);
+    pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+  }
+  return pairs;
+}();
+
+// Writes the decimal digits of `v` to end at `p`; returns where they begin.
+template <typename Unsigned>
+char* putDigits(char* p, Unsigned v) {
+  while (v >= 100) {
+    const auto pair = size_t(v % 100) * 2;
+    v /= 100;
+    p -= 2;
+    std::memcpy(p, kDigitPairs.data() + pair, 2);
+  }
+  if (v >= 10) {
+    p -= 2;
+    std::memcpy(p, kDigitPairs.data() + size_t(v) * 2, 2);
+  } else {
+    *--p = char('0' + v);
+  }
+  return p;
+}
+
+}  // namespace
+
 void Currency::AppendFixed2(QByteArray& out) const {
   const bool negative = raw_ < 0;
   const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
   const uint64_t cents = roundMagnitude(mag, 100) / 100;
   char digits[24];
-  char* p = digits + sizeof digits;
-  uint64_t rest = cents;
-  for (int i = 0; i < 3 || rest != 0; ++i) {
-    if (i == 2) *--p = '.';
-    *--p = char('0' + rest % 10);
-    rest /= 10;
-  }
+  char* const end = digits + sizeof digits;
+  std::memcpy(end - 2, kDigitPairs.data() + size_t(cents % 100) * 2, 2);
+  end[-3] = '.';
+  const uint64_t whole = cents / 100;
+  char* p = whole <= UINT32_MAX ? putDigits(end - 3, uint32_t(whole)) : putDigits(end - 3, whole);
   if (negative && cents != 0) *--p = '-';
-  out.append(p, qsizetype(digits + sizeof digits - p));
+  out.append(p, qsizetype(end - p));
 }
 
 Currency CheckedSum(Currency a, Currency b) {

@@ -6,9 +6,9 @@ struct RecordHistory::Entry {
   enum class Kind { Appended, Replaced, Removed, Detached };
   Kind kind = Kind::Appended;
   int pos = 0;
-  int count = 0;                  // Appended: records from pos on
-  QByteArray stored;              // Replaced: the other version; Removed: the record
-  RecordTable::Detached records;  // Detached, and Appended while undone
+  int count = 0;                    // Appended: records from pos on
+  QByteArray stored{};              // Replaced: the other version; Removed: the record
+  RecordTable::Detached records{};  // Detached, and Appended while undone
 };
 
 struct RecordHistory::Step {
@@ -17,6 +17,13 @@ struct RecordHistory::Step {
 };
 
 namespace {
+
+// A replacement undoes and redoes the same way: the stored version and the other swap places.
+void swapStored(RecordTable& table, int pos, QByteArray& other) {
+  QByteArray now = table.StoredRecord(pos);
+  table.ReplaceStored(pos, other);
+  other = std::move(now);
+}
 
 // Undo and redo change the table themselves; those changes must not enter the history.
 class MutedJournal {
@@ -96,12 +103,9 @@ void RecordHistory::undoEntry(Entry& entry) {
     case Entry::Kind::Appended:
       entry.records = table_->DetachFrom(entry.pos);
       break;
-    case Entry::Kind::Replaced: {
-      QByteArray now = table_->StoredRecord(entry.pos);
-      table_->ReplaceStored(entry.pos, entry.stored);
-      entry.stored = std::move(now);
+    case Entry::Kind::Replaced:
+      swapStored(*table_, entry.pos, entry.stored);
       break;
-    }
     case Entry::Kind::Removed:
       table_->InsertStored(entry.pos, entry.stored);
       break;
@@ -116,12 +120,9 @@ void RecordHistory::redoEntry(Entry& entry) {
     case Entry::Kind::Appended:
       table_->Attach(std::move(entry.records));
       break;
-    case Entry::Kind::Replaced: {
-      QByteArray now = table_->StoredRecord(entry.pos);
-      table_->ReplaceStored(entry.pos, entry.stored);
-      entry.stored = std::move(now);
+    case Entry::Kind::Replaced:
+      swapStored(*table_, entry.pos, entry.stored);
       break;
-    }
     case Entry::Kind::Removed:
       table_->RemoveStored(entry.pos);
       break;
@@ -170,39 +171,24 @@ void RecordHistory::Appended(int pos) {
       return;
     }
   }
-  Entry entry;
-  entry.kind = Entry::Kind::Appended;
-  entry.pos = pos;
-  entry.count = 1;
-  step.entries.push_back(std::move(entry));
+  record({.kind = Entry::Kind::Appended, .pos = pos, .count = 1});
+}
+
+void RecordHistory::record(Entry entry) {
+  openStep().entries.push_back(std::move(entry));
   closeLoneStep();
 }
 
 void RecordHistory::Replaced(int pos, const QByteArray& before) {
-  Entry entry;
-  entry.kind = Entry::Kind::Replaced;
-  entry.pos = pos;
-  entry.stored = before;
-  openStep().entries.push_back(std::move(entry));
-  closeLoneStep();
+  record({.kind = Entry::Kind::Replaced, .pos = pos, .stored = before});
 }
 
 void RecordHistory::Removed(int pos, const QByteArray& before) {
-  Entry entry;
-  entry.kind = Entry::Kind::Removed;
-  entry.pos = pos;
-  entry.stored = before;
-  openStep().entries.push_back(std::move(entry));
-  closeLoneStep();
+  record({.kind = Entry::Kind::Removed, .pos = pos, .stored = before});
 }
 
 void RecordHistory::Detached(int pos, RecordTable::Detached&& records) {
-  Entry entry;
-  entry.kind = Entry::Kind::Detached;
-  entry.pos = pos;
-  entry.records = std::move(records);
-  openStep().entries.push_back(std::move(entry));
-  closeLoneStep();
+  record({.kind = Entry::Kind::Detached, .pos = pos, .records = std::move(records)});
 }
 
 void RecordHistory::Reset() { Clear(); }

@@ -58,6 +58,7 @@ class RecordHistory : public RecordTableJournal {
   struct Step;
   Step& openStep();
   void closeLoneStep();
+  void record(Entry entry);
   void undoEntry(Entry& entry);
   void redoEntry(Entry& entry);
 

@@ -13,10 +13,11 @@ namespace ordal {
 namespace {
 
 // A stored record is one block in the arena:
-//   null bitmap | 8-byte slot per amount or whole number | uint16 end offset per text | texts
-// so every field is reached in constant time and a record costs one allocation-free copy.
-constexpr size_t kSlotBytes = 8;
-constexpr size_t kTextEndBytes = 2;
+//   null bitmap (one bit per field, then the wide bit) | length per text (1 byte, or 2 when a
+//   text may pass 255 bytes) | the amounts and whole numbers that are not null, 4 bytes each
+//   (8 when one of them needs it: the wide bit) | texts
+// Every field is reached in time bounded by the field count, and a record costs one
+// allocation-free copy; a typical payroll record takes about 50 bytes.
 constexpr size_t kMaxTextBytes = 0xFFFF;
 
 QString notEditingMessage() { return QStringLiteral("Dataset not in edit or insert mode"); }
@@ -24,16 +25,19 @@ QString closedMessage() {
   return QStringLiteral("Cannot perform this operation on a closed dataset");
 }
 
-int64_t readSlot(const char* p) {
-  int64_t v;
+int64_t readNumber(const char* p, bool wide) {
+  if (wide) {
+    int64_t v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+  }
+  int32_t v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
 
-uint16_t readEnd(const char* p) {
-  uint16_t v;
-  std::memcpy(&v, p, sizeof v);
-  return v;
+bool fitsNarrow(int64_t v) {
+  return v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max();
 }
 
 int compareBytes(const char* a, size_t na, const char* b, size_t nb) {
@@ -163,13 +167,14 @@ struct RecordTable::Impl {
   // Fixed at Open from the field definitions (titles may change later, the shape may not).
   std::vector<FieldDef> fields;
   std::vector<FieldType> types;
-  std::vector<int> sizes;  // byte widths of the texts, as opened
-  std::vector<int> slot;   // per field: its numeric slot or its text ordinal
+  std::vector<int> sizes;         // byte widths of the texts, as opened
+  std::vector<int> slot;          // per field: its numeric ordinal or its text ordinal
+  std::vector<int> numberFields;  // per numeric ordinal: its field
   int numberCount = 0;
   int textCount = 0;
   size_t bitmapBytes = 0;
-  size_t endsOffset = 0;
-  size_t textOffset = 0;
+  size_t lengthBytes = 1;  // per text length
+  size_t headBytes = 0;    // bitmap and lengths: the part every block has
 
   bool open = false;
   RecordTableArena arena;
@@ -204,8 +209,7 @@ struct RecordTable::Impl {
 
   // A stored record as the journal gave it back: refused unless it has this layout's shape.
   const char* copyStored(const QByteArray& stored) {
-    if (size_t(stored.size()) < textOffset ||
-        blockSize(stored.constData()) != size_t(stored.size()))
+    if (size_t(stored.size()) < headBytes || blockSize(stored.constData()) != size_t(stored.size()))
       throw OrdalError(QStringLiteral("Stored record does not fit the table's layout"));
     char* block = arena.Allocate(size_t(stored.size()));
     std::memcpy(block, stored.constData(), size_t(stored.size()));
@@ -218,51 +222,80 @@ struct RecordTable::Impl {
     types.clear();
     sizes.clear();
     slot.clear();
+    numberFields.clear();
     numberCount = textCount = 0;
     size_t textBytes = 0;
-    for (const FieldDef& f : fields) {
-      types.push_back(f.type);
-      sizes.push_back(std::max(f.size, 0));
-      if (f.type == FieldType::Text) {
+    int widest = 0;
+    for (size_t f = 0; f < fields.size(); ++f) {
+      const FieldDef& def = fields[f];
+      types.push_back(def.type);
+      sizes.push_back(std::max(def.size, 0));
+      if (def.type == FieldType::Text) {
         slot.push_back(textCount++);
-        textBytes += size_t(std::max(f.size, 0));
+        textBytes += size_t(std::max(def.size, 0));
+        widest = std::max(widest, def.size);
       } else {
         slot.push_back(numberCount++);
+        numberFields.push_back(int(f));
       }
     }
     if (textBytes > kMaxTextBytes)
       throw OrdalError(QStringLiteral("Record too large: %1 bytes of text fields").arg(textBytes));
-    bitmapBytes = (fields.size() + 7) / 8;
-    endsOffset = bitmapBytes + kSlotBytes * size_t(numberCount);
-    textOffset = endsOffset + kTextEndBytes * size_t(textCount);
+    bitmapBytes = (fields.size() + 1 + 7) / 8;
+    lengthBytes = widest > 0xFF ? 2 : 1;
+    headBytes = bitmapBytes + lengthBytes * size_t(textCount);
+  }
+
+  static bool bit(const char* block, size_t index) {
+    return (static_cast<unsigned char>(block[index >> 3]) >> (index & 7)) & 1;
+  }
+  static void setBit(char* block, size_t index) {
+    block[index >> 3] = char(static_cast<unsigned char>(block[index >> 3]) | (1u << (index & 7)));
+  }
+  bool wide(const char* block) const { return bit(block, fields.size()); }
+  size_t numberBytes(const char* block) const { return wide(block) ? 8 : 4; }
+
+  size_t textLength(const char* block, int ordinal) const {
+    const unsigned char* p =
+        reinterpret_cast<const unsigned char*>(block) + bitmapBytes + lengthBytes * size_t(ordinal);
+    return lengthBytes == 1 ? p[0] : size_t(p[0]) | (size_t(p[1]) << 8);
+  }
+  // Where the texts start: after the numbers that are not null.
+  size_t textsOffset(const char* block) const {
+    size_t present = 0;
+    for (const int f : numberFields) present += bit(block, size_t(f)) ? 0 : 1;
+    return headBytes + present * numberBytes(block);
   }
 
   size_t blockSize(const char* block) const {
-    if (textCount == 0) return textOffset;
-    return textOffset + readEnd(block + endsOffset + kTextEndBytes * size_t(textCount - 1));
+    size_t size = textsOffset(block);
+    for (int k = 0; k < textCount; ++k) size += textLength(block, k);
+    return size;
   }
 
-  static bool blockNull(const char* block, int field) {
-    return (static_cast<unsigned char>(block[field >> 3]) >> (field & 7)) & 1;
-  }
+  static bool blockNull(const char* block, int field) { return bit(block, size_t(field)); }
+  // A null number reads as zero.
   int64_t blockNumber(const char* block, int field) const {
-    return readSlot(block + bitmapBytes + kSlotBytes * size_t(slot[field]));
+    if (blockNull(block, field)) return 0;
+    const int k = slot[size_t(field)];
+    size_t before = 0;
+    for (int i = 0; i < k; ++i) before += bit(block, size_t(numberFields[size_t(i)])) ? 0 : 1;
+    const size_t width = numberBytes(block);
+    return readNumber(block + headBytes + before * width, width == 8);
   }
   void blockText(const char* block, int field, const char** data, size_t* size) const {
-    const int k = slot[field];
-    const char* ends = block + endsOffset;
-    const size_t begin = k == 0 ? 0 : readEnd(ends + kTextEndBytes * size_t(k - 1));
-    const size_t end = readEnd(ends + kTextEndBytes * size_t(k));
-    *data = block + textOffset + begin;
-    *size = end - begin;
+    const int k = slot[size_t(field)];
+    size_t begin = textsOffset(block);
+    for (int i = 0; i < k; ++i) begin += textLength(block, i);
+    *data = block + begin;
+    *size = textLength(block, k);
   }
 
   const char* sharedNullBlock() {
     if (!nullBlock) {
-      char* block = arena.Allocate(textOffset);
-      std::memset(block, 0, textOffset);
-      for (size_t f = 0; f < fields.size(); ++f)
-        block[f >> 3] = char(static_cast<unsigned char>(block[f >> 3]) | (1u << (f & 7)));
+      char* block = arena.Allocate(headBytes);
+      std::memset(block, 0, headBytes);
+      for (size_t f = 0; f < fields.size(); ++f) setBit(block, f);
       nullBlock = block;
     }
     return nullBlock;
@@ -272,26 +305,43 @@ struct RecordTable::Impl {
     if (std::all_of(pending.begin(), pending.end(), [](const Value& v) { return v.null; }))
       return sharedNullBlock();
     size_t textBytes = 0;
-    for (size_t f = 0; f < fields.size(); ++f)
-      if (types[f] == FieldType::Text && !pending[f].null)
+    size_t present = 0;
+    bool isWide = false;
+    for (size_t f = 0; f < fields.size(); ++f) {
+      if (pending[f].null) continue;
+      if (types[f] == FieldType::Text) {
         textBytes += size_t(pending[f].text.size());
-    const size_t size = textOffset + textBytes;
+      } else {
+        ++present;
+        isWide = isWide || !fitsNarrow(pending[f].number);
+      }
+    }
+    const size_t width = isWide ? 8 : 4;
+    const size_t size = headBytes + present * width + textBytes;
     char* block = arena.Allocate(size);
-    std::memset(block, 0, textOffset);
-    size_t end = 0;
+    std::memset(block, 0, headBytes);
+    if (isWide) setBit(block, fields.size());
+    char* number = block + headBytes;
+    char* text = number + present * width;
     for (size_t f = 0; f < fields.size(); ++f) {
       const Value& v = pending[f];
-      if (v.null) block[f >> 3] = char(static_cast<unsigned char>(block[f >> 3]) | (1u << (f & 7)));
+      if (v.null) setBit(block, f);
       if (types[f] == FieldType::Text) {
-        if (!v.null && !v.text.isEmpty()) {
-          std::memcpy(block + textOffset + end, v.text.constData(), size_t(v.text.size()));
-          end += size_t(v.text.size());
+        const size_t n = v.null ? 0 : size_t(v.text.size());
+        if (n > 0) std::memcpy(text, v.text.constData(), n);
+        text += n;
+        unsigned char* length =
+            reinterpret_cast<unsigned char*>(block) + bitmapBytes + lengthBytes * size_t(slot[f]);
+        length[0] = static_cast<unsigned char>(n & 0xFF);
+        if (lengthBytes == 2) length[1] = static_cast<unsigned char>(n >> 8);
+      } else if (!v.null) {
+        if (isWide) {
+          std::memcpy(number, &v.number, 8);
+        } else {
+          const int32_t narrow = int32_t(v.number);
+          std::memcpy(number, &narrow, 4);
         }
-        const uint16_t e = uint16_t(end);
-        std::memcpy(block + endsOffset + kTextEndBytes * size_t(slot[f]), &e, sizeof e);
-      } else {
-        const int64_t n = v.null ? 0 : v.number;
-        std::memcpy(block + bitmapBytes + kSlotBytes * size_t(slot[f]), &n, sizeof n);
+        number += width;
       }
     }
     liveBytes += size;
@@ -338,8 +388,8 @@ struct RecordTable::Impl {
     for (const char*& block : records) {
       if (block == nullBlock) {
         if (!freshNull) {
-          char* copy = fresh.Allocate(textOffset);
-          std::memcpy(copy, nullBlock, textOffset);
+          char* copy = fresh.Allocate(headBytes);
+          std::memcpy(copy, nullBlock, headBytes);
           freshNull = copy;
         }
         block = freshNull;
@@ -407,6 +457,25 @@ struct RecordTable::Impl {
                                [this](int32_t a, int32_t b) { return compareStored(a, b) < 0; });
     it = order.insert(it, pos);
     return int(it - order.begin());
+  }
+
+  // The record at `pos`, shown at `oldRow`, was replaced: it takes its place in the order,
+  // becomes current, and the observers see it change or move.
+  void placeReplaced(int pos, int oldRow) {
+    int row = oldRow;
+    if (index) {
+      order.erase(order.begin() + oldRow);
+      row = insertIntoOrder(pos);
+    }
+    current = row;
+    compactIfWorthwhile();
+    if (row == oldRow) {
+      notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
+    } else {
+      notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
+      notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
+    }
+    notifyCurrent();
   }
 
   // The natural position of the current record (-1 for none); forgets any pending merge,
@@ -594,10 +663,15 @@ int RecordTable::CurrentRow() const {
 }
 TableState RecordTable::State() const { return d->state; }
 
-void RecordTable::First() {
+bool RecordTable::LeaveCurrent() {
   d->sync();
-  if (!d->open) return;
+  if (!d->open) return false;
   if (d->pendingActive()) Post();
+  return true;
+}
+
+void RecordTable::First() {
+  if (!LeaveCurrent()) return;
   d->current = d->count() > 0 ? 0 : -1;
   d->bof = true;
   d->eof = d->count() == 0;
@@ -605,9 +679,7 @@ void RecordTable::First() {
 }
 
 void RecordTable::Next() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->current + 1 >= d->count()) {
     d->eof = true;
     return;
@@ -618,9 +690,7 @@ void RecordTable::Next() {
 }
 
 void RecordTable::Prior() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->current <= 0) {
     d->bof = true;
     return;
@@ -631,9 +701,7 @@ void RecordTable::Prior() {
 }
 
 void RecordTable::Last() {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   d->current = d->count() - 1;
   d->eof = true;
   d->bof = d->count() == 0;
@@ -644,9 +712,7 @@ bool RecordTable::Eof() const { return d->eof || d->count() == 0; }
 bool RecordTable::Bof() const { return d->bof || d->count() == 0; }
 
 void RecordTable::MoveTo(int row) {
-  d->sync();
-  if (!d->open) return;
-  if (d->pendingActive()) Post();
+  if (!LeaveCurrent()) return;
   if (d->count() == 0) {
     d->current = -1;
     d->eof = d->bof = true;
@@ -714,22 +780,9 @@ void RecordTable::Post() {
     if (before != d->storedBytes(d->records[size_t(pos)])) d->journal->Replaced(pos, before);
   }
   d->retire(old);
-  int row = oldRow;
-  if (d->index) {
-    d->order.erase(d->order.begin() + oldRow);
-    row = d->insertIntoOrder(pos);
-  }
-  d->current = row;
   d->state = TableState::Browse;
   d->resetPending();
-  d->compactIfWorthwhile();
-  if (row == oldRow) {
-    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
-  } else {
-    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
-    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
-  }
-  d->notifyCurrent();
+  d->placeReplaced(pos, oldRow);
 }
 
 void RecordTable::Cancel() {
@@ -1203,21 +1256,8 @@ void RecordTable::ReplaceStored(int pos, const QByteArray& stored) {
   const char* old = d->records[size_t(pos)];
   d->records[size_t(pos)] = d->copyStored(stored);
   d->retire(old);
-  int row = oldRow;
-  if (d->index) {
-    d->order.erase(d->order.begin() + oldRow);
-    row = d->insertIntoOrder(pos);
-  }
-  d->current = row;
   d->eof = d->bof = false;
-  d->compactIfWorthwhile();
-  if (row == oldRow) {
-    d->notify([row](RecordTableObserver* o) { o->RecordChanged(row); });
-  } else {
-    d->notify([oldRow](RecordTableObserver* o) { o->RecordRemoved(oldRow); });
-    d->notify([row](RecordTableObserver* o) { o->RecordInserted(row); });
-  }
-  d->notifyCurrent();
+  d->placeReplaced(pos, oldRow);
 }
 
 void RecordTable::RemoveStored(int pos) {

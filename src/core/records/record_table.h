@@ -8,7 +8,9 @@
 #include <optional>
 #include <vector>
 
+#include "records/controls_disabled_scope.h"
 #include "records/currency.h"
+#include "records/record_table_observer.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -46,18 +48,6 @@ struct Condition {
   int field = -1;
   CompareOp op = CompareOp::Equal;
   QByteArray value;
-};
-
-// Told about changes so that views (the grid's item model) can follow. While the table's
-// controls are disabled, nothing is sent; enabling them sends one TableReset.
-class RecordTableObserver {
- public:
-  virtual ~RecordTableObserver() = default;
-  virtual void TableReset() {}
-  virtual void RecordInserted(int /*row*/) {}
-  virtual void RecordRemoved(int /*row*/) {}
-  virtual void RecordChanged(int /*row*/) {}
-  virtual void CurrentChanged(int /*row*/) {}
 };
 
 enum class TableState { Closed, Browse, Insert, Edit };
@@ -209,24 +199,11 @@ class RecordTable {
   bool ControlsDisabled() const;
 
  private:
+  // Stores a pending record before the current one changes; false when the table is closed.
+  bool LeaveCurrent();
+
   struct Impl;
   std::unique_ptr<Impl> d;
-};
-
-// Keeps a table's controls disabled for a scope, also when an error passes through.
-class ControlsDisabledScope {
- public:
-  explicit ControlsDisabledScope(RecordTable* table) : table_(table) {
-    if (table_) table_->DisableControls();
-  }
-  ~ControlsDisabledScope() {
-    if (table_) table_->EnableControls();
-  }
-  ControlsDisabledScope(const ControlsDisabledScope&) = delete;
-  ControlsDisabledScope& operator=(const ControlsDisabledScope&) = delete;
-
- private:
-  RecordTable* table_;
 };
 
 }  // namespace ordal

@@ -46,99 +46,91 @@ ReportSummary countOnly(int countCaptionX, int countX) {
 }
 
 ReportLayout laiPan() {
-  ReportLayout l;
-  l.kind = ReportKind::LaiPan;
-  l.paper = ReportPaper::Continuous15x11;
-  l.titleLines = 2;
-  l.titleItems = laiPanTitle(721, 561);
-  l.columns = {column(0, 0, "户名", "xEacNam", 273),
-               column(0, 280, "账号", "xEacNbr", 201),
-               column(0, 488, "金额", "xTrxAmt", 113, true),
-               column(0, 648, "参考号", "xCprAct", 89),
-               column(0, 752, "交易摘要", "xTrxTxt", 297),
-               column(0, 1056, "其他行开户行", "xEacBnk", 225),
-               column(0, 1288, "其他行开户地", "xEacCty", 104)};
-  l.summary = totalAndCount("xTrxAmt", 448, 488, 113, 1248, 1320);
-  return l;
+  return {.kind = ReportKind::LaiPan,
+          .paper = ReportPaper::Continuous15x11,
+          .titleLines = 2,
+          .titleItems = laiPanTitle(721, 561),
+          .columns = {column(0, 0, "户名", "xEacNam", 273), column(0, 280, "账号", "xEacNbr", 201),
+                      column(0, 488, "金额", "xTrxAmt", 113, true),
+                      column(0, 648, "参考号", "xCprAct", 89),
+                      column(0, 752, "交易摘要", "xTrxTxt", 297),
+                      column(0, 1056, "其他行开户行", "xEacBnk", 225),
+                      column(0, 1288, "其他行开户地", "xEacCty", 104)},
+          .summary = totalAndCount("xTrxAmt", 448, 488, 113, 1248, 1320)};
 }
 
 ReportLayout huiPanSucc() {
-  ReportLayout l;
-  l.kind = ReportKind::HuiPanSucc;
-  l.paper = ReportPaper::A4;
-  l.titleLines = 2;
-  l.titleItems = laiPanTitle(377, 345);
-  l.columns = {column(0, 0, "户名", "zEacNam", 273), column(0, 280, "账号", "zEacNbr", 201),
-               column(0, 488, "金额", "zTrxAmt", 113, true),
-               column(0, 624, "参考号", "zCprAct", 89)};
-  l.summary = totalAndCount("zTrxAmt", 448, 488, 113, 608, 680);
-  return l;
+  return {.kind = ReportKind::HuiPanSucc,
+          .paper = ReportPaper::A4,
+          .titleLines = 2,
+          .titleItems = laiPanTitle(377, 345),
+          .columns = {column(0, 0, "户名", "zEacNam", 273), column(0, 280, "账号", "zEacNbr", 201),
+                      column(0, 488, "金额", "zTrxAmt", 113, true),
+                      column(0, 624, "参考号", "zCprAct", 89)},
+          .summary = totalAndCount("zTrxAmt", 448, 488, 113, 608, 680)};
 }
 
 ReportLayout huiPanFail() {
-  ReportLayout l;
-  l.kind = ReportKind::HuiPanFail;
-  l.paper = ReportPaper::Continuous15x11;
-  l.titleLines = 2;
-  l.titleItems = laiPanTitle(721, 561);
   // The amount printed is the one that went through; the original amount is not printed.
-  l.columns = {column(0, 0, "户名", "zEacNam", 273), column(0, 280, "账号", "zEacNbr", 201),
-               column(0, 488, "金额", "zTrxAmt", 113, true),
-               column(0, 648, "参考号", "zCprAct", 89), column(0, 752, "错误信息", "zErrTxt", 641)};
-  l.summary = totalAndCount("zTrxAmt", 448, 488, 113, 1248, 1320);
-  return l;
+  return {.kind = ReportKind::HuiPanFail,
+          .paper = ReportPaper::Continuous15x11,
+          .titleLines = 2,
+          .titleItems = laiPanTitle(721, 561),
+          .columns = {column(0, 0, "户名", "zEacNam", 273), column(0, 280, "账号", "zEacNbr", 201),
+                      column(0, 488, "金额", "zTrxAmt", 113, true),
+                      column(0, 648, "参考号", "zCprAct", 89),
+                      column(0, 752, "错误信息", "zErrTxt", 641)},
+          .summary = totalAndCount("zTrxAmt", 448, 488, 113, 1248, 1320)};
 }
 
 ReportLayout batchLaiPan() {
-  ReportLayout l;
-  l.kind = ReportKind::BatchLaiPan;
-  l.paper = ReportPaper::A4;
-  l.titleLines = 1;  // the printing date and time only
-  l.detailLines = 2;
-  l.columns = {column(0, 0, "证件国别", "XCNRCOD", 113),
-               column(0, 120, "证件类别", "XCTFTYP", 121),
-               column(0, 248, "证件号码", "XCTFIDC", 177),
-               column(0, 440, "客户姓名", "XCLTNAM", 121),
-               column(0, 576, "证件签发日", "XISUDAT", 89),
-               column(0, 672, "证件到期日", "XVALDAT", 81),
-               column(1, 0, "客户性别", "XCLTGND", 41),
-               column(1, 120, "交易金额", "XTRXAMT", 121, true),
-               column(1, 248, "电子邮件地址", "XCLTEML", 177),
-               column(1, 440, "手机号码", "XCLTMBL", 121),
-               column(1, 576, "职业", "XVCTCOD", 177)};
-  l.summary = totalAndCount("XTRXAMT", 80, 120, 161, 608, 680);
-  return l;
+  return {.kind = ReportKind::BatchLaiPan,
+          .paper = ReportPaper::A4,
+          .titleLines = 1,  // the printing date and time only
+          .detailLines = 2,
+          .columns = {column(0, 0, "证件国别", "XCNRCOD", 113),
+                      column(0, 120, "证件类别", "XCTFTYP", 121),
+                      column(0, 248, "证件号码", "XCTFIDC", 177),
+                      column(0, 440, "客户姓名", "XCLTNAM", 121),
+                      column(0, 576, "证件签发日", "XISUDAT", 89),
+                      column(0, 672, "证件到期日", "XVALDAT", 81),
+                      column(1, 0, "客户性别", "XCLTGND", 41),
+                      column(1, 120, "交易金额", "XTRXAMT", 121, true),
+                      column(1, 248, "电子邮件地址", "XCLTEML", 177),
+                      column(1, 440, "手机号码", "XCLTMBL", 121),
+                      column(1, 576, "职业", "XVCTCOD", 177)},
+          .summary = totalAndCount("XTRXAMT", 80, 120, 161, 608, 680)};
 }
 
 ReportLayout batchHuiPanSucc() {
-  ReportLayout l;
-  l.kind = ReportKind::BatchHuiPanSucc;
-  l.paper = ReportPaper::A4;
-  l.titleLines = 2;
-  l.titleItems = {item(0, 0, "协议号:", TitleSlot::AgreementNumber, 56, 105),
-                  item(1, 0, "批次:", TitleSlot::BatchNumber, 56, 105),
-                  item(1, 168, "开户日期:", TitleSlot::OpeningDate, 240, 121),
-                  item(1, 368, "开户网点:", TitleSlot::OpeningBranch, 440, 307)};
-  l.columns = {column(0, 0, "客户姓名", "zCltNam", 209), column(0, 216, "证件号码", "zCtfIdc", 225),
-               column(0, 456, "账号", "zEacNbr", 153), column(0, 624, "凭证号", "zPsbNbr", 129)};
-  l.summary = countOnly(608, 680);
-  return l;
+  return {
+      .kind = ReportKind::BatchHuiPanSucc,
+      .paper = ReportPaper::A4,
+      .titleLines = 2,
+      .titleItems = {item(0, 0, "协议号:", TitleSlot::AgreementNumber, 56, 105),
+                     item(1, 0, "批次:", TitleSlot::BatchNumber, 56, 105),
+                     item(1, 168, "开户日期:", TitleSlot::OpeningDate, 240, 121),
+                     item(1, 368, "开户网点:", TitleSlot::OpeningBranch, 440, 307)},
+      .columns = {column(0, 0, "客户姓名", "zCltNam", 209),
+                  column(0, 216, "证件号码", "zCtfIdc", 225),
+                  column(0, 456, "账号", "zEacNbr", 153), column(0, 624, "凭证号", "zPsbNbr", 129)},
+      .summary = countOnly(608, 680)};
 }
 
 ReportLayout batchHuiPanFail() {
-  ReportLayout l;
-  l.kind = ReportKind::BatchHuiPanFail;
-  l.paper = ReportPaper::Continuous15x11;
-  l.titleLines = 1;
-  l.titleItems = {item(0, 0, "协议号:", TitleSlot::AgreementNumber, 56, 105),
-                  item(0, 176, "批次:", TitleSlot::BatchNumber, 232, 105),
-                  item(0, 344, "开户日期:", TitleSlot::OpeningDate, 416, 121),
-                  item(0, 544, "开户网点:", TitleSlot::OpeningBranch, 616, 513)};
-  l.columns = {column(0, 0, "客户姓名", "zCltNam", 225), column(0, 232, "证件号码", "zCtfIdc", 249),
-               column(0, 488, "账号", "zEacNbr", 169), column(0, 664, "凭证号", "zPsbNbr", 145),
-               column(0, 816, "失败原因", "zErrTxt", 577)};
-  l.summary = countOnly(1232, 1304);
-  return l;
+  return {
+      .kind = ReportKind::BatchHuiPanFail,
+      .paper = ReportPaper::Continuous15x11,
+      .titleLines = 1,
+      .titleItems = {item(0, 0, "协议号:", TitleSlot::AgreementNumber, 56, 105),
+                     item(0, 176, "批次:", TitleSlot::BatchNumber, 232, 105),
+                     item(0, 344, "开户日期:", TitleSlot::OpeningDate, 416, 121),
+                     item(0, 544, "开户网点:", TitleSlot::OpeningBranch, 616, 513)},
+      .columns = {column(0, 0, "客户姓名", "zCltNam", 225),
+                  column(0, 232, "证件号码", "zCtfIdc", 249),
+                  column(0, 488, "账号", "zEacNbr", 169), column(0, 664, "凭证号", "zPsbNbr", 145),
+                  column(0, 816, "失败原因", "zErrTxt", 577)},
+      .summary = countOnly(1232, 1304)};
 }
 
 int toPixels(double mm) { return int(std::floor(mm / kMmPerInch * kDpi + 1e-9)); }

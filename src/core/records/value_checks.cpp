@@ -12,7 +12,7 @@ namespace ordal {
 
 namespace {
 
-inline bool isLead(const GbkString& text, qsizetype i) {
+inline bool isLead(QByteArrayView text, qsizetype i) {
   return IsGbkLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
 }
 
@@ -22,7 +22,7 @@ constexpr char kMiddleDot[] = "\xA1\xA4";        // ·
 constexpr char kFullComma[] = "\xA3\xAC";        // ，
 constexpr char kFullStop[] = "\xA3\xAE";         // ．
 
-inline bool isPair(const GbkString& text, qsizetype i, const char* pair) {
+inline bool isPair(QByteArrayView text, qsizetype i, const char* pair) {
   return text[i] == pair[0] && text[i + 1] == pair[1];
 }
 
@@ -54,20 +54,25 @@ GbkString CleanAccount(const GbkString& account) {
   return TrimText(out);
 }
 
+bool NameNeedsNormalising(QByteArrayView name, int fileKind) {
+  const bool middleDots = fileKind == 3 && !name.isEmpty() && isLead(name, 0);
+  for (qsizetype i = 0; i < name.size(); ++i) {
+    if (isLead(name, i)) {
+      if (isPair(name, i, kIdeographicStop) || isPair(name, i, kFullComma) ||
+          isPair(name, i, kFullStop) || (!middleDots && isPair(name, i, kMiddleDot)))
+        return true;
+      ++i;
+    } else if (name[i] == ',' || (middleDots && name[i] == '.')) {
+      return true;
+    }
+  }
+  return false;
+}
+
 GbkString NormaliseName(const GbkString& name, int fileKind) {
   const bool middleDots = fileKind == 3 && !name.isEmpty() && isLead(name, 0);
   // Most names hold no separator: hand them back without copying.
-  bool changes = false;
-  for (qsizetype i = 0; i < name.size() && !changes; ++i) {
-    if (isLead(name, i)) {
-      changes = isPair(name, i, kIdeographicStop) || isPair(name, i, kFullComma) ||
-                isPair(name, i, kFullStop) || (!middleDots && isPair(name, i, kMiddleDot));
-      ++i;
-    } else {
-      changes = name[i] == ',' || (middleDots && name[i] == '.');
-    }
-  }
-  if (!changes) return name;
+  if (!NameNeedsNormalising(name, fileKind)) return name;
   GbkString out;
   out.reserve(name.size() + (middleDots ? 8 : 0));
   for (qsizetype i = 0; i < name.size(); ++i) {
@@ -176,28 +181,21 @@ QString NonGbkMessage(const QString& character) {
   return QStringLiteral("包含GBK无法表示的字符 %1").arg(character);
 }
 
-AmountReading ReadAmountText(const QString& input) {
-  AmountReading r;
-  QString text = NormaliseBlanks(input);
-  // Full-width forms as an input method types them.
-  for (QChar& c : text) {
-    const char16_t u = c.unicode();
-    if (u >= 0xFF01 && u <= 0xFF5E) {
-      c = QChar(char16_t(u - 0xFEE0));
-      r.reformatted = true;
-    } else if (u == 0x2212) {  // the minus sign
-      c = u'-';
-      r.reformatted = true;
-    }
-  }
+namespace {
+
+// The amount of a text already freed of blanks at its ends and of full-width forms; `r`
+// brings what the clean-up found. Text is QStringView or QLatin1StringView.
+template <typename Text>
+AmountReading readAmount(Text text, AmountReading r) {
+  const auto at = [&text](qsizetype k) { return QChar(text[k]); };
   qsizetype i = 0;
   const qsizetype n = text.size();
   bool negative = false, signSeen = false, currencySeen = false;
   // Sign and currency sign in either order, blanks between them and the digits.
   for (;;) {
-    while (i < n && text[i] == u' ') ++i;
+    while (i < n && at(i) == u' ') ++i;
     if (i >= n) break;
-    const QChar c = text[i];
+    const QChar c = at(i);
     if (!signSeen && (c == u'-' || c == u'+')) {
       negative = c == u'-';
       signSeen = true;
@@ -217,7 +215,7 @@ AmountReading ReadAmountText(const QString& input) {
   int groupDigits = 0;  // digits since the last separator
   bool grouped = false;
   for (; i < n; ++i) {
-    const QChar c = text[i];
+    const QChar c = at(i);
     if (c >= u'0' && c <= u'9') {
       units = units * 10 + uint64_t(c.unicode() - u'0');
       if (units > kMaxUnits) return r;
@@ -237,9 +235,9 @@ AmountReading ReadAmountText(const QString& input) {
   int cents = 0;
   int fracDigits = 0;
   bool roundUp = false;
-  if (i < n && text[i] == u'.') {
-    for (++i; i < n && text[i] >= u'0' && text[i] <= u'9'; ++i, ++fracDigits) {
-      const int d = text[i].unicode() - u'0';
+  if (i < n && at(i) == u'.') {
+    for (++i; i < n && at(i) >= u'0' && at(i) <= u'9'; ++i, ++fracDigits) {
+      const int d = at(i).unicode() - u'0';
       if (fracDigits < 2) {
         cents = cents * 10 + d;
       } else {
@@ -256,6 +254,33 @@ AmountReading ReadAmountText(const QString& input) {
   r.amount = Currency::FromRaw(negative ? -raw : raw);
   r.ok = true;
   return r;
+}
+
+}  // namespace
+
+AmountReading ReadAmountText(const QString& input) {
+  AmountReading r;
+  QString text = NormaliseBlanks(input);
+  // Full-width forms as an input method types them.
+  for (QChar& c : text) {
+    const char16_t u = c.unicode();
+    if (u >= 0xFF01 && u <= 0xFF5E) {
+      c = QChar(char16_t(u - 0xFEE0));
+      r.reformatted = true;
+    } else if (u == 0x2212) {  // the minus sign
+      c = u'-';
+      r.reformatted = true;
+    }
+  }
+  return readAmount(QStringView(text), r);
+}
+
+AmountReading ReadPlainAmountText(QByteArrayView text) {
+  // Of printable ASCII only the blank is a blank, and no full-width form can stand.
+  qsizetype b = 0, e = text.size();
+  while (b < e && text[b] == ' ') ++b;
+  while (e > b && text[e - 1] == ' ') --e;
+  return readAmount(QLatin1StringView(text.data() + b, e - b), AmountReading{});
 }
 
 namespace {

@@ -24,6 +24,8 @@ GbkString CleanAccount(const GbkString& account);
 // two-byte character) gets the middle dot "·" in place of "。" "，" "．" "," and "."; every
 // other name gets "." in place of "。" "·" "，" "．" and ",".
 GbkString NormaliseName(const GbkString& name, int fileKind);
+// Whether NormaliseName changes the name.
+bool NameNeedsNormalising(QByteArrayView name, int fileKind);
 
 // Digits 0-9 only once trailing blanks are removed; true for an empty text.
 bool IsAllDigits(QByteArrayView text);
@@ -66,6 +68,8 @@ struct AmountReading {
   bool reformatted = false;  // separators, a currency sign or full-width digits were read
 };
 AmountReading ReadAmountText(const QString& text);
+// The same reading of printable ASCII (bytes 32-126 only), without a string in between.
+AmountReading ReadPlainAmountText(QByteArrayView text);
 
 // A date as written, as yyyymmdd: "20240201", "2024-02-01", "2024/2/1", "2024.02.01",
 // "2024年2月1日" (a time of 00:00 or 00:00:00 may follow); nullopt unless it is a real

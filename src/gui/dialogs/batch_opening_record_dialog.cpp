@@ -31,7 +31,6 @@ namespace ordal {
 namespace {
 
 constexpr int kBoxWidth = 240;
-constexpr int kDateWidth = 110;
 
 QString codeOfBox(const QComboBox* box) { return CodeOfItem(box->currentText()); }
 
@@ -117,28 +116,6 @@ QGridLayout* newFormGrid(QWidget* parent) {
 bool isNoDateField(const QString& text) { return text.isEmpty() || text == u"0"; }
 
 }  // namespace
-
-// --- DateMaskEdit ---
-
-DateMaskEdit::DateMaskEdit(QWidget* parent) : QLineEdit(parent) {
-  setInputMask(QStringLiteral("0000/00/00;_"));
-  setFixedWidth(kDateWidth);
-}
-
-QString DateMaskEdit::Digits() const {
-  QString digits;
-  for (QChar c : text())
-    if (c >= u'0' && c <= u'9') digits += c;
-  return digits;
-}
-
-void DateMaskEdit::SetDigits(const QString& digits) {
-  const QString d = digits.trimmed();
-  if (d.size() == 8)
-    setText(d.left(4) + u'/' + d.mid(4, 2) + u'/' + d.mid(6, 2));
-  else
-    setText(d);
-}
 
 // --- BatchOpeningRecordDialog ---
 

@@ -6,6 +6,7 @@
 
 #include "records/batch_record_checks.h"
 #include "records/currency.h"
+#include "widgets/date_mask_edit.h"
 #include "widgets/dialog_base.h"
 
 class QComboBox;
@@ -27,15 +28,6 @@ enum class BatchDialogMode { Add = 0, Modify = 1 };
 // stored. A record still pending when the dialog closes is cancelled.
 bool ShowBatchLaiPanDialog(QWidget* parent, RecordTable& table, BatchDialogMode mode,
                            Currency& amountDelta);
-
-// A date box masked yyyy/mm/dd whose value is the eight digits yyyymmdd.
-class DateMaskEdit : public QLineEdit {
-  Q_OBJECT
- public:
-  explicit DateMaskEdit(QWidget* parent = nullptr);
-  QString Digits() const;
-  void SetDigits(const QString& digits);
-};
 
 // The record dialog of the batch account-opening window: edits the table's current record
 // (modify) or appends new ones (add), binding its boxes to the record's fields.

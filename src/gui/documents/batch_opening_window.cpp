@@ -6,7 +6,6 @@
 
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_opening_record_dialog.h"
-#include "documents/port_commands.h"
 #include "feedback/prompter.h"
 #include "records/batch_display.h"
 #include "records/code_tables.h"
@@ -114,14 +113,6 @@ bool BatchOpeningWindow::DoClear() {
 }
 
 int BatchOpeningWindow::ClipboardKind() { return kBatchData; }
-
-bool BatchOpeningWindow::DoImportExcel() { return ImportExcelInto(*this, table_, kBatchData); }
-
-bool BatchOpeningWindow::DoImportText() { return ImportTextInto(*this, table_, kBatchData); }
-
-bool BatchOpeningWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, kBatchData); }
-
-bool BatchOpeningWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, kBatchData); }
 
 // The batch window has no check of its records.
 bool BatchOpeningWindow::DoCheck() { return false; }

@@ -42,10 +42,6 @@ class BatchOpeningWindow : public DocumentWindow {
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
-  bool DoImportExcel() override;
-  bool DoImportText() override;
-  bool DoExportExcel() override;
-  bool DoExportText() override;
   void DoPrint() override;
   RecordGrid* GetGrid() override { return grid_; }
   int ClipboardKind() override;

@@ -17,6 +17,7 @@
 #include "documents/port_commands.h"
 #include "feedback/prompter.h"
 #include "porting/clipboard_rows.h"
+#include "porting/format_registry.h"
 #include "porting/paste_format.h"
 #include "records/record_history.h"
 #include "records/record_table.h"
@@ -277,25 +278,25 @@ bool DocumentWindow::DoOpen(const QString& /*fileName*/) {
 }
 
 bool DocumentWindow::DoSave() { return true; }
-bool DocumentWindow::DoImportExcel() { return false; }
-bool DocumentWindow::DoImportOldDBF() { return false; }
-bool DocumentWindow::DoImportReturn() { return false; }
-bool DocumentWindow::DoImportBatch() { return false; }
-bool DocumentWindow::DoImportText() { return false; }
-bool DocumentWindow::DoExportExcel() { return false; }
-bool DocumentWindow::DoExportOldDBF() { return false; }
-bool DocumentWindow::DoExportText() { return false; }
-bool DocumentWindow::DoImportKovra() { return false; }
-bool DocumentWindow::DoImportKovraVar() { return false; }
-bool DocumentWindow::DoImportKovraDBF() { return false; }
-bool DocumentWindow::DoExportKovra() { return false; }
-bool DocumentWindow::DoExportKovraVar() { return false; }
-bool DocumentWindow::DoExportKovraDBF() { return false; }
-bool DocumentWindow::DoExportSZYD() { return false; }
-bool DocumentWindow::DoImportSZYD() { return false; }
-bool DocumentWindow::DoExportSKTX() { return false; }
-bool DocumentWindow::DoImportSKTX() { return false; }
 void DocumentWindow::DoPrint() {}
+
+bool DocumentWindow::ImportWith(const PortFormat& format, const PortCommand& command) {
+  return RunImport(*this, format, command);
+}
+
+bool DocumentWindow::ExportWith(const PortFormat& format, const PortCommand& command) {
+  return RunExport(*this, format, command);
+}
+
+bool DocumentWindow::RunPortCommand(const QString& name) {
+  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
+    if (entry.Command->Name != name) continue;
+    return entry.Command->Direction == PortDirection::Import
+               ? ImportWith(*entry.Format, *entry.Command)
+               : ExportWith(*entry.Format, *entry.Command);
+  }
+  return false;
+}
 
 void DocumentWindow::DoSearch() {
   RecordTable* table = GetDataSet();

@@ -15,8 +15,11 @@ class QMdiSubWindow;
 
 namespace ordal {
 
+class HeaderValues;
+class PortFormat;
 class RecordGrid;
 class RecordHistory;
+struct PortCommand;
 class RecordTable;
 
 // Which of the document windows a DocumentWindow is; the main window enables its commands by it.
@@ -66,25 +69,16 @@ class DocumentWindow : public QWidget {
   virtual bool DoCheck();
   virtual bool DoOpen(const QString& fileName);
   virtual bool DoSave();
-  virtual bool DoImportExcel();
-  virtual bool DoImportOldDBF();
-  virtual bool DoImportReturn();
-  virtual bool DoImportBatch();
-  virtual bool DoImportText();
-  virtual bool DoExportExcel();
-  virtual bool DoExportOldDBF();
-  virtual bool DoExportText();
-  virtual bool DoImportKovra();
-  virtual bool DoImportKovraVar();
-  virtual bool DoImportKovraDBF();
-  virtual bool DoExportKovra();
-  virtual bool DoExportKovraVar();
-  virtual bool DoExportKovraDBF();
-  virtual bool DoExportSZYD();
-  virtual bool DoImportSZYD();
-  virtual bool DoExportSKTX();
-  virtual bool DoImportSKTX();
   virtual void DoPrint();
+  // The import and export commands of every format (FormatRegistry): the file and options
+  // are asked for, then the format reads into the document or writes it. False when the
+  // format does not take the document's kind.
+  bool ImportWith(const PortFormat& format, const PortCommand& command);
+  bool ExportWith(const PortFormat& format, const PortCommand& command);
+  // The registry's command of that name (its menu entry's object name).
+  bool RunPortCommand(const QString& name);
+  // An import delivered the header values its format reads (agreement, currency, period).
+  virtual void TakeImportedHeader(const HeaderValues& /*values*/) {}
   virtual void DoSearch();
   virtual void DoSearchNext();
   virtual bool DoSort();

@@ -7,10 +7,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
-#include "documents/port_commands.h"
-#include "documents/shenzhen_commands.h"
+#include "formats/port_file_choice.h"
 #include "porting/dbf_return.h"
-#include "porting/kovra_format.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
@@ -115,30 +113,14 @@ void PayrollReturnWindow::DoPrint() {
   }
 }
 
-bool PayrollReturnWindow::DoExportOldDBF() {
-  return ExportOldDbfFrom(&succ_, &fail_, kPayrollReturn);
-}
-
-bool PayrollReturnWindow::DoExportText() { return ExportTextFrom(&succ_, &fail_, kPayrollReturn); }
-
-bool PayrollReturnWindow::DoExportKovra() { return ExportKovraFrom(&succ_, &fail_, kKovraFixed); }
-
-bool PayrollReturnWindow::DoExportKovraVar() {
-  return ExportKovraFrom(&succ_, &fail_, kKovraVariable);
-}
-
-bool PayrollReturnWindow::DoExportKovraDBF() { return ExportKovraFrom(&succ_, &fail_, kKovraDbf); }
-
-bool PayrollReturnWindow::DoExportSZYD() { return ExportMobileFrom(&succ_, &fail_); }
-
-bool PayrollReturnWindow::DoExportSKTX() { return ExportShekouFrom(&succ_, &fail_); }
-
 bool PayrollReturnWindow::OpenOldDBFReturn() {
+  const std::optional<DbfFormat::ReturnPair> pair = ChooseDbfReturnPair();
+  if (!pair) return false;
   DbfReturnDocument document;
   {
     ControlsDisabledScope quietSucc(&succ_);
     ControlsDisabledScope quietFail(&fail_);
-    if (!OpenDbfReturn(succ_, fail_, document, &FileProgress())) return false;
+    if (!OpenDbfReturn(*pair, succ_, fail_, document, &FileProgress())) return false;
     // The pair carries no transacted amount for the failed records: it is 0, as the page's
     // total says, and the text export, which needs a number there, can write them.
     const int transacted = fail_.FieldIndex("zTrxAmt");

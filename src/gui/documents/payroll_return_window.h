@@ -26,15 +26,9 @@ class PayrollReturnWindow : public ReturnPagesWindow {
   WindowKind WindowClass() const override { return WindowKind::PayrollReturn; }
   QString GetKindText() override;
   QString GetSummaryText() override;
-  bool DoExportOldDBF() override;
-  bool DoExportText() override;
-  bool DoExportKovra() override;
-  bool DoExportKovraVar() override;
-  bool DoExportKovraDBF() override;
-  bool DoExportSZYD() override;
-  bool DoExportSKTX() override;
-  // 打开其他 › DBF格式银行返回文件: the bank's DBF pair into this fresh window; false when
-  // cancelled or failed.
+  // 打开其他 › DBF格式银行返回文件: the bank's DBF pair in a folder the person picks, into this
+  // fresh window; false when cancelled, when the folder holds no pair (which is said) or when
+  // the read failed.
   bool OpenOldDBFReturn();
   void DoPrint() override;
 

@@ -18,12 +18,9 @@
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
 #include "documents/port_commands.h"
-#include "documents/shenzhen_commands.h"
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
 #include "porting/dbf_format.h"
-#include "porting/kovra_format.h"
-#include "porting/return_import_format.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
@@ -533,53 +530,7 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   return true;
 }
 
-bool PayrollWindow::importReturn(int kind) {
-  const std::unique_ptr<FileFormat> op =
-      ReturnImportFormat::Port().NewReader(LaiPanKind(), PortSettings(), uint8_t(kind));
-  return RunStagedImport(*this, table_, *op);
-}
-
-bool PayrollWindow::DoImportReturn() { return importReturn(kPayrollReturn); }
-
-bool PayrollWindow::DoImportBatch() { return importReturn(kBatchReturn); }
-
-bool PayrollWindow::DoImportExcel() { return ImportExcelInto(*this, table_, LaiPanKind()); }
-
-bool PayrollWindow::DoImportOldDBF() { return ImportOldDbfInto(*this, table_, LaiPanKind()); }
-
-bool PayrollWindow::DoImportText() { return ImportTextInto(*this, table_, LaiPanKind()); }
-
-bool PayrollWindow::DoExportExcel() { return ExportExcelFrom(&table_, nullptr, LaiPanKind()); }
-
-bool PayrollWindow::DoExportOldDBF() { return ExportOldDbfFrom(&table_, nullptr, LaiPanKind()); }
-
-bool PayrollWindow::DoExportText() { return ExportTextFrom(&table_, nullptr, LaiPanKind()); }
-
-bool PayrollWindow::DoImportKovra() { return importKovra(kKovraFixed); }
-
-bool PayrollWindow::DoImportKovraVar() { return importKovra(kKovraVariable); }
-
-bool PayrollWindow::DoImportKovraDBF() { return importKovra(kKovraDbf); }
-
-bool PayrollWindow::DoImportSZYD() {
-  HeaderValues values;
-  if (!ImportMobileInto(*this, table_, LaiPanKind(), values)) return false;
-  takeShenzhenHeader(values);
-  return true;
-}
-
-bool PayrollWindow::DoImportSKTX() { return ImportShekouInto(*this, table_, LaiPanKind()); }
-
-bool PayrollWindow::importKovra(uint8_t form) {
-  HeaderValues values;
-  if (!ImportKovraInto(*this, table_, LaiPanKind(), form, values)) return false;
-  takeShenzhenHeader(values);
-  return true;
-}
-
-// Only what the pair announced: the variable form names no agreement, and an empty pair
-// announces nothing, so the document keeps its own.
-void PayrollWindow::takeShenzhenHeader(const HeaderValues& values) {
+void PayrollWindow::TakeImportedHeader(const HeaderValues& values) {
   if (values.Has("CnvNbr")) selectOrAdd(cbCnvNbr, FromGbk(values.Value("CnvNbr")));
   if (values.Has("CcyNbr")) selectCode(cbCcyNbr, FromGbk(values.Value("CcyNbr")));
   if (values.Has("Year") || values.Has("Month"))
@@ -588,14 +539,15 @@ void PayrollWindow::takeShenzhenHeader(const HeaderValues& values) {
 
 bool PayrollWindow::OpenOldDBF() {
   SetLaiPanKind(kPayrollData);
-  DbfFormat op;
-  op.FileKind = kPayrollData;
-  if (!RunStagedImport(*this, table_, op)) return false;
+  const PortFormat& format = DbfFormat::Port();
+  QString fileName;
+  if (!RunImport(*this, format, *format.FirstCommand(PortDirection::Import), &fileName))
+    return false;
   // Opened, not edited: the new document is not marked modified.
   ForgetChanges();
   SetModified(false);
   NotifyDocumentState();
-  SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + op.FileName);
+  SetTitle(QStringLiteral("DBF格式代发代扣文件 ") + fileName);
   // The agreement has to be chosen before the first save: the list is offered as in any
   // new payroll window.
   RefreshAgreements();

@@ -57,19 +57,9 @@ class PayrollWindow : public DocumentWindow {
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
-  bool DoImportReturn() override;
-  bool DoImportBatch() override;
-  bool DoImportExcel() override;
-  bool DoImportOldDBF() override;
-  bool DoImportText() override;
-  bool DoExportExcel() override;
-  bool DoExportOldDBF() override;
-  bool DoExportText() override;
-  bool DoImportKovra() override;
-  bool DoImportKovraVar() override;
-  bool DoImportKovraDBF() override;
-  bool DoImportSZYD() override;
-  bool DoImportSKTX() override;
+  // Only what the pair announced: the variable form names no agreement, and an empty pair
+  // announces nothing, so the document keeps its own.
+  void TakeImportedHeader(const HeaderValues& values) override;
   void RefreshAgreements() override;
   void DoPrint() override;
   RecordGrid* GetGrid() override { return grid_; }
@@ -113,9 +103,6 @@ class PayrollWindow : public DocumentWindow {
   void refreshPreview();
   bool fillAgreements();
   bool runRecordDialog(int mode, bool counts);
-  bool importReturn(int kind);
-  bool importKovra(uint8_t form);
-  void takeShenzhenHeader(const HeaderValues& values);
   QWidget* controlOf(LaiPanControl control);
 
   RecordTable& table_;  // the document's

@@ -4,6 +4,7 @@
 #include <QUrl>
 
 #include <memory>
+#include <optional>
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
@@ -11,12 +12,11 @@
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
 #include "formats/column_mapping_dialog.h"
-#include "porting/dbf_format.h"
-#include "porting/excel_format.h"
+#include "formats/port_file_choice.h"
 #include "porting/paste_format.h"
-#include "porting/text_format.h"
-#include "records/file_kind.h"
 #include "records/record_table.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -35,38 +35,53 @@ void openExternally(const QString& fileName) {
   QDesktopServices::openUrl(QUrl::fromLocalFile(fileName));
 }
 
-// The options are asked for by the format's own dialog, once the operator is made.
-bool importWith(const PortFormat& format, DocumentWindow& window, RecordTable& table,
-                uint8_t kind) {
-  const std::unique_ptr<FileFormat> op = format.NewReader(kind, PortSettings());
-  return RunStagedImport(window, table, *op);
-}
-
-std::unique_ptr<FileFormat> writerFor(const PortFormat& format, RecordTable* primary,
-                                      RecordTable* secondary, uint8_t kind) {
-  std::unique_ptr<FileFormat> op = format.NewWriter(kind, PortSettings());
-  op->PrimaryTable = primary;
-  op->SecondaryTable = secondary;
-  return op;
-}
-
-bool writeWith(FileFormat& op) {
-  if (!op.SelectWriteFile()) return false;
-  op.Write();
-  return op.Status == kStatusOk;
-}
-
 }  // namespace
 
 void ReplaceExternalOpener(ExternalOpener opener) { externalOpener() = std::move(opener); }
 
-bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  const std::unique_ptr<FileFormat> reader = ExcelFormat::Port().NewReader(kind, PortSettings());
-  auto& op = static_cast<ExcelFormat&>(*reader);
-  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
-    return ColumnMappingDialog::Choose(op.FileName, kNoSeparator, kind, table, op.StartRow,
-                                       op.StartCol, op.Mapping, &window);
-  });
+bool RunImport(DocumentWindow& window, const PortFormat& format, const PortCommand& command,
+               QString* fileName) {
+  Document& document = window.Doc();
+  const uint8_t kind = document.Kind();
+  if (!format.Reads(kind)) return false;
+  std::optional<PortSettings> settings = ChooseImport(command);
+  if (!settings) return false;
+  RecordTable& table = document.Table();
+  // The mapping step: a heading, when the file has one, stands in its first row (a text
+  // file's first line) unless another start was chosen.
+  if (command.Takes(PortOption::ColumnTitles) &&
+      !ColumnMappingDialog::Choose(settings->FileName, settings->Separator.value_or(kNoSeparator),
+                                   kind, table, settings->StartRow, settings->StartColumn,
+                                   settings->Mapping, &window))
+    return false;
+  const std::unique_ptr<FileFormat> op = format.NewReader(kind, *settings, command.SourceKind);
+  if (!RunStagedImport(window, table, *op)) return false;
+  if (command.SetsHeader) window.TakeImportedHeader(op->HeaderValues());
+  if (fileName) *fileName = op->FileName;
+  return true;
+}
+
+bool RunExport(DocumentWindow& window, const PortFormat& format, const PortCommand& command) {
+  Document& document = window.Doc();
+  const uint8_t kind = document.Kind();
+  if (!format.Writes(kind)) return false;
+  RecordTable* primary = document.TableOrNull(0);
+  RecordTable* secondary = document.TableOrNull(1);
+  const std::optional<ExportChoice> choice =
+      ChooseExport(command, kind, primary != nullptr, secondary != nullptr);
+  if (!choice) return false;
+  const std::unique_ptr<FileFormat> op = format.NewWriter(kind, choice->Settings);
+  op->PrimaryTable = choice->Primary ? primary : nullptr;
+  op->SecondaryTable = choice->Secondary ? secondary : nullptr;
+  op->ProgressDlg = &FileProgress();
+  op->Write();
+  ShowNotices(op->Notices);
+  if (op->Status != kStatusOk) return false;
+  if (command.OffersToOpen &&
+      CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
+                               MsgButtons::YesNo) == MsgResult::Yes)
+    openExternally(op->FileName);
+  return true;
 }
 
 bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
@@ -76,37 +91,6 @@ bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
   op.Rows = rows;
   NameImportFields(op, kind);
   return RunStagedImport(window, table, op, QStringLiteral("粘贴"));
-}
-
-bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  return importWith(DbfFormat::Port(), window, table, kind);
-}
-
-bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind) {
-  const std::unique_ptr<FileFormat> reader = TextFormat::Port().NewReader(kind, PortSettings());
-  auto& op = static_cast<TextFormat&>(*reader);
-  // A text file's heading, when it has one, is its first line.
-  return RunStagedImport(window, table, op, QStringLiteral("导入"), [&] {
-    return ColumnMappingDialog::Choose(op.FileName, op.Separator, kind, table, 2, 1, op.Mapping,
-                                       &window);
-  });
-}
-
-bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  const std::unique_ptr<FileFormat> op = writerFor(ExcelFormat::Port(), primary, secondary, kind);
-  if (!writeWith(*op)) return false;
-  if (CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,
-                               MsgButtons::YesNo) == MsgResult::Yes)
-    openExternally(op->FileName);
-  return true;
-}
-
-bool ExportOldDbfFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  return writeWith(*writerFor(DbfFormat::Port(), primary, secondary, kind));
-}
-
-bool ExportTextFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind) {
-  return writeWith(*writerFor(TextFormat::Port(), primary, secondary, kind));
 }
 
 }  // namespace ordal

@@ -9,26 +9,26 @@
 
 namespace ordal {
 
-class RecordTable;
 class DocumentWindow;
+class PortFormat;
+class RecordTable;
+struct PortCommand;
 
-// The import and export commands of the document windows over the Excel, old DBF and text
-// operators. An import keeps the window's TotalAmount, IsModified and the status bar in step
-// with its table; each returns whether something changed (an export: whether it was written).
+// The import and export commands of the document windows, one pair for every format of the
+// registry: the file and the options are chosen first (the command's dialog), then the
+// format reads into the window's document or writes it. Each returns whether something
+// changed (an export: whether it was written); false also when cancelled or refused.
 
-// Excel and text imports of kinds 0 and 1 name the account and amount fields; batch
-// account-opening imports (kind 3) only the amount field.
-bool ImportExcelInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
-bool ImportTextInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
+// Read into a staging table, reviewed, and only then stored: a failed or cancelled import
+// leaves the window's records and total alike. `fileName`, when given, receives the file read.
+bool RunImport(DocumentWindow& window, const PortFormat& format, const PortCommand& command,
+               QString* fileName = nullptr);
+// A data window writes its table; a return window its succeeded and failed tables.
+bool RunExport(DocumentWindow& window, const PortFormat& format, const PortCommand& command);
+
 // Rows pasted from a spreadsheet, through the same review as an Excel import.
 bool PasteInto(DocumentWindow& window, RecordTable& table, uint8_t kind,
                const ClipboardRows::Rows& rows);
-bool ImportOldDbfInto(DocumentWindow& window, RecordTable& table, uint8_t kind);
-
-// A data window passes its table alone; a return window its succeeded and failed tables.
-bool ExportExcelFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind);
-bool ExportOldDbfFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind);
-bool ExportTextFrom(RecordTable* primary, RecordTable* secondary, uint8_t kind);
 
 // Shows an exported workbook with the system's handler for it; tests put their own in its
 // place (an empty function restores the system's).

@@ -5,7 +5,6 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "documents/port_commands.h"
 #include "feedback/prompter.h"
 #include "records/pick_list.h"
 #include "registry/agreement_registry.h"
@@ -120,8 +119,6 @@ void ReturnPagesWindow::ShowAgreement(const GbkString& number) {
   EditCnvNam->setText(FromGbk(description));
   EditCnvNam->setCursorPosition(0);
 }
-
-bool ReturnPagesWindow::DoExportExcel() { return ExportExcelFrom(&succ_, &fail_, kind_); }
 
 bool ReturnPagesWindow::DoSort() {
   if (!DocumentWindow::DoSort()) return false;

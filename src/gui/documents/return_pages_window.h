@@ -34,8 +34,6 @@ class ReturnPagesWindow : public DocumentWindow {
   // Sorts the active page and, when chosen, the other page alike; a first field the other
   // page lacks (one only the failed records have) leaves that page in its order.
   bool DoSort() override;
-  // Both pages into one workbook, a sheet each.
-  bool DoExportExcel() override;
 
   // The page "成功" (0) or "失败" (1).
   bool IsSuccPageActive() const;

@@ -51,11 +51,9 @@ bool review(const ImportReport& report) {
 void ReplaceImportReviewer(ImportReviewer hook) { reviewer() = std::move(hook); }
 
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
-                     const QString& label, const std::function<bool()>& beforeRead) {
+                     const QString& label) {
   Document& document = window.Doc();
   Q_ASSERT(&table == &document.Table());
-  if (!op.SelectReadFile()) return false;
-  if (beforeRead && !beforeRead()) return false;
   const std::unique_ptr<PendingImport> pending = document.ImportFrom(op, &FileProgress());
   ShowNotices(pending->Outcome.Notices);
   if (!pending->Outcome.Ok()) return false;

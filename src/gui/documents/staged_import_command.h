@@ -16,14 +16,11 @@ class DocumentWindow;
 // A failed or cancelled read, a cancelled review or nothing to take leaves the window's
 // records and total exactly as they were. Returns whether the document changed.
 //
-// `op` is set up by the caller (kind, fields, options); `table` is the window's document
-// table, which the stored records join (after its own go, when 清空现有数据 was chosen).
-// The records stored are one undo step named `label`.
-//
-// `beforeRead`, when given, runs once the file is chosen (the mapping step); false cancels.
+// `op` is set up by the caller (file, kind, fields, options); `table` is the window's
+// document table, which the stored records join (after its own go, when 清空现有数据 was
+// chosen). The records stored are one undo step named `label`.
 bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
-                     const QString& label = QStringLiteral("导入"),
-                     const std::function<bool()>& beforeRead = {});
+                     const QString& label = QStringLiteral("导入"));
 
 // Shows the findings and answers whether to store the records that can be taken. The
 // window's review dialog by default; tests put their own in its place (an empty function

@@ -4,8 +4,8 @@
 
 #include <vector>
 
+#include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
-#include "porting/column_mapping.h"
 #include "porting/import_profile_store.h"
 #include "porting/mapping_proposal.h"
 #include "widgets/dialog_base.h"

@@ -15,6 +15,7 @@
 #include <QVBoxLayout>
 
 #include "feedback/prompter.h"
+#include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/qt_prompter.h"
@@ -102,10 +103,6 @@ void PortDialog::buildForm() {
 
   gbSeparator = new SeparatorBox(area);
   static_cast<QGridLayout*>(gbSeparator->layout())->setRowStretch(2, 1);
-  rbTab = gbSeparator->rbTab;
-  rbComma = gbSeparator->rbComma;
-  rbSemicolon = gbSeparator->rbSemicolon;
-  rbVLine = gbSeparator->rbVLine;
   layout->addWidget(gbSeparator, 2, 1);
 
   // The row/column and return-part groups take the separator group's place.
@@ -268,8 +265,8 @@ bool ShowPortDialog(PortFileInfo& info) {
 void SetTemplateHintQuery(std::function<bool()> query) { templateHintQuery() = std::move(query); }
 
 void InstallPortDialogs() {
-  SetPortDialog(ShowPortDialog);
-  SetReturnExportDialog(ShowReturnExportDialog);
+  ReplacePortDialog(ShowPortDialog);
+  ReplaceReturnExportDialog(ShowReturnExportDialog);
 }
 
 }  // namespace ordal

@@ -37,10 +37,6 @@ class PortDialog : public DialogBase {
   QRadioButton* rbClearData = nullptr;
   QRadioButton* rbReserveData = nullptr;
   SeparatorBox* gbSeparator = nullptr;
-  QRadioButton* rbTab = nullptr;
-  QRadioButton* rbComma = nullptr;
-  QRadioButton* rbSemicolon = nullptr;
-  QRadioButton* rbVLine = nullptr;
   QGroupBox* gbRowCol = nullptr;
   QLineEdit* EditRow = nullptr;
   QLineEdit* EditCol = nullptr;
@@ -78,7 +74,7 @@ bool ShowPortDialog(PortFileInfo& info);
 // the active document (a batch account-opening one); without an answer it is not shown.
 void SetTemplateHintQuery(std::function<bool()> query);
 
-// Puts ShowPortDialog and ShowReturnExportDialog behind AskPortFile and AskReturnExportFiles.
+// Puts ShowPortDialog and ShowReturnExportDialog behind the file choices (port_file_choice.h).
 void InstallPortDialogs();
 
 }  // namespace ordal

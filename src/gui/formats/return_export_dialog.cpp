@@ -73,10 +73,6 @@ void ReturnExportDialog::buildForm() {
   groups->addWidget(options);
 
   gbSeparator = new SeparatorBox(area);
-  rbTab = gbSeparator->rbTab;
-  rbComma = gbSeparator->rbComma;
-  rbSemicolon = gbSeparator->rbSemicolon;
-  rbVLine = gbSeparator->rbVLine;
   groups->addWidget(gbSeparator, 1);
   layout->addLayout(groups, 3, 0, 1, 2);
   layout->setRowStretch(4, 1);

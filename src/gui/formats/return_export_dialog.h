@@ -9,7 +9,6 @@ class QCheckBox;
 class QGroupBox;
 class QLineEdit;
 class QPushButton;
-class QRadioButton;
 
 namespace ordal {
 
@@ -32,10 +31,6 @@ class ReturnExportDialog : public DialogBase {
   QCheckBox* ckSucc = nullptr;
   QCheckBox* ckFail = nullptr;
   SeparatorBox* gbSeparator = nullptr;
-  QRadioButton* rbTab = nullptr;
-  QRadioButton* rbComma = nullptr;
-  QRadioButton* rbSemicolon = nullptr;
-  QRadioButton* rbVLine = nullptr;
 
   void btnDirClick();
   void EditDirExit();

@@ -41,9 +41,9 @@ struct ReportElement {
   int y = 0;
   int width = 0;
   int height = kReportLineHeight;
-  QString text;    // Label
-  int field = -1;  // Field, Sum
-  QString format;  // Field, Sum: "#,##0.00"
+  QString text{};    // Label
+  int field = -1;    // Field, Sum
+  QString format{};  // Field, Sum: "#,##0.00"
   Qt::Alignment alignment = Qt::AlignLeft;
   int pointSize = 10;
   bool bold = false;

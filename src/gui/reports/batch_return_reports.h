@@ -28,14 +28,20 @@ ReportHeader BatchHuiPanReportHeader(const QString& title, const QString& agreem
                                      const QString& batchNumber, const QString& openingBranch,
                                      const QString& openingDate);
 
-// Show the report of the table in the modal print preview.
-void PrintBatchHuiPanSuccReport(QWidget* parent, const QString& title,
-                                const QString& agreementNumber, const QString& batchNumber,
-                                const RecordTable& table, const QString& openingBranch,
-                                const QString& openingDate);
-void PrintBatchHuiPanFailReport(QWidget* parent, const QString& title,
-                                const QString& agreementNumber, const QString& batchNumber,
-                                const RecordTable& table, const QString& openingBranch,
-                                const QString& openingDate);
+// Shows the report of the table in the modal print preview.
+template <class Report>
+void PrintBatchReturnReport(QWidget* parent, const QString& title, const QString& agreementNumber,
+                            const QString& batchNumber, const RecordTable& table,
+                            const QString& openingBranch, const QString& openingDate) {
+  const Report report(
+      BatchHuiPanReportHeader(title, agreementNumber, batchNumber, openingBranch, openingDate),
+      table);
+  report.Preview(parent);
+}
+
+inline constexpr auto PrintBatchHuiPanSuccReport =
+    &PrintBatchReturnReport<BatchReturnSuccessReport>;
+inline constexpr auto PrintBatchHuiPanFailReport =
+    &PrintBatchReturnReport<BatchReturnFailureReport>;
 
 }  // namespace ordal

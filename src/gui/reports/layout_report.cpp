@@ -8,24 +8,14 @@ namespace {
 
 constexpr int kLine = kReportLineHeight;
 
-ReportElement label(int x, int y, int width, const QString& text) {
-  ReportElement e;
-  e.kind = ElementKind::Label;
-  e.x = x;
-  e.y = y;
-  e.width = width;
-  e.text = text;
-  return e;
-}
-
 ReportElement element(ElementKind kind, int x, int y, int width,
                       Qt::Alignment alignment = Qt::AlignLeft) {
-  ReportElement e;
-  e.kind = kind;
-  e.x = x;
-  e.y = y;
-  e.width = width;
-  e.alignment = alignment;
+  return {.kind = kind, .x = x, .y = y, .width = width, .alignment = alignment};
+}
+
+ReportElement label(int x, int y, int width, const QString& text) {
+  ReportElement e = element(ElementKind::Label, x, y, width);
+  e.text = text;
   return e;
 }
 

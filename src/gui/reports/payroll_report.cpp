@@ -5,24 +5,12 @@ namespace ordal {
 ReportHeader LaiPanReportHeader(const QString& title, const QString& agreementNumber,
                                 const QString& description, const QString& batchDescription,
                                 const QString& period, const QString& currencyItem) {
-  ReportHeader header;
-  header.title = title;
-  header.agreementNumber = agreementNumber;
-  header.description = description;
-  header.batchDescription = batchDescription;
-  header.period = period;
-  header.currencyItem = currencyItem;
-  return header;
-}
-
-void PrintLaiPanReport(QWidget* parent, const QString& title, const QString& agreementNumber,
-                       const QString& description, const RecordTable& table,
-                       const QString& batchDescription, const QString& period,
-                       const QString& currencyItem) {
-  const PayrollReport report(LaiPanReportHeader(title, agreementNumber, description,
-                                                batchDescription, period, currencyItem),
-                             table);
-  report.Preview(parent);
+  return {.title = title,
+          .agreementNumber = agreementNumber,
+          .description = description,
+          .currencyItem = currencyItem,
+          .period = period,
+          .batchDescription = batchDescription};
 }
 
 }  // namespace ordal

@@ -21,10 +21,19 @@ ReportHeader LaiPanReportHeader(const QString& title, const QString& agreementNu
                                 const QString& description, const QString& batchDescription,
                                 const QString& period, const QString& currencyItem);
 
-// Shows the data report of the table in the modal print preview.
-void PrintLaiPanReport(QWidget* parent, const QString& title, const QString& agreementNumber,
-                       const QString& description, const RecordTable& table,
-                       const QString& batchDescription, const QString& period,
-                       const QString& currencyItem);
+// Shows the report of the table in the modal print preview: the data report, or a return
+// report (payroll_return_reports.h).
+template <class Report>
+void PrintPayrollReport(QWidget* parent, const QString& title, const QString& agreementNumber,
+                        const QString& description, const RecordTable& table,
+                        const QString& batchDescription, const QString& period,
+                        const QString& currencyItem) {
+  const Report report(LaiPanReportHeader(title, agreementNumber, description, batchDescription,
+                                         period, currencyItem),
+                      table);
+  report.Preview(parent);
+}
+
+inline constexpr auto PrintLaiPanReport = &PrintPayrollReport<PayrollReport>;
 
 }  // namespace ordal

@@ -24,13 +24,7 @@ class PayrollReturnFailureReport : public LayoutReport {
 };
 
 // Show the report of the table in the modal print preview; the header as LaiPanReportHeader.
-void PrintHuiPanSuccReport(QWidget* parent, const QString& title, const QString& agreementNumber,
-                           const QString& description, const RecordTable& table,
-                           const QString& batchDescription, const QString& period,
-                           const QString& currencyItem);
-void PrintHuiPanFailReport(QWidget* parent, const QString& title, const QString& agreementNumber,
-                           const QString& description, const RecordTable& table,
-                           const QString& batchDescription, const QString& period,
-                           const QString& currencyItem);
+inline constexpr auto PrintHuiPanSuccReport = &PrintPayrollReport<PayrollReturnSuccessReport>;
+inline constexpr auto PrintHuiPanFailReport = &PrintPayrollReport<PayrollReturnFailureReport>;
 
 }  // namespace ordal

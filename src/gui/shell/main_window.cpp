@@ -36,6 +36,7 @@
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/help_window.h"
+#include "shell/single_instance.h"
 #include "text/ordal_error.h"
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
@@ -308,35 +309,16 @@ void MainWindow::createActions() {
 }
 
 void MainWindow::createPortActions() {
-  // The document operation of each command; a command without one stays disabled.
-  static const struct {
-    const char* name;
-    BoolOperation operation;
-  } operations[] = {
-      {"miExcelTo", &DocumentWindow::DoImportExcel},
-      {"miDbfTo", &DocumentWindow::DoImportOldDBF},
-      {"miHuiPanTo", &DocumentWindow::DoImportReturn},
-      {"miBatchTo", &DocumentWindow::DoImportBatch},
-      {"miTextTo", &DocumentWindow::DoImportText},
-      {"miToExcel", &DocumentWindow::DoExportExcel},
-      {"miToDBF", &DocumentWindow::DoExportOldDBF},
-      {"miToText", &DocumentWindow::DoExportText},
-      {"miKovraTo", &DocumentWindow::DoImportKovra},
-      {"miKovraDelTo", &DocumentWindow::DoImportKovraVar},
-      {"miKovraDBFTo", &DocumentWindow::DoImportKovraDBF},
-      {"miToKovra", &DocumentWindow::DoExportKovra},
-      {"miToKovraDel", &DocumentWindow::DoExportKovraVar},
-      {"miToKovraDBF", &DocumentWindow::DoExportKovraDBF},
-      {"miSZYDTo", &DocumentWindow::DoImportSZYD},
-      {"miToSZYD", &DocumentWindow::DoExportSZYD},
-      {"miSKTXTo", &DocumentWindow::DoImportSKTX},
-      {"miToSKTX", &DocumentWindow::DoExportSKTX},
-  };
   for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
     QAction* action = command(entry.Command->Caption, entry.Command->Name);
     portActions_.push_back({action, entry.Command});
-    for (const auto& o : operations)
-      if (entry.Command->Name == QLatin1String(o.name)) route(action, o.operation);
+    connect(action, &QAction::triggered, this, [this, entry] {
+      runOperation([entry](DocumentWindow& child) {
+        return entry.Command->Direction == PortDirection::Import
+                   ? child.ImportWith(*entry.Format, *entry.Command)
+                   : child.ExportWith(*entry.Format, *entry.Command);
+      });
+    });
   }
 }
 
@@ -514,14 +496,16 @@ QList<DocumentWindow*> MainWindow::Children() const {
 }
 
 void MainWindow::route(QAction* action, BoolOperation operation) {
-  connect(action, &QAction::triggered, this, [this, operation] { runOperation(operation); });
+  connect(action, &QAction::triggered, this, [this, operation] {
+    runOperation([operation](DocumentWindow& child) { return (child.*operation)(); });
+  });
 }
 
-void MainWindow::runOperation(BoolOperation operation) {
+void MainWindow::runOperation(const std::function<bool(DocumentWindow&)>& operation) {
   DocumentWindow* child = ActiveChild();
   if (child == nullptr) return;
   bool changed = false;
-  Guarded([&] { changed = (child->*operation)(); });
+  Guarded([&] { changed = operation(*child); });
   if (changed) UpdateDocumentState();
 }
 
@@ -870,6 +854,12 @@ void MainWindow::ReceiveHandOver(const QString& fileName) {
   openHandedOver();
 }
 
+void MainWindow::ServeHandOvers(SingleInstance& instance) {
+  connect(&instance, &SingleInstance::FileReceived, this, &MainWindow::ReceiveHandOver);
+  connect(this, &MainWindow::QuitAsking, &instance, &SingleInstance::HoldHandOvers);
+  connect(this, &MainWindow::QuitAnswered, &instance, &SingleInstance::ReleaseHandOvers);
+}
+
 void MainWindow::openHandedOver() {
   // A file handed over while a dialog is up (a record dialog, a running read or save whose
   // worker lets messages through) waits for it to close: opening it then would run a second
@@ -902,6 +892,9 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void MainWindow::closeEvent(QCloseEvent* event) {
+  // A copy started while the questions are up waits for their answer: taken if the program
+  // stays, given back (to carry on as the running copy) if it quits.
+  emit QuitAsking();
   // Every window is asked first, the front one first; one refusal keeps the program, and
   // every window, as it was.
   const QList<QMdiSubWindow*> subs = area_->subWindowList(QMdiArea::StackingOrder);
@@ -909,13 +902,15 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     DocumentWindow* child = childOf(*it);
     if (child != nullptr && !child->CloseQuery()) {
       event->ignore();
+      emit QuitAnswered(false);
       return;
     }
   }
-  // A file handed over while the questions were up would be lost with the program (its
-  // second start has already ended): the windows go as agreed, the program stays and opens it.
+  // A file taken before the questions (still waiting for a dialog to close) has no copy left
+  // to give it back to: the windows go as agreed, the program stays and opens it.
   if (!pendingHandOvers_.isEmpty()) {
     event->ignore();
+    emit QuitAnswered(false);
     for (QMdiSubWindow* sub : subs) {
       if (DocumentWindow* child = childOf(sub)) child->SetModified(false);  // saved or dropped
       sub->close();
@@ -923,6 +918,7 @@ void MainWindow::closeEvent(QCloseEvent* event) {
     QTimer::singleShot(0, this, &MainWindow::openHandedOver);
     return;
   }
+  emit QuitAnswered(true);
   event->accept();
 }
 

@@ -19,6 +19,7 @@ class QToolButton;
 namespace ordal {
 
 class DocumentWindow;
+class SingleInstance;
 struct PortCommand;
 
 // The program's one window: menus, tool bar and status bar around the document area. Every
@@ -47,6 +48,9 @@ class MainWindow : public QMainWindow {
   // A running copy handed over a file: come to the front and open it (once no dialog is
   // up).
   void ReceiveHandOver(const QString& fileName);
+  // Opens what the running copy receives; while the quit questions are up, hand-overs wait
+  // for their answer, and a quit gives them back to their copies.
+  void ServeHandOvers(SingleInstance& instance);
   void BringToFront();
   // 关闭全部: closes every document window, the last in the window list first; a window
   // whose close question is answered with 取消 stays.
@@ -55,6 +59,10 @@ class MainWindow : public QMainWindow {
  public slots:
   void UpdateActions();
   void UpdateDocumentState();
+
+ signals:
+  void QuitAsking();
+  void QuitAnswered(bool quitting);
 
  public:
   // 文件
@@ -121,14 +129,15 @@ class MainWindow : public QMainWindow {
                    const QKeySequence& shortcut = QKeySequence());
   QAction* command(const QString& caption, const QString& name, const QString& icon = QString(),
                    const QKeySequence& shortcut = QKeySequence());
-  // One action per command of the format registry, routed to the document's operation.
+  // One action per command of the format registry, routed to the document's import or export
+  // with that format.
   void createPortActions();
   QMenu* subMenu(QMenu* parent, const QString& title);
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
   void enable(QAction* action, bool on);
-  void runOperation(BoolOperation operation);
+  void runOperation(const std::function<bool(DocumentWindow&)>& operation);
 
   void newDocument(int kind);
   void openWithDialog();

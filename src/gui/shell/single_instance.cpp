@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 #include "shell/hand_over_frame.h"
 
@@ -23,7 +24,11 @@ namespace ordal {
 namespace {
 
 constexpr char kBlockName[] = "HALDRIC_QUELMORDAL";
-constexpr char kAck = '\x06';
+// The running copy's one-byte answers to a hand-over.
+constexpr char kTaken = '\x06';
+constexpr char kWait = '\x16';       // asking whether to quit: the final answer follows
+constexpr char kGivenBack = '\x15';  // quitting: the caller opens the file itself
+constexpr char kSilentCaller[] = "silentCaller";
 
 QString UserIdentity() {
 #if defined(Q_OS_UNIX)
@@ -82,20 +87,32 @@ QString SingleInstance::SocketPath(const QString& serverName) {
   return serverName;
 }
 
-bool SingleInstance::HandOver(const QString& fileName, int timeoutMs) {
+SingleInstance::HandOverResult SingleInstance::HandOver(const QString& fileName, int timeoutMs) {
   QLocalSocket socket;
   socket.connectToServer(path_);
-  if (!socket.waitForConnected(timeoutMs)) return false;
-  if (!PeerIsSameUser(socket)) return false;  // someone else's socket: never talk to it
+  if (!socket.waitForConnected(timeoutMs)) return HandOverResult::NoRunningCopy;
+  if (!PeerIsSameUser(socket)) return HandOverResult::NoRunningCopy;  // never talk to it
   const QString path = fileName.isEmpty() ? QString() : QFileInfo(fileName).absoluteFilePath();
   socket.write(HandOverFrame(path));
   socket.flush();
-  // Wait until the running copy has the name, so that this copy may end.
-  while (socket.state() == QLocalSocket::ConnectedState && socket.bytesAvailable() == 0) {
-    if (!socket.waitForReadyRead(timeoutMs)) break;
+  bool asked = false;  // the running copy said it asks the clerk: wait as long as that takes
+  for (;;) {
+    char reply = 0;
+    while (socket.getChar(&reply)) {
+      if (reply == kWait) {
+        asked = true;
+        continue;
+      }
+      socket.disconnectFromServer();
+      return reply == kGivenBack ? HandOverResult::GivenBack : HandOverResult::Taken;
+    }
+    if (socket.state() != QLocalSocket::ConnectedState) return HandOverResult::Vanished;
+    if (!socket.waitForReadyRead(asked ? -1 : timeoutMs) && socket.bytesAvailable() == 0) {
+      if (socket.state() != QLocalSocket::ConnectedState) return HandOverResult::Vanished;
+      socket.abort();
+      return HandOverResult::Unanswered;
+    }
   }
-  socket.disconnectFromServer();
-  return true;
 }
 
 SingleInstance::ListenResult SingleInstance::Listen() {
@@ -130,7 +147,11 @@ void SingleInstance::acceptConnection() {
       continue;
     }
     connect(socket, &QLocalSocket::readyRead, this, [this, socket] { readMessage(socket); });
-    QTimer::singleShot(10000, socket, [socket] { socket->abort(); });  // a silent caller
+    auto* silent = new QTimer(socket);
+    silent->setObjectName(QLatin1String(kSilentCaller));
+    silent->setSingleShot(true);
+    connect(silent, &QTimer::timeout, socket, [socket] { socket->abort(); });
+    silent->start(10000);
     if (socket->bytesAvailable() > 0) readMessage(socket);
   }
 }
@@ -145,12 +166,55 @@ void SingleInstance::readMessage(QLocalSocket* socket) {
   }
   if (frame.state == HandOverRead::State::Incomplete) return;
   socket->read(frame.consumed);
-  const QString& fileName = frame.fileName;
-  socket->write(&kAck, 1);
+  disconnect(socket, &QLocalSocket::readyRead, this, nullptr);
+  if (QTimer* silent = socket->findChild<QTimer*>(QLatin1String(kSilentCaller))) silent->stop();
+  if (holding_) {
+    held_.append({socket, frame.fileName});
+    socket->write(&kWait, 1);
+    socket->flush();
+    return;
+  }
+  answer(socket, kTaken);
+  // A copy started without a file only asked whether this one runs.
+  if (!frame.fileName.isEmpty()) emit FileReceived(frame.fileName);
+}
+
+void SingleInstance::answer(QLocalSocket* socket, char reply) {
+  socket->write(&reply, 1);
   socket->flush();
   socket->disconnectFromServer();
-  // A copy started without a file only asked whether this one runs.
-  if (!fileName.isEmpty()) emit FileReceived(fileName);
+}
+
+void SingleInstance::HoldHandOvers() { holding_ = true; }
+
+void SingleInstance::ReleaseHandOvers(bool quitting) {
+  holding_ = false;
+  const QList<Held> held = std::exchange(held_, {});
+  if (quitting) {
+    // Later copies find nobody listening and become the running copy themselves.
+    if (server_ != nullptr) server_->close();
+    for (const Held& h : held) {
+      if (h.socket == nullptr) continue;
+      answer(h.socket, kGivenBack);
+      if (h.socket != nullptr && h.socket->state() != QLocalSocket::UnconnectedState)
+        h.socket->waitForDisconnected(1000);  // the answer leaves before the program ends
+    }
+    return;
+  }
+  QStringList taken;
+  for (const Held& h : held) {
+    // A copy that gave up waiting opens its file itself: taking it too would open it twice.
+    if (h.socket == nullptr || h.socket->state() != QLocalSocket::ConnectedState) continue;
+    answer(h.socket, kTaken);
+    if (!h.fileName.isEmpty()) taken.append(h.fileName);
+  }
+  // After the close that asked has ended, not inside it.
+  QMetaObject::invokeMethod(
+      this,
+      [this, taken] {
+        for (const QString& fileName : taken) emit FileReceived(fileName);
+      },
+      Qt::QueuedConnection);
 }
 
 }  // namespace ordal

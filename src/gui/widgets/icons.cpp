@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <functional>
+#include <initializer_list>
 
 namespace ordal {
 
@@ -18,8 +19,7 @@ QPixmap Render(const Drawing& draw, int size) {
   QPixmap pixmap(size, size);
   pixmap.fill(Qt::transparent);
   QPainter painter(&pixmap);
-  painter.setRenderHint(QPainter::Antialiasing);
-  painter.scale(size / 32.0, size / 32.0);
+  ScaleToCanvas(painter, size);
   draw(painter);
   return pixmap;
 }
@@ -30,24 +30,53 @@ QIcon IconOf(const Drawing& draw) {
   return icon;
 }
 
+// A path from point to point; a polygon returns to its first point.
+QPainterPath Polyline(std::initializer_list<QPointF> points) {
+  QPainterPath path;
+  for (const QPointF& point : points) {
+    if (path.elementCount() == 0)
+      path.moveTo(point);
+    else
+      path.lineTo(point);
+  }
+  return path;
+}
+
+QPainterPath Polygon(std::initializer_list<QPointF> points) {
+  QPainterPath path = Polyline(points);
+  path.closeSubpath();
+  return path;
+}
+
+// A gradient from one colour to another.
+template <class Gradient>
+Gradient TwoTone(Gradient gradient, const QColor& from, const QColor& to) {
+  gradient.setColorAt(0, from);
+  gradient.setColorAt(1, to);
+  return gradient;
+}
+
 const QColor kOutline(60, 70, 90);
 
+// A filled circle with its outline; the pen and brush stay set for what follows.
+void Disc(QPainter& p, const QPointF& centre, qreal radius, const QBrush& fill,
+          const QPen& outline) {
+  p.setPen(outline);
+  p.setBrush(fill);
+  p.drawEllipse(centre, radius, radius);
+}
+
 void Page(QPainter& p, const QRectF& r) {
-  QPainterPath path;
   const qreal fold = 7;
-  path.moveTo(r.left(), r.top());
-  path.lineTo(r.right() - fold, r.top());
-  path.lineTo(r.right(), r.top() + fold);
-  path.lineTo(r.right(), r.bottom());
-  path.lineTo(r.left(), r.bottom());
-  path.closeSubpath();
+  const QPainterPath path =
+      Polygon({r.topLeft(), QPointF(r.right() - fold, r.top()), QPointF(r.right(), r.top() + fold),
+               r.bottomRight(), r.bottomLeft()});
   p.setPen(QPen(kOutline, 1.4));
   p.setBrush(Qt::white);
   p.drawPath(path);
-  QPainterPath corner;
-  corner.moveTo(r.right() - fold, r.top());
-  corner.lineTo(r.right() - fold, r.top() + fold);
-  corner.lineTo(r.right(), r.top() + fold);
+  const QPainterPath corner =
+      Polyline({QPointF(r.right() - fold, r.top()), QPointF(r.right() - fold, r.top() + fold),
+                QPointF(r.right(), r.top() + fold)});
   p.setBrush(QColor(220, 226, 236));
   p.drawPath(corner);
 }
@@ -59,12 +88,10 @@ void PageLines(QPainter& p, qreal left, qreal right, qreal top, int count) {
 }
 
 void Coin(QPainter& p, const QPointF& centre, qreal radius) {
-  QRadialGradient gold(centre - QPointF(radius / 3, radius / 3), radius * 1.4);
-  gold.setColorAt(0, QColor(255, 236, 140));
-  gold.setColorAt(1, QColor(214, 150, 20));
-  p.setPen(QPen(QColor(150, 100, 10), 1.2));
-  p.setBrush(gold);
-  p.drawEllipse(centre, radius, radius);
+  const QRadialGradient gold =
+      TwoTone(QRadialGradient(centre - QPointF(radius / 3, radius / 3), radius * 1.4),
+              QColor(255, 236, 140), QColor(214, 150, 20));
+  Disc(p, centre, radius, gold, QPen(QColor(150, 100, 10), 1.2));
   // A yuan sign of strokes, independent of the fonts installed.
   p.setPen(QPen(QColor(130, 80, 0), radius / 4.5, Qt::SolidLine, Qt::RoundCap));
   const qreal s = radius * 0.5;
@@ -76,9 +103,8 @@ void Coin(QPainter& p, const QPointF& centre, qreal radius) {
 }
 
 void DrawProduct(QPainter& p) {
-  QLinearGradient blue(0, 0, 0, 32);
-  blue.setColorAt(0, QColor(58, 120, 200));
-  blue.setColorAt(1, QColor(20, 60, 130));
+  const QLinearGradient blue =
+      TwoTone(QLinearGradient(0, 0, 0, 32), QColor(58, 120, 200), QColor(20, 60, 130));
   p.setPen(QPen(QColor(15, 45, 100), 1));
   p.setBrush(blue);
   p.drawRoundedRect(QRectF(1.5, 1.5, 29, 29), 6, 6);
@@ -111,41 +137,24 @@ void DrawNew(QPainter& p) {
 void DrawOpen(QPainter& p) {
   p.setPen(QPen(QColor(150, 100, 20), 1.3));
   p.setBrush(QColor(230, 180, 60));
-  QPainterPath back;
-  back.moveTo(3, 8);
-  back.lineTo(11, 8);
-  back.lineTo(13, 10.5);
-  back.lineTo(26, 10.5);
-  back.lineTo(26, 26);
-  back.lineTo(3, 26);
-  back.closeSubpath();
+  const QPainterPath back = Polygon({QPointF(3, 8), QPointF(11, 8), QPointF(13, 10.5),
+                                     QPointF(26, 10.5), QPointF(26, 26), QPointF(3, 26)});
   p.drawPath(back);
-  QLinearGradient front(0, 14, 0, 26);
-  front.setColorAt(0, QColor(255, 222, 120));
-  front.setColorAt(1, QColor(240, 190, 70));
+  const QLinearGradient front =
+      TwoTone(QLinearGradient(0, 14, 0, 26), QColor(255, 222, 120), QColor(240, 190, 70));
   p.setBrush(front);
-  QPainterPath flap;
-  flap.moveTo(7, 14);
-  flap.lineTo(30, 14);
-  flap.lineTo(26, 26);
-  flap.lineTo(3, 26);
-  flap.closeSubpath();
+  const QPainterPath flap =
+      Polygon({QPointF(7, 14), QPointF(30, 14), QPointF(26, 26), QPointF(3, 26)});
   p.drawPath(flap);
 }
 
 void DrawSave(QPainter& p) {
   p.setPen(QPen(QColor(20, 50, 110), 1.3));
-  QLinearGradient body(0, 4, 0, 28);
-  body.setColorAt(0, QColor(70, 120, 200));
-  body.setColorAt(1, QColor(35, 75, 150));
+  const QLinearGradient body =
+      TwoTone(QLinearGradient(0, 4, 0, 28), QColor(70, 120, 200), QColor(35, 75, 150));
   p.setBrush(body);
-  QPainterPath disk;
-  disk.moveTo(4, 4);
-  disk.lineTo(24, 4);
-  disk.lineTo(28, 8);
-  disk.lineTo(28, 28);
-  disk.lineTo(4, 28);
-  disk.closeSubpath();
+  const QPainterPath disk =
+      Polygon({QPointF(4, 4), QPointF(24, 4), QPointF(28, 8), QPointF(28, 28), QPointF(4, 28)});
   p.drawPath(disk);
   p.setBrush(QColor(235, 240, 248));
   p.drawRect(QRectF(8, 4, 14, 9));
@@ -159,12 +168,9 @@ void DrawSave(QPainter& p) {
 void DrawAdd(QPainter& p) {
   Page(p, QRectF(4, 3, 18, 24));
   PageLines(p, 7, 17, 11, 3);
-  QRadialGradient green(QPointF(20, 20), 10);
-  green.setColorAt(0, QColor(120, 210, 110));
-  green.setColorAt(1, QColor(40, 140, 50));
-  p.setPen(QPen(QColor(30, 100, 40), 1.2));
-  p.setBrush(green);
-  p.drawEllipse(QPointF(22.5, 22.5), 7.5, 7.5);
+  const QRadialGradient green =
+      TwoTone(QRadialGradient(QPointF(20, 20), 10), QColor(120, 210, 110), QColor(40, 140, 50));
+  Disc(p, QPointF(22.5, 22.5), 7.5, green, QPen(QColor(30, 100, 40), 1.2));
   p.setPen(QPen(Qt::white, 2.6, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(22.5, 18.5), QPointF(22.5, 26.5));
   p.drawLine(QPointF(18.5, 22.5), QPointF(26.5, 22.5));
@@ -181,11 +187,7 @@ void DrawModify(QPainter& p) {
   p.drawRect(QRectF(-2.8, -12, 5.6, 16));
   p.setBrush(QColor(230, 120, 130));
   p.drawRect(QRectF(-2.8, -14.5, 5.6, 2.5));
-  QPainterPath tip;
-  tip.moveTo(-2.8, 4);
-  tip.lineTo(2.8, 4);
-  tip.lineTo(0, 9);
-  tip.closeSubpath();
+  const QPainterPath tip = Polygon({QPointF(-2.8, 4), QPointF(2.8, 4), QPointF(0, 9)});
   p.setBrush(QColor(240, 220, 180));
   p.drawPath(tip);
   p.restore();
@@ -218,11 +220,7 @@ void DrawTurn(QPainter& p, bool mirrored) {
   p.drawPath(arc);
   p.setPen(QPen(QColor(70, 130, 215), 3, Qt::SolidLine, Qt::RoundCap));
   p.drawPath(arc);
-  QPainterPath head;
-  head.moveTo(3, 14);
-  head.lineTo(13, 5);
-  head.lineTo(14.5, 18);
-  head.closeSubpath();
+  const QPainterPath head = Polygon({QPointF(3, 14), QPointF(13, 5), QPointF(14.5, 18)});
   p.setPen(QPen(QColor(30, 60, 120), 1.2));
   p.setBrush(QColor(70, 130, 215));
   p.drawPath(head);
@@ -235,12 +233,9 @@ void DrawRedo(QPainter& p) { DrawTurn(p, true); }
 void DrawSearch(QPainter& p) {
   p.setPen(QPen(QColor(90, 60, 30), 5, Qt::SolidLine, Qt::RoundCap));
   p.drawLine(QPointF(19.5, 19.5), QPointF(27.5, 27.5));
-  QRadialGradient glass(QPointF(11, 10), 12);
-  glass.setColorAt(0, QColor(240, 250, 255));
-  glass.setColorAt(1, QColor(150, 200, 235));
-  p.setPen(QPen(QColor(50, 70, 100), 2.4));
-  p.setBrush(glass);
-  p.drawEllipse(QPointF(13, 13), 8.5, 8.5);
+  const QRadialGradient glass =
+      TwoTone(QRadialGradient(QPointF(11, 10), 12), QColor(240, 250, 255), QColor(150, 200, 235));
+  Disc(p, QPointF(13, 13), 8.5, glass, QPen(QColor(50, 70, 100), 2.4));
 }
 
 void DrawIndex(QPainter& p) {
@@ -260,9 +255,8 @@ void DrawPrint(QPainter& p) {
   p.setPen(QPen(kOutline, 1.3));
   p.setBrush(Qt::white);
   p.drawRect(QRectF(9, 3, 14, 10));
-  QLinearGradient body(0, 12, 0, 24);
-  body.setColorAt(0, QColor(200, 205, 215));
-  body.setColorAt(1, QColor(140, 148, 162));
+  const QLinearGradient body =
+      TwoTone(QLinearGradient(0, 12, 0, 24), QColor(200, 205, 215), QColor(140, 148, 162));
   p.setBrush(body);
   p.drawRoundedRect(QRectF(3, 12, 26, 12), 2.5, 2.5);
   p.setBrush(Qt::white);
@@ -274,12 +268,9 @@ void DrawPrint(QPainter& p) {
 }
 
 void DrawHelp(QPainter& p) {
-  QRadialGradient blue(QPointF(12, 10), 18);
-  blue.setColorAt(0, QColor(110, 170, 240));
-  blue.setColorAt(1, QColor(25, 80, 170));
-  p.setPen(QPen(QColor(20, 60, 130), 1.2));
-  p.setBrush(blue);
-  p.drawEllipse(QPointF(16, 16), 13, 13);
+  const QRadialGradient blue =
+      TwoTone(QRadialGradient(QPointF(12, 10), 18), QColor(110, 170, 240), QColor(25, 80, 170));
+  Disc(p, QPointF(16, 16), 13, blue, QPen(QColor(20, 60, 130), 1.2));
   p.setPen(QPen(Qt::white, 3.2, Qt::SolidLine, Qt::RoundCap));
   p.setBrush(Qt::NoBrush);
   QPainterPath hook;
@@ -310,9 +301,7 @@ void DrawDocument(QPainter& p, int kind) {
                       : kind == 1 ? QColor(200, 70, 40)
                                   : QColor(30, 140, 70);
   const QPointF centre(21, 21);
-  p.setPen(QPen(tone.darker(140), 1));
-  p.setBrush(tone);
-  p.drawEllipse(centre, 8.5, 8.5);
+  Disc(p, centre, 8.5, tone, QPen(tone.darker(140), 1));
   p.setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
   p.setBrush(Qt::NoBrush);
   if (batch) {
@@ -335,14 +324,9 @@ void DrawDocument(QPainter& p, int kind) {
     p.drawLine(centre + QPointF(3.5, -3.5), centre + QPointF(3.5, 1));
   }
   if (answer) {
-    p.setPen(QPen(QColor(20, 60, 130), 1));
-    p.setBrush(QColor(255, 210, 60));
-    p.drawEllipse(QPointF(9, 24), 5, 5);
+    Disc(p, QPointF(9, 24), 5, QColor(255, 210, 60), QPen(QColor(20, 60, 130), 1));
     p.setPen(QPen(QColor(20, 60, 130), 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    QPainterPath tick;
-    tick.moveTo(6.5, 24);
-    tick.lineTo(8.5, 26);
-    tick.lineTo(11.8, 21.8);
+    const QPainterPath tick = Polyline({QPointF(6.5, 24), QPointF(8.5, 26), QPointF(11.8, 21.8)});
     p.setBrush(Qt::NoBrush);
     p.drawPath(tick);
   }
@@ -351,6 +335,11 @@ void DrawDocument(QPainter& p, int kind) {
 }  // namespace
 
 void PaintProductIcon(QPainter& painter) { DrawProduct(painter); }
+
+void ScaleToCanvas(QPainter& painter, int size) {
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.scale(size / 32.0, size / 32.0);
+}
 
 void PaintDocumentIcon(QPainter& painter, int kind) {
   if (kind >= 0 && kind <= 4) DrawDocument(painter, kind);
@@ -390,12 +379,8 @@ QPixmap WallpaperTile() {
   p.setPen(QPen(QColor(196, 205, 219), 1));
   p.setBrush(QColor(214, 222, 233));
   auto diamond = [&p](QPointF c, qreal r) {
-    QPainterPath path;
-    path.moveTo(c + QPointF(0, -r));
-    path.lineTo(c + QPointF(r, 0));
-    path.lineTo(c + QPointF(0, r));
-    path.lineTo(c + QPointF(-r, 0));
-    path.closeSubpath();
+    const QPainterPath path =
+        Polygon({c + QPointF(0, -r), c + QPointF(r, 0), c + QPointF(0, r), c + QPointF(-r, 0)});
     p.drawPath(path);
   };
   diamond(QPointF(size / 2.0, size / 2.0), 14);

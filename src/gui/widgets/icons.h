@@ -16,6 +16,8 @@ QIcon CommandIcon(const QString& name);
 // The pictures on their 32 x 32 canvas, for painters of any kind (the installed PNG and SVG
 // icons are made from these).
 void PaintProductIcon(QPainter& painter);
+// Smooths a painter on a square device of `size` pixels and scales the 32 x 32 canvas to it.
+void ScaleToCanvas(QPainter& painter, int size);
 // The icon of a data file of `kind` (0 to 4: .agf .agk .agh .btk .bth); nothing for others.
 void PaintDocumentIcon(QPainter& painter, int kind);
 QIcon DocumentIcon(int kind);

@@ -11,6 +11,7 @@
 #include <ostream>
 
 #include "config/association_store.h"
+#include "config/memory_association_registry.h"
 #include "config/association_xdg.h"
 #include "text/ordal_error.h"
 

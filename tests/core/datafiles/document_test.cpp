@@ -13,6 +13,7 @@
 #include "config/app_paths.h"
 #include "config/clock.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "crypto/md5.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
@@ -36,9 +37,6 @@ class DocumentTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(config.isValid());
-    AppPaths::SetConfigDirOverride(config.path());
-    Settings::Reset();
-    ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
     GetCnvList().Loaded = false;
     GetCnvList();
     AgreementItem& item = GetCnvList().Add();
@@ -50,14 +48,12 @@ class DocumentTest : public ::testing::Test {
   void TearDown() override {
     SetPrompter(nullptr);
     GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir;
-  QTemporaryDir config;
+  ConfigFolder config;
   ScriptedProgress progress;
   ScriptedPrompter prompter;
 };

@@ -54,8 +54,6 @@ TEST_F(FileOprTest, ConstructionState) {
   EXPECT_FALSE(opr.HasHeaderValues());
   opr.PrimaryFields().append("x");
   EXPECT_TRUE(opr.HasPrimaryFields());
-  EXPECT_FALSE(opr.SelectReadFile());
-  EXPECT_FALSE(opr.SelectWriteFile());
 }
 
 TEST_F(FileOprTest, KindAnswers) {

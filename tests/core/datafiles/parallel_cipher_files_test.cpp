@@ -16,6 +16,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "crypto/md5.h"
 #include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
@@ -86,9 +87,6 @@ class ParallelOpenTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(config.isValid());
-    AppPaths::SetConfigDirOverride(config.path());
-    Settings::Reset();
-    ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
     AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();
@@ -100,8 +98,6 @@ class ParallelOpenTest : public ::testing::Test {
   void TearDown() override {
     SetPrompter(nullptr);
     GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   QString put(const QByteArray& bytes) {
@@ -152,7 +148,8 @@ class ParallelOpenTest : public ::testing::Test {
     for (qsizetype r = 0; r < a.rows.size(); ++r) ASSERT_EQ(a.rows[r], b.rows[r]) << "row " << r;
   }
 
-  QTemporaryDir dir, config;
+  QTemporaryDir dir;
+  ConfigFolder config;
   ScriptedProgress progress;
   ScriptedPrompter prompter;
   int files = 0;

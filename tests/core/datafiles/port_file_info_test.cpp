@@ -6,12 +6,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 
-#include <cerrno>
-
-#ifndef Q_OS_WIN
-#include <sys/stat.h>
-#endif
-
+#include "datafiles/port_command.h"
 #include "feedback/scripted_prompter.h"
 
 namespace ordal {
@@ -23,22 +18,13 @@ void WriteFile(const QString& path, const QByteArray& content = "old") {
   file.write(content);
 }
 
-QByteArray ReadFile(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 class PortFileInfoTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     SetPrompter(&prompter);
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    SetPortDialog({});
-    SetReturnExportDialog({});
-  }
+  void TearDown() override { SetPrompter(nullptr); }
   QString Path(const QString& name) const { return dir.filePath(name); }
   // The folder as the folder picker leaves it.
   QString Folder() const { return dir.path() + PlatformSeparator(); }
@@ -307,110 +293,67 @@ TEST_F(ReturnExportCheckTest, BothPartsNeedTwoFiles) {
   }
 }
 
-TEST_F(PortFileInfoTest, AskPortFileKeepsAnExistingTarget) {
-  PortFileInfo info = Info(0, ".txt");
-  info.Title = "导出";
-  EXPECT_FALSE(AskPortFile(info));  // no dialog: cancelled
+// An answer sets what its command takes and nothing else.
+TEST_F(PortFileInfoTest, SettingsTakeOnlyTheCommandsOptions) {
+  PortFileInfo answer;
+  answer.FileName = "/x/in.csv";
+  answer.ClearData = true;
+  answer.Separator = '\t';
+  answer.StartRow = 4;
+  answer.StartCol = 11;  // out of range: the default stays
+  answer.Option = kReturnAll;
+  PortCommand bare;
+  const PortSettings none = SettingsFrom(bare, answer);
+  EXPECT_EQ(none.FileName, "/x/in.csv");
+  EXPECT_FALSE(none.ClearExisting);
+  EXPECT_FALSE(none.Separator.has_value());
+  EXPECT_EQ(none.StartRow, 2);
+  EXPECT_EQ(none.StartColumn, 1);
+  EXPECT_EQ(none.ReturnPart, kReturnSucceeded);
 
-  const QString target = Path("out.txt");
-  WriteFile(target, "earlier export");
-  SetPortDialog([&](PortFileInfo& answer) {
-    answer.FileName = target;
-    answer.Separator = ',';
-    return true;
-  });
-  ASSERT_TRUE(AskPortFile(info));
-  EXPECT_EQ(info.FileName, target);
-  EXPECT_EQ(info.Separator, ',');
-  EXPECT_TRUE(info.ReplaceExisting);
-  EXPECT_EQ(ReadFile(target), "earlier export");
+  PortCommand all;
+  all.Options = {PortOption::ClearExisting, PortOption::Separator, PortOption::StartRow,
+                 PortOption::StartColumn, PortOption::ReturnPart};
+  const PortSettings taken = SettingsFrom(all, answer);
+  EXPECT_TRUE(taken.ClearExisting);
+  EXPECT_EQ(taken.Separator, ',');  // the tab on a .csv import: the comma
+  EXPECT_EQ(taken.StartRow, 4);
+  EXPECT_EQ(taken.StartColumn, 1);
+  EXPECT_EQ(taken.ReturnPart, kReturnAll);
+  all.Direction = PortDirection::Export;
+  EXPECT_EQ(SettingsFrom(all, answer).Separator, '\t');  // written as chosen
 
-  // Reading never replaces; a new target needs no replacing.
-  info = Info(1, ".txt");
-  ASSERT_TRUE(AskPortFile(info));
-  EXPECT_FALSE(info.ReplaceExisting);
-  info = Info(0, ".txt", kPortFolderMode);
-  ASSERT_TRUE(AskPortFile(info));
-  EXPECT_FALSE(info.ReplaceExisting);
-  QFile::remove(target);
-  info = Info(0, ".txt");
-  ASSERT_TRUE(AskPortFile(info));
-  EXPECT_FALSE(info.ReplaceExisting);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
-
-  SetPortDialog([](PortFileInfo& answer) {
-    answer.FileName = "changed";
-    return false;
-  });
-  info = Info(0, ".txt");
-  EXPECT_FALSE(AskPortFile(info));
-  EXPECT_TRUE(info.FileName.isEmpty());
+  // The folder mode comes from the command.
+  EXPECT_EQ(PortFileInfoFor(bare).Option, 0);
+  bare.FolderMode = true;
+  EXPECT_EQ(PortFileInfoFor(bare).Option, kPortFolderMode);
 }
 
-TEST_F(PortFileInfoTest, AskPortFileRefusesATargetThatCannotBeReplaced) {
-  const QString target = Path("folder.txt");
-  ASSERT_TRUE(QDir().mkdir(target));
-  SetPortDialog([&](PortFileInfo& answer) {
-    answer.FileName = target;
-    return true;
-  });
-  PortFileInfo info = Info(0, ".txt");
-  EXPECT_FALSE(AskPortFile(info));
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList(QStringLiteral("无法替换原有文件: %1").arg(qt_error_string(EISDIR))));
-  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
-  EXPECT_TRUE(QFileInfo(target).isDir());
-
-#ifndef Q_OS_WIN
-  // A pipe is refused before anything is written.
-  const QString pipe = Path("pipe.txt");
-  ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
-  SetPortDialog([&](PortFileInfo& answer) {
-    answer.FileName = pipe;
-    return true;
-  });
-  prompter.Clear();
-  EXPECT_FALSE(AskPortFile(info));
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList(QStringLiteral("无法替换原有文件: 目标是一个命名管道，不是普通文件")));
-#endif
-}
-
-TEST_F(PortFileInfoTest, AskReturnExportFilesFlagsExistingTargets) {
-  ReturnExportFileInfo info;
-  info.Extension = ".txt";
-  EXPECT_FALSE(AskReturnExportFiles(info));
-
-  WriteFile(Path("STK1.txt"), "succ");
-  WriteFile(Path("STK2.txt"), "fail");
-  bool exportFail = true;
-  SetReturnExportDialog([&](ReturnExportFileInfo& answer) {
-    answer.Folder = Folder();
-    answer.SuccFileName = "STK1.txt";
-    answer.FailFileName = "STK2.txt";
-    answer.ExportSucc = true;
-    answer.ExportFail = exportFail;
-    return true;
-  });
-  ASSERT_TRUE(AskReturnExportFiles(info));
-  EXPECT_TRUE(info.ReplaceSucc);
-  EXPECT_TRUE(info.ReplaceFail);
-  EXPECT_EQ(ReadFile(Path("STK1.txt")), "succ");
-  EXPECT_EQ(ReadFile(Path("STK2.txt")), "fail");
-  exportFail = false;
-  ASSERT_TRUE(AskReturnExportFiles(info));
-  EXPECT_TRUE(info.ReplaceSucc);
-  EXPECT_FALSE(info.ReplaceFail);
-
-  // The succeeded file is looked at first.
-  QFile::remove(Path("STK1.txt"));
-  ASSERT_TRUE(QDir().mkdir(Path("STK1.txt")));
-  exportFail = true;
-  info = ReturnExportFileInfo{};
-  EXPECT_FALSE(AskReturnExportFiles(info));
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList(QStringLiteral("无法替换原有文件：") + Path("STK1.txt")));
-  EXPECT_TRUE(info.Folder.isEmpty());
+TEST_F(PortFileInfoTest, ReturnExportAnswerNamesTheChosenParts) {
+  PortCommand command;
+  command.Direction = PortDirection::Export;
+  command.Options = {PortOption::FailedFile};
+  EXPECT_TRUE(AsksForReturnFiles(command, kPayrollReturn));
+  EXPECT_FALSE(AsksForReturnFiles(command, kPayrollData));
+  EXPECT_FALSE(AsksForReturnFiles(command, kBatchReturn));
+  ReturnExportFileInfo answer = ReturnExportFileInfoFor(command, true, false);
+  EXPECT_TRUE(answer.ExportSucc);
+  EXPECT_FALSE(answer.ExportFail);
+  answer.Folder = Folder();
+  answer.SuccFileName = "S.txt";
+  answer.FailFileName = "F.txt";
+  answer.Separator = ';';
+  PortSettings settings = SettingsFrom(command, answer);
+  EXPECT_EQ(settings.FileName, Folder() + "S.txt");
+  EXPECT_TRUE(settings.SecondFileName.isEmpty());
+  EXPECT_FALSE(settings.Separator.has_value());
+  command.Options.push_back(PortOption::Separator);
+  answer.ExportSucc = false;
+  answer.ExportFail = true;
+  settings = SettingsFrom(command, answer);
+  EXPECT_TRUE(settings.FileName.isEmpty());
+  EXPECT_EQ(settings.SecondFileName, Folder() + "F.txt");
+  EXPECT_EQ(settings.Separator, ';');
 }
 
 }  // namespace

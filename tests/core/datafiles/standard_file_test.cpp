@@ -17,6 +17,7 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "config_folder.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
@@ -112,9 +113,6 @@ class StandardFileTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     ASSERT_TRUE(config.isValid());
-    AppPaths::SetConfigDirOverride(config.path());
-    Settings::Reset();
-    ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", config.filePath("ordal.ini")));
     AgreementRegistry& list = GetCnvList();
     list.Loaded = false;
     GetCnvList();  // an empty registry from the empty folder
@@ -125,8 +123,6 @@ class StandardFileTest : public ::testing::Test {
   void TearDown() override {
     SetPrompter(nullptr);
     GetCnvList().Clear();
-    AppPaths::SetConfigDirOverride(QString());
-    Settings::Reset();
   }
 
   AgreementItem& addAgreement(const QByteArray& number, const QByteArray& key) {
@@ -178,7 +174,8 @@ class StandardFileTest : public ::testing::Test {
     return op;
   }
 
-  QTemporaryDir dir, config;
+  QTemporaryDir dir;
+  ConfigFolder config;
   ScriptedProgress progress;
   ScriptedPrompter prompter;
 };

@@ -16,12 +16,14 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "import_findings.h"
+#include "named_command.h"
 #include "porting/dbf_return.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -96,11 +98,7 @@ class DbfFileTest : public ::testing::Test {
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override {
-    SetPortDialog({});
-    SetReturnExportDialog({});
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { SetPrompter(nullptr); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -362,9 +360,10 @@ TEST_F(DbfFileTest, DamagedReturnFileFailsTheWholeReturn) {
   QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/STK1.dbf"), folder + "STK1.dbf");
   QFile::copy(QStringLiteral(ORDAL_TEST_ERRORS_DIR "/dbf/records_beyond_file.dbf"),
               folder + "STK2.dbf");
-  prompter.QueueFile(folder);
+  const auto pair = DbfFormat::FindReturnPair(folder);
+  ASSERT_TRUE(pair);
   DbfReturnDocument document;
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
+  EXPECT_FALSE(OpenDbfReturn(*pair, succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 0);
   EXPECT_EQ(progress.Status(), damaged(folder + "STK2.dbf"));
@@ -589,11 +588,12 @@ void addReturn(RecordTable& t, const QByteArray& name, const QByteArray& account
 }
 
 TEST_F(DbfFileTest, OpensTheBanksPairWithErrorTexts) {
-  prompter.QueueFile(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return"));
-  DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document, &progress))
-      << progress.Status().toStdString();
   const QString folder = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/");
+  const auto pair = DbfFormat::FindReturnPair(folder);
+  ASSERT_TRUE(pair);
+  DbfReturnDocument document;
+  ASSERT_TRUE(OpenDbfReturn(*pair, succeeded, failed, document, &progress))
+      << progress.Status().toStdString();
   EXPECT_EQ(document.FileName, folder + "STK1.dbf");
   EXPECT_EQ(document.SecondFileName, folder + "STK2.dbf");
   EXPECT_EQ(progress.Caption(), folder + "STK1.dbf  " + folder + "STK2.dbf");
@@ -619,51 +619,45 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   // Only the failed records: a return with failed records only.
   QDir(dir.path()).mkpath(QStringLiteral("only2"));
   QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/STK2.dbf"), path("only2/stk2.DBF"));
-  prompter.QueueFile(path("only2"));
+  const auto only2 = DbfFormat::FindReturnPair(path("only2") + QDir::separator());
+  ASSERT_TRUE(only2);
+  EXPECT_EQ(only2->Succeeded, path("only2") + QDir::separator() + "STK1.dbf");
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(succeeded, failed, document, &progress));
+  ASSERT_TRUE(OpenDbfReturn(*only2, succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 3);
   EXPECT_EQ(document.SecondFileName, path("only2/stk2.DBF"));
 
-  // Neither file: the folder message, nothing read.
+  // Neither file: no pair, and the folder message for the caller to show.
   QDir(dir.path()).mkpath(QStringLiteral("none"));
-  prompter.QueueFile(path("none"));
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
-  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-  EXPECT_EQ(prompter.ShownMessages()[0].text,
+  EXPECT_FALSE(DbfFormat::FindReturnPair(path("none") + QDir::separator()));
+  EXPECT_EQ(DbfFormat::NoReturnPairMessage(path("none") + QDir::separator()),
             u("目录 %1 下没有DBF格式的银行返回文件.").arg(path("none") + QDir::separator()));
-  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Error);
-
-  // A cancelled folder choice.
-  prompter.QueueFile(std::nullopt);
-  EXPECT_FALSE(OpenDbfReturn(succeeded, failed, document, &progress));
-  EXPECT_EQ(failed.RecordCount(), 3);
+  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   addReturn(succeeded, g("张三"), "123456789012", "100.5", "");
   addReturn(failed, g("王五"), "6225880100000003", "1", "300.25");
   addReturn(failed, g("赵六"), "6225880100000004", "", "50");
-  SetReturnExportDialog([this](ReturnExportFileInfo& info) {
-    EXPECT_EQ(info.Title, u("写入DBF文件"));
-    EXPECT_EQ(info.Extension, QStringLiteral(".dbf"));
-    EXPECT_TRUE(info.ExportSucc);
-    EXPECT_TRUE(info.ExportFail);
-    EXPECT_TRUE(info.ChooseTables);
-    EXPECT_EQ(info.FolderMode, 0);
-    info.Folder = dir.path() + QDir::separator();
-    info.SuccFileName = QStringLiteral("STK1.dbf");
-    info.FailFileName = QStringLiteral("STK2.dbf");
-    return true;
-  });
-  DbfFormat writer;
-  writer.ProgressDlg = &progress;
-  writer.FileKind = kPayrollReturn;
+  const PortCommand& command = NamedCommand("miToDBF");
+  ASSERT_TRUE(AsksForReturnFiles(command, kPayrollReturn));
+  EXPECT_FALSE(AsksForReturnFiles(command, kPayrollData));
+  ReturnExportFileInfo info = ReturnExportFileInfoFor(command, true, true);
+  EXPECT_EQ(info.Title, u("写入DBF文件"));
+  EXPECT_EQ(info.Extension, QStringLiteral(".dbf"));
+  EXPECT_TRUE(info.ExportSucc);
+  EXPECT_TRUE(info.ExportFail);
+  EXPECT_TRUE(info.ChooseTables);
+  EXPECT_EQ(info.FolderMode, 0);
+  info.Folder = dir.path() + QDir::separator();
+  info.SuccFileName = QStringLiteral("STK1.dbf");
+  info.FailFileName = QStringLiteral("STK2.dbf");
+  const auto op = DbfFormat::Port().NewWriter(kPayrollReturn, SettingsFrom(command, info));
+  op->ProgressDlg = &progress;
+  DbfFormat& writer = dynamic_cast<DbfFormat&>(*op);
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
-  writer.ChooseTables = true;
-  ASSERT_TRUE(writer.SelectWriteFile());
   writer.Write();
   ASSERT_EQ(writer.Status, kStatusOk) << writer.FailMessage.toStdString();
   EXPECT_EQ(progress.Caption(), dir.path() + QDir::separator() + "STK1.dbf STK2.dbf");
@@ -685,9 +679,10 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   RecordTable backSucc, backFail;
   DefineHuiPanTable(backSucc, true);
   DefineHuiPanTable(backFail, false);
-  prompter.QueueFile(dir.path());
+  const auto pair = DbfFormat::FindReturnPair(dir.path() + QDir::separator());
+  ASSERT_TRUE(pair);
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(backSucc, backFail, document));
+  ASSERT_TRUE(OpenDbfReturn(*pair, backSucc, backFail, document, &progress));
   EXPECT_EQ(backFail.TextAt(1, backFail.FieldIndex("zErrTxt")), g("E: 其他"));
   EXPECT_EQ(document.FailOriginalTotal, Currency::FromRaw(3502500));
 }
@@ -740,19 +735,20 @@ TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
 
 TEST_F(DbfFileTest, ReturnExportOfOneTable) {
   addReturn(failed, "F", "1", "", "7");
-  SetReturnExportDialog([this](ReturnExportFileInfo& info) {
-    info.Folder = dir.path() + QDir::separator();
-    info.ExportSucc = false;
-    info.FailFileName = QStringLiteral("fail.dbf");
-    return true;
-  });
-  DbfFormat writer;
-  writer.ProgressDlg = &progress;
-  writer.FileKind = kPayrollReturn;
-  writer.PrimaryTable = &succeeded;
+  const PortCommand& command = NamedCommand("miToDBF");
+  ReturnExportFileInfo info = ReturnExportFileInfoFor(command, true, true);
+  info.Folder = dir.path() + QDir::separator();
+  info.ExportSucc = false;
+  info.SuccFileName = QStringLiteral("STK1.dbf");
+  info.FailFileName = QStringLiteral("fail.dbf");
+  const PortSettings settings = SettingsFrom(command, info);
+  EXPECT_TRUE(settings.FileName.isEmpty());
+  const auto op = DbfFormat::Port().NewWriter(kPayrollReturn, settings);
+  op->ProgressDlg = &progress;
+  DbfFormat& writer = dynamic_cast<DbfFormat&>(*op);
+  // The part left out has no table.
+  writer.PrimaryTable = nullptr;
   writer.SecondaryTable = &failed;
-  ASSERT_TRUE(writer.SelectWriteFile());
-  EXPECT_EQ(writer.PrimaryTable, nullptr);
   writer.Write();
   ASSERT_EQ(writer.Status, kStatusOk);
   EXPECT_FALSE(QFile::exists(path("STK1.dbf")));
@@ -761,22 +757,20 @@ TEST_F(DbfFileTest, ReturnExportOfOneTable) {
 
 TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
   addData("Old", "1", "5");
-  SetPortDialog([](PortFileInfo& info) {
-    EXPECT_EQ(info.Title, u("读取DBF文件"));
-    EXPECT_EQ(info.Filter, u("DBF文件(*.dbf)|*.dbf"));
-    EXPECT_EQ(info.DefaultExt, QStringLiteral(".dbf"));
-    EXPECT_EQ(info.ForRead, 1);
-    EXPECT_EQ(info.Option, 0);
-    info.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
-    info.ClearData = true;
-    return true;
-  });
+  const PortCommand& command = NamedCommand("miDbfTo");
+  PortFileInfo info = PortFileInfoFor(command);
+  EXPECT_EQ(info.Title, u("读取DBF文件"));
+  EXPECT_EQ(info.Filter, u("DBF文件(*.dbf)|*.dbf"));
+  EXPECT_EQ(info.DefaultExt, QStringLiteral(".dbf"));
+  EXPECT_EQ(info.ForRead, 1);
+  EXPECT_EQ(info.Option, 0);
+  info.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
+  info.ClearData = true;
   StagedImport staged(data);
-  DbfFormat reader;
-  reader.ProgressDlg = &progress;
-  reader.FileKind = kPayrollData;
+  const auto op = DbfFormat::Port().NewReader(kPayrollData, SettingsFrom(command, info));
+  op->ProgressDlg = &progress;
+  FileFormat& reader = *op;
   reader.PrimaryTable = &staged.Table();
-  ASSERT_TRUE(reader.SelectReadFile());
   // The choice is handed on; the records go only when the staged ones are stored.
   EXPECT_TRUE(reader.ClearExisting);
   EXPECT_EQ(data.RecordCount(), 1);

@@ -5,7 +5,9 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "excel_fixture.h"
+#include "named_command.h"
 #include "porting/excel_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -77,6 +79,31 @@ TEST_F(ExcelExportTest, PayrollSheet) {
   EXPECT_EQ(sheet["borders"].toArray()[2].toArray()[6], QJsonValue("thin"));
   // Widths fit the contents: the 19-digit account is wider than its title.
   EXPECT_GE(sheet["widths"].toObject()["B"].toDouble(), 19.0);
+}
+
+// A column is as wide as its widest value shown, whatever the order of the values: a minus
+// sign widens a smaller amount, and a name of two-byte characters counts twice.
+TEST_F(ExcelExportTest, WidthsFitTheWidestValueInAnyOrder) {
+  auto widthsOf = [&](const QString& file, const QList<QPair<QString, QString>>& rows) {
+    RecordTable table;
+    DefineLaiPanTable(table);
+    for (const auto& [name, amount] : rows)
+      addRecord(table, {{"xEacNam", name}, {"xEacNbr", "1"}, {"xTrxAmt", amount}});
+    EXPECT_EQ(write(file, kPayrollData, &table).Status, kStatusOk);
+    return ReadWorkbookWithOpenpyxl(file)[0].toObject()["widths"].toObject();
+  };
+  const QJsonObject mixed =
+      widthsOf(path("mixed.xlsx"), {{"ab", "999"}, {"王五六七八", "-998"}, {"abcdefgh", "5"}});
+  const QJsonObject widest = widthsOf(path("widest.xlsx"), {{"王五六七八", "-998"}});
+  const QJsonObject narrow = widthsOf(path("narrow.xlsx"), {{"abcdefghi", "999"}});
+  EXPECT_EQ(mixed["A"], widest["A"]);
+  EXPECT_EQ(mixed["C"], widest["C"]);
+  EXPECT_GT(widest["C"].toDouble(), narrow["C"].toDouble());
+  EXPECT_GT(widest["A"].toDouble(), narrow["A"].toDouble());
+  // "1,000.00" is wider still: the thousands separator counts.
+  const QJsonObject thousand =
+      widthsOf(path("thousand.xlsx"), {{"a", "-998"}, {"b", "1000"}, {"c", "-10"}});
+  EXPECT_GT(thousand["C"].toDouble(), widest["C"].toDouble());
 }
 
 TEST_F(ExcelExportTest, ReturnSheetsSucceededAndFailed) {
@@ -187,67 +214,24 @@ TEST_F(ExcelExportTest, CancelOrFailureKeepsTheOldFile) {
   EXPECT_EQ(kind.FailMessage, QStringLiteral("该文件类型不支持写入Excel文件."));
 }
 
-TEST_F(ExcelExportTest, SelectWriteFileAsksForTheWorkbook) {
-  PortFileInfo asked;
-  SetPortDialog([&](PortFileInfo& info) {
-    asked = info;
-    info.FileName = path("chosen.xlsx");
-    return true;
-  });
-  ExcelFormat op;
-  op.ProgressDlg = &progress;
-  const bool chosen = op.SelectWriteFile();
-  SetPortDialog({});
-  ASSERT_TRUE(chosen);
-  EXPECT_EQ(op.FileName, path("chosen.xlsx"));
+TEST_F(ExcelExportTest, ExportAsksForTheWorkbook) {
+  const PortCommand& command = NamedCommand("miToExcel");
+  for (uint8_t kind : {uint8_t(kPayrollData), uint8_t(kPayrollReturn), uint8_t(kBatchReturn)})
+    EXPECT_FALSE(AsksForReturnFiles(command, kind));
+  PortFileInfo asked = PortFileInfoFor(command);
   EXPECT_EQ(asked.Title, QStringLiteral("写入Excel文件"));
   EXPECT_EQ(asked.ForRead, 0);
   EXPECT_EQ(asked.DefaultExt, QStringLiteral(".xls"));
   EXPECT_EQ(asked.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
+  EXPECT_TRUE(command.OffersToOpen);
+  asked.FileName = path("chosen.xlsx");
+  EXPECT_EQ(ExcelFormat::Port().NewWriter(kPayrollData, SettingsFrom(command, asked))->FileName,
+            path("chosen.xlsx"));
 }
 
-// There is no .xls writer: an .xls name never gets xlsx content. The dialog's choice is
-// offered as .xlsx instead, and a writer handed an .xls name refuses it.
-TEST_F(ExcelExportTest, XlsNameIsOfferedAsXlsxOrRefused) {
-  const QString offer =
-      QStringLiteral("本程序不能写入.xls格式的Excel文件，只能写入.xlsx格式。\n是否改为保存为 %1？");
-  SetPortDialog([&](PortFileInfo& info) {
-    info.FileName = path("book.XLS");
-    return true;
-  });
-  const struct {
-    bool xlsxExists;
-    std::vector<MsgResult> answers;
-    bool chosen;
-    int questions;
-  } cases[] = {{false, {MsgResult::Yes}, true, 1},
-               {false, {MsgResult::No}, false, 1},
-               {true, {MsgResult::Yes, MsgResult::Yes}, true, 2},
-               {true, {MsgResult::Yes, MsgResult::No}, false, 2}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.questions * 10 + int(c.chosen));
-    prompter.Clear();
-    QFile::remove(path("book.xlsx"));
-    if (c.xlsxExists) {
-      QFile f(path("book.xlsx"));
-      ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    }
-    for (MsgResult a : c.answers) prompter.QueueAnswer(a);
-    ExcelFormat op;
-    op.ProgressDlg = &progress;
-    EXPECT_EQ(op.SelectWriteFile(), c.chosen);
-    if (c.chosen) {
-      EXPECT_EQ(op.FileName, path("book.xlsx"));
-    }
-    ASSERT_EQ(prompter.ShownMessages().size(), size_t(c.questions));
-    EXPECT_EQ(prompter.ShownTexts()[0], offer.arg(path("book.xlsx")));
-    for (const auto& shown : prompter.ShownMessages()) {
-      EXPECT_EQ(shown.kind, MsgKind::Question);
-      EXPECT_EQ(shown.buttons, MsgButtons::YesNo);
-    }
-  }
-  SetPortDialog({});
-
+// There is no .xls writer: an .xls name never gets xlsx content (the window offers .xlsx
+// instead), and a writer handed an .xls name refuses it.
+TEST_F(ExcelExportTest, XlsNameIsRefused) {
   // Handed an .xls name directly, the export fails and writes nothing.
   RecordTable table;
   DefineLaiPanTable(table);

@@ -8,8 +8,10 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "excel_fixture.h"
+#include "named_command.h"
 #include "porting/excel_format.h"
 #include "porting/excel_workbook.h"
 #include "records/layouts.h"
@@ -199,27 +201,22 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
   table.SetAsText(0, "old");
   table.SetAsText(2, "5");
   table.Post();
-  SetPortDialog([&](PortFileInfo& info) {
-    EXPECT_EQ(info.Title, QStringLiteral("读取Excel文件"));
-    EXPECT_EQ(info.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
-    EXPECT_EQ(info.DefaultExt, QStringLiteral(".xls"));
-    EXPECT_EQ(info.ForRead, 1);
-    EXPECT_TRUE(IsRowColumnMode(info));
-    info.FileName = file;
-    info.StartRow = 2;
-    info.StartCol = 3;
-    info.ClearData = true;
-    return true;
-  });
-  ExcelFormat op;
-  op.ProgressDlg = &progress;
-  op.FileKind = kPayrollData;
-  op.PrimaryTable = &table;
-  op.PrimaryFields() << "AccField=xEacNbr"
-                     << "AmtField=xTrxAmt";
-  const bool chosen = op.SelectReadFile();
-  SetPortDialog({});
-  ASSERT_TRUE(chosen);
+  const PortCommand& command = NamedCommand("miExcelTo");
+  PortFileInfo info = PortFileInfoFor(command);
+  EXPECT_EQ(info.Title, QStringLiteral("读取Excel文件"));
+  EXPECT_EQ(info.Filter, QStringLiteral("Excel文件(*.xlsx)|*.xlsx|Excel文件(*.xls)|*.xls"));
+  EXPECT_EQ(info.DefaultExt, QStringLiteral(".xls"));
+  EXPECT_EQ(info.ForRead, 1);
+  EXPECT_TRUE(IsRowColumnMode(info));
+  info.FileName = file;
+  info.StartRow = 2;
+  info.StartCol = 3;
+  info.ClearData = true;
+  const std::unique_ptr<FileFormat> reader =
+      ExcelFormat::Port().NewReader(kPayrollData, SettingsFrom(command, info));
+  auto& op = dynamic_cast<ExcelFormat&>(*reader);
+  EXPECT_EQ(op.FileName, file);
+  EXPECT_EQ(op.StartRow, 2);
   EXPECT_EQ(op.StartCol, 3);
   // Choosing to clear changes nothing yet: the records go when the new ones are stored.
   EXPECT_TRUE(op.ClearExisting);

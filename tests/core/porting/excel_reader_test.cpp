@@ -55,6 +55,55 @@ TEST(ExcelAmountText, NearestTenThousandthOfTheDouble) {
     EXPECT_EQ(AmountText(a.value), QString::fromLatin1(a.amount)) << a.amount;
 }
 
+// A sheet's cells as a reader adds them, out of order and one place written twice: a row's
+// cells come back in column order, texts as written (the empty one too), the later cell of
+// one place winning.
+TEST(ExcelSheetCells, RowsInColumnOrderWithTheirTexts) {
+  ExcelSheet sheet;
+  const int32_t empty = sheet.AddText(QString());
+  const int32_t name = sheet.AddText(QStringLiteral("张三"));
+  const int32_t later = sheet.AddText(QStringLiteral("李四_x0041_"));
+  auto text = [](int row, int column, int32_t index) {
+    ExcelCell c;
+    c.row = row;
+    c.column = column;
+    c.type = ExcelCell::Type::Text;
+    c.textIndex = index;
+    return c;
+  };
+  ExcelCell number;
+  number.row = 3;
+  number.column = 2;
+  number.number = 1234.5;
+  sheet.AddCell(text(3, 5, name));
+  sheet.AddCell(number);
+  sheet.AddCell(text(1, 1, name));
+  sheet.AddCell(text(3, 1, empty));
+  sheet.AddCell(text(3, 5, later));
+  sheet.Finish();
+
+  EXPECT_TRUE(sheet.RowCells(2).empty());
+  EXPECT_TRUE(sheet.RowCells(4).empty());
+  ASSERT_EQ(sheet.RowCells(1).size(), 1u);
+  const std::span<const ExcelCell> row = sheet.RowCells(3);
+  ASSERT_EQ(row.size(), 3u);
+  EXPECT_EQ(row[0].column, 1);
+  EXPECT_EQ(row[1].column, 2);
+  EXPECT_EQ(row[2].column, 5);
+  EXPECT_EQ(sheet.TextOf(row[0]), QString());
+  EXPECT_EQ(sheet.TextOf(row[1]), QStringLiteral("1234.5"));
+  EXPECT_EQ(sheet.TextOf(row[2]), QStringLiteral("李四_x0041_"));
+  EXPECT_EQ(sheet.TextOf(sheet.RowCells(1)[0]), QStringLiteral("张三"));
+  EXPECT_EQ(sheet.CellText(3, 5), QStringLiteral("李四_x0041_"));
+  EXPECT_EQ(sheet.CellText(3, 3), std::nullopt);
+
+  // Texts given at once replace the texts.
+  sheet.SetTexts({QStringLiteral("甲"), QStringLiteral("乙乙"), QStringLiteral("丙")});
+  EXPECT_EQ(sheet.TextCount(), 3);
+  EXPECT_EQ(sheet.TextOf(row[0]), QStringLiteral("甲"));
+  EXPECT_EQ(sheet.TextOf(row[2]), QStringLiteral("丙"));
+}
+
 TEST(ExcelCellReference, Parses) {
   struct Case {
     const char* ref;

@@ -1,5 +1,6 @@
 #include "porting/format_registry.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSet>
 #include <QTemporaryDir>
@@ -15,9 +16,12 @@
 #include "datafiles/staged_import.h"
 #include "datafiles/standard_format.h"
 #include "datafiles/xml_format.h"
+#include "feedback/progress.h"
 #include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
 #include "porting/dbf_format.h"
+#include "porting/dbf_return.h"
+#include "porting/dbf_table.h"
 #include "porting/excel_format.h"
 #include "porting/kovra_format.h"
 #include "porting/mobile_format.h"
@@ -274,6 +278,7 @@ class FormatWithoutPersonTest : public ::testing::Test {
     settings.FileName = file;
     if (separator) settings.Separator = separator;
     auto op = format->NewReader(kPayrollData, settings, fileKind);
+    op->ProgressDlg = &progress;
     op->PrimaryTable = &into;
     PortFormat::Read(*op, progress);
     return op;
@@ -345,6 +350,7 @@ TEST_F(FormatWithoutPersonTest, WrittenPayrollReadsBackWithoutAskingAnyone) {
     PortSettings settings;
     settings.FileName = path("out") + format.Extensions().front();
     auto writer = format.NewWriter(kPayrollData, settings);
+    writer->ProgressDlg = &progress;
     writer->PrimaryTable = &table;
     ASSERT_TRUE(PortFormat::Write(*writer, progress))
         << PortFormat::ErrorText(*writer).toStdString();
@@ -364,6 +370,179 @@ TEST_F(FormatWithoutPersonTest, WrittenPayrollReadsBackWithoutAskingAnyone) {
     }
     EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1234.51"));
   }
+}
+
+// The Shenzhen pairs and tables as the tests make them: a Mobile pair (47-byte details), a
+// Kovra DBF pair (Head.dbf, Data.dbf) and a Shekou table, each of one payee "甲" 111 10.00.
+void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolder,
+                          const QString& shekouFolder) {
+  QFile mobile(mobileFolder + "M.ttl");
+  ASSERT_TRUE(mobile.open(QIODevice::WriteOnly));
+  mobile.write(
+      "0000077777"
+      "00" +
+      QByteArray(11, ' ') + "00000001" + "00000000000010" + QByteArray(22, '0') + "20100228" +
+      QByteArray(16, ' ') + "\r\n");
+  mobile.close();
+  QFile mobileDetail(mobileFolder + "M.dat");
+  ASSERT_TRUE(mobileDetail.open(QIODevice::WriteOnly));
+  mobileDetail.write(g("甲").leftJustified(11, ' ') + "09" + QByteArray("111").leftJustified(21) +
+                     QByteArray("10.00").rightJustified(12) + "X\r\n");
+  mobileDetail.close();
+
+  DbfWriter head(kovraFolder + "Head.dbf", {{"DWDM", 'C', 10, 0},
+                                            {"BZ", 'C', 2, 0},
+                                            {"SFBZ", 'C', 1, 0},
+                                            {"ZHS", 'N', 8, 0},
+                                            {"ZJE", 'N', 14, 2},
+                                            {"SYHRQ", 'C', 8, 0},
+                                            {"YHKHS", 'N', 8, 0},
+                                            {"YHKJE", 'N', 14, 2},
+                                            {"YHKRQ", 'C', 8, 0}});
+  head.SetField("DWDM", "88888");
+  head.SetField("SFBZ", "0");
+  head.SetField("ZHS", "1");
+  head.SetField("ZJE", "10.00");
+  head.SetField("SYHRQ", "20091105");
+  head.Append();
+  head.Commit();
+  DbfWriter data(kovraFolder + "Data.dbf", {{"HTH", 'C', 20, 0},
+                                            {"HB", 'C', 2, 0},
+                                            {"ZH", 'C', 21, 0},
+                                            {"JE", 'N', 12, 2},
+                                            {"KKBZ", 'C', 1, 0}});
+  data.SetField("HTH", g("甲"));
+  data.SetField("HB", "09");
+  data.SetField("ZH", "111");
+  data.SetField("JE", "10.00");
+  data.SetField("KKBZ", "X");
+  data.Append();
+  data.Commit();
+
+  DbfWriter shekou(shekouFolder + "quelm.dbf", {{"CO_NO", 'C', 8, 0},
+                                                {"CO_ACNO", 'C', 25, 0},
+                                                {"CO_FMAUNT", 'F', 13, 2},
+                                                {"FEE_DATE", 'C', 8, 0}});
+  shekou.SetField("CO_NO", g("甲"));
+  shekou.SetField("CO_ACNO", "111");
+  shekou.SetField("CO_FMAUNT", "10.00");
+  shekou.SetField("FEE_DATE", "A1");
+  shekou.Append();
+  shekou.Commit();
+}
+
+// Every format of the registry imports its source, answers it from a return, and writes a
+// return's two files, the bank's DBF pair and a workbook named ".xls" included: nobody is asked,
+// whatever goes wrong comes back as the operator's error text.
+TEST_F(FormatWithoutPersonTest, EveryFormatReadsAndWritesWithoutAskingAnyone) {
+  const QString folder = dir.path() + QLatin1Char('/');
+  for (const char* sub : {"kovra", "var", "mobile", "kovradbf", "shekou", "pair", "text"})
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(sub)));
+  for (const char* name : {"PAY.ttl", "PAY.dat"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/") + QLatin1String(name),
+                            folder + "kovra/" + QLatin1String(name)));
+  for (const char* name : {"Head.txt", "Data.txt"})
+    ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_TEST_DATA_DIR "/kovra/var/") + QLatin1String(name),
+                            folder + "var/" + QLatin1String(name)));
+  writeShenzhenSources(folder + "mobile/", folder + "kovradbf/", folder + "shekou/");
+
+  // Each source read, then answered from a return whose succeeded records are those read.
+  const struct {
+    const char* format;
+    QString source;
+    QString answerTarget;  // the file the answer names
+    QString written;       // a file the answer writes
+  } sources[] = {
+      {"kovra-fixed", folder + "kovra/PAY.ttl", folder + "kovra/PAY.ttl",
+       folder + "kovra/PAY_H.ttl"},
+      {"kovra-variable", folder + "var/", folder + "var/", folder + "var/Head_H.txt"},
+      {"kovra-dbf", folder + "kovradbf/", folder + "kovradbf/", folder + "kovradbf/Data_H.dbf"},
+      {"mobile", folder + "mobile/M.ttl", folder + "mobile/M.ttl", folder + "mobile/M_H.ttl"},
+      {"shekou", folder + "shekou/quelm.dbf", folder + "shekou/STK1.dbf",
+       folder + "shekou/STK1.dbf"},
+  };
+  for (const auto& c : sources) {
+    SCOPED_TRACE(c.format);
+    RecordTable document;
+    DefineLaiPanTable(document);
+    StagedImport staged(document);
+    const auto in = read(c.format, c.source, staged.Table());
+    ASSERT_EQ(PortFormat::ErrorText(*in), QString());
+    const RecordTable& got = staged.Table();
+    ASSERT_FALSE(got.IsEmpty());
+
+    RecordTable succeeded, failed;
+    DefineHuiPanTable(succeeded, true);
+    DefineHuiPanTable(failed, false);
+    for (int row = 0; row < got.RecordCount(); ++row) {
+      succeeded.Append();
+      for (const char* field : {"EacNam", "EacNbr", "TrxAmt"})
+        succeeded.SetAsText(succeeded.FieldIndex(QByteArray("z") + field),
+                            got.TextAt(row, got.FieldIndex(QByteArray("x") + field)));
+      succeeded.Post();
+    }
+    PortSettings settings;
+    settings.FileName = c.answerTarget;
+    settings.SecondFileName = folder + "shekou/STK2.dbf";
+    auto out = FormatRegistry::Find(QLatin1String(c.format))->NewWriter(kPayrollReturn, settings);
+    out->ProgressDlg = &progress;
+    out->PrimaryTable = &succeeded;
+    out->SecondaryTable = &failed;
+    EXPECT_TRUE(PortFormat::Write(*out, progress)) << PortFormat::ErrorText(*out).toStdString();
+    EXPECT_TRUE(QFile::exists(c.written)) << c.written.toStdString();
+  }
+
+  // A return's two files: the text pair and the bank's DBF pair, read back as the bank's.
+  RecordTable succeeded, failed;
+  DefineHuiPanTable(succeeded, true);
+  DefineHuiPanTable(failed, false);
+  succeeded.Append();
+  succeeded.SetAsText(succeeded.FieldIndex("zEacNam"), g("甲"));
+  succeeded.SetAsText(succeeded.FieldIndex("zEacNbr"), "6222000011112222");
+  succeeded.SetAsCurrency(succeeded.FieldIndex("zTrxAmt"), Currency::Parse("10"));
+  succeeded.Post();
+  failed.Append();
+  failed.SetAsText(failed.FieldIndex("zEacNam"), g("乙"));
+  failed.SetAsText(failed.FieldIndex("zEacNbr"), "6222000033334444");
+  failed.SetAsCurrency(failed.FieldIndex("zTrxAmt"), Currency());
+  failed.SetAsCurrency(failed.FieldIndex("zCprAmt"), Currency::Parse("5"));
+  failed.Post();
+  for (const char* shortName : {"text", "dbf", "excel"}) {
+    SCOPED_TRACE(shortName);
+    const PortFormat& format = *FormatRegistry::Find(QLatin1String(shortName));
+    const QString ext = format.Extensions().front();
+    PortSettings settings;
+    settings.FileName = folder + "pair/STK1" + ext;
+    settings.SecondFileName = folder + "pair/STK2" + ext;
+    auto out = format.NewWriter(kPayrollReturn, settings);
+    out->ProgressDlg = &progress;
+    out->PrimaryTable = &succeeded;
+    out->SecondaryTable = &failed;
+    ASSERT_TRUE(PortFormat::Write(*out, progress)) << PortFormat::ErrorText(*out).toStdString();
+    EXPECT_TRUE(QFile::exists(settings.FileName));
+  }
+  const std::optional<DbfFormat::ReturnPair> pair = DbfFormat::FindReturnPair(folder + "pair/");
+  ASSERT_TRUE(pair);
+  RecordTable backSucc, backFail;
+  DefineHuiPanTable(backSucc, true);
+  DefineHuiPanTable(backFail, false);
+  DbfReturnDocument opened;
+  ASSERT_TRUE(OpenDbfReturn(*pair, backSucc, backFail, opened)) << progress.Status().toStdString();
+  EXPECT_EQ(opened.SucceededCount, 1);
+  EXPECT_EQ(opened.FailedCount, 1);
+  EXPECT_FALSE(DbfFormat::FindReturnPair(folder + "text/"));
+
+  // A workbook named ".xls" is refused, not asked about.
+  PortSettings xls;
+  xls.FileName = folder + "out.xls";
+  auto book = ExcelFormat::Port().NewWriter(kPayrollData, xls);
+  book->ProgressDlg = &progress;
+  RecordTable data;
+  DefineLaiPanTable(data);
+  book->PrimaryTable = &data;
+  EXPECT_FALSE(PortFormat::Write(*book, progress));
+  EXPECT_TRUE(PortFormat::ErrorText(*book).contains(QStringLiteral(".xlsx")));
+  EXPECT_FALSE(QFile::exists(xls.FileName));
 }
 
 TEST(PortFormatTest, ErrorTextSaysWhyAnOperatorStopped) {

@@ -15,6 +15,7 @@
 #include "child_process.h"
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
@@ -938,23 +939,24 @@ TEST_F(KovraFileTest, DialogsAskForThePairByForm) {
       {kKovraDbf, true, "读取Kovra文件", "DBF文件(*.dbf)|*.dbf"},
       {kKovraDbf, false, "选择原始Kovra来盘文件", "KovraDBF汇总文件(*.dbf)|*.dbf"},
   };
+  const PortFormat* ports[] = {&KovraFormat::FixedPort(), &KovraFormat::VariablePort(),
+                               &KovraFormat::DbfPort()};
   for (const Case& c : cases) {
-    PortFileInfo seen;
-    SetPortDialog([&seen](PortFileInfo& info) {
-      seen = info;
-      info.FileName = QStringLiteral("/chosen/");
-      return true;
-    });
-    KovraFormat opr;
-    opr.ProgressDlg = &progress;
-    opr.KovraForm = c.form;
-    opr.PrimaryTable = &data;
-    ASSERT_TRUE(c.read ? opr.SelectReadFile() : opr.SelectWriteFile());
+    const PortFormat& format = *ports[c.form];
+    const PortCommand& command =
+        *format.FirstCommand(c.read ? PortDirection::Import : PortDirection::Export);
+    EXPECT_FALSE(AsksForReturnFiles(command, kPayrollReturn));
+    PortFileInfo seen = PortFileInfoFor(command);
     EXPECT_EQ(seen.Title, u(c.title));
     EXPECT_EQ(seen.Filter, u(c.filter));
     EXPECT_EQ(seen.Option, kPortFolderMode);
     EXPECT_EQ(seen.ForRead, c.read ? 1 : 0);
-    EXPECT_EQ(opr.FileName, QStringLiteral("/chosen/"));
+    seen.FileName = QStringLiteral("/chosen/");
+    const PortSettings settings = SettingsFrom(command, seen);
+    const auto op = c.read ? format.NewReader(kPayrollData, settings)
+                           : format.NewWriter(kPayrollReturn, settings);
+    EXPECT_EQ(dynamic_cast<KovraFormat&>(*op).KovraForm, c.form);
+    EXPECT_EQ(op->FileName, QStringLiteral("/chosen/"));
   }
 }
 

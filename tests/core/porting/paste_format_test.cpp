@@ -29,7 +29,6 @@ class PasteFormatTest : public excel_test::ExcelTest {
     op->PrimaryFields() << "AccField=xEacNbr"
                         << "AmtField=xTrxAmt";
     op->Rows = rows;
-    EXPECT_TRUE(op->SelectReadFile());
     op->Read();
     return *op;
   }

@@ -9,10 +9,12 @@
 #include "config/settings.h"
 #include "config_folder.h"
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
+#include "named_command.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -30,10 +32,7 @@ class ReturnImportFileTest : public ::testing::Test {
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override {
-    SetPortDialog({});
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { SetPrompter(nullptr); }
 
   static void add(RecordTable& t, const QByteArray& name, const QByteArray& account,
                   const char* transacted, const char* original = nullptr,
@@ -229,26 +228,75 @@ TEST_F(ReturnImportFileTest, FailedOrCancelledImportLeavesTheDocument) {
   }
 }
 
+// The .agh offers its parts; 清空现有数据 is handed on: the document's records go only when
+// the imported ones are stored.
 TEST_F(ReturnImportFileTest, TheDialogChoosesThePartAndTheClearing) {
-  SetPortDialog([](PortFileInfo& info) {
-    info.FileName = QStringLiteral("/tmp/r.agh");
-    info.ClearData = true;
-    info.Option = kReturnAll;
-    return true;
-  });
-  ReturnImportFormat op;
-  op.ProgressDlg = &progress;
-  op.FileKind = kPayrollReturn;
-  op.PrimaryTable = &data;
-  ASSERT_TRUE(op.SelectReadFile());
-  EXPECT_EQ(op.FileName, QStringLiteral("/tmp/r.agh"));
-  EXPECT_EQ(op.ReturnPart, kReturnAll);
-  EXPECT_TRUE(op.ClearExisting);
-  ReturnImportFormat data4;
-  data4.ProgressDlg = &progress;
-  data4.FileKind = kPayrollData;
-  EXPECT_FALSE(data4.SelectReadFile());
-  EXPECT_EQ(data4.FailMessage, u("文件类型错误，不能读取."));
+  const PortCommand& command = NamedCommand("miHuiPanTo");
+  PortFileInfo asked = PortFileInfoFor(command);
+  EXPECT_EQ(asked.Title, u("读取回盘文件"));
+  EXPECT_EQ(asked.Filter, u("代发代扣银行返回数据文件(*.agh)|*.agh"));
+  EXPECT_EQ(asked.DefaultExt, u(".agh"));
+  EXPECT_EQ(asked.ForRead, 1);
+  EXPECT_EQ(asked.Option, 0);
+  EXPECT_TRUE(IsReturnPartMode(asked));
+  data.Append();
+  data.SetAsText(data.FieldIndex("xEacNam"), "A");
+  data.Post();
+  data.Append();  // a pending record stays pending
+  const struct {
+    int32_t part;
+    bool clear;
+  } cases[] = {{kReturnFailed, false}, {kReturnAll, true}, {kReturnSucceeded, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.part);
+    asked.FileName = QStringLiteral("/tmp/r.agh");
+    asked.ClearData = c.clear;
+    asked.Option = c.part;
+    const auto op = ReturnImportFormat::Port().NewReader(
+        kWithholdingData, SettingsFrom(command, asked), command.SourceKind);
+    const auto& r = dynamic_cast<const ReturnImportFormat&>(*op);
+    EXPECT_EQ(r.FileName, QStringLiteral("/tmp/r.agh"));
+    EXPECT_EQ(r.ReturnPart, c.part);
+    EXPECT_EQ(r.ClearExisting, c.clear);
+    EXPECT_EQ(r.FileKind, kPayrollReturn);
+    EXPECT_EQ(r.DocumentKind, kWithholdingData);
+    EXPECT_EQ(data.RecordCount(), 1);
+    EXPECT_EQ(data.State(), TableState::Insert);
+  }
+}
+
+// A batch return offers no choice: a data document takes its succeeded records.
+TEST_F(ReturnImportFileTest, BatchReturnTakesTheSucceededRecords) {
+  const PortCommand& command = NamedCommand("miBatchTo");
+  PortFileInfo asked = PortFileInfoFor(command);
+  EXPECT_EQ(asked.Title, u("读取回盘文件"));
+  EXPECT_EQ(asked.Filter, u("批量开户银行返回数据文件(*.bth)|*.bth"));
+  EXPECT_EQ(asked.DefaultExt, u(".bth"));
+  EXPECT_FALSE(IsReturnPartMode(asked));
+  asked.FileName = QStringLiteral("/tmp/r.bth");
+  asked.Option = kReturnAll;
+  const auto op = ReturnImportFormat::Port().NewReader(kPayrollData, SettingsFrom(command, asked),
+                                                       command.SourceKind);
+  const auto& r = dynamic_cast<const ReturnImportFormat&>(*op);
+  EXPECT_EQ(r.ReturnPart, kReturnSucceeded);
+  EXPECT_EQ(r.FileKind, kBatchReturn);
+  EXPECT_FALSE(r.ClearExisting);
+}
+
+TEST_F(ReturnImportFileTest, DataKindsAreRefused) {
+  for (uint8_t kind : {uint8_t(kPayrollData), uint8_t(kBatchData), uint8_t(kKindUndecided)}) {
+    SCOPED_TRACE(int(kind));
+    StagedImport staged(data);
+    PortSettings settings;
+    settings.FileName = QStringLiteral("/tmp/r.agh");
+    const auto op = ReturnImportFormat::Port().NewReader(kPayrollData, settings, kind);
+    op->ProgressDlg = &progress;
+    op->PrimaryTable = &staged.Table();
+    op->Read();
+    EXPECT_EQ(op->Status, kStatusFailed);
+    EXPECT_EQ(op->FailMessage, u("文件类型错误，不能读取."));
+    EXPECT_EQ(staged.Table().RecordCount(), 0);
+  }
 }
 
 }  // namespace

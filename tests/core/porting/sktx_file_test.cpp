@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "dbf_bytes.h"
 #include "feedback/import_report.h"
@@ -16,6 +17,7 @@
 #include "feedback/scripted_prompter.h"
 #include "format_fixture.h"
 #include "import_findings.h"
+#include "named_command.h"
 #include "porting/dbf_table.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
@@ -179,17 +181,16 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   writeShekou(path("in.dbf"),
               {{"甲", "1", "1", "A"}, {"乙", "2", "2", "B"}, {"丙", "3", "3", "C"}});
   writeShekou(path("nofee.dbf"), {{"甲", "1", "1", ""}}, false);
-  SetPortDialog([this](PortFileInfo& info) {
-    info.FileName = path("in.dbf");
-    info.ClearData = true;
-    return true;
-  });
-  ShekouFormat asking;
-  asking.ProgressDlg = &progress;
-  asking.FileKind = kPayrollData;
-  asking.PrimaryTable = &data;
-  ASSERT_TRUE(asking.SelectReadFile());
-  EXPECT_TRUE(asking.ClearExisting);
+  const PortCommand& command = NamedCommand("miSKTXTo");
+  PortFileInfo answer = PortFileInfoFor(command);
+  EXPECT_EQ(answer.Title, u("读取DBF文件"));
+  EXPECT_EQ(answer.Option, 0);
+  answer.FileName = path("in.dbf");
+  answer.ClearData = true;
+  const auto asking = ShekouFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+  asking->ProgressDlg = &progress;
+  EXPECT_EQ(asking->FileName, path("in.dbf"));
+  EXPECT_TRUE(asking->ClearExisting);
   EXPECT_EQ(data.RecordCount(), 1);
 
   for (const bool cancel : {false, true}) {
@@ -225,7 +226,7 @@ TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   batch.ProgressDlg = &progress;
   batch.FileKind = kBatchData;
   batch.FileName = path("old.dbf");
-  EXPECT_FALSE(batch.SelectReadFile());
+  EXPECT_FALSE(ShekouFormat::Port().Reads(kBatchData));
   batch.Read();
   EXPECT_EQ(batch.FailMessage, u("该文件类型不支持从DBF文件读取."));
 }
@@ -298,26 +299,21 @@ TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
 }
 
 TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
-  ReturnExportFileInfo seen;
-  SetReturnExportDialog([&seen](ReturnExportFileInfo& info) {
-    seen = info;
-    info.Folder = QStringLiteral("/d/");
-    info.SuccFileName = QStringLiteral("STK1.dbf");
-    info.ExportSucc = true;
-    info.ExportFail = false;
-    return true;
-  });
-  ShekouFormat opr;
-  opr.ProgressDlg = &progress;
-  opr.FileKind = kPayrollReturn;
-  opr.PrimaryTable = &succeeded;
-  opr.SecondaryTable = &failed;
-  ASSERT_TRUE(opr.SelectWriteFile());
+  const PortCommand& command = NamedCommand("miToSKTX");
+  ASSERT_TRUE(AsksForReturnFiles(command, kPayrollReturn));
+  ReturnExportFileInfo seen = ReturnExportFileInfoFor(command, true, true);
   EXPECT_EQ(seen.Title, u("选择原始来盘DBF文件目录"));
+  EXPECT_EQ(seen.Extension, u(".dbf"));
   EXPECT_EQ(seen.FolderMode, kPortFolderMode);
   EXPECT_TRUE(seen.ExportSucc && seen.ExportFail && !seen.ChooseTables);
-  EXPECT_EQ(opr.FileName, QStringLiteral("/d/STK1.dbf"));
-  EXPECT_EQ(opr.SecondaryTable, nullptr);
+  seen.Folder = QStringLiteral("/d/");
+  seen.SuccFileName = QStringLiteral("STK1.dbf");
+  seen.FailFileName = QStringLiteral("STK2.dbf");
+  seen.ExportFail = false;
+  const auto opr = ShekouFormat::Port().NewWriter(kPayrollReturn, SettingsFrom(command, seen));
+  opr->ProgressDlg = &progress;
+  EXPECT_EQ(opr->FileName, QStringLiteral("/d/STK1.dbf"));
+  EXPECT_TRUE(dynamic_cast<ShekouFormat&>(*opr).SecondFileName.isEmpty());
 }
 
 }  // namespace

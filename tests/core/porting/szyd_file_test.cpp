@@ -7,11 +7,13 @@
 #include <gtest/gtest.h>
 
 #include "datafiles/port_file_info.h"
+#include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "format_fixture.h"
+#include "named_command.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -140,18 +142,22 @@ TEST_F(SzydFileTest, AnswerWritesTheFlagAtByte46) {
 
 TEST_F(SzydFileTest, DialogsNameTheMobileFiles) {
   QStringList titles;
-  SetPortDialog([&titles](PortFileInfo& info) {
+  for (const char* name : {"miSZYDTo", "miToSZYD"}) {
+    const PortCommand& command = NamedCommand(name);
+    EXPECT_FALSE(AsksForReturnFiles(command, kPayrollReturn));
+    PortFileInfo info = PortFileInfoFor(command);
     titles << info.Title + QLatin1Char(' ') + info.Filter + QLatin1Char(' ') +
                   QString::number(info.Option);
     info.FileName = QStringLiteral("/x/M.ttl");
-    return true;
-  });
-  MobileFormat opr;
-  ASSERT_TRUE(opr.SelectReadFile());
-  ASSERT_TRUE(opr.SelectWriteFile());
+    const auto op =
+        command.Direction == PortDirection::Import
+            ? MobileFormat::Port().NewReader(kPayrollData, SettingsFrom(command, info))
+            : MobileFormat::Port().NewWriter(kPayrollReturn, SettingsFrom(command, info));
+    EXPECT_NE(dynamic_cast<MobileFormat*>(op.get()), nullptr);
+    EXPECT_EQ(op->FileName, QStringLiteral("/x/M.ttl"));
+  }
   EXPECT_EQ(titles, QStringList({u("读取深圳移动来盘文件 Kovra汇总文件(*.ttl)|*.ttl 999"),
                                  u("选择原始深圳移动来盘文件 Kovra汇总文件(*.ttl)|*.ttl 999")}));
-  EXPECT_EQ(opr.FileName, QStringLiteral("/x/M.ttl"));
 }
 
 }  // namespace

@@ -93,8 +93,6 @@ class TextFileTest : public ::testing::Test {
   }
   void TearDown() override {
     SetPrompter(nullptr);
-    SetPortDialog({});
-    SetReturnExportDialog({});
     ResetCodeTables();
   }
 

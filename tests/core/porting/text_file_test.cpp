@@ -9,6 +9,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "named_command.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -157,6 +158,23 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
        {"李四", "2", "1", "R\n1"},
        '\t',
        u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
+      {"separator after eight plain bytes",
+       {"李四", "2", "1", "R12345678,9"},
+       ',',
+       u("第 2 条记录的“参考号”中有分隔符，请选用其他分隔符.")},
+      {"line break after eight plain bytes",
+       {"李四", "2", "1", "R123456789\r"},
+       ',',
+       u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
+      {"separator after Chinese text",
+       {"李四", "2", "1", nullptr, "年终奖金工资年终奖金|奖"},
+       '|',
+       u("第 2 条记录的“交易摘要”中有分隔符，请选用其他分隔符.")},
+      // A value with both is told of its line break, whichever stands first.
+      {"separator before a line break",
+       {"李四", "2", "1", "R,1\n"},
+       ',',
+       u("第 2 条记录的“参考号”中有换行符，无法写入Text文件.")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -186,6 +204,36 @@ TEST_F(TextFileTest, ValueThatIsNoGbkTextFailsTheExportNamingRowAndField) {
   const auto op = exportTo(file, kPayrollData, &table, ',');
   EXPECT_EQ(op->FailMessage, u("第 2 条记录的“户名”不是GBK编码的文字，无法写入Text文件."));
   EXPECT_EQ(contentOf(file), "old");
+}
+
+// What a value is judged by, whatever stands before it: a lead byte without its trail byte
+// fails as no GBK text even after a line break, the separator or eight plain bytes.
+TEST_F(TextFileTest, LeadByteWithoutItsTrailFailsAsNoGbkTextWhereverItStands) {
+  for (const QByteArray& value : {QByteArray("R\n\xB0"), QByteArray("R,1\xB0"),
+                                  QByteArray("R12345678\xB0\x7F"), QByteArray("\xB0\x0A")}) {
+    SCOPED_TRACE(value.toHex().toStdString());
+    RecordTable table;
+    DefineLaiPanTable(table);
+    table.Append();
+    table.SetAsText(0, g("张三"));
+    table.SetAsText(2, "1");
+    table.SetAsText(3, value);
+    table.Post();
+    const auto op = exportTo(path("out.txt"), kPayrollData, &table, ',');
+    EXPECT_EQ(op->FailMessage, u("第 1 条记录的“参考号”不是GBK编码的文字，无法写入Text文件."));
+  }
+}
+
+// A trail byte may equal the separator "|" or look like a line's sign: it is part of its
+// character, and the value is written as it stands.
+TEST_F(TextFileTest, TrailByteThatLooksLikeTheSeparatorIsWritten) {
+  RecordTable table;
+  DefineLaiPanTable(table);
+  // 亅 and 貄 end on the byte of "|"; the name is longer than eight bytes.
+  addRecord(table, {"亅貄亅貄亅", "6222021001123456789", "12.5", "R1", "工资"});
+  const auto op = exportTo(path("out.txt"), kPayrollData, &table, '|');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(contentOf(path("out.txt")), g("亅貄亅貄亅|6222021001123456789|12.50|R1|工资|||\r\n"));
 }
 
 TEST_F(TextFileTest, FailureInTheSecondReturnFileKeepsBothOldFiles) {
@@ -850,48 +898,34 @@ TEST_F(TextFileTest, ReturnSucceededFileImportsIntoAPayrollDocument) {
 
 // --- choosing the files -------------------------------------------------------------------
 
-TEST_F(TextFileTest, SelectReadFileAsksForATextFileAndDefersTheClearing) {
-  PortFileInfo asked;
-  SetPortDialog([&](PortFileInfo& info) {
-    asked = info;
-    info.FileName = path("in.txt");
-    info.Separator = ';';
-    info.ClearData = true;
-    return true;
-  });
-  RecordTable table;
-  DefineLaiPanTable(table);
-  addRecord(table, {"原有", "1", "1"});
-  TextFormat op;
-  op.ProgressDlg = &progress;
-  op.FileKind = kPayrollData;
-  op.PrimaryTable = &table;
-  ASSERT_TRUE(op.SelectReadFile());
+TEST_F(TextFileTest, ImportAsksForATextFileAndDefersTheClearing) {
+  const PortCommand& command = NamedCommand("miTextTo");
+  const PortFileInfo asked = PortFileInfoFor(command);
   EXPECT_EQ(asked.Title, u("读取Text文件"));
   EXPECT_EQ(asked.Filter, u("文本文件(*.txt;*.csv)|*.txt;*.csv"));
   EXPECT_EQ(asked.DefaultExt, u(".txt"));
   EXPECT_EQ(asked.ForRead, 1);
   EXPECT_EQ(asked.Option, 0);
-  EXPECT_EQ(op.FileName, path("in.txt"));
-  EXPECT_EQ(op.Separator, ';');
-  EXPECT_TRUE(op.ClearExisting);
+
+  RecordTable table;
+  DefineLaiPanTable(table);
+  addRecord(table, {"原有", "1", "1"});
+  PortFileInfo answer = asked;
+  answer.FileName = path("in.txt");
+  answer.Separator = ';';
+  answer.ClearData = true;
+  const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+  op->ProgressDlg = &progress;
+  const auto& text = dynamic_cast<const TextFormat&>(*op);
+  EXPECT_EQ(text.FileName, path("in.txt"));
+  EXPECT_EQ(text.Separator, ';');
+  EXPECT_TRUE(text.ClearExisting);
   EXPECT_EQ(table.RecordCount(), 1);
 
-  SetPortDialog([](PortFileInfo& info) {
-    info.FileName = "x.txt";
-    info.ClearData = false;
-    return true;
-  });
-  TextFormat keep;
-  keep.ProgressDlg = &progress;
-  ASSERT_TRUE(keep.SelectReadFile());
-  EXPECT_FALSE(keep.ClearExisting);
-
-  SetPortDialog([](PortFileInfo&) { return false; });
-  TextFormat cancelled;
-  cancelled.ProgressDlg = &progress;
-  EXPECT_FALSE(cancelled.SelectReadFile());
-  EXPECT_TRUE(cancelled.FileName.isEmpty());
+  answer.FileName = "x.txt";
+  answer.ClearData = false;
+  EXPECT_FALSE(
+      TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer))->ClearExisting);
 }
 
 // The dialog's default separator is the tab; a CSV file is comma-separated unless another
@@ -905,73 +939,57 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
       {"in.csv", '\t', ','}, {"IN.CSV", '\t', ','},  {"in.csv", ';', ';'},
       {"in.csv", '|', '|'},  {"in.txt", '\t', '\t'}, {"in.txt", ',', ','},
   };
+  const PortCommand& command = NamedCommand("miTextTo");
   for (const auto& c : cases) {
     SCOPED_TRACE(c.file);
-    SetPortDialog([&](PortFileInfo& info) {
-      info.FileName = path(u(c.file));
-      info.Separator = c.chosen;
-      return true;
-    });
-    TextFormat op;
-    op.ProgressDlg = &progress;
-    ASSERT_TRUE(op.SelectReadFile());
-    EXPECT_EQ(op.Separator, c.separator);
+    PortFileInfo answer = PortFileInfoFor(command);
+    answer.FileName = path(u(c.file));
+    answer.Separator = c.chosen;
+    const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+    op->ProgressDlg = &progress;
+    EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, c.separator);
   }
 }
 
-TEST_F(TextFileTest, SelectWriteFileForADataKindAsksForOneFile) {
-  PortFileInfo asked;
-  SetPortDialog([&](PortFileInfo& info) {
-    asked = info;
-    info.FileName = path("out.txt");
-    info.Separator = '|';
-    return true;
-  });
-  TextFormat op;
-  op.ProgressDlg = &progress;
-  op.FileKind = kBatchData;
-  ASSERT_TRUE(op.SelectWriteFile());
+TEST_F(TextFileTest, ExportOfADataKindAsksForOneFile) {
+  const PortCommand& command = NamedCommand("miToText");
+  EXPECT_FALSE(AsksForReturnFiles(command, kBatchData));
+  PortFileInfo asked = PortFileInfoFor(command);
   EXPECT_EQ(asked.Title, u("写入Text文件"));
   EXPECT_EQ(asked.Filter, u("文本文件(*.txt)|*.txt"));
   EXPECT_EQ(asked.DefaultExt, u(".txt"));
   EXPECT_EQ(asked.ForRead, 0);
-  EXPECT_EQ(op.FileName, path("out.txt"));
-  EXPECT_EQ(op.Separator, '|');
+  asked.FileName = path("out.txt");
+  asked.Separator = '|';
+  const auto op = TextFormat::Port().NewWriter(kBatchData, SettingsFrom(command, asked));
+  op->ProgressDlg = &progress;
+  EXPECT_EQ(op->FileName, path("out.txt"));
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, '|');
 }
 
-TEST_F(TextFileTest, SelectWriteFileForAReturnAsksForTwoFiles) {
-  RecordTable succ, fail;
-  DefineHuiPanTable(succ, true);
-  DefineHuiPanTable(fail, false);
+TEST_F(TextFileTest, ExportOfAReturnAsksForTwoFiles) {
+  const PortCommand& command = NamedCommand("miToText");
+  ASSERT_TRUE(AsksForReturnFiles(command, kPayrollReturn));
   const QString folder = dir.path() + QDir::separator();
-  ReturnExportFileInfo asked;
-  SetReturnExportDialog([&](ReturnExportFileInfo& info) {
-    asked = info;
-    info.Folder = folder;
-    info.SuccFileName = "S.txt";
-    info.FailFileName = "F.txt";
-    info.ExportSucc = false;
-    info.ExportFail = true;
-    info.Separator = ',';
-    return true;
-  });
-  TextFormat op;
-  op.ProgressDlg = &progress;
-  op.FileKind = kPayrollReturn;
-  op.PrimaryTable = &succ;
-  op.SecondaryTable = &fail;
-  op.ChooseTables = true;
-  ASSERT_TRUE(op.SelectWriteFile());
+  ReturnExportFileInfo asked = ReturnExportFileInfoFor(command, true, true);
   EXPECT_EQ(asked.Title, u("写入Text文件"));
   EXPECT_EQ(asked.Extension, u(".txt"));
   EXPECT_TRUE(asked.ExportSucc);
   EXPECT_TRUE(asked.ExportFail);
   EXPECT_TRUE(asked.ChooseTables);
   EXPECT_EQ(asked.FolderMode, 0);
-  EXPECT_EQ(op.PrimaryTable, nullptr);
-  EXPECT_EQ(op.SecondaryTable, &fail);
-  EXPECT_EQ(op.SecondFileName, folder + "F.txt");
-  EXPECT_EQ(op.Separator, ',');
+  asked.Folder = folder;
+  asked.SuccFileName = "S.txt";
+  asked.FailFileName = "F.txt";
+  asked.ExportSucc = false;
+  asked.Separator = ',';
+  const PortSettings settings = SettingsFrom(command, asked);
+  EXPECT_TRUE(settings.FileName.isEmpty());
+  EXPECT_EQ(settings.SecondFileName, folder + "F.txt");
+  const auto op = TextFormat::Port().NewWriter(kPayrollReturn, settings);
+  op->ProgressDlg = &progress;
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).SecondFileName, folder + "F.txt");
+  EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, ',');
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "porting/xlsx_name_offer.h"
+#include "formats/xlsx_name_offer.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,4 +1,4 @@
-#include "porting/column_mapping.h"
+#include "datafiles/column_mapping.h"
 
 #include <algorithm>
 
