@@ -15,11 +15,18 @@ jobs=${ORDAL_TIDY_JOBS:-$(nproc)}
 if [[ ! -f "$dir/build.ninja" ]]; then
   CC=clang CXX=clang++ cmake -S . -B "$dir" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
     -DORDAL_FUZZ=ON -DORDAL_BUILD_BENCH=ON -DORDAL_BUILD_TESTS=ON >/dev/null
+else
+  # New or removed sources since the last run.
+  cmake "$dir" >/dev/null
 fi
 # The moc and uic outputs the sources include.
 mapfile -t autogen < <(ninja -C "$dir" -t targets all | sed -n 's/^\([^:]*_autogen\): .*/\1/p' |
   grep -v '/' | sort -u)
-ninja -C "$dir" -j"$jobs" "${autogen[@]}" >/dev/null
+if ! out=$(ninja -C "$dir" -j"$jobs" "${autogen[@]}" 2>&1); then
+  echo "$out" | tail -n 30
+  echo "tidy: the generated sources could not be made"
+  exit 1
+fi
 
 files=()
 if [[ $# -eq 1 && $1 == --changed ]]; then
