@@ -169,7 +169,7 @@ void Biff8SheetReader::readStrings(Biff8Reader& in) {
     builder_.CountSharedText(text.size());
     strings.push_back(std::move(text));
   }
-  builder_.SetSharedTexts(std::move(strings));
+  builder_.SetSharedTexts(strings);
 }
 
 ExcelCell Biff8SheetReader::place(const uint8_t* p) const {
