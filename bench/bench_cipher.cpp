@@ -178,9 +178,9 @@ void MakeFile() {
   if (!file.open(QIODevice::WriteOnly)) std::abort();
   std::mt19937_64 rng(1);
   std::vector<uint64_t> chunk(1 << 17);
-  for (qint64 done = 0; done < kFileSize; done += qint64(chunk.size() * 8)) {
+  for (qint64 done = 0; done < kFileSize; done += qint64(chunk.size()) * 8) {
     for (uint64_t& v : chunk) v = rng();
-    file.write(reinterpret_cast<const char*>(chunk.data()), qint64(chunk.size() * 8));
+    file.write(reinterpret_cast<const char*>(chunk.data()), qint64(chunk.size()) * 8);
   }
 }
 

@@ -37,9 +37,9 @@ void fill(RecordTable& table, int count) {
   QByteArray nameBytes, accountBytes;
   ordal::ControlsDisabledScope quiet(&table);
   for (int i = 0; i < count; ++i) {
-    const int chars = 2 + int(rng() % 3);
+    const qsizetype chars = 2 + qsizetype(rng() % 3);
     nameBytes.resize(chars * 2);
-    for (int c = 0; c < chars; ++c) {
+    for (qsizetype c = 0; c < chars; ++c) {
       nameBytes[2 * c] = char(0xB0 + rng() % 40);
       nameBytes[2 * c + 1] = char(0xA1 + rng() % 94);
     }

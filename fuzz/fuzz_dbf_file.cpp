@@ -45,6 +45,7 @@ void writeSeeds(const QString& folder) {
       data.Post();
     }
     DbfFormat writer;
+    writer.ProgressDlg = &world->progress;
     writer.FileKind = kPayrollData;
     writer.PrimaryTable = &data;
     writer.FileName = QStringLiteral("%1/seed_%2.dbf").arg(folder).arg(count);
@@ -62,6 +63,7 @@ void readData() {
   RecordTable table;
   DefineLaiPanTable(table);
   DbfFormat reader;
+  reader.ProgressDlg = &world->progress;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &table;
   reader.FileName = world->file;
@@ -75,6 +77,7 @@ void readReturn(bool asFailed) {
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
   DbfFormat reader;
+  reader.ProgressDlg = &world->progress;
   reader.FileKind = kPayrollReturn;
   reader.PrimaryTable = &succeeded;
   reader.SecondaryTable = &failed;
@@ -90,7 +93,6 @@ void readReturn(bool asFailed) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   world = new World;
-  SetProgressDialog(&world->progress);
   SetPrompter(&world->prompter);
   world->file = world->dir.filePath(QStringLiteral("input.dbf"));
   if (const char* seeds = std::getenv("ORDAL_FUZZ_WRITE_SEEDS"))

@@ -23,6 +23,7 @@ struct FixedPairRun {
 
   bool import(RecordTable& data, uint8_t kind) const {
     Opr opr;
+    opr.ProgressDlg = &env->progress;
     opr.FileName = summary();
     if (!Import(opr, data, kind)) return false;
     Currency sum;
@@ -36,6 +37,7 @@ struct FixedPairRun {
     BankReturn bank;
     if (imported) bank.From(data, pattern);
     Opr opr;
+    opr.ProgressDlg = &env->progress;
     opr.FileName = summary();
     if (!Answer(opr, bank, {answerSummary(), answerDetail()})) return;
     const QByteArray head = ReadFile(answerSummary());

@@ -12,7 +12,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   using namespace ordal;
-  constexpr qsizetype kMax = 64 * 1024;
+  constexpr qsizetype kMax = qsizetype(64) * 1024;
   const QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));
   const HandOverRead read = ReadHandOverFrame(bytes, kMax);
   switch (read.state) {

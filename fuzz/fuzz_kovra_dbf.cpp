@@ -67,6 +67,7 @@ void writeSeeds(const QString& folder) {
 
 bool import(RecordTable& data, uint8_t kind) {
   KovraFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.KovraForm = kKovraDbf;
   opr.FileName = env->Folder();
   return Import(opr, data, kind);
@@ -78,6 +79,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   KovraFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.KovraForm = kKovraDbf;
   opr.FileName = env->Folder();
   if (!Answer(opr, bank, {head, lines})) return;

@@ -18,6 +18,7 @@ Environment* env = nullptr;
 
 bool import(RecordTable& data, uint8_t kind) {
   KovraFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.KovraForm = kKovraVariable;
   opr.FileName = env->Folder();
   return Import(opr, data, kind);
@@ -39,6 +40,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   KovraFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.KovraForm = kKovraVariable;
   opr.FileName = env->Folder();
   if (!Answer(opr, bank, {head, lines})) return;

@@ -41,6 +41,7 @@ void writeSeeds(const QString& folder) {
 
 bool import(RecordTable& data, uint8_t kind) {
   ShekouFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.FileName = env->Path(QStringLiteral("quelm.dbf"));
   return Import(opr, data, kind);
 }
@@ -61,6 +62,7 @@ void answer(const RecordTable& data, bool imported, uint32_t pattern) {
   BankReturn bank;
   if (imported) bank.From(data, pattern);
   ShekouFormat opr;
+  opr.ProgressDlg = &env->progress;
   opr.FileName = succeededFile;
   opr.SecondFileName = failedFile;
   if (!Answer(opr, bank, {succeededFile, failedFile})) return;

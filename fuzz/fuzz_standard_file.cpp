@@ -62,6 +62,7 @@ void writeSeeds(const QString& folder) {
       fillTable(first, 2 + variant);
       fillTable(second, 1 + variant);
       StandardFormat writer;
+      writer.ProgressDlg = &world->progress;
       writer.FileName = QStringLiteral("%1/seed_%2_%3.%4")
                             .arg(folder)
                             .arg(kind)
@@ -102,6 +103,7 @@ void readAllWays(size_t size) {
     for (int mode = 0; mode < modes; ++mode) {
       RecordTable first, second;
       StandardFormat reader;
+      reader.ProgressDlg = &world->progress;
       reader.FileName = world->file;
       reader.FileKind = uint8_t(kind);
       if (mode == 0) {
@@ -137,7 +139,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   item.Kind = kAgreementPayroll;
   item.SetCurrent("0755001", "K3y!");
   item.SetCurrent("0755001", "");
-  SetProgressDialog(&world->progress);
   SetPrompter(&world->prompter);
   world->file = world->dir.filePath(QStringLiteral("input.dat"));
   if (const char* seeds = std::getenv("ORDAL_FUZZ_WRITE_SEEDS"))

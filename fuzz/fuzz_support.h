@@ -61,7 +61,6 @@ inline Environment& Setup(int* argc, char*** argv) {
     std::abort();
   Settings::Reset();
   LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-  SetProgressDialog(&env.progress);
   SetPrompter(&env.prompter);
   return env;
 }
@@ -107,7 +106,7 @@ inline QByteArray ReadFile(const QString& path) {
 inline QString SeedFolder() {
   const char* seeds = std::getenv("ORDAL_FUZZ_WRITE_SEEDS");
   if (!seeds || !*seeds) return {};
-  const QString folder = QString::fromLocal8Bit(seeds);
+  QString folder = QString::fromLocal8Bit(seeds);
   QDir().mkpath(folder);
   return folder;
 }

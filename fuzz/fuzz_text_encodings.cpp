@@ -35,6 +35,7 @@ std::optional<Records> import(const QByteArray& bytes, int kind, char separator)
   table.SetAsText(0, "k");
   table.Post();
   TextFormat op;
+  op.ProgressDlg = &env->progress;
   op.FileName = file;
   op.FileKind = uint8_t(kind);
   op.PrimaryTable = &table;
@@ -50,6 +51,7 @@ std::optional<Records> import(const QByteArray& bytes, int kind, char separator)
   Records records;
   for (int r = 1; r < table.RecordCount(); ++r) {
     std::vector<QByteArray> row;
+    row.reserve(size_t(table.FieldCount()));
     for (int f = 0; f < table.FieldCount(); ++f) row.push_back(table.TextAt(r, f));
     records.rows.push_back(std::move(row));
   }

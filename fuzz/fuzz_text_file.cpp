@@ -37,6 +37,7 @@ World* world = nullptr;
 bool importInto(RecordTable& table, int kind, char separator, const QString& file) {
   DefineTableForKind(table, kind, true);
   TextFormat op;
+  op.ProgressDlg = &world->progress;
   op.FileName = file;
   op.FileKind = uint8_t(kind);
   op.PrimaryTable = &table;
@@ -75,7 +76,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   world = new World;
   world->in = world->dir.filePath(QStringLiteral("in.txt"));
   world->out = world->dir.filePath(QStringLiteral("out.txt"));
-  SetProgressDialog(&world->progress);
   SetPrompter(&world->prompter);
   return 0;
 }
@@ -96,6 +96,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     RecordTable first;
     if (!importInto(first, kind, separator, world->in)) continue;
     TextFormat writer;
+    writer.ProgressDlg = &world->progress;
     writer.FileName = world->out;
     writer.FileKind = uint8_t(kind);
     writer.PrimaryTable = &first;

@@ -8,7 +8,7 @@ packages=(
   libzip-dev libpugixml-dev libxlsxwriter-dev libgsf-1-dev libshp-dev
   fonts-wqy-microhei xvfb xauth libxcb1-dev
   python3 python3-openpyxl python3-dbfread poppler-utils libreoffice-calc-nogui openssl
-  clang libclang-rt-14-dev time
+  clang clang-tidy libclang-rt-14-dev time
   python3-markdown qt6-svg-dev desktop-file-utils shared-mime-info dpkg-dev xdotool imagemagick
 )
 missing=()

@@ -9,6 +9,12 @@
 
 namespace ordal::cli {
 
+void PrintNotices(const Notices& notices) {
+  for (const Notice& notice : notices)
+    PrintError(notice.Kind ? CaptionOf(*notice.Kind) + QStringLiteral(": ") + notice.Text
+                           : notice.Text);
+}
+
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption) {
   if (kindOption) {
     bool ok = false;
@@ -31,8 +37,9 @@ void ThrowUnlessOk(const FileOutcome& outcome) {
 
 std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind) {
   auto document = std::make_unique<Document>(FileKind(kind));
-  StderrPrompterScope prompter;
-  ThrowUnlessOk(document->Open(path));
+  const FileOutcome outcome = document->Open(path);
+  PrintNotices(outcome.Notices);
+  ThrowUnlessOk(outcome);
   return document;
 }
 
@@ -45,8 +52,8 @@ std::unique_ptr<Document> LoadReturnAsData(const QString& path, uint8_t kind, in
   reader.SecondaryTable = &document->Table();
   reader.ReturnAsData = true;
   reader.ReturnPart = part;
-  StderrPrompterScope prompter;
   reader.Read();
+  PrintNotices(reader.Notices);
   ThrowUnlessOk(FileOutcome::Of(reader));
   return document;
 }

@@ -18,6 +18,9 @@ namespace ordal::cli {
 // UsageError when neither names one of the five kinds.
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
 
+// What a reader or writer had to tell the clerk, on standard error as StderrPrompter says it.
+void PrintNotices(const Notices& notices);
+
 // Opens the file as a document window opens it; throws OrdalError with the reader's message
 // when it fails.
 std::unique_ptr<Document> LoadDataFile(const QString& path, uint8_t kind);

@@ -201,6 +201,7 @@ void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
     StderrPrompterScope prompter;
     done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
   }
+  PrintNotices(op.Notices);
   if (done) return;
   const QString why = PortFormat::ErrorText(op);
   throw OrdalError(scratch && op.Status == kStatusFailed ? scratch->Shown(why) : why);

@@ -148,6 +148,7 @@ int importCommand(const QStringList& arguments) {
     StderrPrompterScope prompter;
     pending = document.ImportFrom(*op, &progress);
   }
+  PrintNotices(pending->Outcome.Notices);
   ImportReport& report = pending->Report;
   if (!pending->Outcome.Ok()) {
     printReport(report);
@@ -211,7 +212,9 @@ int importCommand(const QStringList& arguments) {
     document.SetHeader(PayrollHeaderLines(header));
   }
   StderrPrompterScope prompter;
-  ThrowUnlessOk(document.Save(*target, &progress));
+  const FileOutcome saved = document.Save(*target, &progress);
+  PrintNotices(saved.Notices);
+  ThrowUnlessOk(saved);
   return kExitOk;
 }
 

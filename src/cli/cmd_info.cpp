@@ -65,10 +65,8 @@ Summary summarise(const QString& path, FileKind kind) {
     summary.counts[size_t(table)] += run.RecordCount();
     summary.totals.Add(run);
   };
-  {
-    StderrPrompterScope prompter;
-    reader.Read();
-  }
+  reader.Read();
+  PrintNotices(reader.Notices);
   ThrowUnlessOk(FileOutcome::Of(reader));
   summary.version = reader.FileVersion;
   summary.agreementNo = reader.AgreementNo;

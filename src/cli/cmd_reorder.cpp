@@ -4,8 +4,7 @@
 #include "cli_commands.h"
 #include "cli_output.h"
 #include "datafiles/batch_return_order.h"
-#include "feedback/prompter_scope.h"
-#include "feedback/scripted_prompter.h"
+#include "feedback/scripted_progress.h"
 #include "text/ordal_error.h"
 
 namespace ordal::cli {
@@ -21,16 +20,14 @@ int reorderCommand(const QStringList& arguments) {
   if (paths.NewReturnFile.trimmed().isEmpty())
     throw UsageError(QStringLiteral("reorder needs the new return file"));
 
-  ScriptedPrompter prompter;
-  BatchReturnOrder order([&paths]() { return std::optional(paths); });
-  {
-    PrompterScope scope(&prompter);
-    order.Run();
-  }
+  ScriptedProgress progress;
+  BatchReturnOrder order([&paths]() { return std::optional(paths); }, &progress);
+  order.Run();
   if (order.Status != 0)
     throw OrdalError(order.FailMessage.isEmpty() ? UnknownErrorText() : order.FailMessage);
-  // "处理完毕" and any notice the readers gave.
-  for (const QString& text : prompter.ShownTexts()) PrintOut(text + QLatin1Char('\n'));
+  // Any notice the readers gave, and "处理完毕".
+  for (const Notice& notice : order.Notices) PrintOut(notice.Text + QLatin1Char('\n'));
+  PrintOut(BatchReturnOrderDoneText() + QLatin1Char('\n'));
   return kExitOk;
 }
 

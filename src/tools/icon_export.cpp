@@ -83,7 +83,7 @@ int main(int argc, char** argv) {
     std::fputs("usage: ordal-icon-export OUTDIR\n", stderr);
     return 2;
   }
-  const QString root = args.at(1);
+  const QString& root = args.at(1);
   bool ok = writeIcon(root, QStringLiteral("apps"), QStringLiteral("ordal"),
                       [](QPainter& p) { ordal::PaintProductIcon(p); });
   for (int kind = 0; kind < 5 && ok; ++kind) {

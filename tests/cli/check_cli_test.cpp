@@ -66,7 +66,7 @@ class CheckCliTest : public cli_test::CliFixture {
 
   static QStringList messages(const QJsonObject& json) {
     QStringList out;
-    for (const QJsonValue& v : json["problems"].toArray()) {
+    for (const QJsonValue v : json["problems"].toArray()) {
       const QJsonObject p = v.toObject();
       out << QStringLiteral("%1|%2|%3|%4")
                  .arg(p["severity"].toString())
@@ -130,7 +130,7 @@ TEST_F(CheckCliTest, TheComparisonWithLastMonthsFile) {
   const QJsonObject c = r.json()["comparison"].toObject();
   auto names = [&c](const char* group, const char* field) {
     QStringList out;
-    for (const QJsonValue& v : c[QLatin1String(group)].toArray())
+    for (const QJsonValue v : c[QLatin1String(group)].toArray())
       out << v.toObject()[QLatin1String(field)].toString();
     return out;
   };

@@ -286,13 +286,17 @@ TEST_F(DataFileCliTest, MessagesGoToStandardError) {
   EXPECT_TRUE(r.out.isEmpty());
 
   // Warnings and notices are printed and the command goes on.
+  // Each once, as the window's box says it: a warning with its caption, a plain message.
   r = cli({"info", writePayroll("w.agf", true)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.err.contains(u("账号字段有非数字字符，请检查标记为红色的记录.")))
-      << r.err.toStdString();
+  EXPECT_EQ(r.err.trimmed(), u("注意: 账号字段有非数字字符，请检查标记为红色的记录."));
   r = cli({"dump", writePayroll("v3.agf", false, 3)});
   EXPECT_EQ(r.exitCode, 0);
-  EXPECT_TRUE(r.err.contains(u("应用程序版本低于文件版本，请及时更新程序.")));
+  EXPECT_EQ(r.err.trimmed(), u("应用程序版本低于文件版本，请及时更新程序."));
+  r = cli({"dump", writePayroll("v3w.agf", true, 3)});
+  EXPECT_EQ(r.exitCode, 0);
+  EXPECT_EQ(r.err.trimmed(), u("应用程序版本低于文件版本，请及时更新程序.\n"
+                               "注意: 账号字段有非数字字符，请检查标记为红色的记录."));
 }
 
 TEST_F(DataFileCliTest, WrongUsage) {

@@ -129,14 +129,12 @@ class ExportCliTest : public ::testing::Test {
     item.SetCurrent("0755001", "K3y!");
     GetCnvList().Save();
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
     // The command's private folders are gone, whatever it did.
     EXPECT_EQ(entries(dir.filePath(QStringLiteral("tmp"))), QStringList());
     SetPrompter(nullptr);
-    SetProgressDialog(nullptr);
     ResetCodeTables();
     GetCnvList().Clear();
   }
@@ -571,6 +569,23 @@ TEST_F(ExportCliTest, KovraDbfAnswerReadsBackWithDbfread) {
   EXPECT_EQ(summary[6].toString(), QStringLiteral("2"));
   EXPECT_EQ(summary[7].toString(), QStringLiteral("1034.25"));
   EXPECT_EQ(summary[8].toString(), today("yyyyMMdd"));
+
+  // A source record the return does not hold: where the search stopped (the record, the
+  // succeeded and the failed count) is printed before the failure, and nothing is answered.
+  ASSERT_TRUE(QFile::remove(folder + "/Data_H.dbf"));
+  ASSERT_TRUE(QFile::remove(folder + "/Head_H.dbf"));
+  details.append(QJsonArray{u("赵六"), "09", "999", "5.00", "X"});
+  ASSERT_TRUE(writeDbf(
+      folder + "/Data.dbf",
+      {QJsonArray{"HTH", "C", 20, 0}, QJsonArray{"HB", "C", 2, 0}, QJsonArray{"ZH", "C", 21, 0},
+       QJsonArray{"JE", "N", 12, 2}, QJsonArray{"KKBZ", "C", 1, 0}},
+      details));
+  const Result missing =
+      cli({"export", writeReturn(), "--format", "kovra-dbf", "--source", folder});
+  EXPECT_EQ(missing.exitCode, 1);
+  EXPECT_TRUE(missing.err.startsWith(QStringLiteral("4 2 1\n"))) << missing.err.toStdString();
+  EXPECT_TRUE(missing.err.contains(u("回盘文件中找不到账号: 999"))) << missing.err.toStdString();
+  EXPECT_FALSE(QFile::exists(folder + "/Data_H.dbf"));
 }
 
 TEST_F(ExportCliTest, ShekouAnswerWritesTheSourceAccounts) {

@@ -67,7 +67,7 @@ class ImportFormatsCliTest : public cli_test::CliFixture {
       return -1;
     };
     QStringList rows;
-    for (const QJsonValue& v : table["records"].toArray()) {
+    for (const QJsonValue v : table["records"].toArray()) {
       const QJsonArray row = v.toArray();
       QStringList values;
       for (const char* f : {"xEacNam", "xEacNbr", "xTrxAmt"}) values << row[column(f)].toString();
@@ -80,7 +80,7 @@ class ImportFormatsCliTest : public cli_test::CliFixture {
   // "source place severity" of every finding.
   static QStringList problems(const QJsonObject& json) {
     QStringList found;
-    for (const QJsonValue& v : json["problems"].toArray()) {
+    for (const QJsonValue v : json["problems"].toArray()) {
       const QJsonObject p = v.toObject();
       found << (p["source"].toString() + QLatin1Char(' ') + p["place"].toString() +
                 QLatin1Char(' ') + p["severity"].toString())

@@ -66,7 +66,7 @@ wb.save(sys.argv[1])
       return -1;
     };
     QStringList rows;
-    for (const QJsonValue& v : table["records"].toArray()) {
+    for (const QJsonValue v : table["records"].toArray()) {
       const QJsonArray row = v.toArray();
       rows << QStringList{row[column("xEacNam")].toString(), row[column("xEacNbr")].toString(),
                           row[column("xTrxAmt")].toString()}
@@ -97,7 +97,7 @@ TEST_F(ProfilesCliTest, HrWorkbookByTitlesKeptAndUsedNextMonth) {
   EXPECT_EQ(r.json()["amount"].toString(), u("17999.50"));
   EXPECT_EQ(dumped(), QStringList({u("张三|6222000001|8000"), u("李四|6222000002|9999.5")}));
   QStringList messages;
-  for (const QJsonValue& p : r.json()["problems"].toArray())
+  for (const QJsonValue p : r.json()["problems"].toArray())
     messages << p.toObject()["message"].toString();
   EXPECT_EQ(messages.filter(u("没有对应的字段")).size(), 5) << messages.join('\n').toStdString();
   EXPECT_TRUE(messages.filter(u("不符")).isEmpty());
@@ -127,7 +127,7 @@ TEST_F(ProfilesCliTest, HrWorkbookByTitlesKeptAndUsedNextMonth) {
   ASSERT_EQ(r.exitCode, 0) << r.err.toStdString() << r.out.constData();
   EXPECT_EQ(dumped(), QStringList({u("王五|6222000003|100.5"), u("赵六|6222000004|200")}));
   messages.clear();
-  for (const QJsonValue& p : r.json()["problems"].toArray())
+  for (const QJsonValue p : r.json()["problems"].toArray())
     if (p.toObject()["severity"].toString() == u("warning"))
       messages << p.toObject()["message"].toString();
   EXPECT_EQ(messages.filter(u("合计行的金额 301.00 与导入的金额合计 300.50 不符")).size(), 1)

@@ -75,7 +75,7 @@ class RegistryCli : public ::testing::Test {
   QList<QByteArray> printed_;
 };
 
-QJsonObject NumberEntry(const QString& number, int age, QList<int> keyAges) {
+QJsonObject NumberEntry(const QString& number, int age, const QList<int>& keyAges) {
   QJsonArray keys;
   for (int a : keyAges) keys.append(a);
   return QJsonObject{{"number", number}, {"age", age}, {"keys", keys}};

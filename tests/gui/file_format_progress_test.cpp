@@ -15,7 +15,7 @@ using namespace ordal;
 
 namespace {
 
-ProgressDialog& dialog() { return dynamic_cast<ProgressDialog&>(GlobalProgress()); }
+ProgressDialog& dialog() { return dynamic_cast<ProgressDialog&>(FileProgress()); }
 
 void define(RecordTable& table, int records) {
   table.ClearFields();
@@ -32,6 +32,8 @@ void define(RecordTable& table, int records) {
 // Appends `records` records, then succeeds or fails; stops when 取消 is pressed.
 class FakeReader : public FileFormat {
  public:
+  FakeReader() { ProgressDlg = &FileProgress(); }
+
   int records = 10;
   bool fail = false;
   bool letterInAccount = false;
@@ -124,10 +126,10 @@ class FileOprProgressTest : public QObject {
     reader.Read();
     QCOMPARE(reader.Status, uint8_t(kStatusOk));
     QCOMPARE(table.RecordCount(), 10);
-    QCOMPARE(int(prompter_.ShownTexts().count(
-                 QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."))),
-             warnings);
-    if (warnings > 0) QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Warning);
+    // The reader only notes it; the window shows it once the read is over.
+    QVERIFY(prompter_.ShownTexts().isEmpty());
+    QCOMPARE(int(reader.Notices.count(NonDigitAccountNotice())), warnings);
+    QCOMPARE(int(reader.Notices.size()), warnings);
   }
 
  private:

@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFile>
 #include <QLabel>
 #include <QMdiSubWindow>
 #include <QRegularExpression>
@@ -14,6 +15,7 @@
 
 #include <csignal>
 
+#include "crypto/md5.h"
 #include "datafiles/port_file_info.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
@@ -751,6 +753,61 @@ class LaiPanFormTest : public QObject {
     // The records decide the total, not a header total that disagrees with them.
     QCOMPARE(w.TotalAmount(), Currency::Parse("10"));
     QVERIFY(!w.IsModified());
+  }
+
+  // What the reader noted is shown once the file is open: the newer version first, then the
+  // account warning.
+  void openTellsWhatTheReaderNoted_data() {
+    QTest::addColumn<bool>("newer");
+    QTest::addColumn<bool>("letter");
+    QTest::addColumn<QStringList>("shown");
+    const QString newerText = QStringLiteral("应用程序版本低于文件版本，请及时更新程序.");
+    const QString accountText = QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.");
+    QTest::newRow("plain") << false << false << QStringList();
+    QTest::newRow("letter") << false << true << QStringList{accountText};
+    QTest::newRow("newer") << true << false << QStringList{newerText};
+    QTest::newRow("both") << true << true << QStringList{newerText, accountText};
+  }
+  void openTellsWhatTheReaderNoted() {
+    QFETCH(bool, newer);
+    QFETCH(bool, letter);
+    QFETCH(QStringList, shown);
+    const QString path = config_->Path(QStringLiteral("noted.agf"));
+    RecordTable table;
+    DefineLaiPanTable(table);
+    table.Append();
+    table.SetAsText(0, ToGbk(QStringLiteral("甲")));
+    table.SetAsText(1, letter ? "62A5" : "6225");
+    table.SetAsText(2, "10");
+    table.Post();
+    StandardFormat op;
+    op.PrimaryTable = &table;
+    op.FileKind = kPayrollData;
+    op.FileName = path;
+    op.AgreementNo = "A002";
+    op.Write();
+    QCOMPARE(op.Status, kStatusOk);
+    if (newer) {
+      QFile f(path);
+      QVERIFY(f.open(QIODevice::ReadOnly));
+      QByteArray bytes = f.readAll();
+      f.close();
+      bytes[8] = char(StandardFormat::ProgramFileVersion() + 1);
+      bytes.chop(16);
+      bytes += Md5::ToBytes(Md5::Of(bytes));
+      QVERIFY(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bytes);
+    }
+
+    PayrollWindow w;
+    QVERIFY(w.DoOpen(path));
+    QCOMPARE(prompter_->ShownTexts(), shown);
+    for (const ScriptedPrompter::Shown& box : prompter_->ShownMessages()) {
+      const bool plain = box.text.startsWith(QStringLiteral("应用程序版本"));
+      QCOMPARE(box.plain, plain);
+      if (!plain) QCOMPARE(box.kind, MsgKind::Warning);
+    }
+    QCOMPARE(Rows(w.Table()).size(), 1);
   }
 
   void openRefusesOtherFiles() {

@@ -39,7 +39,7 @@ PortFileInfo Info(int forRead, const QString& ext, int option = 0) {
 }
 
 // Answers the next modal PortDialog with `act` once it is shown.
-void WhenShown(std::function<void(PortDialog&)> act) {
+void WhenShown(const std::function<void(PortDialog&)>& act) {
   QTimer::singleShot(0, [act] {
     if (auto* dialog = qobject_cast<PortDialog*>(QApplication::activeModalWidget())) act(*dialog);
   });

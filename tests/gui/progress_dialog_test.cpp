@@ -297,9 +297,9 @@ class ProgressDialogTest : public QObject {
     QVERIFY(!dlg.Cancelled());
   }
 
-  void installedDialogServesTheCore() {
+  void installedDialogServesTheWindows() {
     InstallProgressDialog();
-    Progress& p = GlobalProgress();
+    Progress& p = FileProgress();
     QVERIFY(dynamic_cast<ProgressDialog*>(&p) != nullptr);
     QVERIFY(p.Run([&] {
       p.SetTotal(1);

@@ -3,12 +3,14 @@
 // window beside its source pair.
 
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 
 #include <memory>
+#include <tuple>
 
 #include "datafiles/port_file_info.h"
 #include "documents/payroll_return_window.h"
@@ -225,6 +227,63 @@ class WireKovraTest : public QObject {
     // The source pair is left alone.
     QCOMPARE(FileBytes(ttl), sourceSummary);
     QCOMPARE(FileBytes(config_->Path(QStringLiteral("PAY.dat"))), sourceDetail);
+  }
+
+  // A source record the return lacks: the answer fails, and the window then says where the
+  // search stopped (the record, the succeeded and the failed count) before the failure.
+  void kovraDbfAnswerTellsWhereTheSearchStopped() {
+    const QString folder = config_->Path(QStringLiteral("kdbf"));
+    QVERIFY(QDir().mkpath(folder));
+    {
+      DbfWriter head(folder + QStringLiteral("/Head.dbf"), {{"DWDM", 'C', 10, 0},
+                                                            {"BZ", 'C', 2, 0},
+                                                            {"SFBZ", 'C', 1, 0},
+                                                            {"ZHS", 'N', 8, 0},
+                                                            {"ZJE", 'N', 14, 2},
+                                                            {"SYHRQ", 'C', 8, 0},
+                                                            {"YHKHS", 'N', 8, 0},
+                                                            {"YHKJE", 'N', 14, 2},
+                                                            {"YHKRQ", 'C', 8, 0}});
+      head.SetField("DWDM", "88888");
+      head.SetField("SFBZ", "0");
+      head.SetField("ZHS", "2");
+      head.SetField("ZJE", "15.00");
+      head.SetField("SYHRQ", "20091105");
+      head.Append();
+      head.Commit();
+      DbfWriter data(folder + QStringLiteral("/Data.dbf"), {{"HTH", 'C', 20, 0},
+                                                            {"HB", 'C', 2, 0},
+                                                            {"ZH", 'C', 21, 0},
+                                                            {"JE", 'N', 12, 2},
+                                                            {"KKBZ", 'C', 1, 0}});
+      for (const auto& [name, account, amount] :
+           {std::tuple{"甲", "111", "10.00"}, std::tuple{"丙", "999", "5.00"}}) {
+        data.SetField("HTH", g(name));
+        data.SetField("HB", "05");
+        data.SetField("ZH", account);
+        data.SetField("JE", amount);
+        data.SetField("KKBZ", "X");
+        data.Append();
+      }
+      data.Commit();
+    }
+    RecordTable succ, fail;
+    DefineHuiPanTable(succ, true);
+    DefineHuiPanTable(fail, false);
+    addReturnRecord(succ, "甲", "111", "zTrxAmt", "10.00");
+    const QString agh = config_->Path(QStringLiteral("short.agh"));
+    QVERIFY(WriteReturnFile(agh, kPayrollReturn, succ, fail, "12345",
+                            {"CnvNbr=12345", "CcyNbr=10", "Date=200911"}));
+    main_->OpenDocument(agh, kKindUndecided);
+    QVERIFY(qobject_cast<PayrollReturnWindow*>(main_->ActiveChild()) != nullptr);
+    prompter_->Clear();
+
+    AnswerPortDialog(folder + QLatin1Char('/'));
+    main_->PortCommandAction(QStringLiteral("miToKovraDBF"))->trigger();
+    QCOMPARE(prompter_->ShownTexts(), QStringList{QStringLiteral("2 1 0")});
+    QVERIFY(prompter_->ShownMessages().at(0).plain);
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Data_H.dbf")));
+    QVERIFY(!QFile::exists(folder + QStringLiteral("/Head_H.dbf")));
   }
 
   void mobilePairImportsWithItsHeader() {

@@ -23,7 +23,6 @@ namespace ordal {
 class FormatFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
     ASSERT_TRUE(dir.isValid());
@@ -32,7 +31,6 @@ class FormatFixture : public ::testing::Test {
     DefineHuiPanTable(failed, false);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     ResetCodeTables();
   }

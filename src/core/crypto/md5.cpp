@@ -30,12 +30,12 @@ inline void Store32(uint8_t* p, uint32_t v) {
 // The four rounds of RFC 1321. F in a form with one operation fewer; G as a sum of its two
 // disjoint terms, so that only one of them waits for b.
 #define ORDAL_MD5_STEP(f, a, b, c, d, x, t, s) \
-  a += f(b, c, d) + (x) + (t);                 \
-  a = std::rotl(a, s) + (b)
+  (a) += f(b, c, d) + (x) + (t);               \
+  (a) = std::rotl(a, s) + (b)
 #define ORDAL_MD5_STEP_G(a, b, c, d, x, t, s) \
-  a += ((c) & ~(d)) + (x) + (t);              \
-  a += (b) & (d);                             \
-  a = std::rotl(a, s) + (b)
+  (a) += ((c) & ~(d)) + (x) + (t);            \
+  (a) += (b) & (d);                           \
+  (a) = std::rotl(a, s) + (b)
 #define ORDAL_MD5_F(x, y, z) ((((y) ^ (z)) & (x)) ^ (z))
 #define ORDAL_MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define ORDAL_MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
@@ -46,7 +46,7 @@ Md5::Md5() : a_(0x67452301), b_(0xefcdab89), c_(0x98badcfe), d_(0x10325476) {}
 
 void Md5::block(const uint8_t* p) {
   uint32_t x[16];
-  for (int i = 0; i < 16; ++i) x[i] = Load32(p + 4 * i);
+  for (size_t i = 0; i < 16; ++i) x[i] = Load32(p + 4 * i);
   uint32_t a = a_, b = b_, c = c_, d = d_;
 
   ORDAL_MD5_STEP(ORDAL_MD5_F, a, b, c, d, x[0], 0xd76aa478, 7);

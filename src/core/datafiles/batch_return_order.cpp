@@ -9,7 +9,7 @@
 
 #include "datafiles/standard_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
+#include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -210,11 +210,14 @@ QString CheckBatchHuiPanOrderPaths(const BatchReturnOrderPaths& paths) {
   return {};
 }
 
-BatchReturnOrder::BatchReturnOrder(BatchHuiPanOrderDialog dialog) : dialog_(std::move(dialog)) {}
+BatchReturnOrder::BatchReturnOrder(BatchHuiPanOrderDialog dialog, Progress* progress)
+    : dialog_(std::move(dialog)),
+      progress_(progress != nullptr ? progress : &SilentProgress::Instance()) {}
 
 void BatchReturnOrder::Run() {
   Status = kStatusOk;
   FailMessage.clear();
+  Notices.clear();
   const std::optional<BatchReturnOrderPaths> paths = dialog_ ? dialog_() : std::nullopt;
   if (!paths) {
     Status = kStatusCancelled;
@@ -225,10 +228,12 @@ void BatchReturnOrder::Run() {
   DefineBatchLaiPanTable(data);
   {
     StandardFormat reader;
+    reader.ProgressDlg = progress_;
     reader.FileName = paths->DataFile;
     reader.FileKind = kBatchData;
     reader.PrimaryTable = &data;
     reader.Read();
+    Notices += reader.Notices;
     if (reader.Status != kStatusOk) {
       Status = reader.Status;
       FailMessage = reader.FailMessage;
@@ -242,11 +247,13 @@ void BatchReturnOrder::Run() {
   HeaderValues header;
   {
     StandardFormat reader;
+    reader.ProgressDlg = progress_;
     reader.FileName = paths->ReturnFile;
     reader.FileKind = kBatchReturn;
     reader.PrimaryTable = &succeeded;
     reader.SecondaryTable = &failed;
     reader.Read();
+    Notices += reader.Notices;
     if (reader.Status != kStatusOk) {
       Status = reader.Status;
       FailMessage = reader.FailMessage;
@@ -260,7 +267,7 @@ void BatchReturnOrder::Run() {
   DefineBatchHuiPanTable(newFailed, false);
   BatchReturnMatcher matcher(data, succeeded, failed);
   uint8_t outcome = kStatusFailed;
-  Progress& progress = GlobalProgress();
+  Progress& progress = *progress_;
   QString matchMessage;
   progress.Run([&]() {
     try {
@@ -280,6 +287,7 @@ void BatchReturnOrder::Run() {
   }
 
   StandardFormat writer;
+  writer.ProgressDlg = progress_;
   writer.FileName = paths->NewReturnFile;
   writer.FileKind = kBatchReturn;
   writer.PrimaryTable = &newSucceeded;
@@ -291,7 +299,8 @@ void BatchReturnOrder::Run() {
     FailMessage = writer.FailMessage;
     return;
   }
-  CurrentPrompter().MsgBox(QStringLiteral("处理完毕"), MsgKind::Information, MsgButtons::Ok);
 }
+
+QString BatchReturnOrderDoneText() { return QStringLiteral("处理完毕"); }
 
 }  // namespace ordal

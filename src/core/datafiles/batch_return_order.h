@@ -58,11 +58,13 @@ class BatchReturnMatcher {
 };
 
 // One run of the tool that re-orders a batch return file by its data file: ask for the
-// files, read both, match under the progress dialog, write the new return file (no agreement
-// number, standard key) and say "处理完毕".
+// files, read both, match under the progress sink and write the new return file (no
+// agreement number, standard key). The caller then shows the notices and, when the run
+// succeeded, says BatchReturnOrderDoneText.
 class BatchReturnOrder {
  public:
-  explicit BatchReturnOrder(BatchHuiPanOrderDialog dialog);
+  // progress: the reads, the match and the write report to it; the silent sink when null.
+  explicit BatchReturnOrder(BatchHuiPanOrderDialog dialog, Progress* progress = nullptr);
 
   void Run();
 
@@ -70,9 +72,15 @@ class BatchReturnOrder {
   // the matcher's or the writer's text), 2 cancelled (the dialog or the progress dialog).
   uint8_t Status = 0;
   QString FailMessage;
+  // What the readers had to tell the clerk, in order, whatever the status.
+  ordal::Notices Notices;
 
  private:
   BatchHuiPanOrderDialog dialog_;
+  Progress* progress_;
 };
+
+// What the clerk is told after a run that wrote the new return file: "处理完毕".
+QString BatchReturnOrderDoneText();
 
 }  // namespace ordal

@@ -92,7 +92,7 @@ FileOutcome Document::Save(const QString& fileName, Progress* progress) {
   try {
     writer.HeaderValues() = savingHeader();
   } catch (const std::exception& e) {
-    return {kStatusFailed, ErrorTextOf(e)};
+    return {kStatusFailed, ErrorTextOf(e), {}};
   }
   {
     QuietTables quiet(writer.PrimaryTable, writer.SecondaryTable);

@@ -3,7 +3,7 @@
 #include <exception>
 
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
+#include "feedback/silent_progress.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
 
@@ -22,7 +22,11 @@ void CancelPendingRecord(RecordTable* table) {
 
 QString FailureTextOf(const std::exception& e) { return ErrorTextOf(e); }
 
-FileFormat::FileFormat() : ProgressDlg(&GlobalProgress()) {}
+Notice NonDigitAccountNotice() {
+  return {QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."), MsgKind::Warning};
+}
+
+FileFormat::FileFormat() : ProgressDlg(&SilentProgress::Instance()) {}
 
 FileFormat::~FileFormat() = default;
 
@@ -73,6 +77,7 @@ void FileFormat::Read() {
   ControlsDisabledScope primaryScope(PrimaryTable);
   ControlsDisabledScope secondaryScope(SecondaryTable);
   NonDigitAccountSeen = false;
+  Notices.clear();
   runWorker(true);
   if (Status != kStatusOk) {
     CancelPendingRecord(PrimaryTable);
@@ -81,14 +86,14 @@ void FileFormat::Read() {
     TruncateTable(SecondaryTable, secondaryCount);
   } else if (ChecksAccounts() && NonDigitAccountSeen && Report.IsEmpty()) {
     // An import names each such account among its findings instead.
-    CurrentPrompter().MsgBox(QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录."),
-                             MsgKind::Warning, MsgButtons::Ok);
+    Notices.append(NonDigitAccountNotice());
   }
 }
 
 void FileFormat::Write() {
   ControlsDisabledScope primaryScope(PrimaryTable);
   ControlsDisabledScope secondaryScope(SecondaryTable);
+  Notices.clear();
   runWorker(false);
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "feedback/import_report.h"
+#include "feedback/notice.h"
 #include "records/currency.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
@@ -43,9 +44,12 @@ class FileFormat {
   Currency AmountTotal;
   Currency TransactedTotal;
   Currency OriginalTotal;
-  Progress* ProgressDlg;  // the shared progress dialog; not owned
+  Progress* ProgressDlg;  // the caller's sink, the silent one unless set; not owned
   QString FailMessage;
   bool NonDigitAccountSeen = false;
+  // Out: what the caller tells the clerk once the read or write is over, in order, whatever
+  // its outcome. The operator itself never shows anything.
+  ordal::Notices Notices;
 
   // Imports read into PrimaryTable as a staging table (StagedImport): the reader appends only
   // the rows it can take, puts every finding into Report and never asks a person; a value
@@ -63,12 +67,13 @@ class FileFormat {
   bool HasSecondaryFields() const { return secondaryFields_ != nullptr; }
   bool HasHeaderValues() const { return headerValues_ != nullptr; }
 
-  // Runs DoRead under the progress dialog; a failed or cancelled read rolls the tables back
-  // to their earlier record counts.
+  // Runs DoRead under the progress sink; a failed or cancelled read rolls the tables back
+  // to their earlier record counts. A good read of accounts some of which are not all
+  // digits, with no import finding naming them, ends with the account notice.
   void Read();
-  // Runs DoWrite under the progress dialog. No roll-back.
+  // Runs DoWrite under the progress sink. No roll-back.
   void Write();
-  // Status := failed, FailMessage := message, shown on the progress dialog's status line.
+  // Status := failed, FailMessage := message, shown on the progress sink's status line.
   void Fail(const QString& message);
 
   virtual bool DoRead();
@@ -105,6 +110,9 @@ void NameImportFields(FileFormat& op, uint8_t kind);
 void TruncateTable(RecordTable* table, int count);
 // Drops a pending insertion or edit: a failed read must not leave one behind.
 void CancelPendingRecord(RecordTable* table);
+// The notice a good read of payroll or withholding accounts with other characters than
+// digits ends with.
+Notice NonDigitAccountNotice();
 // What a failure shows: ErrorTextOf (the error's own text, the unknown-error text when it
 // carries none). A damaged Config.dat met on the way keeps its own message.
 QString FailureTextOf(const std::exception& e);

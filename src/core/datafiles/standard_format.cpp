@@ -20,7 +20,6 @@
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/file_error_text.h"
 #include "files/safe_save.h"
 #include "records/record_table.h"
@@ -522,7 +521,7 @@ void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<
   std::vector<int> fields;
   for (const QByteArray& name : names) fields.push_back(table.FieldIndex(name));
   const int count = table.RecordCount();
-  constexpr qint64 kValuesForThreads = 4 * 1024;
+  constexpr qint64 kValuesForThreads = qint64(4) * 1024;
   if (cipher.Key().isEmpty() || qint64(count) * qint64(fields.size()) < kValuesForThreads) {
     for (int row = 0; row < count; ++row) {
       if (op_.CancelRequested()) return;
@@ -544,7 +543,7 @@ void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<
     QByteArray bytes;
     std::vector<CipherSpan> spans;
   };
-  constexpr qint64 kValuesPerRun = 64 * 1024;
+  constexpr qint64 kValuesPerRun = qint64(64) * 1024;
   const int perRun =
       int(std::max<qint64>(1, kValuesPerRun / qint64(std::max<size_t>(1, fields.size()))));
   int row = 0;
@@ -640,7 +639,7 @@ bool StandardFormat::DoRead() {
   FileVersion = in.ReadInt32();
   if (FileVersion < 0) throwInvalid();
   reader.SetUnchecked(FileVersion < 2);
-  if (FileVersion > ProgramFileVersion()) CurrentPrompter().ShowMessage(text(kNewerVersion));
+  if (FileVersion > ProgramFileVersion()) Notices.append({text(kNewerVersion), std::nullopt});
   // The check value is taken on another core while the records are read: a wrong one still
   // decides the outcome, before anything the reading found or did.
   // With one core it is taken first, as it always was.
@@ -734,6 +733,7 @@ bool StandardFormat::readXml() {
   xml.ReturnAsData = ReturnAsData;
   xml.ReturnPart = ReturnPart;
   xml.DoRead();
+  Notices += xml.Notices;
   if (xml.Status == kStatusFailed) {
     Fail(xml.FailMessage);
     return false;

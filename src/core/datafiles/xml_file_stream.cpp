@@ -11,7 +11,7 @@ namespace ordal {
 
 namespace {
 
-constexpr qint64 kPieceBytes = 64 * 1024;
+constexpr qint64 kPieceBytes = qint64(64) * 1024;
 
 const QString kNotLegalFile = QStringLiteral("该文件不是合法文件，或文件损坏");
 

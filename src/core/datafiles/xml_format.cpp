@@ -80,8 +80,8 @@ QString notDataFile(const QString& what) {
 // counts.
 class Children {
  public:
-  void Add(const QString& name, QString text) {
-    if (!values_.contains(name)) values_.insert(name, std::move(text));
+  void Add(const QString& name, const QString& text) {
+    if (!values_.contains(name)) values_.insert(name, text);
   }
   const QString* Find(const QString& name) const {
     const auto it = values_.constFind(name);

@@ -3,6 +3,7 @@
 #include <exception>
 
 #include "feedback/scripted_progress.h"
+#include "feedback/silent_progress.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -24,19 +25,10 @@ bool RunWorkGuarded(Progress& progress, const Progress::Work& work) {
   return false;
 }
 
-namespace {
-Progress*& installed() {
-  static Progress* p = nullptr;
-  return p;
+SilentProgress& SilentProgress::Instance() {
+  static SilentProgress silent;
+  return silent;
 }
-}  // namespace
-
-Progress& GlobalProgress() {
-  static ScriptedProgress silent;
-  return installed() ? *installed() : silent;
-}
-
-void SetProgressDialog(Progress* progress) { installed() = progress; }
 
 void ScriptedProgress::Step() { ++position_; }
 

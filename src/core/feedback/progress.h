@@ -6,8 +6,9 @@
 
 namespace ordal {
 
-// What a file operator's worker sees of the shared progress dialog. The desktop program
-// implements it with the modal dialog; tests and ordal-cli with ScriptedProgress.
+// What a file operator's worker sees of its progress sink, which the caller passes in. The
+// desktop program implements it with the modal dialog; tests and ordal-cli with
+// ScriptedProgress; SilentProgress serves where nobody watches.
 class Progress {
  public:
   using Work = std::function<bool()>;
@@ -35,10 +36,5 @@ class Progress {
 // Runs work with the rule every Progress::Run shares: exceptions become the status line
 // (the error's own text, "未知错误." when it has none) and a false result.
 bool RunWorkGuarded(Progress& progress, const Progress::Work& work);
-
-// The one progress dialog of the process. Until a window installs its own, a silent
-// ScriptedProgress serves.
-Progress& GlobalProgress();
-void SetProgressDialog(Progress* progress);  // nullptr restores the silent one
 
 }  // namespace ordal

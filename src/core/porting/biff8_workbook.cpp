@@ -169,7 +169,7 @@ void Biff8SheetReader::readStrings(Biff8Reader& in) {
     builder_.CountSharedText(text.size());
     strings.push_back(std::move(text));
   }
-  builder_.SetSharedTexts(std::move(strings));
+  builder_.SetSharedTexts(strings);
 }
 
 ExcelCell Biff8SheetReader::place(const uint8_t* p) const {
@@ -273,7 +273,7 @@ void Biff8SheetReader::ReadCells(uint32_t offset) {
         const uint16_t first = u16(d + 2);
         if (u16(d + r.size - 2) != first + count - 1) throw Biff8Damage{};
         for (int i = 0; i < count; ++i) {
-          const uint8_t* item = d + 4 + 6 * i;
+          const uint8_t* item = d + 4 + 6 * size_t(i);
           ExcelCell cell = place(d);
           cell.column = int32_t(first) + i + 1;
           if (cell.column > kExcelMaxColumns) throw Biff8Damage{};

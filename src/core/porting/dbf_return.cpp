@@ -7,8 +7,9 @@
 namespace ordal {
 
 bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
-                   DbfReturnDocument& document) {
+                   DbfReturnDocument& document, Progress* progress) {
   DbfFormat opr;
+  if (progress != nullptr) opr.ProgressDlg = progress;
   opr.PrimaryTable = &succeeded;
   opr.SecondaryTable = &failed;
   opr.FileKind = kPayrollReturn;

@@ -7,6 +7,7 @@
 
 namespace ordal {
 
+class Progress;
 class RecordTable;
 
 // What a return window takes from the bank's DBF pair once it is read.
@@ -22,8 +23,8 @@ struct DbfReturnDocument {
 // 打开其他 › DBF格式银行返回文件: reads the bank's pair found in a folder
 // (DbfFormat::FindReturnPair) into a new return window's tables (the succeeded-records and
 // failed-records layouts of kind 2). False when the read failed or was cancelled, with the
-// reason on the progress sink; the tables are then as they were.
+// reason on the progress sink (the silent one when null); the tables are then as they were.
 bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
-                   DbfReturnDocument& document);
+                   DbfReturnDocument& document, Progress* progress = nullptr);
 
 }  // namespace ordal

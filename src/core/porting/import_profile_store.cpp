@@ -18,7 +18,7 @@ namespace ordal {
 namespace {
 
 const char kExtension[] = ".txt";
-constexpr qint64 kMaxProfileBytes = 64 * 1024;
+constexpr qint64 kMaxProfileBytes = qint64(64) * 1024;
 constexpr qsizetype kMaxNameLength = 60;
 
 QString kindFolderName(int kind) {

@@ -805,8 +805,10 @@ bool KovraFormat::AnswerDBF() {
       } else if (FindReturnRecord(failed, "zCprAmt", account, amount)) {
         flag = letterAt(failed);
       } else {
-        CurrentPrompter().ShowMessage(
-            QStringLiteral("%1 %2 %3").arg(record + 1).arg(succeeded.Count()).arg(failed.Count()));
+        // Where the search stopped: the record and the sizes of both pages.
+        Notices.append(
+            {QStringLiteral("%1 %2 %3").arg(record + 1).arg(succeeded.Count()).arg(failed.Count()),
+             std::nullopt});
         raise(u("回盘文件中找不到账号: ") + FromGbk(account));
       }
     }

@@ -93,6 +93,7 @@ bool ReturnImportFormat::DoRead() {
   reader.PrimaryTable = &returned[0];
   reader.SecondaryTable = &returned[1];
   reader.DoRead();
+  Notices += reader.Notices;
   if (reader.Status == kStatusFailed) {
     Fail(reader.FailMessage);
     return false;

@@ -222,7 +222,7 @@ bool TextRecordImport::TakeGbkLine(int line, QByteArrayView bytes) {
 bool TextRecordImport::convertPlain(int line, QByteArrayView bytes) {
   // The heading line of an export is told as such: the first line is Take's.
   if (line == 1 || plainSeparator_ < 0) return false;
-  const char separator = char(plainSeparator_);
+  const auto separator = static_cast<unsigned char>(plainSeparator_);
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
   // Every character of code 32 or below but the separator goes from both ends.
   const auto trimmed = [&](unsigned char c) { return c <= 32 && c != separator; };

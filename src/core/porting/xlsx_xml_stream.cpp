@@ -87,6 +87,8 @@ bool XlsxXmlStream::fill(size_t count) {
 size_t XlsxXmlStream::findChar(char what, size_t from) {
   for (;;) {
     if (at_ + from < buffer_.size()) {
+      // A byte search over raw bytes, not a string: no terminator belongs in the length.
+      // NOLINTNEXTLINE(bugprone-not-null-terminated-result)
       const void* hit = std::memchr(buffer_.data() + at_ + from, what, buffer_.size() - at_ - from);
       if (hit) return size_t(static_cast<const char*>(hit) - buffer_.data()) - at_;
       from = buffer_.size() - at_;

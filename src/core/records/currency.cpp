@@ -135,8 +135,8 @@ namespace {
 constexpr auto kDigitPairs = [] {
   std::array<char, 200> pairs{};
   for (int i = 0; i < 100; ++i) {
-    pairs[size_t(2 * i)] = char('0' + i / 10);
-    pairs[size_t(2 * i + 1)] = char('0' + i % 10);
+    pairs[2 * size_t(i)] = char('0' + i / 10);
+    pairs[2 * size_t(i) + 1] = char('0' + i % 10);
   }
   return pairs;
 }();

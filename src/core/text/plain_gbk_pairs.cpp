@@ -45,7 +45,7 @@ PlainGbkPairs::PlainGbkPairs() {
   // A character without a GBK form is written as a substitute, which matches no pair.
   QStringEncoder encoder("GBK", QStringConverter::Flag::Stateless);
   const QByteArray written = encoder.encode(characters);
-  std::array<uint8_t, 126 * 32> bits{};
+  std::array<uint8_t, size_t(126) * 32> bits{};
   qsizetype from = 0;
   for (const qsizetype k : candidates) {
     const qsizetype to = written.indexOf('\n', from);

@@ -23,7 +23,7 @@ class PlainGbkPairs {
   PlainGbkPairs();
 
   // One bit per lead byte 0x81-0xFE and trail byte 0x00-0xFF.
-  std::array<uint8_t, 126 * 32> bits_{};
+  std::array<uint8_t, size_t(126) * 32> bits_{};
 };
 
 }  // namespace ordal

@@ -6,6 +6,8 @@
 #include <QToolButton>
 
 #include "feedback/prompter.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -85,8 +87,11 @@ std::optional<BatchReturnOrderPaths> ShowBatchHuiPanOrderDialog(QWidget* parent)
 }
 
 void RunBatchHuiPanOrderTool(QWidget* parent) {
-  BatchReturnOrder run([parent] { return ShowBatchHuiPanOrderDialog(parent); });
+  BatchReturnOrder run([parent] { return ShowBatchHuiPanOrderDialog(parent); }, &FileProgress());
   run.Run();
+  ShowNotices(run.Notices);
+  if (run.Status == kStatusOk)
+    CurrentPrompter().MsgBox(BatchReturnOrderDoneText(), MsgKind::Information, MsgButtons::Ok);
 }
 
 }  // namespace ordal

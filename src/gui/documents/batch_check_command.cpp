@@ -15,7 +15,9 @@
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/ordal_error.h"
+#include "widgets/progress_dialog.h"
 #include "widgets/qt_prompter.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -167,7 +169,9 @@ void CompareWithEarlierBatch(RecordTable& table, QWidget* parent) {
   op.FileKind = kind;
   op.ReturnAsData = kind == kPayrollReturn;
   op.ReturnPart = kReturnAll;
+  op.ProgressDlg = &FileProgress();
   op.Read();
+  ShowNotices(op.Notices);
   if (op.Status != kStatusOk) return;
   try {
     BatchComparisonDialog dialog(earlier, table, *chosen, parent ? parent : DialogOwner());

@@ -120,7 +120,7 @@ bool BatchOpeningWindow::DoCheck() { return false; }
 bool BatchOpeningWindow::DoOpen(const QString& fileName) {
   if (FileKindOfPath(fileName) != kBatchData) return false;
   SetTitle(fileTitle(fileName));
-  if (!Doc().Open(fileName).Ok()) return false;
+  if (!OpenDocument(fileName)) return false;
   // The window saves no header values, whatever the file held.
   Doc().SetHeader(HeaderValues());
   table_.First();
@@ -171,7 +171,7 @@ bool BatchOpeningWindow::DoSave() {
 
   // No agreement, no key of its own (the standard key) and no header values.
   const bool wasNew = IsNewFile();
-  if (!Doc().Save(fileName).Ok()) return false;
+  if (!SaveDocument(fileName)) return false;
   ChangesSaved();
   if (wasNew) SetTitle(fileTitle(fileName));
   NotifyDocumentState();

@@ -27,7 +27,9 @@
 #include "widgets/application_title.h"
 #include "widgets/enter_to_next.h"
 #include "widgets/icons.h"
+#include "widgets/progress_dialog.h"
 #include "widgets/record_grid.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -483,6 +485,18 @@ void DocumentWindow::watchSubWindow() {
               emit WindowActivated();
             }
           });
+}
+
+bool DocumentWindow::OpenDocument(const QString& fileName) {
+  const FileOutcome outcome = Doc().Open(fileName, &FileProgress());
+  ShowNotices(outcome.Notices);
+  return outcome.Ok();
+}
+
+bool DocumentWindow::SaveDocument(const QString& fileName) {
+  const FileOutcome outcome = Doc().Save(fileName, &FileProgress());
+  ShowNotices(outcome.Notices);
+  return outcome.Ok();
 }
 
 }  // namespace ordal

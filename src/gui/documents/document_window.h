@@ -173,6 +173,10 @@ class DocumentWindow : public QWidget {
   // Hands the grid's requests (keys, double click, context menu) to the main window's
   // commands, so that they run as the menu's do.
   void ConnectGrid(RecordGrid* grid);
+  // Opens or saves the document under the progress dialog and then tells the clerk what the
+  // reader or writer had to say, whatever the outcome. True when it succeeded.
+  bool OpenDocument(const QString& fileName);
+  bool SaveDocument(const QString& fileName);
 
   void closeEvent(QCloseEvent* event) override;
   bool event(QEvent* event) override;

@@ -15,6 +15,7 @@
 #include "reports/payroll_return_reports.h"
 #include "text/gbk.h"
 #include "widgets/masked_text.h"
+#include "widgets/progress_dialog.h"
 
 namespace ordal {
 
@@ -119,7 +120,7 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
   {
     ControlsDisabledScope quietSucc(&succ_);
     ControlsDisabledScope quietFail(&fail_);
-    if (!OpenDbfReturn(*pair, succ_, fail_, document)) return false;
+    if (!OpenDbfReturn(*pair, succ_, fail_, document, &FileProgress())) return false;
     // The pair carries no transacted amount for the failed records: it is 0, as the page's
     // total says, and the text export, which needs a number there, can write them.
     const int transacted = fail_.FieldIndex("zTrxAmt");

@@ -471,7 +471,7 @@ bool PayrollWindow::DoSave() {
   const bool wasNew = IsNewFile();
   Doc().SetHeader(values);
   Doc().SetAgreement(agreementNo, key);
-  if (!Doc().Save(fileName).Ok()) {
+  if (!SaveDocument(fileName)) {
     Doc().SetHeader(earlierHeader);
     Doc().SetAgreement(earlierNo, earlierKey);
     return false;
@@ -510,7 +510,7 @@ bool PayrollWindow::DoOpen(const QString& fileName) {
   const FileKind kind = FileKindOfPath(fileName);
   if (kind != kPayrollData && kind != kWithholdingData) return false;
   SetLaiPanKind(kind);
-  if (!Doc().Open(fileName).Ok()) return false;
+  if (!OpenDocument(fileName)) return false;
   InitKindTexts();
 
   const HeaderValues& values = Doc().Header();

@@ -15,6 +15,8 @@
 #include "formats/port_file_choice.h"
 #include "porting/paste_format.h"
 #include "records/record_table.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -71,7 +73,9 @@ bool RunExport(DocumentWindow& window, const PortFormat& format, const PortComma
   const std::unique_ptr<FileFormat> op = format.NewWriter(kind, choice->Settings);
   op->PrimaryTable = choice->Primary ? primary : nullptr;
   op->SecondaryTable = choice->Secondary ? secondary : nullptr;
+  op->ProgressDlg = &FileProgress();
   op->Write();
+  ShowNotices(op->Notices);
   if (op->Status != kStatusOk) return false;
   if (command.OffersToOpen &&
       CurrentPrompter().MsgBox(QStringLiteral("导出成功，是否打开Excel查看？"), MsgKind::Question,

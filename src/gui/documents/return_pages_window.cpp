@@ -93,7 +93,7 @@ int ReturnPagesWindow::GetRecordCount() { return GetDataSet()->RecordCount(); }
 
 bool ReturnPagesWindow::DoOpen(const QString& fileName) {
   if (FileKindOfPath(fileName) != kind_) return false;
-  if (!Doc().Open(fileName).Ok()) return false;
+  if (!OpenDocument(fileName)) return false;
 
   Opened();
   succ_.First();

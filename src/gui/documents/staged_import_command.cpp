@@ -7,6 +7,8 @@
 #include "feedback/prompter.h"
 #include "formats/import_review_dialog.h"
 #include "records/record_table.h"
+#include "widgets/progress_dialog.h"
+#include "widgets/show_notices.h"
 
 namespace ordal {
 
@@ -52,7 +54,8 @@ bool RunStagedImport(DocumentWindow& window, RecordTable& table, FileFormat& op,
                      const QString& label) {
   Document& document = window.Doc();
   Q_ASSERT(&table == &document.Table());
-  const std::unique_ptr<PendingImport> pending = document.ImportFrom(op);
+  const std::unique_ptr<PendingImport> pending = document.ImportFrom(op, &FileProgress());
+  ShowNotices(pending->Outcome.Notices);
   if (!pending->Outcome.Ok()) return false;
   if (!pending->Report.IsEmpty() && !review(pending->Report)) return false;
   if (pending->Table().IsEmpty()) {

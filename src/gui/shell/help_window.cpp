@@ -171,7 +171,7 @@ bool HelpWindow::load() {
   QFile file(QDir(folder_).filePath(QStringLiteral("contents.json")));
   if (!file.open(QIODevice::ReadOnly)) return false;
   const QJsonArray pages = QJsonDocument::fromJson(file.readAll()).array();
-  for (const QJsonValue& value : pages) {
+  for (const QJsonValue value : pages) {
     const QJsonObject page = value.toObject();
     const QString name = page.value(QStringLiteral("file")).toString();
     QFile html(QDir(folder_).filePath(name));
@@ -182,7 +182,7 @@ bool HelpWindow::load() {
     pages_.push_back({name, title, document.toPlainText()});
     auto* item = new QTreeWidgetItem(contents_, {title});
     item->setData(0, kTopicRole, name);
-    for (const QJsonValue& s : page.value(QStringLiteral("sections")).toArray()) {
+    for (const QJsonValue s : page.value(QStringLiteral("sections")).toArray()) {
       const QJsonObject section = s.toObject();
       auto* child = new QTreeWidgetItem(item, {section.value(QStringLiteral("title")).toString()});
       child->setData(0, kTopicRole,

@@ -129,7 +129,7 @@ uint8_t DocumentKindOf(WindowKind sort) {
 }
 
 QString HintOf(const QString& caption) {
-  const int paren = caption.indexOf(QLatin1Char('('));
+  const qsizetype paren = caption.indexOf(QLatin1Char('('));
   return paren < 0 ? caption : caption.left(paren);
 }
 

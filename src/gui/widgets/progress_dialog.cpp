@@ -9,6 +9,8 @@
 #include <QVBoxLayout>
 #include <QWindow>
 
+#include "feedback/silent_progress.h"
+
 namespace ordal {
 
 namespace {
@@ -209,12 +211,15 @@ ProgressDialog*& installedDialog() {
 void InstallProgressDialog() {
   if (installedDialog() != nullptr) return;
   installedDialog() = new ProgressDialog;
-  SetProgressDialog(installedDialog());
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [] {
-    SetProgressDialog(nullptr);
     delete installedDialog();
     installedDialog() = nullptr;
   });
+}
+
+Progress& FileProgress() {
+  if (installedDialog() != nullptr) return *installedDialog();
+  return SilentProgress::Instance();
 }
 
 }  // namespace ordal

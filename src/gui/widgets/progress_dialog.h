@@ -79,8 +79,11 @@ class ProgressDialog : public DialogBase, public Progress {
   QElapsedTimer sinceMessages_;
 };
 
-// Creates the process's progress dialog on first use and makes it the Progress every file
-// operator uses. It lives until the application quits.
+// Creates the process's progress dialog on first use; FileProgress hands it to the file
+// operators the windows run. It lives until the application quits.
 void InstallProgressDialog();
+// The sink a window passes to the file operators it runs: the dialog InstallProgressDialog
+// made, the silent sink before that (or after the application quit).
+Progress& FileProgress();
 
 }  // namespace ordal

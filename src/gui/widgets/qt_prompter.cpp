@@ -35,8 +35,8 @@ QMessageBox::Icon IconOf(MsgKind kind) {
 }
 
 int EntryOf(const QStringList& entries, const QString& selected) {
-  const int index = entries.indexOf(selected);
-  return index < 0 ? 1 : index + 1;
+  const qsizetype index = entries.indexOf(selected);
+  return index < 0 ? 1 : int(index) + 1;
 }
 
 // The folder the person last chose a file or folder in, kept in the configuration folder;

@@ -14,7 +14,8 @@ namespace {
 
 Des::Block FromHex(const char* hex) {
   Des::Block b{};
-  for (int i = 0; i < 8; ++i) b[i] = uint8_t(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
+  for (size_t i = 0; i < 8; ++i)
+    b[i] = uint8_t(std::stoi(std::string(hex + 2 * i, 2), nullptr, 16));
   return b;
 }
 

@@ -57,7 +57,7 @@ TEST(Md5, MatchesOpenSslInAnyPieces) {
     // The same bytes handed over in random pieces.
     Md5 md5;
     for (qsizetype at = 0; at < data.size();) {
-      const qsizetype n = std::min<qsizetype>(data.size() - at, rng() % 70);
+      const qsizetype n = std::min<qsizetype>(data.size() - at, qsizetype(rng() % 70));
       md5.Update(data.constData() + at, size_t(n));
       at += n;
     }

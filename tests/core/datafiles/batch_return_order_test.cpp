@@ -10,11 +10,13 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "crypto/md5.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "refusing_prompter.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -56,6 +58,7 @@ void fillReturn(RecordTable& table, bool succeeded, const std::vector<Ret>& reco
 
 std::vector<QByteArray> vouchers(const RecordTable& table) {
   std::vector<QByteArray> v;
+  v.reserve(size_t(table.RecordCount()));
   for (int row = 0; row < table.RecordCount(); ++row)
     v.push_back(table.TextAt(row, table.FieldIndex("zPsbNbr")));
   return v;
@@ -284,13 +287,11 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
                             dir.filePath(QStringLiteral("ordal.ini"))));
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     paths = {dir.filePath(QStringLiteral("data.btk")), dir.filePath(QStringLiteral("0601.bth")),
              dir.filePath(QStringLiteral("0601_1.bth"))};
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
@@ -300,6 +301,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     RecordTable table;
     fillData(table, people);
     StandardFormat w;
+    w.ProgressDlg = &progress;
     w.FileName = paths.DataFile;
     w.FileKind = kBatchData;
     w.PrimaryTable = &table;
@@ -311,6 +313,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     fillReturn(s, true, succeeded);
     fillReturn(f, false, failed);
     StandardFormat w;
+    w.ProgressDlg = &progress;
     w.FileName = paths.ReturnFile;
     w.FileKind = kBatchReturn;
     w.PrimaryTable = &s;
@@ -323,9 +326,10 @@ class BatchHuiPanOrderTest : public ::testing::Test {
   }
   uint8_t run() {
     progress.runs = 0;
-    BatchReturnOrder order([this]() { return std::optional(paths); });
+    BatchReturnOrder order([this]() { return std::optional(paths); }, &progress);
     order.Run();
     failMessage = order.FailMessage;
+    notices = order.Notices;
     return order.Status;
   }
 
@@ -334,6 +338,7 @@ class BatchHuiPanOrderTest : public ::testing::Test {
   ScriptedPrompter prompter;
   BatchReturnOrderPaths paths;
   QString failMessage;
+  Notices notices;
   const QList<QByteArray> header = {"CnvNbr=0755000123", "BthNbr=B0001",
                                     "OpnBrn=" + gbk("深圳分行"), "OpnDat=39887"};
   const Person a{gbk("周镕"), "440301199001011234"}, b{gbk("李喆"), "44030119900202222X"},
@@ -349,15 +354,20 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content");
   }
-  ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
-  EXPECT_EQ(prompter.ShownTexts(), QStringList{QStringLiteral("处理完毕")});
-  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-  EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Information);
+  {
+    // The run asks and says nothing: "处理完毕" is its caller's.
+    const RefusingPrompter refusing(
+        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
+  }
+  EXPECT_TRUE(notices.isEmpty());
+  EXPECT_EQ(BatchReturnOrderDoneText(), QStringLiteral("处理完毕"));
 
   RecordTable s, f;
   DefineBatchHuiPanTable(s, true);
   DefineBatchHuiPanTable(f, false);
   StandardFormat r;
+  r.ProgressDlg = &progress;
   r.FileName = paths.NewReturnFile;
   r.FileKind = kBatchReturn;
   r.PrimaryTable = &s;
@@ -376,6 +386,30 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
   // The inputs are untouched.
   EXPECT_TRUE(QFile::exists(paths.DataFile));
   EXPECT_TRUE(QFile::exists(paths.ReturnFile));
+}
+
+TEST_F(BatchHuiPanOrderTest, ANewerDataFileIsNotedAndStillReordered) {
+  writeData({a});
+  writeReturn({{a.name, a.certificate, "S1"}}, {});
+  {
+    QFile f(paths.DataFile);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    bytes[8] = char(StandardFormat::ProgramFileVersion() + 1);
+    bytes.chop(16);
+    bytes += Md5::ToBytes(Md5::Of(bytes));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  {
+    const RefusingPrompter refusing(
+        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
+  }
+  EXPECT_EQ(notices,
+            (Notices{{QStringLiteral("应用程序版本低于文件版本，请及时更新程序."), std::nullopt}}));
+  EXPECT_TRUE(QFile::exists(paths.NewReturnFile));
 }
 
 TEST_F(BatchHuiPanOrderTest, MissingCounterpartWritesNothing) {

@@ -14,11 +14,13 @@
 #include "config/clock.h"
 #include "config/settings.h"
 #include "config_folder.h"
+#include "crypto/md5.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "file_state.h"
 #include "records/layouts.h"
+#include "refusing_prompter.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -41,11 +43,9 @@ class DocumentTest : public ::testing::Test {
     item.Kind = kAgreementPayroll;
     item.Description = ToGbk(QStringLiteral("工资"));
     item.SetCurrent("0755001", "K3y!");
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     GetCnvList().Clear();
   }
@@ -232,6 +232,7 @@ TEST_F(DocumentTest, OpenedTotalsAreTheRecordsSumsNotTheHeaders) {
   HeaderValues wrong = document.Header();
   wrong.SetValue("TtlAmt", "999");
   StandardFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileName = path("t.agf");
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &document.Table();
@@ -263,6 +264,40 @@ struct Snapshot {
   bool operator==(const Snapshot&) const = default;
 };
 
+// What the reader noted comes back with the open, in order, and nobody is asked anything.
+TEST_F(DocumentTest, OpenReturnsTheReadersNotices) {
+  const QString file = path("noted.agf");
+  Document written(kPayrollData);
+  addRecord(written.Table(), 1, amount("5"));
+  written.Table().Edit();
+  written.Table().SetAsText(written.Table().FieldIndex("xEacNbr"), "62-25");
+  written.Table().Post();
+  written.SetAgreement("0755001", "K3y!");
+  ASSERT_TRUE(written.Save(file).Ok());
+  {
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    QByteArray bytes = f.readAll();
+    f.close();
+    bytes[8] = char(StandardFormat::ProgramFileVersion() + 1);
+    bytes.chop(16);
+    bytes += Md5::ToBytes(Md5::Of(bytes));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(bytes);
+  }
+  const RefusingPrompter refusing([](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+  Document opened(kPayrollData);
+  const FileOutcome outcome = opened.Open(file, &progress);
+  ASSERT_TRUE(outcome.Ok()) << outcome.Message.toStdString();
+  EXPECT_EQ(outcome.Notices,
+            (Notices{{QStringLiteral("应用程序版本低于文件版本，请及时更新程序."), std::nullopt},
+                     NonDigitAccountNotice()}));
+  EXPECT_EQ(opened.Table().RecordCount(), 1);
+  EXPECT_EQ(progress.Title(), QStringLiteral("从文件读取"));  // the sink passed in
+  // A save has nothing to tell.
+  EXPECT_TRUE(opened.Save(path("again.agf"), &progress).Notices.isEmpty());
+}
+
 TEST_F(DocumentTest, FailedOrCancelledSaveLeavesFileAndDocument) {
   const QString file = path("kept.agf");
   Document document(kPayrollData);
@@ -274,19 +309,18 @@ TEST_F(DocumentTest, FailedOrCancelledSaveLeavesFileAndDocument) {
   const Snapshot before = Snapshot::Of(document, file);
 
   progress.CancelAfterMessages(1);
-  const FileOutcome cancelled = document.Save(file);
+  const FileOutcome cancelled = document.Save(file, &progress);
   EXPECT_TRUE(cancelled.Cancelled());
   EXPECT_EQ(Snapshot::Of(document, file), before);
 
   // A sum no amount field can hold stops the save before a byte is written.
   ScriptedProgress fresh;
-  SetProgressDialog(&fresh);
   RecordTable& table = document.Table();
   const Currency huge = Currency::FromRaw(std::numeric_limits<int64_t>::max() / 2 + 1);
   addRecord(table, 3, huge);
   addRecord(table, 4, huge);
   const Snapshot grown = Snapshot::Of(document, file);
-  const FileOutcome failed = document.Save(path("other.agf"));
+  const FileOutcome failed = document.Save(path("other.agf"), &fresh);
   EXPECT_EQ(failed.Status, kStatusFailed);
   EXPECT_FALSE(failed.Message.isEmpty());
   EXPECT_FALSE(QFile::exists(path("other.agf")));
@@ -327,6 +361,7 @@ TEST_F(DocumentTest, ImportTouchesTheDocumentOnlyWhenStored) {
   const QStringList own = rowsOf(document.Table());
 
   ScriptedFormat format;
+  format.ProgressDlg = &progress;
   format.FileKind = kPayrollData;
   format.read = [](ScriptedFormat& f) {
     addRecord(*f.PrimaryTable, 7, amount("2.5"));
@@ -366,6 +401,7 @@ TEST_F(DocumentTest, FailedImportLeavesTheDocument) {
   addRecord(document.Table(), 1, amount("1"));
   const QStringList own = rowsOf(document.Table());
   ScriptedFormat format;
+  format.ProgressDlg = &progress;
   format.FileKind = kPayrollData;
   format.read = [](ScriptedFormat& f) -> bool {
     addRecord(*f.PrimaryTable, 7, amount("2.5"));
@@ -383,6 +419,7 @@ TEST_F(DocumentTest, ExportHandsTheTablesToTheFormat) {
   Document document(kPayrollReturn);
   fillForKind(document);
   ScriptedFormat format;
+  format.ProgressDlg = &progress;
   QStringList written;
   format.write = [&written](ScriptedFormat& f) {
     written << QString::number(f.FileKind) << rowsOf(*f.PrimaryTable) << rowsOf(*f.SecondaryTable);

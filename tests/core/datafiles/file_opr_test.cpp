@@ -6,8 +6,10 @@
 
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
+#include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "refusing_prompter.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -16,14 +18,8 @@ namespace {
 // Installs a scripted progress dialog and prompter for one test.
 class FileOprTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    SetProgressDialog(&progress);
-    SetPrompter(&prompter);
-  }
-  void TearDown() override {
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-  }
+  void SetUp() override { SetPrompter(&prompter); }
+  void TearDown() override { SetPrompter(nullptr); }
   ScriptedProgress progress;
   ScriptedPrompter prompter;
 };
@@ -52,7 +48,8 @@ TEST_F(FileOprTest, ConstructionState) {
   LambdaOpr opr;
   EXPECT_EQ(opr.FileKind, kKindUndecided);
   EXPECT_EQ(opr.Status, kStatusOk);
-  EXPECT_EQ(opr.ProgressDlg, &progress);
+  // No process-wide dialog: a caller that gives no sink gets the silent one.
+  EXPECT_EQ(opr.ProgressDlg, &SilentProgress::Instance());
   EXPECT_FALSE(opr.HasPrimaryFields());
   EXPECT_FALSE(opr.HasHeaderValues());
   opr.PrimaryFields().append("x");
@@ -67,6 +64,7 @@ TEST_F(FileOprTest, KindAnswers) {
   for (const Case c : {Case{0, true, true}, Case{1, true, true}, Case{2, false, false},
                        Case{3, true, false}, Case{4, false, false}, Case{6, false, false}}) {
     LambdaOpr opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = c.kind;
     EXPECT_EQ(opr.HasNameField(), c.name) << int(c.kind);
     EXPECT_EQ(opr.ChecksAccounts(), c.accounts) << int(c.kind);
@@ -79,6 +77,7 @@ TEST_F(FileOprTest, FailedReadRollsBackBothTables) {
   DefineLaiPanTable(secondary);
   appendRecords(primary, 25);
   LambdaOpr opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &primary;
   opr.SecondaryTable = &secondary;
@@ -108,6 +107,7 @@ TEST_F(FileOprTest, EscapingErrorCountsAsFailureAndRollsBack) {
   appendRecords(table, 3);
   for (int variant = 0; variant < 3; ++variant) {
     LambdaOpr opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &table;
     opr.work = [&](LambdaOpr&) -> bool {
@@ -131,6 +131,7 @@ TEST_F(FileOprTest, CancelledReadRollsBackSilently) {
   appendRecords(table, 5);
   progress.CancelAfterMessages(3);
   LambdaOpr opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
   opr.work = [&](LambdaOpr& o) {
@@ -160,6 +161,7 @@ TEST_F(FileOprTest, NonDigitWarningOnlyAfterSuccessOfAccountKinds) {
     RecordTable table;
     DefineLaiPanTable(table);
     LambdaOpr opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = c.kind;
     opr.PrimaryTable = &table;
     opr.NonDigitAccountSeen = true;  // Read starts from false
@@ -170,14 +172,19 @@ TEST_F(FileOprTest, NonDigitWarningOnlyAfterSuccessOfAccountKinds) {
       if (!c.succeed) o.Fail("x");
       return c.succeed;
     };
-    opr.Read();
+    {
+      // The read only notes the warning; its caller shows it.
+      const RefusingPrompter refusing(
+          [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+      opr.Read();
+    }
     if (c.warned) {
-      ASSERT_EQ(prompter.ShownMessages().size(), 1u) << int(c.kind);
-      EXPECT_EQ(prompter.ShownMessages()[0].text,
+      ASSERT_EQ(opr.Notices.size(), 1) << int(c.kind);
+      EXPECT_EQ(opr.Notices[0].Text,
                 QString::fromUtf8("账号字段有非数字字符，请检查标记为红色的记录."));
-      EXPECT_EQ(prompter.ShownMessages()[0].kind, MsgKind::Warning);
+      EXPECT_EQ(opr.Notices[0].Kind, MsgKind::Warning);
     } else {
-      EXPECT_TRUE(prompter.ShownMessages().empty()) << int(c.kind);
+      EXPECT_TRUE(opr.Notices.empty()) << int(c.kind);
     }
   }
 }
@@ -187,6 +194,7 @@ TEST_F(FileOprTest, WriteKeepsRecordsAndReenablesControls) {
   DefineLaiPanTable(table);
   appendRecords(table, 4);
   LambdaOpr opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
   opr.work = [&](LambdaOpr& o) {

@@ -83,11 +83,9 @@ class InspectReadTest : public ::testing::Test {
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", dir.filePath("ordal.ini")));
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
@@ -95,6 +93,7 @@ class InspectReadTest : public ::testing::Test {
 
   QString write(const char* name, FileKind kind, RecordTable* first, RecordTable* second) {
     StandardFormat w;
+    w.ProgressDlg = &progress;
     w.FileName = dir.filePath(QLatin1String(name));
     w.FileKind = kind;
     w.PrimaryTable = first;

@@ -94,11 +94,9 @@ class ParallelOpenTest : public ::testing::Test {
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent("0755001", kRecordKey);
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     GetCnvList().Clear();
   }
@@ -128,6 +126,7 @@ class ParallelOpenTest : public ::testing::Test {
     table.SetAsText(0, g("原有"));
     table.Post();
     StandardFormat op;
+    op.ProgressDlg = &progress;
     op.FileName = file;
     op.FileKind = kPayrollData;
     op.PrimaryTable = &table;
@@ -318,6 +317,7 @@ class ParallelSaveTest : public ParallelOpenTest {
   uint8_t save(RecordTable& table, const QString& file, int threads, QString* message = nullptr) {
     CipherThreadLimitScope limit(threads);
     StandardFormat op;
+    op.ProgressDlg = &progress;
     op.FileName = file;
     op.FileKind = kPayrollData;
     op.PrimaryTable = &table;

@@ -22,6 +22,7 @@
 #include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "refusing_prompter.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "text_bytes.h"
@@ -117,11 +118,9 @@ class StandardFileTest : public ::testing::Test {
     GetCnvList();  // an empty registry from the empty folder
     addAgreement("0755001", "K3y!");
     addAgreement("0755002", "");
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     GetCnvList().Clear();
   }
@@ -165,6 +164,7 @@ class StandardFileTest : public ::testing::Test {
                                        RecordTable* second = nullptr,
                                        const std::function<void(StandardFormat&)>& set = {}) {
     auto op = std::make_unique<StandardFormat>();
+    op->ProgressDlg = &progress;
     op->FileName = file;
     op->FileKind = uint8_t(kind);
     op->PrimaryTable = first;
@@ -243,6 +243,7 @@ TEST_F(StandardFileTest, EveryKindRoundTrips) {
     const QString file = path("f." + ExtensionOf(c.kind));
 
     StandardFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileName = file;
     writer.FileKind = uint8_t(c.kind);
     writer.PrimaryTable = &first;
@@ -299,6 +300,7 @@ TEST_F(StandardFileTest, PayrollFileMatchesIndependentConstruction) {
   addAgreement("1234567890", "Ab3$");
 
   StandardFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileName = path("pay.agf");
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &table;
@@ -397,6 +399,7 @@ TEST_F(StandardFileTest, OtherKindsMatchIndependentConstruction) {
     }
 
     StandardFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileName = path("k." + ExtensionOf(c.kind));
     writer.FileKind = uint8_t(c.kind);
     writer.PrimaryTable = &first;
@@ -444,8 +447,11 @@ TEST_F(StandardFileTest, ValuesAreNormalisedCutAndChecked) {
   EXPECT_TRUE(table.IsNullAt(1, 3));
   EXPECT_TRUE(op->NonDigitAccountSeen);
   EXPECT_EQ(op->AmountTotal, Currency::FromRaw(-7500));
-  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-  EXPECT_EQ(prompter.ShownMessages()[0].text, u("账号字段有非数字字符，请检查标记为红色的记录."));
+  // The reader tells nobody; the warning is the caller's to show.
+  EXPECT_TRUE(prompter.ShownMessages().empty());
+  ASSERT_EQ(op->Notices.size(), 1);
+  EXPECT_EQ(op->Notices[0].Text, u("账号字段有非数字字符，请检查标记为红色的记录."));
+  EXPECT_EQ(op->Notices[0].Kind, MsgKind::Warning);
 }
 
 TEST_F(StandardFileTest, OldBatchDateNamesAreRenamed) {
@@ -1022,13 +1028,32 @@ TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
   layout.version = 3;
   RecordTable table;
   DefineLaiPanTable(table);
-  auto op = read(put("v3.agf", build(layout)), 0, &table);
-  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-  EXPECT_EQ(op->FileVersion, 3);
-  ASSERT_EQ(prompter.ShownMessages().size(), 1u);
-  EXPECT_TRUE(prompter.ShownMessages()[0].plain);
-  EXPECT_EQ(prompter.ShownMessages()[0].text, u("应用程序版本低于文件版本，请及时更新程序."));
-  EXPECT_EQ(table.RecordCount(), 2);
+  const Notice newer{u("应用程序版本低于文件版本，请及时更新程序."), std::nullopt};
+  {
+    const RefusingPrompter refusing(
+        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+    auto op = read(put("v3.agf", build(layout)), 0, &table);
+    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+    EXPECT_EQ(op->FileVersion, 3);
+    EXPECT_EQ(op->Notices, Notices{newer});
+    EXPECT_EQ(table.RecordCount(), 2);
+
+    // A newer file that then fails still says why it may have: the notice stays.
+    QByteArray damaged = build(layout);
+    damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x5A);
+    RecordTable other;
+    DefineLaiPanTable(other);
+    auto failed = read(put("v3bad.agf", damaged), 0, &other);
+    EXPECT_EQ(failed->Status, kStatusFailed);
+    EXPECT_EQ(failed->Notices, Notices{newer});
+    // A second read of the same operator starts without the first one's notices.
+    failed->FileName = put("v2.agf", build(payrollLayout()));
+    failed->PrimaryTable = &other;
+    failed->Status = kStatusOk;
+    failed->Read();
+    ASSERT_EQ(failed->Status, kStatusOk) << failed->FailMessage.toStdString();
+    EXPECT_TRUE(failed->Notices.empty());
+  }
 }
 
 TEST_F(StandardFileTest, RegistryHistoryDecides) {
@@ -1115,6 +1140,7 @@ TEST_F(StandardFileTest, FailedOrCancelledWriteLeavesTargetAsItWas) {
     }
     if (variant == 1) progress.CancelAfterMessages(5);
     StandardFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileName = target;
     writer.FileKind = variant == 2 ? 5 : kPayrollData;
     writer.PrimaryTable = &table;
@@ -1139,6 +1165,7 @@ TEST_F(StandardFileTest, WriteIntoMissingFolderFails) {
   RecordTable table;
   DefineLaiPanTable(table);
   StandardFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileName = path("no/such/folder/x.agf");
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &table;
@@ -1229,7 +1256,7 @@ TEST_F(StandardFileTest, NoTablesReadsAsNoRecords) {
 }
 
 TEST_F(StandardFileTest, FileChecksumIsMd5OfContent) {
-  const QByteArray bytes = QByteArray(4096 * 2, 'q') + "tail";
+  const QByteArray bytes = QByteArray(qsizetype(4096) * 2, 'q') + "tail";
   const QString file = put("m.bin", bytes);
   EXPECT_EQ(Md5::ToBytes(StandardFormat::FileChecksum(file)), md5(bytes));
   QFile f(file);

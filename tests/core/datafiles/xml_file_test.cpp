@@ -32,13 +32,9 @@ class XmlFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
-  void TearDown() override {
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { SetPrompter(nullptr); }
 
   // A file of GBK bytes written from UTF-8 source text.
   QString write(const QString& name, const char* utf8) { return writeBytes(name, gbk(utf8)); }
@@ -72,6 +68,7 @@ TEST_F(XmlFileTest, PayrollDataRecordsHeaderAndChecks) {
   RecordTable table;
   DefineLaiPanTable(table);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("payroll.agf");
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -104,8 +101,8 @@ TEST_F(XmlFileTest, PayrollDataRecordsHeaderAndChecks) {
   EXPECT_EQ(opr.OriginalTotal, Currency());
 
   EXPECT_TRUE(opr.NonDigitAccountSeen);
-  EXPECT_EQ(prompter.ShownTexts(),
-            QStringList{QStringLiteral("账号字段有非数字字符，请检查标记为红色的记录.")});
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+  EXPECT_EQ(opr.Notices, Notices{NonDigitAccountNotice()});
 
   const QList<QByteArray> expected = {"CnvNbr=0755000123",
                                       "CnvNam=" + gbk("代发工资协议"),
@@ -128,6 +125,7 @@ TEST_F(XmlFileTest, WithholdingDataHasItsOwnRoot) {
   RecordTable table;
   DefineLaiPanTable(table);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = path;
   opr.FileKind = kWithholdingData;
   opr.PrimaryTable = &table;
@@ -143,6 +141,7 @@ TEST_F(XmlFileTest, WithholdingDataHasItsOwnRoot) {
 
   // The payroll root is not a withholding file.
   XmlFormat other;
+  other.ProgressDlg = &progress;
   other.FileName = fixture("payroll.agf");
   other.FileKind = kWithholdingData;
   other.PrimaryTable = &table;
@@ -157,6 +156,7 @@ TEST_F(XmlFileTest, PayrollReturnBothTablesAndTotals) {
   DefineHuiPanTable(succeeded, true);
   DefineHuiPanTable(failed, false);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -193,6 +193,7 @@ TEST_F(XmlFileTest, PayrollReturnWithoutSecondaryTableSkipsFailedItems) {
   RecordTable succeeded;
   DefineHuiPanTable(succeeded, true);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -206,6 +207,7 @@ TEST_F(XmlFileTest, BatchDataSetsOnlyItsSevenFields) {
   RecordTable table;
   DefineBatchLaiPanTable(table);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("batch.btk");
   opr.FileKind = kBatchData;
   opr.PrimaryTable = &table;
@@ -235,6 +237,7 @@ TEST_F(XmlFileTest, BatchReturnRecordsAndOpeningDate) {
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("batch_return.bth");
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -273,6 +276,7 @@ TEST_F(XmlFileTest, ImportPayrollReturnParts) {
     table.SetAsText(table.FieldIndex("xEacNam"), "keep");
     table.Post();
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileName = fixture("return.agh");
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &table;
@@ -304,6 +308,7 @@ TEST_F(XmlFileTest, ImportBatchReturnTakesSucceededAccountsOnly) {
     RecordTable table;
     DefineLaiPanTable(table);
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileName = fixture("batch_return.bth");
     opr.FileKind = kBatchReturn;
     opr.PrimaryTable = &table;
@@ -327,6 +332,7 @@ TEST_F(XmlFileTest, ImportChecksAccounts) {
   RecordTable table;
   DefineLaiPanTable(table);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = path;
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &table;
@@ -334,7 +340,8 @@ TEST_F(XmlFileTest, ImportChecksAccounts) {
   opr.Read();
   ASSERT_EQ(opr.Status, kStatusOk);
   EXPECT_TRUE(opr.NonDigitAccountSeen);
-  EXPECT_EQ(prompter.ShownTexts().size(), 1);
+  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+  EXPECT_EQ(opr.Notices, Notices{NonDigitAccountNotice()});
 }
 
 TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
@@ -355,6 +362,7 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
   StandardFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = path;
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -370,6 +378,7 @@ TEST_F(XmlFileTest, CapitalDeclarationThroughTheStandardReader) {
   // A broken XML file fails the standard read with the XML reader's text.
   const QString broken = writeBytes(QStringLiteral("broken.bth"), "<?xml version=\"1.0\"?><B");
   StandardFormat bad;
+  bad.ProgressDlg = &progress;
   bad.FileName = broken;
   bad.FileKind = kBatchReturn;
   bad.PrimaryTable = &succeeded;
@@ -397,6 +406,7 @@ TEST_F(XmlFileTest, IndentationAroundValuesIsNotKept) {
   RecordTable table;
   DefineLaiPanTable(table);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = path;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -430,6 +440,7 @@ TEST_F(XmlFileTest, DeclaredEncodingDecides) {
     RecordTable table;
     DefineLaiPanTable(table);
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileName = path;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &table;
@@ -451,6 +462,7 @@ TEST_F(XmlFileTest, AmountsRoundOnceFromTheDecimalAsWritten) {
   xml += "</DaiFaLaiPanData>";
   RecordTable table;
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   readPayroll(opr, table, writeBytes(QStringLiteral("amounts.agf"), xml));
   ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), int(std::size(amounts)));
@@ -515,6 +527,7 @@ TEST_F(XmlFileTest, Failures) {
     table.SetAsText(0, "before");
     table.Post();
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileName = path;
     opr.FileKind = uint8_t(c.kind);
     opr.PrimaryTable = &table;
@@ -544,6 +557,7 @@ TEST_F(XmlFileTest, OpenReplacesEarlierRecordsOnlyOnSuccess) {
     table.Post();
   }
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("payroll.agf");
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &table;
@@ -559,6 +573,7 @@ TEST_F(XmlFileTest, OpenReplacesEarlierRecordsOnlyOnSuccess) {
                              "<ItemLaipan><XTRXAMT>abc</XTRXAMT></ItemLaipan>"
                              "</DaiFaLaiPanData>");
   XmlFormat late;
+  late.ProgressDlg = &progress;
   late.FileName = path;
   late.FileKind = kPayrollData;
   late.PrimaryTable = &table;
@@ -578,6 +593,7 @@ TEST_F(XmlFileTest, CancelBetweenRecords) {
   succeeded.Post();
   progress.CancelAfterMessages(3);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = fixture("return.agh");
   opr.FileKind = kPayrollReturn;
   opr.PrimaryTable = &succeeded;
@@ -606,6 +622,7 @@ TEST_F(XmlFileTest, OnlyTheFirstContainerAndValueCount) {
   DefineBatchHuiPanTable(succeeded, true);
   DefineBatchHuiPanTable(failed, false);
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileName = path;
   opr.FileKind = kBatchReturn;
   opr.PrimaryTable = &succeeded;
@@ -701,6 +718,7 @@ TEST_F(XmlFileTest, HostileDocumentsMeetTheirLimits) {
     SCOPED_TRACE(c.what);
     RecordTable table;
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.Limits.elements = c.elements;
     readPayroll(opr, table, writeBytes(QStringLiteral("hostile.agf"), c.content));
     if (c.message.isEmpty()) {
@@ -721,6 +739,7 @@ TEST_F(XmlFileTest, FileTooLargeIsRefusedUnread) {
   ASSERT_TRUE(file.resize(XmlLimits().fileBytes + 1));  // sparse: nothing is written
   RecordTable table;
   XmlFormat opr;
+  opr.ProgressDlg = &progress;
   readPayroll(opr, table, path);
   EXPECT_EQ(opr.FailMessage, QStringLiteral("XML文件大于512 MB, 不是本系统的数据文件."));
 }
@@ -768,6 +787,7 @@ TEST_F(XmlFileTest, ConversionMessagesQuoteALongValueCut) {
     else
       DefineLaiPanTable(table);
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileName = writeBytes(QLatin1String(c.name), c.content);
     opr.FileKind = uint8_t(c.kind);
     opr.PrimaryTable = &table;
@@ -798,6 +818,7 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
                                  "</XEACNAM></ItemLaipan>" + kRecord + "</DaiFaLaiPanData>";
       RecordTable table;
       XmlFormat opr;
+      opr.ProgressDlg = &progress;
       readPayroll(opr, table, writeBytes(QStringLiteral("pieces.agf"), content));
       ASSERT_EQ(opr.Status, kStatusOk) << shift << opr.FailMessage.toStdString();
       ASSERT_EQ(table.RecordCount(), 2);
@@ -807,6 +828,7 @@ TEST_F(XmlFileTest, CharactersAcrossPiecesAndAtTheEnd) {
     const QByteArray whole = payrollDocument(kRecord).replace("GB2312", utf8 ? "UTF-8" : "GBK");
     RecordTable table;
     XmlFormat opr;
+    opr.ProgressDlg = &progress;
     readPayroll(opr, table, writeBytes(QStringLiteral("cut.agf"), whole + name.left(1)));
     EXPECT_EQ(opr.Status, kStatusFailed);
     EXPECT_EQ(table.RecordCount(), 0);

@@ -92,17 +92,13 @@ QByteArray rawValue(const QJsonObject& table, int r, int field) {
 class DbfFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     ASSERT_TRUE(dir.isValid());
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override {
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { SetPrompter(nullptr); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -119,6 +115,7 @@ class DbfFileTest : public ::testing::Test {
   void readData(const QString& file, bool clear = false) {
     StagedImport staged(data);
     DbfFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = file;
@@ -144,6 +141,7 @@ class DbfFileTest : public ::testing::Test {
 
   uint8_t writeData(const QString& file) {
     DbfFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &data;
     opr.FileName = file;
@@ -365,7 +363,7 @@ TEST_F(DbfFileTest, DamagedReturnFileFailsTheWholeReturn) {
   const auto pair = DbfFormat::FindReturnPair(folder);
   ASSERT_TRUE(pair);
   DbfReturnDocument document;
-  EXPECT_FALSE(OpenDbfReturn(*pair, succeeded, failed, document));
+  EXPECT_FALSE(OpenDbfReturn(*pair, succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 0);
   EXPECT_EQ(progress.Status(), damaged(folder + "STK2.dbf"));
@@ -395,12 +393,14 @@ TEST_F(DbfFileTest, CancelledReadLeavesTheDocument) {
 TEST_F(DbfFileTest, BatchKindsHaveNoDbfForm) {
   for (const uint8_t kind : {uint8_t(kBatchData), uint8_t(kBatchReturn)}) {
     DbfFormat reader;
+    reader.ProgressDlg = &progress;
     reader.FileKind = kind;
     reader.FileName = QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/old_payroll.dbf");
     reader.Read();
     EXPECT_EQ(reader.Status, kStatusFailed);
     EXPECT_EQ(reader.FailMessage, u("该文件类型不支持从DBF文件读取."));
     DbfFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileKind = kind;
     writer.FileName = path("batch.dbf");
     writer.Write();
@@ -541,6 +541,7 @@ TEST_F(DbfFileTest, CurrencyCodeWritesTheSuffixTheImportDrops) {
   addData("A", "123456789012", "1");
   addData("B", "6225880123456789", "1");
   DbfFormat writer;
+  writer.ProgressDlg = &progress;
   writer.FileKind = kPayrollData;
   writer.PrimaryTable = &data;
   writer.FileName = path("suffix.dbf");
@@ -591,7 +592,8 @@ TEST_F(DbfFileTest, OpensTheBanksPairWithErrorTexts) {
   const auto pair = DbfFormat::FindReturnPair(folder);
   ASSERT_TRUE(pair);
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(*pair, succeeded, failed, document)) << progress.Status().toStdString();
+  ASSERT_TRUE(OpenDbfReturn(*pair, succeeded, failed, document, &progress))
+      << progress.Status().toStdString();
   EXPECT_EQ(document.FileName, folder + "STK1.dbf");
   EXPECT_EQ(document.SecondFileName, folder + "STK2.dbf");
   EXPECT_EQ(progress.Caption(), folder + "STK1.dbf  " + folder + "STK2.dbf");
@@ -621,7 +623,7 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   ASSERT_TRUE(only2);
   EXPECT_EQ(only2->Succeeded, path("only2") + QDir::separator() + "STK1.dbf");
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(*only2, succeeded, failed, document));
+  ASSERT_TRUE(OpenDbfReturn(*only2, succeeded, failed, document, &progress));
   EXPECT_EQ(succeeded.RecordCount(), 0);
   EXPECT_EQ(failed.RecordCount(), 3);
   EXPECT_EQ(document.SecondFileName, path("only2/stk2.DBF"));
@@ -652,6 +654,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   info.SuccFileName = QStringLiteral("STK1.dbf");
   info.FailFileName = QStringLiteral("STK2.dbf");
   const auto op = DbfFormat::Port().NewWriter(kPayrollReturn, SettingsFrom(command, info));
+  op->ProgressDlg = &progress;
   DbfFormat& writer = dynamic_cast<DbfFormat&>(*op);
   writer.PrimaryTable = &succeeded;
   writer.SecondaryTable = &failed;
@@ -679,7 +682,7 @@ TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {
   const auto pair = DbfFormat::FindReturnPair(dir.path() + QDir::separator());
   ASSERT_TRUE(pair);
   DbfReturnDocument document;
-  ASSERT_TRUE(OpenDbfReturn(*pair, backSucc, backFail, document));
+  ASSERT_TRUE(OpenDbfReturn(*pair, backSucc, backFail, document, &progress));
   EXPECT_EQ(backFail.TextAt(1, backFail.FieldIndex("zErrTxt")), g("E: 其他"));
   EXPECT_EQ(document.FailOriginalTotal, Currency::FromRaw(3502500));
 }
@@ -689,6 +692,7 @@ TEST_F(DbfFileTest, ReturnPairIsReplacedOnlyWhenBothAreComplete) {
   const QString stk1 = path("STK1.dbf"), stk2 = path("STK2.dbf");
   const auto writePair = [&] {
     DbfFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileKind = kPayrollReturn;
     writer.PrimaryTable = &succeeded;
     writer.SecondaryTable = &failed;
@@ -740,6 +744,7 @@ TEST_F(DbfFileTest, ReturnExportOfOneTable) {
   const PortSettings settings = SettingsFrom(command, info);
   EXPECT_TRUE(settings.FileName.isEmpty());
   const auto op = DbfFormat::Port().NewWriter(kPayrollReturn, settings);
+  op->ProgressDlg = &progress;
   DbfFormat& writer = dynamic_cast<DbfFormat&>(*op);
   // The part left out has no table.
   writer.PrimaryTable = nullptr;
@@ -763,6 +768,7 @@ TEST_F(DbfFileTest, ImportDialogRecordAndClearData) {
   info.ClearData = true;
   StagedImport staged(data);
   const auto op = DbfFormat::Port().NewReader(kPayrollData, SettingsFrom(command, info));
+  op->ProgressDlg = &progress;
   FileFormat& reader = *op;
   reader.PrimaryTable = &staged.Table();
   // The choice is handed on; the records go only when the staged ones are stored.

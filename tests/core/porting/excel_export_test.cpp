@@ -30,6 +30,7 @@ class ExcelExportTest : public ExcelTest {
   ExcelFormat& write(const QString& file, int kind, RecordTable* primary,
                      RecordTable* secondary = nullptr) {
     opr = std::make_unique<ExcelFormat>();
+    opr->ProgressDlg = &progress;
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = primary;
@@ -262,6 +263,7 @@ TEST_F(ExcelExportTest, RoundTrip) {
   RecordTable back;
   DefineLaiPanTable(back);
   ExcelFormat reader;
+  reader.ProgressDlg = &progress;
   reader.FileName = file;
   reader.FileKind = kPayrollData;
   reader.PrimaryTable = &back;

@@ -78,7 +78,7 @@ inline QString ConvertWithLibreOffice(const QString& source, const QString& form
   process.start(soffice, args);
   EXPECT_TRUE(process.waitForFinished(120000)) << "soffice did not finish";
   QString out = folder + QStringLiteral("/") + format + QStringLiteral("/") +
-                      QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;
+                QFileInfo(source).completeBaseName() + QStringLiteral(".") + format;
   EXPECT_TRUE(QFile::exists(out)) << process.readAllStandardError().constData();
   return out;
 }
@@ -145,11 +145,9 @@ class ExcelTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
                             dir.filePath(QStringLiteral("Param.ini"))));
     ResetCodeTables();
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();

@@ -50,6 +50,7 @@ class ExcelImportTest : public ExcelTest {
   ExcelFormat& read(const QString& file, int kind = kPayrollData, int startRow = 2,
                     int startCol = 1) {
     opr = std::make_unique<ExcelFormat>();
+    opr->ProgressDlg = &progress;
     opr->FileName = file;
     opr->FileKind = uint8_t(kind);
     opr->PrimaryTable = &table;
@@ -233,6 +234,7 @@ TEST_F(ExcelImportTest, ChosenRowAndColumn) {
 
 TEST_F(ExcelImportTest, ConstructionDefaults) {
   ExcelFormat op;
+  op.ProgressDlg = &progress;
   EXPECT_EQ(op.StartRow, 2);
   EXPECT_EQ(op.StartCol, 1);
   EXPECT_EQ(op.FileKind, kKindUndecided);
@@ -407,7 +409,8 @@ QJsonArray residentRow() {
 class ExcelBatchImportTest : public ExcelImportTest {
  protected:
   void SetUp() override {
-    ExcelTest::SetUp();
+    // The base's own SetUp, not the payroll one: this table is the batch layout.
+    ExcelTest::SetUp();  // NOLINT(bugprone-parent-virtual-call)
     DefineBatchLaiPanTable(table);
   }
   ExcelFormat& readBatch(const QJsonArray& rows) {

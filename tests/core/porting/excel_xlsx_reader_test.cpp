@@ -219,7 +219,7 @@ print(json.dumps(out, ensure_ascii=False))
 // themselves where a writer keeps 15 significant digits only.
 void expectOpenpyxlView(const ExcelSheet& sheet, const QJsonArray& cells, double relative = 0) {
   EXPECT_EQ(sheet.CellCount(), cells.size());
-  for (const QJsonValue& v : cells) {
+  for (const QJsonValue v : cells) {
     const QJsonArray c = v.toArray();
     const int row = c[0].toInt(), column = c[1].toInt();
     const QString kind = c[2].toString(), value = c[3].toString();
@@ -300,7 +300,7 @@ TEST_F(XlsxReaderTest, AgreesWithLibreOffice) {
       QJsonDocument::fromJson(RunPython(kOpenpyxlView, {xlsx, QStringLiteral("cached")})).array();
   ASSERT_GE(cells.size(), 34);
   int results = 0;
-  for (const QJsonValue& v : cells) {
+  for (const QJsonValue v : cells) {
     const QJsonArray c = v.toArray();
     if (c[0].toInt() == 8) ++results;  // the formula row has its results now
   }

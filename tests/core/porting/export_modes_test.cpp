@@ -34,7 +34,6 @@ class ExportModesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     oldMask = ::umask(022);
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
@@ -50,7 +49,6 @@ class ExportModesTest : public ::testing::Test {
   }
   void TearDown() override {
     ::umask(oldMask);
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
   }
 
@@ -74,6 +72,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
        {"data.txt"},
        [&](const QStringList& f) {
          TextFormat op;
+         op.ProgressDlg = &progress;
          op.FileKind = kPayrollData;
          op.PrimaryTable = &data;
          op.FileName = path(f[0]);
@@ -85,6 +84,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
        {"STK1.txt", "STK2.txt"},
        [&](const QStringList& f) {
          TextFormat op;
+         op.ProgressDlg = &progress;
          op.FileKind = kPayrollReturn;
          op.PrimaryTable = &succeeded;
          op.SecondaryTable = &failed;
@@ -98,6 +98,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
        {"STK1.dbf", "STK2.dbf"},
        [&](const QStringList& f) {
          DbfFormat op;
+         op.ProgressDlg = &progress;
          op.FileKind = kPayrollReturn;
          op.PrimaryTable = &succeeded;
          op.SecondaryTable = &failed;
@@ -110,6 +111,7 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
        {"data.xlsx"},
        [&](const QStringList& f) {
          ExcelFormat op;
+         op.ProgressDlg = &progress;
          op.FileKind = kPayrollData;
          op.PrimaryTable = &data;
          op.FileName = path(f[0]);

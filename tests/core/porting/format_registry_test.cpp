@@ -278,6 +278,7 @@ class FormatWithoutPersonTest : public ::testing::Test {
     settings.FileName = file;
     if (separator) settings.Separator = separator;
     auto op = format->NewReader(kPayrollData, settings, fileKind);
+    op->ProgressDlg = &progress;
     op->PrimaryTable = &into;
     PortFormat::Read(*op, progress);
     return op;
@@ -349,6 +350,7 @@ TEST_F(FormatWithoutPersonTest, WrittenPayrollReadsBackWithoutAskingAnyone) {
     PortSettings settings;
     settings.FileName = path("out") + format.Extensions().front();
     auto writer = format.NewWriter(kPayrollData, settings);
+    writer->ProgressDlg = &progress;
     writer->PrimaryTable = &table;
     ASSERT_TRUE(PortFormat::Write(*writer, progress))
         << PortFormat::ErrorText(*writer).toStdString();
@@ -428,7 +430,6 @@ void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolde
 // return's two files, the bank's DBF pair and a workbook named ".xls" included: nobody is asked,
 // whatever goes wrong comes back as the operator's error text.
 TEST_F(FormatWithoutPersonTest, EveryFormatReadsAndWritesWithoutAskingAnyone) {
-  SetProgressDialog(&progress);
   const QString folder = dir.path() + QLatin1Char('/');
   for (const char* sub : {"kovra", "var", "mobile", "kovradbf", "shekou", "pair", "text"})
     ASSERT_TRUE(QDir(dir.path()).mkdir(QLatin1String(sub)));
@@ -479,6 +480,7 @@ TEST_F(FormatWithoutPersonTest, EveryFormatReadsAndWritesWithoutAskingAnyone) {
     settings.FileName = c.answerTarget;
     settings.SecondFileName = folder + "shekou/STK2.dbf";
     auto out = FormatRegistry::Find(QLatin1String(c.format))->NewWriter(kPayrollReturn, settings);
+    out->ProgressDlg = &progress;
     out->PrimaryTable = &succeeded;
     out->SecondaryTable = &failed;
     EXPECT_TRUE(PortFormat::Write(*out, progress)) << PortFormat::ErrorText(*out).toStdString();
@@ -508,6 +510,7 @@ TEST_F(FormatWithoutPersonTest, EveryFormatReadsAndWritesWithoutAskingAnyone) {
     settings.FileName = folder + "pair/STK1" + ext;
     settings.SecondFileName = folder + "pair/STK2" + ext;
     auto out = format.NewWriter(kPayrollReturn, settings);
+    out->ProgressDlg = &progress;
     out->PrimaryTable = &succeeded;
     out->SecondaryTable = &failed;
     ASSERT_TRUE(PortFormat::Write(*out, progress)) << PortFormat::ErrorText(*out).toStdString();
@@ -528,13 +531,13 @@ TEST_F(FormatWithoutPersonTest, EveryFormatReadsAndWritesWithoutAskingAnyone) {
   PortSettings xls;
   xls.FileName = folder + "out.xls";
   auto book = ExcelFormat::Port().NewWriter(kPayrollData, xls);
+  book->ProgressDlg = &progress;
   RecordTable data;
   DefineLaiPanTable(data);
   book->PrimaryTable = &data;
   EXPECT_FALSE(PortFormat::Write(*book, progress));
   EXPECT_TRUE(PortFormat::ErrorText(*book).contains(QStringLiteral(".xlsx")));
   EXPECT_FALSE(QFile::exists(xls.FileName));
-  SetProgressDialog(nullptr);
 }
 
 TEST(PortFormatTest, ErrorTextSaysWhyAnOperatorStopped) {

@@ -29,6 +29,7 @@
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "refusing_prompter.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "text_bytes.h"
@@ -76,6 +77,7 @@ class KovraFileTest : public FormatFixture {
   uint8_t import(uint8_t form, const QString& fileName, uint8_t kind = kPayrollData) {
     StagedImport staged(data);
     KovraFormat opr;
+    opr.ProgressDlg = &progress;
     opr.KovraForm = form;
     opr.FileKind = kind;
     opr.PrimaryTable = &staged.Table();
@@ -95,6 +97,7 @@ class KovraFileTest : public FormatFixture {
 
   uint8_t answer(uint8_t form, const QString& fileName) {
     KovraFormat opr;
+    opr.ProgressDlg = &progress;
     return answerWith(opr, form, fileName);
   }
   uint8_t answerWith(KovraFormat& opr, uint8_t form, const QString& fileName) {
@@ -105,6 +108,7 @@ class KovraFileTest : public FormatFixture {
     opr.FileName = fileName;
     opr.Write();
     failMessage = opr.FailMessage;
+    notices = opr.Notices;
     return opr.Status;
   }
 
@@ -147,6 +151,7 @@ class KovraFileTest : public FormatFixture {
   }
 
   QString failMessage;
+  Notices notices;
   Currency amountTotal;
   ordal::HeaderValues header;
   ImportReport report;
@@ -807,6 +812,7 @@ TEST_F(KovraFileTest, AnswerCountOrSumTooWideIsRefusedBeforeAnyFileIsWritten) {
   succeeded.Clear();
   std::vector<Payee> payees;
   std::vector<QByteArray> accounts;
+  accounts.reserve(10);
   for (int i = 0; i < 10; ++i) accounts.push_back(QByteArray::number(100 + i));
   for (const QByteArray& account : accounts) {
     payees.push_back({"甲", account.constData(), "1.00"});
@@ -863,10 +869,19 @@ TEST_F(KovraFileTest, DbfAnswerUpdatesTheCopies) {
     EXPECT_EQ(head.FieldText("DWDM"), "88888");
   }
   succeeded.Clear();
-  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  {
+    // Where the search stopped is noted for the caller, not shown by the answer.
+    const RefusingPrompter refusing(
+        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
+    EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
+  }
   EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 111"));
-  ASSERT_FALSE(prompter.ShownMessages().empty());
-  EXPECT_EQ(prompter.ShownMessages().back().text, u("1 0 1"));
+  EXPECT_EQ(notices, (Notices{{u("1 0 1"), std::nullopt}}));
+  // The next answer starts without the last one's notices.
+  addSucceeded(g("丙"), "8333", "20");
+  addSucceeded(g("甲"), "111", "10");
+  ASSERT_EQ(answer(kKovraDbf, folder()), kStatusOk) << failMessage.toStdString();
+  EXPECT_TRUE(notices.isEmpty());
 }
 
 TEST_F(KovraFileTest, DbfAnswerUsesEachBankRecordOnce) {

@@ -27,16 +27,12 @@ class ReturnImportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override {
-    SetProgressDialog(nullptr);
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { SetPrompter(nullptr); }
 
   static void add(RecordTable& t, const QByteArray& name, const QByteArray& account,
                   const char* transacted, const char* original = nullptr,
@@ -62,6 +58,7 @@ class ReturnImportFileTest : public ::testing::Test {
     add(failed, g("辛"), "6222000000000008", "0", "80", QByteArray(42, 'T'));  // text too wide
     QString file = dir.filePath(QStringLiteral("r.agh"));
     StandardFormat writer;
+    writer.ProgressDlg = &progress;
     writer.FileName = file;
     writer.FileKind = kPayrollReturn;
     writer.AgreementNo = "0799999";
@@ -78,6 +75,7 @@ class ReturnImportFileTest : public ::testing::Test {
   uint8_t import(const QString& file, uint8_t kind, int32_t part, bool clear = false) {
     StagedImport staged(data);
     ReturnImportFormat op;
+    op.ProgressDlg = &progress;
     op.FileName = file;
     op.FileKind = kind;
     op.ReturnPart = part;
@@ -292,6 +290,7 @@ TEST_F(ReturnImportFileTest, DataKindsAreRefused) {
     PortSettings settings;
     settings.FileName = QStringLiteral("/tmp/r.agh");
     const auto op = ReturnImportFormat::Port().NewReader(kPayrollData, settings, kind);
+    op->ProgressDlg = &progress;
     op->PrimaryTable = &staged.Table();
     op->Read();
     EXPECT_EQ(op->Status, kStatusFailed);

@@ -65,6 +65,7 @@ class SktxFileTest : public FormatFixture {
 
   uint8_t answer() {
     ShekouFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollReturn;
     opr.PrimaryTable = &succeeded;
     opr.SecondaryTable = &failed;
@@ -95,6 +96,7 @@ TEST_F(SktxFileTest, ImportStoresTheFeeDateAsReference) {
   writeShekou(path("in.dbf"),
               {{"甲", "1234567802", "10.5", "200903"}, {"乙", "6222000011112222", "1", "200904"}});
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kWithholdingData;
   opr.PrimaryTable = &data;
   opr.FileName = path("in.dbf");
@@ -143,6 +145,7 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
 
   StagedImport staged(data);
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &staged.Table();
   opr.FileName = path("in.dbf");
@@ -185,6 +188,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   answer.FileName = path("in.dbf");
   answer.ClearData = true;
   const auto asking = ShekouFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+  asking->ProgressDlg = &progress;
   EXPECT_EQ(asking->FileName, path("in.dbf"));
   EXPECT_TRUE(asking->ClearExisting);
   EXPECT_EQ(data.RecordCount(), 1);
@@ -192,6 +196,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
   for (const bool cancel : {false, true}) {
     StagedImport staged(data);
     ShekouFormat opr;
+    opr.ProgressDlg = &progress;
     opr.FileKind = kPayrollData;
     opr.PrimaryTable = &staged.Table();
     opr.FileName = path(cancel ? "in.dbf" : "nofee.dbf");
@@ -209,6 +214,7 @@ TEST_F(SktxFileTest, FailedOrCancelledImportLeavesTheDocument) {
 TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   writeShekou(path("old.dbf"), {{"甲", "1", "1", ""}}, false);
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollData;
   opr.PrimaryTable = &data;
   opr.FileName = path("old.dbf");
@@ -217,6 +223,7 @@ TEST_F(SktxFileTest, ImportRefusesOtherTablesAndKinds) {
   EXPECT_EQ(opr.FailMessage, u("DBF文件中没有字段 FEE_DATE"));
   EXPECT_EQ(data.RecordCount(), 0);
   ShekouFormat batch;
+  batch.ProgressDlg = &progress;
   batch.FileKind = kBatchData;
   batch.FileName = path("old.dbf");
   EXPECT_FALSE(ShekouFormat::Port().Reads(kBatchData));
@@ -280,6 +287,7 @@ TEST_F(SktxFileTest, OnlyTheFailedTableStillFindsTheSource) {
   writeShekou(path("quelm.dbf"), {{"甲", "111", "10", ""}});
   addReturn(failed, "A", "111", "10", "", "x");
   ShekouFormat opr;
+  opr.ProgressDlg = &progress;
   opr.FileKind = kPayrollReturn;
   opr.SecondaryTable = &failed;
   opr.SecondFileName = path("STK2.dbf");
@@ -303,6 +311,7 @@ TEST_F(SktxFileTest, ReturnDialogAsksForTheSourceFolder) {
   seen.FailFileName = QStringLiteral("STK2.dbf");
   seen.ExportFail = false;
   const auto opr = ShekouFormat::Port().NewWriter(kPayrollReturn, SettingsFrom(command, seen));
+  opr->ProgressDlg = &progress;
   EXPECT_EQ(opr->FileName, QStringLiteral("/d/STK1.dbf"));
   EXPECT_TRUE(dynamic_cast<ShekouFormat&>(*opr).SecondFileName.isEmpty());
 }

@@ -88,12 +88,10 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetProgressDialog(&progress);
     SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
   }
   void TearDown() override {
-    SetProgressDialog(nullptr);
     SetPrompter(nullptr);
     ResetCodeTables();
   }
@@ -111,6 +109,7 @@ class TextFileTest : public ::testing::Test {
                                      char separator,
                                      const std::function<void(TextFormat&)>& set = {}) {
     auto op = std::make_unique<TextFormat>();
+    op->ProgressDlg = &progress;
     op->FileName = file;
     op->FileKind = uint8_t(kind);
     op->PrimaryTable = &table;
@@ -126,6 +125,7 @@ class TextFileTest : public ::testing::Test {
                                        char separator, RecordTable* second = nullptr,
                                        const QString& secondFile = {}) {
     auto op = std::make_unique<TextFormat>();
+    op->ProgressDlg = &progress;
     op->FileName = file;
     op->SecondFileName = secondFile;
     op->FileKind = uint8_t(kind);

@@ -753,6 +753,7 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
     // The account is named among the findings; no box interrupts the import.
     EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
+    EXPECT_TRUE(op->Notices.isEmpty());
     bool named = false;
     for (const ImportProblem& p : op->Report.Problems())
       named = named || p.message.contains(QStringLiteral("非数字"));
@@ -769,6 +770,7 @@ TEST_F(TextFileTest, WithoutFieldNamesTheValueRulesStillHold) {
   RecordTable table;
   DefineLaiPanTable(table);
   auto op = std::make_unique<TextFormat>();
+  op->ProgressDlg = &progress;
   op->FileName = put("in.txt", g("张三,1,-1,\r\n李四,3,1.125,\r\n"));
   op->FileKind = kPayrollData;
   op->PrimaryTable = &table;
@@ -913,6 +915,7 @@ TEST_F(TextFileTest, ImportAsksForATextFileAndDefersTheClearing) {
   answer.Separator = ';';
   answer.ClearData = true;
   const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+  op->ProgressDlg = &progress;
   const auto& text = dynamic_cast<const TextFormat&>(*op);
   EXPECT_EQ(text.FileName, path("in.txt"));
   EXPECT_EQ(text.Separator, ';');
@@ -943,6 +946,7 @@ TEST_F(TextFileTest, CsvFileTakesTheCommaUnlessAnotherSeparatorWasChosen) {
     answer.FileName = path(u(c.file));
     answer.Separator = c.chosen;
     const auto op = TextFormat::Port().NewReader(kPayrollData, SettingsFrom(command, answer));
+    op->ProgressDlg = &progress;
     EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, c.separator);
   }
 }
@@ -958,6 +962,7 @@ TEST_F(TextFileTest, ExportOfADataKindAsksForOneFile) {
   asked.FileName = path("out.txt");
   asked.Separator = '|';
   const auto op = TextFormat::Port().NewWriter(kBatchData, SettingsFrom(command, asked));
+  op->ProgressDlg = &progress;
   EXPECT_EQ(op->FileName, path("out.txt"));
   EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, '|');
 }
@@ -982,6 +987,7 @@ TEST_F(TextFileTest, ExportOfAReturnAsksForTwoFiles) {
   EXPECT_TRUE(settings.FileName.isEmpty());
   EXPECT_EQ(settings.SecondFileName, folder + "F.txt");
   const auto op = TextFormat::Port().NewWriter(kPayrollReturn, settings);
+  op->ProgressDlg = &progress;
   EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).SecondFileName, folder + "F.txt");
   EXPECT_EQ(dynamic_cast<const TextFormat&>(*op).Separator, ',');
 }

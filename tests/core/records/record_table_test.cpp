@@ -38,6 +38,7 @@ class RecordTableTest : public ::testing::Test {
 
   std::vector<std::string> column(int field) const {
     std::vector<std::string> out;
+    out.reserve(size_t(table.RecordCount()));
     for (int row = 0; row < table.RecordCount(); ++row)
       out.push_back(table.TextAt(row, field).toStdString());
     return out;

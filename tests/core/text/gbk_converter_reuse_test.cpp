@@ -116,6 +116,7 @@ TEST(GbkConverterReuse, EncodingMatchesAFreshConverterAfterAFailure) {
 
 TEST(GbkConverterReuse, ThreadsConvertingAtOnceGetTheirOwnResults) {
   std::vector<std::thread> threads;
+  threads.reserve(4);
   std::vector<int> wrong(4, 0);
   for (int t = 0; t < 4; ++t) {
     threads.emplace_back([t, &wrong] {
