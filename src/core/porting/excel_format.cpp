@@ -484,13 +484,11 @@ bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
       for (size_t k = 0; k < map.size(); ++k) {
         const int field = map[k].FieldIndex;
         const int column = int(k);
-        if (field == -1) {
+        if (field == -1 || (field != -2 && table->IsNullAt(row, field))) {
           writer.WriteBlank(sheet, row + 1, column, formats[k]);
         } else if (field == -2) {
           writer.WriteNumber(sheet, row + 1, column, 0, formats[k]);
           widths[k] = std::max(widths[k], 4);
-        } else if (table->IsNullAt(row, field)) {
-          writer.WriteBlank(sheet, row + 1, column, formats[k]);
         } else {
           switch (table->Field(field).type) {
             case FieldType::Text: {

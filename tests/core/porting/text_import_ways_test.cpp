@@ -118,9 +118,10 @@ const char* const kPayrollLines[] = {
     "王五",
     "王五~6222~5~~~~~\t",
     "王五~6222~5~R\t1~~~~",
-    "王五~6222~5~R\x01"
+    // The literals are split to end the escapes before the digit.
+    "王五~6222~5~R\x01"  // NOLINT(bugprone-suspicious-missing-comma)
     "1~~~~",
-    "王五~6222~5~R\x7F"
+    "王五~6222~5~R\x7F"  // NOLINT(bugprone-suspicious-missing-comma)
     "1~~~~",
     "王五~6222~5~\"R1\"~~~~",
     "~~~~~~~~王五",
