@@ -53,29 +53,7 @@ class ImportFormatsCliTest : public cli_test::CliFixture {
     ASSERT_EQ(f.write(bytes), bytes.size());
   }
 
-  // The target read back: "name|account|amount" of every record, and one more field when
-  // asked for.
-  QStringList dumped(const char* extra = nullptr) {
-    const Result r = cli({QStringLiteral("dump"), target()});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject table =
-        QJsonDocument::fromJson(r.out).object()["tables"].toArray()[0].toObject();
-    const QJsonArray fields = table["fields"].toArray();
-    auto column = [&fields](const char* name) {
-      for (qsizetype f = 0; f < fields.size(); ++f)
-        if (fields[f].toString() == QLatin1String(name)) return int(f);
-      return -1;
-    };
-    QStringList rows;
-    for (const QJsonValue v : table["records"].toArray()) {
-      const QJsonArray row = v.toArray();
-      QStringList values;
-      for (const char* f : {"xEacNam", "xEacNbr", "xTrxAmt"}) values << row[column(f)].toString();
-      if (extra) values << row[column(extra)].toString();
-      rows << values.join(QLatin1Char('|'));
-    }
-    return rows;
-  }
+  QStringList dumped(const char* extra = nullptr) { return dumpedRows(target(), extra); }
 
   // "source place severity" of every finding.
   static QStringList problems(const QJsonObject& json) {

@@ -53,27 +53,7 @@ wb.save(sys.argv[1])
     ASSERT_EQ(p.exitCode(), 0) << p.readAllStandardError().constData();
   }
 
-  // "name|account|amount" of every record of the target.
-  QStringList dumped() {
-    const Result r = cli({"dump", path("out.agf")});
-    EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
-    const QJsonObject table =
-        QJsonDocument::fromJson(r.out).object()["tables"].toArray()[0].toObject();
-    const QJsonArray fields = table["fields"].toArray();
-    auto column = [&fields](const char* name) {
-      for (qsizetype f = 0; f < fields.size(); ++f)
-        if (fields[f].toString() == QLatin1String(name)) return int(f);
-      return -1;
-    };
-    QStringList rows;
-    for (const QJsonValue v : table["records"].toArray()) {
-      const QJsonArray row = v.toArray();
-      rows << QStringList{row[column("xEacNam")].toString(), row[column("xEacNbr")].toString(),
-                          row[column("xTrxAmt")].toString()}
-                  .join(u'|');
-    }
-    return rows;
-  }
+  QStringList dumped() { return dumpedRows(path("out.agf")); }
 };
 
 QJsonArray december() {
