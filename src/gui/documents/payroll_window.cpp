@@ -274,31 +274,18 @@ QString PayrollWindow::GetKindText() {
   return LaiPanKind() == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
 }
 
-bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  const QString label = mode == kLaiPanAdd      ? QStringLiteral("添加")
-                        : mode == kLaiPanModify ? QStringLiteral("修改")
-                                                : QStringLiteral("核对");
-  if (!RunChange(label, [&] { return ShowLaiPanDialog(table_, mode, LaiPanKind()).Changed; }))
-    return false;
-  if (counts) {
-    SetModified(true);
-    NotifyDocumentState();
-  }
-  return true;
-}
-
-bool PayrollWindow::DoAdd() { return runRecordDialog(kLaiPanAdd, true); }
-
-bool PayrollWindow::DoModify() {
-  if (!HasData()) return false;
-  return runRecordDialog(kLaiPanModify, true);
+bool PayrollWindow::ShowRecordDialog(RecordCommand command) {
+  const int mode = command == RecordCommand::Add      ? kLaiPanAdd
+                   : command == RecordCommand::Modify ? kLaiPanModify
+                                                      : kLaiPanCheck;
+  return ShowLaiPanDialog(table_, mode, LaiPanKind()).Changed;
 }
 
 // A checked record that was changed counts like a modified one: its amount is in the total
 // and the change is saved.
 bool PayrollWindow::DoCheck() {
   if (!HasData()) return false;
-  return runRecordDialog(kLaiPanCheck, true);
+  return EditRecords(RecordCommand::Check);
 }
 
 QString PayrollWindow::PeriodText() const {

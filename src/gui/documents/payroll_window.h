@@ -41,8 +41,6 @@ class PayrollWindow : public DataWindow {
 
   WindowKind WindowClass() const override { return WindowKind::Payroll; }
   QString GetKindText() override;
-  bool DoAdd() override;
-  bool DoModify() override;
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
@@ -86,7 +84,7 @@ class PayrollWindow : public DataWindow {
   void cbCnvNbrSelect(int index);
   void refreshPreview();
   bool fillAgreements();
-  bool runRecordDialog(int mode, bool counts);
+  bool ShowRecordDialog(RecordCommand command) override;
   QWidget* controlOf(LaiPanControl control);
 
   QValidator* smsValidator_ = nullptr;
