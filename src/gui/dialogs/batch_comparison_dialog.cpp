@@ -58,8 +58,7 @@ BatchComparisonDialog::BatchComparisonDialog(const RecordTable& earlier, const R
                                              const QString& earlierName, QWidget* parent)
     : DialogBase(parent), earlier_(earlier), current_(current), earlierName_(earlierName) {
   SetHeading(QStringLiteral("与上期比较"));
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  LetGrow();
   QWidget* area = ContentArea();
   auto* box = new QVBoxLayout(area);
   box->setContentsMargins(0, 0, 0, 0);

@@ -63,17 +63,12 @@ class PayrollWindow : public DataWindow {
   QString PeriodText() const;
   PayrollHeaderInput HeaderInput();
 
-  QLabel* lblCnvNbr = nullptr;
   QComboBox* cbCnvNbr = nullptr;
-  QLabel* lblCnvNam = nullptr;
   QLineEdit* EditCnvNam = nullptr;
-  QLabel* lblCcyNbr = nullptr;
   QComboBox* cbCcyNbr = nullptr;
-  QLabel* lblYear = nullptr;
+  QLabel* lblYear = nullptr;  // the period's label, which names the kind
   QLineEdit* EditYear = nullptr;
-  QLabel* lblPayRmk = nullptr;
   QLineEdit* EditPayRmk = nullptr;
-  QLabel* lblSpecial = nullptr;
   QLineEdit* EditSpecial = nullptr;
   QLabel* lblHint = nullptr;
   QLabel* lblPreview = nullptr;

@@ -52,9 +52,7 @@ ImportReviewDialog::~ImportReviewDialog() = default;
 
 void ImportReviewDialog::buildForm(const ImportReport& report) {
   SetHeading(QStringLiteral("导入数据检查"));
-  // Unlike the other dialogs this one grows with the screen: the table is its content.
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  LetGrow();
 
   QWidget* area = ContentArea();
   auto* box = new QVBoxLayout(area);

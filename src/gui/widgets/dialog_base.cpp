@@ -106,6 +106,11 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
   EnterToNext::Install(this);
 }
 
+void DialogBase::LetGrow() {
+  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+}
+
 void DialogBase::SetHeading(const QString& heading) {
   // The caption names the dialog's job, as its heading does, unless the dialog chose its own.
   if (!heading.isEmpty() &&

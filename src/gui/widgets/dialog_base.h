@@ -29,6 +29,9 @@ class DialogBase : public QDialog {
   // The part of the raised panel below the heading, for the dialog's own controls.
   QWidget* ContentArea() const { return content_; }
   QFrame* RaisedPanel() const { return raised_; }
+  // Unlike the other dialogs, one whose content is a table grows with the screen: it can be
+  // maximised and is not held to its least size.
+  void LetGrow();
 
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
