@@ -88,15 +88,7 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
     ControlsDisabledScope quietSucc(&succ_);
     ControlsDisabledScope quietFail(&fail_);
     if (!OpenDbfReturn(*pair, succ_, fail_, document, &FileProgress())) return false;
-    // The pair carries no transacted amount for the failed records: it is 0, as the page's
-    // total says, and the text export, which needs a number there, can write them.
-    const int transacted = fail_.FieldIndex("zTrxAmt");
-    for (fail_.First(); !fail_.Eof(); fail_.Next()) {
-      if (!fail_.IsNull(transacted)) continue;
-      fail_.Edit();
-      fail_.SetAsCurrency(transacted, Currency());
-      fail_.Post();
-    }
+    ZeroMissingTransacted(fail_);
   }
   // An opened return, not a new document; the header stays empty, the pair has none.
   Doc().SetNew(false);
