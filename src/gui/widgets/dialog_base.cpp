@@ -106,6 +106,13 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
   EnterToNext::Install(this);
 }
 
+QPushButton* DialogBase::NewButton(const QString& text, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
 void DialogBase::LetGrow() {
   setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
   layout()->setSizeConstraint(QLayout::SetDefaultConstraint);

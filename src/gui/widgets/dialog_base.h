@@ -47,6 +47,9 @@ class DialogBase : public QDialog {
   // May the dialog close with Cancel?
   virtual bool CheckCancel();
 
+  // A button of the dialog's own, beside 确定 and 取消: Enter never presses it.
+  static QPushButton* NewButton(const QString& text, const char* name, QWidget* parent);
+
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
 
