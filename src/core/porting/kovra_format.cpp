@@ -137,6 +137,15 @@ bool readDetailLines(Progress& progress, const std::function<bool()>& cancelled,
   return true;
 }
 
+// What the summary gives the document's header: the agreement, the currency and the period.
+void setSummaryHeader(ordal::HeaderValues& header, const QByteArray& agreement,
+                      const QByteArray& currency, const QByteArray& year, const QByteArray& month) {
+  header.SetValue("CnvNbr", agreement);
+  header.SetValue("CcyNbr", currency);
+  header.SetValue("Year", year);
+  header.SetValue("Month", month);
+}
+
 QByteArray firstLine(const QString& fileName) {
   const QByteArray bytes = ReadWholeFile(fileName);
   TextLines lines(bytes);
@@ -531,12 +540,9 @@ bool KovraFormat::ReadFixed() {
         });
     if (!read) return false;
     details.Check(summary.Amount);
-    ordal::HeaderValues& header = HeaderValues();
     const QByteArray& r = summary.Record;
-    header.SetValue("CnvNbr", r.mid(5, 5));
-    header.SetValue("CcyNbr", r[10] == '0' ? "10" : "21");
-    header.SetValue("Year", r.mid(67, 4));
-    header.SetValue("Month", r.mid(71, 2));
+    setSummaryHeader(HeaderValues(), r.mid(5, 5), r[10] == '0' ? "10" : "21", r.mid(67, 4),
+                     r.mid(71, 2));
   }
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
@@ -623,11 +629,7 @@ bool KovraFormat::ReadDBF() {
     rows.End();
     ProgressDlg->Step();
   }
-  ordal::HeaderValues& header = HeaderValues();
-  header.SetValue("CnvNbr", agreement);
-  header.SetValue("CcyNbr", "10");
-  header.SetValue("Year", date.mid(0, 4));
-  header.SetValue("Month", date.mid(4, 2));
+  setSummaryHeader(HeaderValues(), agreement, "10", date.mid(0, 4), date.mid(4, 2));
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
