@@ -263,6 +263,32 @@ struct AnswerTally {
   }
 };
 
+// How the bank answered a source record: "Y", or the letter of its failure.
+struct AnswerFlag {
+  bool Succeeded = false;
+  QByteArray Flag;
+};
+
+// The return record the bank lists for a source record, its succeeded amount into the tally;
+// a record the bank does not list raises. The cursor of its page moves past it.
+AnswerFlag answerOf(KovraReturnCursor& succeeded, KovraReturnCursor& failed, AnswerTally& tally,
+                    const QByteArray& name, const QByteArray& account, Currency amount) {
+  switch (KovraFormat::MatchReturnRecord(succeeded, failed, name, account, amount)) {
+    case KovraMatch::None:
+      break;
+    case KovraMatch::Succeeded:
+      tally.Add(amountAt(succeeded, "zTrxAmt"));
+      ++succeeded.Row;
+      return {true, "Y"};
+    case KovraMatch::Failed: {
+      AnswerFlag answer{false, letterAt(failed)};
+      ++failed.Row;
+      return answer;
+    }
+  }
+  raise(u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
+}
+
 }  // namespace
 
 // --- return cursors ----------------------------------------------------------------------
@@ -668,20 +694,7 @@ bool KovraFormat::AnswerFixed() {
     const QByteArray account = trimTrailingBlanks(record.mid(at.AccountAt, 21));
     const Currency amount = RoundAmount(Currency::Parse(record.mid(at.AmountAt, 12)));
     const QByteArray name = trimTrailingBlanks(record.mid(0, at.NameWidth));
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        record[at.FlagAt] = 'Y';
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        record[at.FlagAt] = letterAt(failed)[0];
-        ++failed.Row;
-        break;
-    }
+    record[at.FlagAt] = answerOf(succeeded, failed, tally, name, account, amount).Flag[0];
     out += record;
     out += "\r\n";
     ProgressDlg->Step();
@@ -730,22 +743,9 @@ bool KovraFormat::AnswerVariable() {
     const QByteArray account = values[2];
     const Currency amount = RoundAmount(Currency::Parse(values[3]));
     const QByteArray name = values[0];
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        values[5] = "Y";
-        values[4] = values[3];
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        values[4] = "0";
-        values[5] = letterAt(failed);
-        ++failed.Row;
-        break;
-    }
+    const AnswerFlag answer = answerOf(succeeded, failed, tally, name, account, amount);
+    values[4] = answer.Succeeded ? values[3] : QByteArray("0");
+    values[5] = answer.Flag;
     outLines.append(JoinKovraLine(values));
     ProgressDlg->Step();
   }
