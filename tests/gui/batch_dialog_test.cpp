@@ -13,11 +13,11 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "dialogs/batch_opening_record_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "text/gbk.h"
 
 using namespace ordal;

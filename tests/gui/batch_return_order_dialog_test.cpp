@@ -11,10 +11,10 @@
 #include "config/settings.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_return_order_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "widgets/progress_dialog.h"
 
 using namespace ordal;

@@ -5,9 +5,9 @@
 #include <QTimer>
 
 #include "datafiles/file_format.h"
-#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "widgets/progress_dialog.h"
 #include "widgets/record_grid.h"
 

@@ -9,8 +9,8 @@
 
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 
 using namespace ordal;
 

@@ -18,8 +18,6 @@
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "porting/dbf_table.h"
@@ -29,9 +27,12 @@
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "text_bytes.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -53,40 +54,19 @@ void addReturnRecord(RecordTable& table, const char* name, const QByteArray& acc
 
 }  // namespace
 
-class WireKovraTest : public QObject {
+class WireKovraTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
+    Begin({.reviewImports = true, .documentWindows = true});
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(900, 600);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    reviewed_.clear();
-    reviewAnswer_ = true;
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return reviewAnswer_;
-    });
+    QVERIFY(ShowMainWindow(900, 600));
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
-    ReplaceImportReviewer({});
-    ReplacePortDialog({});
-    ReplaceReturnExportDialog({});
-    SetPrompter(nullptr);
-    prompter_.reset();
     ResetCodeTables();
-    config_.reset();
+    End();
   }
 
   void shenzhenMenuFollowsTheWindow_data() {
@@ -390,12 +370,6 @@ class WireKovraTest : public QObject {
     main_->AddDocument(DocumentRegistry::Window(0)());
     return qobject_cast<PayrollWindow*>(main_->ActiveChild());
   }
-
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
-  std::vector<ImportReport> reviewed_;
-  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WireKovraTest)

@@ -17,7 +17,6 @@
 #include "datafiles/standard_format.h"
 #include "datafiles/xml_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_return.h"
@@ -235,38 +234,13 @@ TEST(FormatRegistryTest, ReadersTakeTheirOptions) {
   EXPECT_NE(dynamic_cast<XmlFormat*>(XmlFormat::Port().NewReader(0, s).get()), nullptr);
 }
 
-// A prompter that fails the test when the core turns to it.
-class RefusingPrompter : public Prompter {
- public:
-  MsgResult MsgBox(const QString& text, MsgKind, MsgButtons) override {
-    ADD_FAILURE() << "asked: " << text.toStdString();
-    return MsgResult::Cancel;
-  }
-  void ShowMessage(const QString& text) override {
-    ADD_FAILURE() << "told: " << text.toStdString();
-  }
-  std::optional<QString> AskOpenFile(const QString&) override { return refuse(); }
-  std::optional<QString> AskSaveFile(const QString&, const QString&) override { return refuse(); }
-  std::optional<QString> AskFolder(const QString&) override { return refuse(); }
-
- private:
-  static std::optional<QString> refuse() {
-    ADD_FAILURE() << "asked for a file";
-    return std::nullopt;
-  }
-};
-
 class FormatWithoutPersonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
     ASSERT_TRUE(dir.isValid());
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
+  void TearDown() override { ResetCodeTables(); }
   QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
   // Reads through the registry into a staging table of a payroll document.
@@ -283,8 +257,6 @@ class FormatWithoutPersonTest : public ::testing::Test {
     PortFormat::Read(*op, progress);
     return op;
   }
-
-  RefusingPrompter prompter;
   ScriptedProgress progress;
   QTemporaryDir dir;
 };
