@@ -19,6 +19,7 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
 #include "formats/port_file_choice.h"
+#include "kovra_dbf_pair.h"
 #include "payroll_test_support.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_format.h"
@@ -214,39 +215,8 @@ class WireKovraTest : public QObject, protected ordal::testing::WindowFixture {
   void kovraDbfAnswerTellsWhereTheSearchStopped() {
     const QString folder = config_->Path(QStringLiteral("kdbf"));
     QVERIFY(QDir().mkpath(folder));
-    {
-      DbfWriter head(folder + QStringLiteral("/Head.dbf"), {{"DWDM", 'C', 10, 0},
-                                                            {"BZ", 'C', 2, 0},
-                                                            {"SFBZ", 'C', 1, 0},
-                                                            {"ZHS", 'N', 8, 0},
-                                                            {"ZJE", 'N', 14, 2},
-                                                            {"SYHRQ", 'C', 8, 0},
-                                                            {"YHKHS", 'N', 8, 0},
-                                                            {"YHKJE", 'N', 14, 2},
-                                                            {"YHKRQ", 'C', 8, 0}});
-      head.SetField("DWDM", "88888");
-      head.SetField("SFBZ", "0");
-      head.SetField("ZHS", "2");
-      head.SetField("ZJE", "15.00");
-      head.SetField("SYHRQ", "20091105");
-      head.Append();
-      head.Commit();
-      DbfWriter data(folder + QStringLiteral("/Data.dbf"), {{"HTH", 'C', 20, 0},
-                                                            {"HB", 'C', 2, 0},
-                                                            {"ZH", 'C', 21, 0},
-                                                            {"JE", 'N', 12, 2},
-                                                            {"KKBZ", 'C', 1, 0}});
-      for (const auto& [name, account, amount] :
-           {std::tuple{"甲", "111", "10.00"}, std::tuple{"丙", "999", "5.00"}}) {
-        data.SetField("HTH", g(name));
-        data.SetField("HB", "05");
-        data.SetField("ZH", account);
-        data.SetField("JE", amount);
-        data.SetField("KKBZ", "X");
-        data.Append();
-      }
-      data.Commit();
-    }
+    QVERIFY(WriteKovraDbfPair(folder, "0", "2", "15.00",
+                              {{g("甲"), "05", "111", "10.00"}, {g("丙"), "05", "999", "5.00"}}));
     RecordTable succ, fail;
     DefineHuiPanTable(succ, true);
     DefineHuiPanTable(fail, false);

@@ -18,6 +18,7 @@
 #include "datafiles/xml_format.h"
 #include "feedback/progress.h"
 #include "feedback/scripted_progress.h"
+#include "kovra_dbf_pair.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_return.h"
 #include "porting/dbf_table.h"
@@ -372,24 +373,8 @@ void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolde
                      QByteArray("10.00").rightJustified(12) + "X\r\n");
   mobileDetail.close();
 
-  writeOneRecord(kovraFolder + "Head.dbf",
-                 {{"DWDM", 'C', 10, 0},
-                  {"BZ", 'C', 2, 0},
-                  {"SFBZ", 'C', 1, 0},
-                  {"ZHS", 'N', 8, 0},
-                  {"ZJE", 'N', 14, 2},
-                  {"SYHRQ", 'C', 8, 0},
-                  {"YHKHS", 'N', 8, 0},
-                  {"YHKJE", 'N', 14, 2},
-                  {"YHKRQ", 'C', 8, 0}},
-                 {"88888", "", "0", "1", "10.00", "20091105", "", "", ""});
-  writeOneRecord(kovraFolder + "Data.dbf",
-                 {{"HTH", 'C', 20, 0},
-                  {"HB", 'C', 2, 0},
-                  {"ZH", 'C', 21, 0},
-                  {"JE", 'N', 12, 2},
-                  {"KKBZ", 'C', 1, 0}},
-                 {g("甲"), "09", "111", "10.00", "X"});
+  ASSERT_TRUE(ordal::testing::WriteKovraDbfPair(kovraFolder, "0", "1", "10.00",
+                                                {{g("甲"), "09", "111", "10.00"}}));
   writeOneRecord(shekouFolder + "quelm.dbf",
                  {{"CO_NO", 'C', 8, 0},
                   {"CO_ACNO", 'C', 25, 0},
