@@ -14,7 +14,6 @@
 
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_table.h"
