@@ -9,8 +9,9 @@
 
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -52,15 +53,14 @@ enum { Eq, Ne, Gt, Lt, Ge, Le };
 
 }  // namespace
 
-class SearchDialogTest : public QObject {
+class SearchDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
   void init() {
     defineTable(table_);
-    prompter_.Clear();
-    SetPrompter(&prompter_);
+    Begin({.configFolder = false});
   }
-  void cleanup() { SetPrompter(nullptr); }
+  void cleanup() { End(); }
 
   void opensWithFieldsAndStoredConditions() {
     const SearchConditions stored = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")},
@@ -158,8 +158,8 @@ class SearchDialogTest : public QObject {
     dlg.show();
     dlg.accept();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(prompter_.ShownTexts(), QStringList({QStringLiteral("请输入查询条件")}));
-    QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Information);
+    QCOMPARE(prompter_->ShownTexts(), QStringList({QStringLiteral("请输入查询条件")}));
+    QCOMPARE(prompter_->ShownMessages().at(0).kind, MsgKind::Information);
     dlg.close();
   }
 
@@ -240,7 +240,6 @@ class SearchDialogTest : public QObject {
 
  private:
   RecordTable table_;
-  ScriptedPrompter prompter_;
 };
 
 QTEST_MAIN(SearchDialogTest)

@@ -13,11 +13,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "porting/xlsx_writer.h"
 #include "records/currency.h"
 #include "text/gbk.h"
 #include "widgets/export_outcome.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

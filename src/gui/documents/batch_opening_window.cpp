@@ -6,7 +6,6 @@
 
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_opening_record_dialog.h"
-#include "feedback/prompter.h"
 #include "records/batch_display.h"
 #include "records/code_tables.h"
 #include "records/file_kind.h"
@@ -14,6 +13,7 @@
 #include "records/layouts.h"
 #include "records/save_file_name.h"
 #include "reports/batch_opening_report.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {

@@ -1,6 +1,6 @@
 #include "documents/data_window.h"
 
-#include "feedback/prompter.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {

@@ -15,7 +15,6 @@
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
 #include "documents/port_commands.h"
-#include "feedback/prompter.h"
 #include "porting/clipboard_rows.h"
 #include "porting/format_registry.h"
 #include "porting/paste_format.h"
@@ -28,6 +27,7 @@
 #include "widgets/enter_to_next.h"
 #include "widgets/icons.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 #include "widgets/show_notices.h"
 

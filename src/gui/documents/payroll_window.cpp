@@ -19,7 +19,6 @@
 #include "documents/header_rows.h"
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
-#include "feedback/prompter.h"
 #include "porting/dbf_format.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
@@ -31,6 +30,7 @@
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/masked_text.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {

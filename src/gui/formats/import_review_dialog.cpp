@@ -16,13 +16,13 @@
 #include <algorithm>
 
 #include "datafiles/port_format.h"
-#include "feedback/prompter.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_problem_model.h"
 #include "porting/excel_format.h"
 #include "porting/xlsx_writer.h"
 #include "widgets/export_outcome.h"
 #include "widgets/file_filters.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/dialog_choices.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 

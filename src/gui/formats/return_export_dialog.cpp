@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "formats/return_export_check.h"
 #include "widgets/dialog_choices.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 
