@@ -99,7 +99,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   void undoAndRedoOfEachChange() {
     QFETCH(QString, name);
     PayrollWindow* w = newPayroll();
-    keyRecords(*w,
+    KeyRecords(*w,
                {{"张三", "6225001", "10"}, {"李四", "6225002", "20.5"}, {"王五", "6225003", "3"}});
     const QString base = config_->Path(QStringLiteral("base.agf"));
     saveAs(*w, base);
@@ -109,7 +109,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
     QVERIFY(!w->IsModified());
 
     if (name == "add") {
-      keyRecords(*w, {{"赵六", "6225004", "7"}});
+      KeyRecords(*w, {{"赵六", "6225004", "7"}});
     } else if (name == "modify") {
       w->Table().MoveTo(1);
       OnDialog<PayrollRecordDialog>([](PayrollRecordDialog* d) {
@@ -174,7 +174,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   // the document changed; saved again, the file is the one before the sort, byte for byte.
   void undoOfASortedSaveGivesTheOrderBack() {
     PayrollWindow* w = newPayroll();
-    keyRecords(*w,
+    KeyRecords(*w,
                {{"张三", "6225003", "10"}, {"李四", "6225001", "20.5"}, {"王五", "6225002", "3"}});
     const QString base = config_->Path(QStringLiteral("base.agf"));
     saveAs(*w, base);
@@ -269,7 +269,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
 
   void copyThenPasteBackGivesTheSameRecords() {
     PayrollWindow* w = newPayroll();
-    keyRecords(
+    KeyRecords(
         *w, {{"张三", "0062250001", "10"}, {"李四", "6225002", "20.5"}, {"王五", "6225003", "3"}});
     RecordGrid* grid = w->Grid();
     grid->setFocus();
@@ -295,7 +295,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
 
   void gridKeysAndMouseAskForTheCommands() {
     PayrollWindow* w = newPayroll();
-    keyRecords(*w, {{"张三", "6225001", "10"}, {"李四", "6225002", "20"}});
+    KeyRecords(*w, {{"张三", "6225001", "10"}, {"李四", "6225002", "20"}});
     RecordGrid* grid = w->Grid();
     grid->setFocus();
     w->Table().MoveTo(1);
@@ -411,20 +411,6 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
       w->NotifyDocumentState();
     }
     return w;
-  }
-
-  void keyRecords(PayrollWindow& w, const QList<QStringList>& rows) {
-    OnDialog<PayrollRecordDialog>([rows](PayrollRecordDialog* d) {
-      for (const QStringList& row : rows) {
-        Type(d->editxEacNam, row[0]);
-        Type(d->editxEacNbr, row[1]);
-        Leave(d->editxEacNbr);
-        Type(d->editxTrxAmt, row[2]);
-        d->btnOk->click();
-      }
-      d->btnCancel->click();
-    });
-    QVERIFY(w.DoAdd());
   }
 
   void saveAs(PayrollWindow& w, const QString& path) {
