@@ -55,21 +55,11 @@ void BatchOpeningWindow::InitNewTitle() {
 
 QString BatchOpeningWindow::GetKindText() { return QStringLiteral("批量开户数据文件"); }
 
-bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
+bool BatchOpeningWindow::ShowRecordDialog(RecordCommand command) {
   Currency delta;
-  if (!RunChange(mode == BatchDialogMode::Add ? QStringLiteral("添加") : QStringLiteral("修改"),
-                 [&] { return ShowBatchLaiPanDialog(this, table_, mode, delta); }))
-    return false;
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
-}
-
-bool BatchOpeningWindow::DoAdd() { return runRecordDialog(BatchDialogMode::Add); }
-
-bool BatchOpeningWindow::DoModify() {
-  if (!HasData()) return false;
-  return runRecordDialog(BatchDialogMode::Modify);
+  return ShowBatchLaiPanDialog(
+      this, table_, command == RecordCommand::Add ? BatchDialogMode::Add : BatchDialogMode::Modify,
+      delta);
 }
 
 int BatchOpeningWindow::ClipboardKind() { return kBatchData; }

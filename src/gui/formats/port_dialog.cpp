@@ -81,9 +81,7 @@ void PortDialog::buildForm() {
   EditFileName->setObjectName(QStringLiteral("EditFileName"));
   EditFileName->setMinimumWidth(300);
   fileLabel->setBuddy(EditFileName);
-  btnFile = new QPushButton(QStringLiteral("..."), area);
-  btnFile->setObjectName(QStringLiteral("btnFile"));
-  btnFile->setAutoDefault(false);
+  btnFile = NewButton(QStringLiteral("..."), "btnFile", area);
   btnFile->setFixedWidth(btnFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
   fileRow->addWidget(fileLabel);
   fileRow->addWidget(EditFileName, 1);

@@ -51,9 +51,7 @@ void ReturnExportDialog::buildForm() {
   };
   EditDir = edit("EditDir");
   EditDir->setMinimumWidth(280);
-  btnDir = new QPushButton(QStringLiteral("..."), area);
-  btnDir->setObjectName(QStringLiteral("btnDir"));
-  btnDir->setAutoDefault(false);
+  btnDir = NewButton(QStringLiteral("..."), "btnDir", area);
   btnDir->setFixedWidth(btnDir->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
   EditSuccFile = edit("EditSuccFile");
   EditFailFile = edit("EditFailFile");

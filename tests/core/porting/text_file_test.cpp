@@ -6,10 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "named_command.h"
+#include "records/currency.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -190,6 +192,86 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
     EXPECT_EQ(contentOf(file), "old content\r\n");
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"old.txt"});
   }
+}
+
+// A payroll table whose texts may fill a record: a line of full values needs more room than a
+// write chunk holds.
+void defineWidePayrollTable(RecordTable& table) {
+  RecordTable payroll;
+  DefineLaiPanTable(payroll);
+  int textFields = 0;
+  for (int f = 0; f < payroll.FieldCount(); ++f) {
+    FieldDef def = payroll.Field(f);
+    if (def.type == FieldType::Text) def.size = ++textFields == 1 ? 10925 : 10922;
+    table.AddField(def);
+  }
+  table.Open();
+}
+
+// The line as the column map describes it, built from the table's own texts.
+QByteArray payrollLine(const RecordTable& table, int row, char separator) {
+  QByteArray line;
+  for (int f = 0; f < 7; ++f) {
+    line += f == 2 ? Currency::Parse(table.TextAt(row, f)).ToFixed2().toLatin1()
+                   : table.TextAt(row, f);
+    line += separator;
+  }
+  return line + "\r\n";
+}
+
+// Many write chunks, lines longer than a chunk and an index: the file is every record's line
+// in the current order, and a value refused in the last record leaves the old file whole.
+TEST_F(TextFileTest, LargeExportIsEveryLineInOrderAcrossWriteChunks) {
+  RecordTable table;
+  defineWidePayrollTable(table);
+  std::mt19937 rng(7);
+  const QByteArray chinese = g("张三李四王五工资奖金");
+  const auto text = [&](size_t size) {
+    QByteArray value;
+    while (size_t(value.size()) + 2 <= size) {
+      const size_t pick = rng() % 16;
+      value += pick < 10 ? chinese.mid(qsizetype(pick & ~size_t(1)), 2)
+                         : QByteArray(1, char('0' + pick));
+    }
+    if (size_t(value.size()) < size) value += '7';
+    return value;
+  };
+  constexpr int kRecords = 6000;
+  for (int i = 0; i < kRecords; ++i) {
+    table.Append();
+    const bool full = i % 1000 == 999;  // every text at its width: 65,535 bytes of a line
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      if (f == 2) {
+        table.SetAsText(f, QByteArray::number(int(rng() % 2000000) - 1000000) + "." +
+                               QByteArray::number(rng() % 1000));
+      } else if (full) {
+        table.SetAsText(f, text(size_t(table.Field(f).size)));
+      } else if (rng() % 4 != 0) {
+        table.SetAsText(f, text(rng() % 40));
+      }
+    }
+    table.Post();
+  }
+  table.SetIndex(IndexDef{"ByAmount", {IndexKey{2, true}}});
+
+  QByteArray expected;
+  for (int row = 0; row < kRecords; ++row) expected += payrollLine(table, row, '\t');
+  ASSERT_GT(expected.size(), 8 * 65536);
+  const auto op = exportTo(path("large.txt"), kPayrollData, &table, '\t');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(contentOf(path("large.txt")), expected);
+  EXPECT_EQ(progress.Position(), kRecords);
+
+  table.Last();
+  table.Edit();
+  table.SetAsText(3, "R\t1");
+  table.Post();
+  const auto refused = exportTo(path("large.txt"), kPayrollData, &table, '\t');
+  EXPECT_EQ(refused->Status, kStatusFailed);
+  EXPECT_EQ(refused->FailMessage,
+            u("第 %1 条记录的“参考号”中有分隔符，请选用其他分隔符.").arg(table.RecNo()));
+  EXPECT_EQ(contentOf(path("large.txt")), expected);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.txt"});
 }
 
 TEST_F(TextFileTest, ValueThatIsNoGbkTextFailsTheExportNamingRowAndField) {
