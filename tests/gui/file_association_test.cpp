@@ -6,10 +6,11 @@
 #include <QTimer>
 
 #include "config/association_store.h"
-#include "config/memory_association_registry.h"
 #include "config/association_xdg.h"
+#include "config/memory_association_registry.h"
 #include "dialogs/file_association_dialog.h"
-#include "feedback/scripted_prompter.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -17,14 +18,11 @@ namespace {
 const QString kProgram = QStringLiteral("/opt/ordal/bin/ordal");
 }
 
-class FileAssociationTest : public QObject {
+class FileAssociationTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
-  void init() {
-    prompter_.Clear();
-    SetPrompter(&prompter_);
-  }
-  void cleanup() { SetPrompter(nullptr); }
+  void init() { Begin({.configFolder = false}); }
+  void cleanup() { End(); }
 
   void showsTheFiveExtensionsInOrder() {
     MemoryAssociationRegistry reg;
@@ -98,8 +96,8 @@ class FileAssociationTest : public QObject {
     dlg.show();
     dlg.accept();
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
-    QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Error);
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+    QCOMPARE(prompter_->ShownMessages().at(0).kind, MsgKind::Error);
     QVERIFY(FileAssociation::IsAssociated(reg, QStringLiteral(".agf")));
   }
 
@@ -135,7 +133,6 @@ class FileAssociationTest : public QObject {
   }
 
  private:
-  ScriptedPrompter prompter_;
 };
 
 QTEST_MAIN(FileAssociationTest)

@@ -7,18 +7,19 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
 
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_table.h"
 #include "porting/kovra_dbf.h"
 #include "porting/kovra_line.h"
+#include "porting/shenzhen_definition.h"
 #include "porting/staged_rows.h"
 #include "porting/text_lines.h"
 #include "records/code_tables.h"
@@ -76,19 +77,13 @@ PortCommand command(uint8_t form, PortDirection direction) {
 }
 
 PortFormat::Definition kovraDefinition(uint8_t form, const char* name, const char* shortName) {
-  PortFormat::Definition d;
-  d.Name = u(name);
-  d.ShortName = QLatin1String(shortName);
-  d.ReadKinds = {kPayrollData, kWithholdingData};
-  d.WriteKinds = {kPayrollReturn};
-  d.Commands = {command(form, PortDirection::Import), command(form, PortDirection::Export)};
-  d.Filter = d.Commands.front().Filter;
-  d.Create = [form](PortDirection, uint8_t, const PortSettings&) {
-    auto op = std::make_unique<KovraFormat>();
-    op->KovraForm = form;
-    return std::unique_ptr<FileFormat>(std::move(op));
-  };
-  return d;
+  return ShenzhenDefinition(u(name), QLatin1String(shortName), command(form, PortDirection::Import),
+                            command(form, PortDirection::Export),
+                            [form](PortDirection, uint8_t, const PortSettings&) {
+                              auto op = std::make_unique<KovraFormat>();
+                              op->KovraForm = form;
+                              return std::unique_ptr<FileFormat>(std::move(op));
+                            });
 }
 
 QByteArray trimTrailingBlanks(QByteArray text) {
@@ -117,6 +112,37 @@ std::optional<int64_t> wholeNumber(const QByteArray& text) {
 
 int progressTotal(int64_t count) {
   return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+// The detail file's lines into `rows`, a record a line; a blank line holds none. `take`
+// reads the current record's values. False when cancelled.
+bool readDetailLines(Progress& progress, const std::function<bool()>& cancelled,
+                     const QString& path, int64_t count, StagedRows& rows,
+                     const std::function<void(int line, QByteArrayView text)>& take) {
+  progress.SetTitle(u("读取明细文件"));
+  progress.SetTotal(progressTotal(count));
+  const QString source = QFileInfo(path).fileName();
+  const QByteArray bytes = ReadWholeFile(path);
+  TextLines lines(bytes);
+  for (int n = 1; !lines.AtEnd(); ++n) {
+    const QByteArrayView line = lines.Next();
+    if (cancelled()) return false;
+    if (IsBlank(line)) continue;
+    rows.Begin({LinePlace(n), n, QString(), source});
+    take(n, line);
+    rows.End();
+    progress.Step();
+  }
+  return true;
+}
+
+// What the summary gives the document's header: the agreement, the currency and the period.
+void setSummaryHeader(ordal::HeaderValues& header, const QByteArray& agreement,
+                      const QByteArray& currency, const QByteArray& year, const QByteArray& month) {
+  header.SetValue("CnvNbr", agreement);
+  header.SetValue("CcyNbr", currency);
+  header.SetValue("Year", year);
+  header.SetValue("Month", month);
 }
 
 QByteArray firstLine(const QString& fileName) {
@@ -235,6 +261,32 @@ struct AnswerTally {
     Sum = CheckedSum(Sum, amount);
   }
 };
+
+// How the bank answered a source record: "Y", or the letter of its failure.
+struct AnswerFlag {
+  bool Succeeded = false;
+  QByteArray Flag;
+};
+
+// The return record the bank lists for a source record, its succeeded amount into the tally;
+// a record the bank does not list raises. The cursor of its page moves past it.
+AnswerFlag answerOf(KovraReturnCursor& succeeded, KovraReturnCursor& failed, AnswerTally& tally,
+                    const QByteArray& name, const QByteArray& account, Currency amount) {
+  switch (KovraFormat::MatchReturnRecord(succeeded, failed, name, account, amount)) {
+    case KovraMatch::None:
+      break;
+    case KovraMatch::Succeeded:
+      tally.Add(amountAt(succeeded, "zTrxAmt"));
+      ++succeeded.Row;
+      return {true, "Y"};
+    case KovraMatch::Failed: {
+      AnswerFlag answer{false, letterAt(failed)};
+      ++failed.Row;
+      return answer;
+    }
+  }
+  raise(u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
+}
 
 }  // namespace
 
@@ -495,39 +547,27 @@ bool KovraFormat::ReadFixed() {
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
-    ProgressDlg->SetTitle(u("读取明细文件"));
-    ProgressDlg->SetTotal(progressTotal(summary.Count));
-    const QString source = QFileInfo(detail).fileName();
-    const QByteArray bytes = ReadWholeFile(detail);
     DetailSum details;
-    TextLines lines(bytes);
-    for (int n = 1; !lines.AtEnd(); ++n) {
-      const QByteArrayView line = lines.Next();
-      if (CancelRequested()) return false;
-      // A blank line holds no record.
-      if (IsBlank(line)) continue;
-      const KovraDetailLayout& at = detailLayout_;
-      const QByteArray record = fixedRecord(line, at.Length);
-      rows.Begin({LinePlace(n), n, QString(), source});
-      if (record[at.FlagAt] != 'X') {
-        const QByteArray flag = record.mid(at.FlagAt, 1);
-        rows.Error(u("扣款标志"), FromGbk(flag),
-                   u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(flag));
-      }
-      const QByteArray amount = record.mid(at.AmountAt, 12);
-      details.Add(amount);
-      takePayee(rows, trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
-                trimTrailingBlanks(record.mid(at.AccountAt, 21)), amount);
-      rows.End();
-      ProgressDlg->Step();
-    }
+    const KovraDetailLayout& at = detailLayout_;
+    const bool read = readDetailLines(
+        *ProgressDlg, [this] { return CancelRequested(); }, detail, summary.Count, rows,
+        [&](int n, QByteArrayView line) {
+          const QByteArray record = fixedRecord(line, at.Length);
+          if (record[at.FlagAt] != 'X') {
+            const QByteArray flag = record.mid(at.FlagAt, 1);
+            rows.Error(u("扣款标志"), FromGbk(flag),
+                       u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(flag));
+          }
+          const QByteArray amount = record.mid(at.AmountAt, 12);
+          details.Add(amount);
+          takePayee(rows, trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
+                    trimTrailingBlanks(record.mid(at.AccountAt, 21)), amount);
+        });
+    if (!read) return false;
     details.Check(summary.Amount);
-    ordal::HeaderValues& header = HeaderValues();
     const QByteArray& r = summary.Record;
-    header.SetValue("CnvNbr", r.mid(5, 5));
-    header.SetValue("CcyNbr", r[10] == '0' ? "10" : "21");
-    header.SetValue("Year", r.mid(67, 4));
-    header.SetValue("Month", r.mid(71, 2));
+    setSummaryHeader(HeaderValues(), r.mid(5, 5), r[10] == '0' ? "10" : "21", r.mid(67, 4),
+                     r.mid(71, 2));
   }
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
@@ -551,30 +591,22 @@ bool KovraFormat::ReadVariable() {
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
-    ProgressDlg->SetTitle(u("读取明细文件"));
-    ProgressDlg->SetTotal(progressTotal(summary.Count));
     const QString dataName = pairFile(QStringLiteral("Data.txt"));
-    const QString source = QFileInfo(dataName).fileName();
-    const QByteArray bytes = ReadWholeFile(dataName);
     DetailSum details;
-    TextLines lines(bytes);
-    for (int n = 1; !lines.AtEnd(); ++n) {
-      const QByteArrayView line = lines.Next();
-      if (CancelRequested()) return false;
-      if (IsBlank(line)) continue;
-      const QList<QByteArray> values = SplitKovraLine(line);
-      rows.Begin({LinePlace(n), n, QString(), source});
-      if (values.size() < 2) {
-        rows.LeftOut(u("第%1行只有一个字段，不是明细记录，未导入.").arg(n));
-      } else if (values.size() < 4) {
-        rows.Error(QString(), FromGbk(line.toByteArray()), tooFewValues(dataName, n, 4));
-      } else {
-        details.Add(values[3]);
-        takePayee(rows, values[0], values[1], values[2], values[3]);
-      }
-      rows.End();
-      ProgressDlg->Step();
-    }
+    const bool read = readDetailLines(
+        *ProgressDlg, [this] { return CancelRequested(); }, dataName, summary.Count, rows,
+        [&](int n, QByteArrayView line) {
+          const QList<QByteArray> values = SplitKovraLine(line);
+          if (values.size() < 2) {
+            rows.LeftOut(u("第%1行只有一个字段，不是明细记录，未导入.").arg(n));
+          } else if (values.size() < 4) {
+            rows.Error(QString(), FromGbk(line.toByteArray()), tooFewValues(dataName, n, 4));
+          } else {
+            details.Add(values[3]);
+            takePayee(rows, values[0], values[1], values[2], values[3]);
+          }
+        });
+    if (!read) return false;
     details.Check(summary.Amount);
   }
   AmountTotal = rows.Amount();
@@ -622,11 +654,7 @@ bool KovraFormat::ReadDBF() {
     rows.End();
     ProgressDlg->Step();
   }
-  ordal::HeaderValues& header = HeaderValues();
-  header.SetValue("CnvNbr", agreement);
-  header.SetValue("CcyNbr", "10");
-  header.SetValue("Year", date.mid(0, 4));
-  header.SetValue("Month", date.mid(4, 2));
+  setSummaryHeader(HeaderValues(), agreement, "10", date.mid(0, 4), date.mid(4, 2));
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
@@ -665,20 +693,7 @@ bool KovraFormat::AnswerFixed() {
     const QByteArray account = trimTrailingBlanks(record.mid(at.AccountAt, 21));
     const Currency amount = RoundAmount(Currency::Parse(record.mid(at.AmountAt, 12)));
     const QByteArray name = trimTrailingBlanks(record.mid(0, at.NameWidth));
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        record[at.FlagAt] = 'Y';
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        record[at.FlagAt] = letterAt(failed)[0];
-        ++failed.Row;
-        break;
-    }
+    record[at.FlagAt] = answerOf(succeeded, failed, tally, name, account, amount).Flag[0];
     out += record;
     out += "\r\n";
     ProgressDlg->Step();
@@ -727,22 +742,9 @@ bool KovraFormat::AnswerVariable() {
     const QByteArray account = values[2];
     const Currency amount = RoundAmount(Currency::Parse(values[3]));
     const QByteArray name = values[0];
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        values[5] = "Y";
-        values[4] = values[3];
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        values[4] = "0";
-        values[5] = letterAt(failed);
-        ++failed.Row;
-        break;
-    }
+    const AnswerFlag answer = answerOf(succeeded, failed, tally, name, account, amount);
+    values[4] = answer.Succeeded ? values[3] : QByteArray("0");
+    values[5] = answer.Flag;
     outLines.append(JoinKovraLine(values));
     ProgressDlg->Step();
   }

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "config/clock.h"
-#include "feedback/prompter.h"
 #include "records/code_tables.h"
 #include "records/id_card.h"
 #include "records/pick_list.h"
@@ -25,6 +24,7 @@
 #include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

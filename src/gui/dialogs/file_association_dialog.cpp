@@ -5,8 +5,8 @@
 #include <QDir>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

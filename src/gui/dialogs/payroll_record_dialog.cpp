@@ -5,13 +5,13 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "feedback/prompter.h"
 #include "records/batch_record_checks.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

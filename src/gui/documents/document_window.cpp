@@ -15,7 +15,6 @@
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
 #include "documents/port_commands.h"
-#include "feedback/prompter.h"
 #include "porting/clipboard_rows.h"
 #include "porting/format_registry.h"
 #include "porting/paste_format.h"
@@ -28,6 +27,7 @@
 #include "widgets/enter_to_next.h"
 #include "widgets/icons.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 #include "widgets/show_notices.h"
 
@@ -148,45 +148,26 @@ QString DocumentWindow::RedoText() const {
 
 bool DocumentWindow::DoUndo() {
   if (!CanUndo()) return false;
-  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
-  history_->Undo();
-  afterUndoOrRedo(before);
+  stepHistory(&RecordHistory::Undo);
   return true;
 }
 
 bool DocumentWindow::DoRedo() {
   if (!CanRedo()) return false;
-  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
-  history_->Redo();
-  afterUndoOrRedo(before);
+  stepHistory(&RecordHistory::Redo);
   return true;
 }
 
 void DocumentWindow::ConnectGrid(RecordGrid* grid) {
+  // The main-window command that each of the grid's requests runs.
+  static constexpr std::pair<RecordGrid::Request, const char*> kCommands[] = {
+      {RecordGrid::Request::Add, "actAdd"},       {RecordGrid::Request::Modify, "actModify"},
+      {RecordGrid::Request::Delete, "actDelete"}, {RecordGrid::Request::Copy, "actCopy"},
+      {RecordGrid::Request::Paste, "actPaste"},   {RecordGrid::Request::Find, "actSearch"},
+      {RecordGrid::Request::Sort, "actIndex"}};
   connect(grid, &RecordGrid::Requested, this, [this](RecordGrid::Request request) {
-    switch (request) {
-      case RecordGrid::Request::Add:
-        emit CommandRequested(QStringLiteral("actAdd"));
-        break;
-      case RecordGrid::Request::Modify:
-        emit CommandRequested(QStringLiteral("actModify"));
-        break;
-      case RecordGrid::Request::Delete:
-        emit CommandRequested(QStringLiteral("actDelete"));
-        break;
-      case RecordGrid::Request::Copy:
-        emit CommandRequested(QStringLiteral("actCopy"));
-        break;
-      case RecordGrid::Request::Paste:
-        emit CommandRequested(QStringLiteral("actPaste"));
-        break;
-      case RecordGrid::Request::Find:
-        emit CommandRequested(QStringLiteral("actSearch"));
-        break;
-      case RecordGrid::Request::Sort:
-        emit CommandRequested(QStringLiteral("actIndex"));
-        break;
-    }
+    for (const auto& [asked, command] : kCommands)
+      if (asked == request) emit CommandRequested(QLatin1String(command));
   });
 }
 
@@ -276,7 +257,9 @@ bool DocumentWindow::DoPaste() {
   return PasteInto(*this, *table, uint8_t(kind), rows);
 }
 
-void DocumentWindow::afterUndoOrRedo(const std::optional<IndexDef>& indexBefore) {
+void DocumentWindow::stepHistory(bool (RecordHistory::*step)()) {
+  const std::optional<IndexDef> indexBefore = GetDataSet()->CurrentIndex();
+  (history_.get()->*step)();
   // An order taken back or redone is the document's order again: the sort choice follows it,
   // and the next save writes it without a step of its own.
   if (const RecordTable* table = GetDataSet();

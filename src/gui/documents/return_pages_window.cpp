@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "records/pick_list.h"
 #include "registry/agreement_registry.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {
@@ -67,6 +67,14 @@ void ReturnPagesWindow::SetBold(QWidget* widget) {
 
 bool ReturnPagesWindow::IsSuccPageActive() const {
   return PageControl1->currentIndex() == kSuccPage;
+}
+
+ReturnRecords ReturnPagesWindow::ActiveRecords() const {
+  return IsSuccPageActive() ? ReturnRecords::Succeeded : ReturnRecords::Failed;
+}
+
+QString ReturnPagesWindow::ActiveReportTitle() {
+  return GetKindText() + (IsSuccPageActive() ? QStringLiteral("(成功)") : QStringLiteral("(失败)"));
 }
 
 void ReturnPagesWindow::ShowPage(int page) {

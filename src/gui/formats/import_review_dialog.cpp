@@ -16,13 +16,13 @@
 #include <algorithm>
 
 #include "datafiles/port_format.h"
-#include "feedback/prompter.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_problem_model.h"
 #include "porting/excel_format.h"
 #include "porting/xlsx_writer.h"
-#include "text/ordal_error.h"
+#include "widgets/export_outcome.h"
 #include "widgets/file_filters.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -52,9 +52,7 @@ ImportReviewDialog::~ImportReviewDialog() = default;
 
 void ImportReviewDialog::buildForm(const ImportReport& report) {
   SetHeading(QStringLiteral("导入数据检查"));
-  // Unlike the other dialogs this one grows with the screen: the table is its content.
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  LetGrow();
 
   QWidget* area = ContentArea();
   auto* box = new QVBoxLayout(area);
@@ -83,13 +81,9 @@ void ImportReviewDialog::buildForm(const ImportReport& report) {
                         SeverityTitle(ProblemSeverity::Warning),
                         SeverityTitle(ProblemSeverity::LeftOut)});
   show->setBuddy(cbSeverity);
-  btnCopy = new QPushButton(QStringLiteral("复制"), area);
-  btnCopy->setObjectName(QStringLiteral("btnCopy"));
-  btnCopy->setAutoDefault(false);
+  btnCopy = NewButton(QStringLiteral("复制"), "btnCopy", area);
   btnCopy->setToolTip(QStringLiteral("复制选中的行（未选中时复制全部显示的行）"));
-  btnExport = new QPushButton(QStringLiteral("导出到Excel..."), area);
-  btnExport->setObjectName(QStringLiteral("btnExport"));
-  btnExport->setAutoDefault(false);
+  btnExport = NewButton(QStringLiteral("导出到Excel..."), "btnExport", area);
   tools->addWidget(show);
   tools->addWidget(cbSeverity);
   tools->addStretch(1);
@@ -250,15 +244,9 @@ void ImportReviewDialog::ExportToExcel() {
         MsgKind::Error, MsgButtons::Ok);
     return;
   }
-  try {
-    WriteWorkbook(*chosen);
-  } catch (const OrdalError& e) {
-    CurrentPrompter().MsgBox(QStringLiteral("无法导出问题清单到 %1：%2").arg(target, e.message()),
-                             MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  CurrentPrompter().MsgBox(QStringLiteral("问题清单已导出到 %1").arg(target), MsgKind::Information,
-                           MsgButtons::Ok);
+  WriteAndTell(
+      *chosen, [this](const QString& fileName) { WriteWorkbook(fileName); },
+      QStringLiteral("无法导出问题清单到 %1：%2"), QStringLiteral("问题清单已导出到 %1"));
 }
 
 bool ImportReviewDialog::eventFilter(QObject* watched, QEvent* event) {

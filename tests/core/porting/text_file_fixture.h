@@ -15,7 +15,6 @@
 #include "datafiles/port_file_info.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "porting/text_format.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
@@ -88,13 +87,9 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
+  void TearDown() override { ResetCodeTables(); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QString put(const QString& name, const QByteArray& bytes) const {
@@ -138,7 +133,6 @@ class TextFileTest : public ::testing::Test {
 
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 }  // namespace ordal::text_test

@@ -374,7 +374,6 @@ TEST_F(TextFileTest, ExportedLineImportsAsTheSameRecord) {
   EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1234.5"));
   EXPECT_EQ(progress.Title(), u("从Text文件读取"));
   EXPECT_EQ(progress.Caption(), file);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 // The filter of payroll and withholding leaves out the empty line and the zero amount, each
@@ -398,7 +397,6 @@ TEST_F(TextFileTest, EmptyAndZeroAmountLinesAreLeftOutFromPayrollOnly) {
     EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1323.3"));
     EXPECT_EQ(op->RecordTotal, 5);
     EXPECT_EQ(progress.Position(), 5);
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
   RecordTable batch;
   DefineBatchLaiPanTable(batch);
@@ -423,7 +421,6 @@ TEST_F(TextFileTest, AmountThatRoundsToZeroIsLeftOutLikeZero) {
             (QStringList{u("第1行 金额 left-out"), u("第2行 金额 left-out"),
                          u("第3行 金额 warning"), u("第4行 金额 left-out")}))
       << describe(op->Report);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 // A line of separators and blanks alone carries no record, whatever the kind; a value that
@@ -478,7 +475,6 @@ TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
   EXPECT_EQ(problems[0].after, u("1.13"));
   EXPECT_EQ(problems[1].value, u("12-34 56/78"));
   EXPECT_EQ(problems[1].after, u("12345678"));
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
@@ -716,7 +712,6 @@ TEST_F(TextFileTest, ErrorInLineSevenIsReportedAndTheOtherLinesAreTaken) {
     EXPECT_EQ(op->Report.TakenRecords(), 7);
     EXPECT_EQ(op->Report.TakenAmount(), Currency::FromUnits(2900));
     EXPECT_EQ(op->ClearExisting, clear);
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
 }
 
@@ -752,7 +747,6 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
   lines += g("李四,2,5,\r\n");
   for (const bool clear : {false, true}) {
     SCOPED_TRACE(clear);
-    prompter.Clear();
     RecordTable table;
     DefineLaiPanTable(table);
     addRecord(table, {"原有", "9", "9"});
@@ -762,7 +756,6 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
     EXPECT_EQ(op->Status, kStatusCancelled);
     EXPECT_EQ(progress.Position(), 3);
     EXPECT_EQ(rowsOf(table), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
 }
 
@@ -824,7 +817,6 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.constData());
-    prompter.Clear();
     RecordTable table;
     DefineTableForKind(table, c.kind, true);
     const auto op = import(put("in.txt", c.line), c.kind, table, ',', [](TextFormat& o) {
@@ -835,7 +827,6 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     EXPECT_EQ(table.TextAt(0, c.accountField), c.account);
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
     // The account is named among the findings; no box interrupts the import.
-    EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
     EXPECT_TRUE(op->Notices.isEmpty());
     bool named = false;
     for (const ImportProblem& p : op->Report.Problems())
