@@ -6,11 +6,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "crypto/cipher_thread_limit_scope.h"
 #include "crypto/md5.h"
+#include "datafiles/batch_return_matcher.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
@@ -455,6 +458,112 @@ TEST_F(BatchHuiPanOrderTest, StopsWhenAFileCannotBeRead) {
   EXPECT_EQ(failMessage, QStringLiteral("该文件不是合法文件，或文件损坏"));
   EXPECT_FALSE(QFile::exists(paths.NewReturnFile));
   EXPECT_TRUE(prompter.ShownTexts().isEmpty());
+}
+
+QByteArray fileBytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Enough records that every file is read and written in many runs on several cores; names
+// of many lengths, people listed twice, the return shuffled and partly failed.
+TEST_F(BatchHuiPanOrderTest, ManyCoresWriteTheFileOneCoreWrites) {
+  std::vector<Person> people;
+  for (int i = 0; i < 3000; ++i) {
+    if (i % 40 == 39) {
+      people.push_back(people[size_t(i) / 2]);
+      continue;
+    }
+    people.push_back({gbk("张") + QByteArray(i % 23, 'x') + QByteArray::number(i % 97),
+                      "4403" + QByteArray::number(1000000 + i)});
+  }
+  std::vector<Ret> succeeded, failed;
+  QRandomGenerator random(20090315);
+  std::vector<size_t> order(people.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (size_t i = order.size() - 1; i > 0; --i)
+    std::swap(order[i], order[size_t(random.bounded(int(i) + 1))]);
+  for (const size_t i : order) {
+    const QByteArray voucher = QByteArray::number(qulonglong(i));
+    if (i % 7 == 3)
+      failed.push_back({people[i].name, people[i].certificate, "F" + voucher});
+    else
+      succeeded.push_back({people[i].name, people[i].certificate, "S" + voucher});
+  }
+  writeData(people);
+  writeReturn(succeeded, failed);
+
+  QByteArray written[2];
+  const int threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    QFile::remove(paths.NewReturnFile);
+    CipherThreadLimitScope limit(threads[k]);
+    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
+    written[k] = fileBytes(paths.NewReturnFile);
+  }
+  EXPECT_FALSE(written[0].isEmpty());
+  EXPECT_TRUE(written[0] == written[1]);
+  // The check value is the MD5 of all that precedes it.
+  EXPECT_EQ(written[1].right(16), Md5::ToBytes(Md5::Of(written[1].chopped(16))));
+
+  RecordTable s, f, data;
+  DefineBatchHuiPanTable(s, true);
+  DefineBatchHuiPanTable(f, false);
+  StandardFormat r;
+  r.ProgressDlg = &progress;
+  r.FileName = paths.NewReturnFile;
+  r.FileKind = kBatchReturn;
+  r.PrimaryTable = &s;
+  r.SecondaryTable = &f;
+  r.Read();
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  fillData(data, people);
+  std::vector<QByteArray> expectSucceeded, expectFailed;
+  ASSERT_TRUE(referenceOrder(data, succeeded, failed, expectSucceeded, expectFailed));
+  EXPECT_EQ(vouchers(s), expectSucceeded);
+  EXPECT_EQ(vouchers(f), expectFailed);
+}
+
+// A changed byte in either file is found by its check value, on one core or several; the
+// new file's old content stays.
+TEST_F(BatchHuiPanOrderTest, ADamagedFileFailsOnItsCheckValue) {
+  std::vector<Person> people;
+  std::vector<Ret> succeeded;
+  for (int i = 0; i < 2000; ++i) {
+    people.push_back({gbk("李") + QByteArray::number(i), "C" + QByteArray::number(i)});
+    succeeded.push_back({people.back().name, people.back().certificate, "S"});
+  }
+  writeData(people);
+  writeReturn(succeeded, {});
+  struct Case {
+    bool dataFile;
+    int threads;
+  };
+  for (const Case damage : {Case{true, 1}, Case{true, 4}, Case{false, 1}, Case{false, 4}}) {
+    SCOPED_TRACE(testing::Message() << damage.dataFile << " " << damage.threads);
+    const QString& name = damage.dataFile ? paths.DataFile : paths.ReturnFile;
+    const QByteArray good = fileBytes(name);
+    QByteArray bad = good;
+    // A byte in the middle of the records.
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x10);
+    {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bad);
+    }
+    {
+      QFile old(paths.NewReturnFile);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("old content");
+    }
+    CipherThreadLimitScope limit(damage.threads);
+    EXPECT_EQ(run(), kStatusFailed);
+    EXPECT_EQ(failMessage, QStringLiteral("文件校验值错."));
+    EXPECT_EQ(fileBytes(paths.NewReturnFile), "old content");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(good);
+  }
 }
 
 TEST_F(BatchHuiPanOrderTest, CancelledDialogDoesNothing) {
