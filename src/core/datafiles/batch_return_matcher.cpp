@@ -3,8 +3,10 @@
 #include <QHash>
 
 #include <cstring>
+#include <future>
 #include <vector>
 
+#include "crypto/parallel_cipher.h"
 #include "datafiles/file_format.h"
 #include "feedback/progress.h"
 #include "records/record_table.h"
@@ -62,6 +64,8 @@ struct Pairs {
 // there the bucket has come, and it asks for the bytes of the pair the bucket holds.
 constexpr size_t kAhead = 16;
 constexpr size_t kBytesAhead = kAhead / 2;
+// Below this many data records a thread of their own costs more than it saves.
+constexpr int kRecordsForThread = 4096;
 
 }  // namespace
 
@@ -148,7 +152,16 @@ BatchReturnMatcher::~BatchReturnMatcher() = default;
 uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFailed,
                                   Progress& progress) {
   FailMessage.clear();
-  const Pairs dataPairs(data_, requireField(data_, "XCLTNAM"), requireField(data_, "XCTFIDC"));
+  const int dataName = requireField(data_, "XCLTNAM");
+  const int dataCertificate = requireField(data_, "XCTFIDC");
+  // The data's pairs are gathered on another core while the return's are indexed here: each
+  // table is read by one thread alone.
+  auto gatherData = [this, dataName, dataCertificate] {
+    return Pairs(data_, dataName, dataCertificate);
+  };
+  std::future<Pairs> dataAhead;
+  if (data_.RecordCount() >= kRecordsForThread && ParallelCipher::AvailableThreads() > 1)
+    dataAhead = std::async(std::launch::async, gatherData);
   const Pairs succeededPairs(succeeded_, requireField(succeeded_, "zCltNam"),
                              requireField(succeeded_, "zCtfIdc"));
   const Pairs failedPairs(failed_, requireField(failed_, "zCltNam"),
@@ -156,6 +169,7 @@ uint8_t BatchReturnMatcher::Match(RecordTable& newSucceeded, RecordTable& newFai
   Index index(succeeded_.RecordCount() + failed_.RecordCount());
   index.Add(succeededPairs, true);
   index.Add(failedPairs, false);
+  const Pairs dataPairs = dataAhead.valid() ? dataAhead.get() : gatherData();
   const std::vector<int> succeededMap = fieldMap(succeeded_, newSucceeded);
   const std::vector<int> failedMap = fieldMap(failed_, newFailed);
 

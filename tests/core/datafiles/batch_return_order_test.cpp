@@ -234,6 +234,40 @@ TEST_F(MatcherTest, AgreesWithDeletingAsItGoes) {
   }
 }
 
+// Tables large enough that the data's pairs are gathered on another core and the look-ups
+// ask ahead; few distinct pairs, so that chains are long. One core or several, the same.
+TEST_F(MatcherTest, LargeTablesAgreeWithDeletingAsItGoes) {
+  QRandomGenerator random(7);
+  std::vector<Person> people;
+  std::vector<Ret> succeeded, failed;
+  auto person = [&random]() {
+    const int k = random.bounded(60);
+    return Person{"N" + QByteArray(k % 7, 'n'), "C" + QByteArray::number(k)};
+  };
+  for (int i = 0; i < 6000; ++i) people.push_back(person());
+  for (int i = 0; i < 6000; ++i) {
+    const Person p = people[size_t(random.bounded(6000))];
+    (i % 5 == 0 ? failed : succeeded).push_back({p.name, p.certificate, QByteArray::number(i)});
+  }
+  // Every data record has a counterpart: the people the return names, in another order.
+  people.clear();
+  for (const auto* list : {&succeeded, &failed})
+    for (const Ret& r : *list) people.push_back({r.name, r.certificate});
+  for (size_t i = people.size() - 1; i > 0; --i)
+    std::swap(people[i], people[size_t(random.bounded(int(i) + 1))]);
+  RecordTable probe;
+  fillData(probe, people);
+  std::vector<QByteArray> expectSucceeded, expectFailed;
+  ASSERT_TRUE(referenceOrder(probe, succeeded, failed, expectSucceeded, expectFailed));
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    CipherThreadLimitScope limit(threads);
+    EXPECT_EQ(match(people, succeeded, failed), kStatusOk);
+    EXPECT_EQ(vouchers(newSucceeded), expectSucceeded);
+    EXPECT_EQ(vouchers(newFailed), expectFailed);
+  }
+}
+
 TEST_F(MatcherTest, CancelStops) {
   const Person a{"A", "1"};
   progress.CancelAfterMessages(2);
@@ -469,7 +503,7 @@ QByteArray fileBytes(const QString& name) {
 // of many lengths, people listed twice, the return shuffled and partly failed.
 TEST_F(BatchHuiPanOrderTest, ManyCoresWriteTheFileOneCoreWrites) {
   std::vector<Person> people;
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 5000; ++i) {
     if (i % 40 == 39) {
       people.push_back(people[size_t(i) / 2]);
       continue;
