@@ -44,6 +44,8 @@ struct Pairs {
 
   Pairs(const RecordTable& table, int nameField, int certificateField) {
     pairs.resize(size_t(table.RecordCount()));
+    // Room for a usual name and certificate each, so that the block seldom moves as it grows.
+    bytes.reserve(qsizetype(table.RecordCount()) * 32);
     for (int row = 0; row < table.RecordCount(); ++row) {
       Pair& p = pairs[size_t(row)];
       p.offset = bytes.size();
