@@ -361,6 +361,17 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     w.Write();
     ASSERT_EQ(w.Status, kStatusOk) << w.FailMessage.toStdString();
   }
+  // The new return file read back into its two tables.
+  void readNewReturn(StandardFormat& r, RecordTable& succeeded, RecordTable& failed) {
+    DefineBatchHuiPanTable(succeeded, true);
+    DefineBatchHuiPanTable(failed, false);
+    r.ProgressDlg = &progress;
+    r.FileName = paths.NewReturnFile;
+    r.FileKind = kBatchReturn;
+    r.PrimaryTable = &succeeded;
+    r.SecondaryTable = &failed;
+    r.Read();
+  }
   uint8_t run() {
     progress.runs = 0;
     BatchReturnOrder order([this]() { return std::optional(paths); }, &progress);
@@ -401,15 +412,8 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
   EXPECT_EQ(BatchReturnOrderDoneText(), QStringLiteral("处理完毕"));
 
   RecordTable s, f;
-  DefineBatchHuiPanTable(s, true);
-  DefineBatchHuiPanTable(f, false);
   StandardFormat r;
-  r.ProgressDlg = &progress;
-  r.FileName = paths.NewReturnFile;
-  r.FileKind = kBatchReturn;
-  r.PrimaryTable = &s;
-  r.SecondaryTable = &f;
-  r.Read();
+  readNewReturn(r, s, f);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   EXPECT_EQ(vouchers(s), (std::vector<QByteArray>{"S1", "S3"}));
   EXPECT_EQ(vouchers(f), (std::vector<QByteArray>{"F2"}));
@@ -541,15 +545,8 @@ TEST_F(BatchHuiPanOrderTest, ManyCoresWriteTheFileOneCoreWrites) {
   EXPECT_EQ(written[1].right(16), Md5::ToBytes(Md5::Of(written[1].chopped(16))));
 
   RecordTable s, f, data;
-  DefineBatchHuiPanTable(s, true);
-  DefineBatchHuiPanTable(f, false);
   StandardFormat r;
-  r.ProgressDlg = &progress;
-  r.FileName = paths.NewReturnFile;
-  r.FileKind = kBatchReturn;
-  r.PrimaryTable = &s;
-  r.SecondaryTable = &f;
-  r.Read();
+  readNewReturn(r, s, f);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   fillData(data, people);
   std::vector<QByteArray> expectSucceeded, expectFailed;
