@@ -46,12 +46,23 @@ struct Pairs {
     pairs.resize(size_t(table.RecordCount()));
     // Room for a usual name and certificate each, so that the block seldom moves as it grows.
     bytes.reserve(qsizetype(table.RecordCount()) * 32);
+    // Two texts are read in one pass over the record; fields of other types as they print.
+    const bool texts = table.Field(nameField).type == FieldType::Text &&
+                       table.Field(certificateField).type == FieldType::Text;
+    std::vector<QByteArrayView> views;
     for (int row = 0; row < table.RecordCount(); ++row) {
       Pair& p = pairs[size_t(row)];
       p.offset = bytes.size();
-      table.AppendTextAt(row, nameField, bytes);
-      p.nameSize = int(bytes.size() - p.offset);
-      table.AppendTextAt(row, certificateField, bytes);
+      if (texts) {
+        table.TextViewsAt(row, views);
+        bytes.append(views[size_t(nameField)]);
+        p.nameSize = int(bytes.size() - p.offset);
+        bytes.append(views[size_t(certificateField)]);
+      } else {
+        table.AppendTextAt(row, nameField, bytes);
+        p.nameSize = int(bytes.size() - p.offset);
+        table.AppendTextAt(row, certificateField, bytes);
+      }
       p.certificateSize = int(bytes.size() - p.offset - p.nameSize);
       p.hash = qHashMulti(0, name(p), certificate(p));
     }

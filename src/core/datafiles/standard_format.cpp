@@ -532,10 +532,16 @@ void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<
   constexpr qint64 kValuesPerRun = qint64(64) * 1024;
   const int perRun =
       int(std::max<qint64>(1, kValuesPerRun / qint64(std::max<size_t>(1, fields.size()))));
+  // A record's texts are read in one pass over it; amounts and numbers as they print.
+  std::vector<bool> isText(fields.size());
+  for (size_t i = 0; i < fields.size(); ++i)
+    isText[i] = fields[i] >= 0 && table.Field(fields[i]).type == FieldType::Text;
+  std::vector<QByteArrayView> views;
   int row = 0;
   bool cancelled = false;
   auto layOut = [&](Run& run) {
-    run.bytes.clear();
+    // The run's buffer is kept from run to run.
+    run.bytes.resize(0);
     run.spans.clear();
     const int end = std::min(count, row + perRun);
     for (; row < end; ++row) {
@@ -543,12 +549,17 @@ void StandardFormat::Writer::writeRecords(const RecordTable& table, const QList<
         cancelled = true;
         return;
       }
-      for (const int field : fields) {
+      table.TextViewsAt(row, views);
+      for (size_t i = 0; i < fields.size(); ++i) {
+        const int field = fields[i];
         const qsizetype lengthAt = run.bytes.size();
         run.bytes.append(4, '\0');
         if (field < 0) continue;
         const qsizetype start = run.bytes.size();
-        table.AppendTextAt(row, field, run.bytes);
+        if (isText[i])
+          run.bytes.append(views[size_t(field)]);
+        else
+          table.AppendTextAt(row, field, run.bytes);
         const qsizetype size = run.bytes.size() - start;
         if (size == 0) continue;
         // The cipher's own refusal, with its own words.
