@@ -15,7 +15,7 @@ TextLineBlocks::TextLineBlocks(const RecordTable& table, const TFieldInfos& colu
       rows_(table.RecordCount()),
       blocks_((rows_ + kBlockRows - 1) / kBlockRows),
       own_(table, columns, separator) {
-  // Past a few threads the file's writer is what the lines wait for.
+  // More than a few threads measured no faster: the machine's other work holds them up.
   threads = std::min({threads, kMaxThreads, blocks_});
   if (threads <= 1) return;
   // Settles an order the table may still have to merge: from here on it is only read.
