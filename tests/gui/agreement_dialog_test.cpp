@@ -21,6 +21,7 @@
 #include "documents/document_window.h"
 #include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
+#include "registry/agreement_number_record.h"
 #include "registry/agreement_registry.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"

@@ -6,6 +6,8 @@
 
 #include "records/file_kind.h"
 
+#include "datafiles/column_map.h"
+#include "porting/excel_cell.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 

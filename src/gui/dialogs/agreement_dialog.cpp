@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "feedback/prompter.h"
+#include "registry/agreement_row.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/qt_prompter.h"

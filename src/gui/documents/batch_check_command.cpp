@@ -7,6 +7,7 @@
 #include "checks/history_check.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_comparison_dialog.h"
+#include "feedback/import_problem.h"
 #include "feedback/prompter.h"
 #include "formats/import_review_dialog.h"
 #include "history/history_switch.h"

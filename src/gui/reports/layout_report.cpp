@@ -1,5 +1,7 @@
 #include "reports/layout_report.h"
 
+#include "reports/report_band.h"
+#include "reports/report_element.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

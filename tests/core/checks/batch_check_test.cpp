@@ -6,6 +6,7 @@
 
 #include "check_fixture.h"
 #include "config/clock.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 
 namespace ordal {

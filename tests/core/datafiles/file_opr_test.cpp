@@ -4,12 +4,14 @@
 
 #include <functional>
 
+#include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/scripted_prompter.h"
 #include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "refusing_prompter.h"
+#include "text/conversion_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -9,6 +9,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_problem.h"
 #include "named_command.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
