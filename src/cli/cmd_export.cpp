@@ -24,6 +24,7 @@
 #include "datafiles/port_format.h"
 #include "feedback/scripted_progress.h"
 #include "porting/dbf_format.h"
+#include "porting/dbf_return.h"
 #include "porting/excel_format.h"
 #include "porting/format_registry.h"
 #include "porting/kovra_format.h"
@@ -331,15 +332,7 @@ std::unique_ptr<Document> loadDbfReturn(const QString& folder) {
   op.FileName = pair->Succeeded;
   op.SecondFileName = pair->Failed;
   run(op, false);
-  // The pair carries no succeeded amount for the failed records: it is 0, as the window shows.
-  RecordTable& fail = file->Table(1);
-  const int transacted = fail.FieldIndex("zTrxAmt");
-  for (fail.First(); !fail.Eof(); fail.Next()) {
-    if (!fail.IsNull(transacted)) continue;
-    fail.Edit();
-    fail.SetAsCurrency(transacted, Currency());
-    fail.Post();
-  }
+  ZeroMissingTransacted(file->Table(1));
   return file;
 }
 

@@ -11,7 +11,7 @@
 #include "records/layouts.h"
 #include "report_test_support.h"
 #include "reports/payroll_report.h"
-#include "reports/payroll_return_reports.h"
+#include "reports/payroll_return_report.h"
 
 namespace ordal::golden {
 namespace {
@@ -68,8 +68,9 @@ TEST(GoldenReportTest, PayrollFailedReturnReport) {
                        {"zCprAmt", u("200.25")},
                        {"zCprAct", u("R2")},
                        {"zErrTxt", u("账户余额不足(E000003)")}});
-  ExpectReport(PayrollReturnFailureReport(Header("代发回盘文件（失败记录）"), table),
-               QStringLiteral("return_failed_report.pdf.txt"));
+  ExpectReport(
+      PayrollReturnReport(ReturnRecords::Failed, Header("代发回盘文件（失败记录）"), table),
+      QStringLiteral("return_failed_report.pdf.txt"));
 }
 
 }  // namespace

@@ -16,9 +16,9 @@
 #include "records/layouts.h"
 #include "report_test_support.h"
 #include "reports/batch_opening_report.h"
-#include "reports/batch_return_reports.h"
+#include "reports/batch_return_report.h"
 #include "reports/payroll_report.h"
-#include "reports/payroll_return_reports.h"
+#include "reports/payroll_return_report.h"
 #include "text/ordal_error.h"
 #include "text_bytes.h"
 
@@ -56,16 +56,16 @@ std::unique_ptr<LayoutReport> makeReport(ReportKind kind, const RecordTable& tab
     case ReportKind::LaiPan:
       return std::make_unique<PayrollReport>(payroll, table);
     case ReportKind::HuiPanSucc:
-      return std::make_unique<PayrollReturnSuccessReport>(payroll, table);
+      return std::make_unique<PayrollReturnReport>(ReturnRecords::Succeeded, payroll, table);
     case ReportKind::HuiPanFail:
-      return std::make_unique<PayrollReturnFailureReport>(payroll, table);
+      return std::make_unique<PayrollReturnReport>(ReturnRecords::Failed, payroll, table);
     case ReportKind::BatchLaiPan:
       return std::make_unique<BatchOpeningReport>(u("标题"), table,
                                                   std::make_shared<const CodeTables>());
     case ReportKind::BatchHuiPanSucc:
-      return std::make_unique<BatchReturnSuccessReport>(batch, table);
+      return std::make_unique<BatchReturnReport>(ReturnRecords::Succeeded, batch, table);
     case ReportKind::BatchHuiPanFail:
-      return std::make_unique<BatchReturnFailureReport>(batch, table);
+      return std::make_unique<BatchReturnReport>(ReturnRecords::Failed, batch, table);
   }
   return nullptr;
 }
@@ -171,7 +171,7 @@ class ReportEngineTest : public QObject {
     DefineBatchLaiPanTable(table);
     bool refused = false;
     try {
-      PayrollReturnSuccessReport report(ReportHeader{}, table);
+      PayrollReturnReport report(ReturnRecords::Succeeded, ReportHeader{}, table);
     } catch (const OrdalError& e) {
       refused = e.message().contains(u("zEacNam"));
     }
@@ -209,8 +209,8 @@ class ReportEngineTest : public QObject {
   void preview() {
     RecordTable table;
     fillNumbered(table, kReports[2], 100);
-    PayrollReturnFailureReport report(ReportHeader{u("预览"), {}, {}, {}, {}, {}, {}, {}, {}},
-                                      table);
+    PayrollReturnReport report(ReturnRecords::Failed,
+                               ReportHeader{u("预览"), {}, {}, {}, {}, {}, {}, {}, {}}, table);
     const int expected = int(report.Engine().Pages().size());
     int shown = -1;
     int turned = -1;
@@ -251,21 +251,25 @@ class ReportEngineTest : public QObject {
          [&] { PrintLaiPanReport(nullptr, u("代发数据文件"), cnv, nam, laiPan, rmk, ym, ccy); }},
         {u("返回(成功)"),
          [&] {
-           PrintHuiPanSuccReport(nullptr, u("返回(成功)"), cnv, nam, huiPanSucc, rmk, ym, ccy);
+           PrintPayrollReturnReport(nullptr, ReturnRecords::Succeeded, u("返回(成功)"), cnv, nam,
+                                    huiPanSucc, rmk, ym, ccy);
          }},
         {u("返回(失败)"),
          [&] {
-           PrintHuiPanFailReport(nullptr, u("返回(失败)"), cnv, nam, huiPanFail, rmk, ym, ccy);
+           PrintPayrollReturnReport(nullptr, ReturnRecords::Failed, u("返回(失败)"), cnv, nam,
+                                    huiPanFail, rmk, ym, ccy);
          }},
         {u("批量开户数据文件"),
          [&] { PrintBatchLaiPanReport(nullptr, u("批量开户数据文件"), batch); }},
         {u("批量(成功)"),
          [&] {
-           PrintBatchHuiPanSuccReport(nullptr, u("批量(成功)"), cnv, bth, batchSucc, brn, dat);
+           PrintBatchReturnReport(nullptr, ReturnRecords::Succeeded, u("批量(成功)"), cnv, bth,
+                                  batchSucc, brn, dat);
          }},
         {u("批量(失败)"),
          [&] {
-           PrintBatchHuiPanFailReport(nullptr, u("批量(失败)"), cnv, bth, batchFail, brn, dat);
+           PrintBatchReturnReport(nullptr, ReturnRecords::Failed, u("批量(失败)"), cnv, bth,
+                                  batchFail, brn, dat);
          }},
     };
     for (const auto& [title, operation] : operations) {

@@ -6,7 +6,7 @@
 #include "records/layouts.h"
 #include "report_test_support.h"
 #include "reports/payroll_report.h"
-#include "reports/payroll_return_reports.h"
+#include "reports/payroll_return_report.h"
 #include "text_bytes.h"
 
 using namespace ordal;
@@ -122,12 +122,9 @@ class ReportLaiPanTest : public QObject {
     RecordTable table;
     fillHuiPan(table, succeeded);
     const QString title = u("代发代扣银行返回数据文件") + (succeeded ? u("(成功)") : u("(失败)"));
-    std::unique_ptr<LayoutReport> report;
-    if (succeeded)
-      report = std::make_unique<PayrollReturnSuccessReport>(payrollHeader(title), table);
-    else
-      report = std::make_unique<PayrollReturnFailureReport>(payrollHeader(title), table);
-    const PrintedReport printed(*report);
+    PayrollReturnReport report(succeeded ? ReturnRecords::Succeeded : ReturnRecords::Failed,
+                               payrollHeader(title), table);
+    const PrintedReport printed(report);
     QVERIFY2(printed.ok, qPrintable(printed.error));
     const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);
@@ -157,7 +154,8 @@ class ReportLaiPanTest : public QObject {
   void emptyFailedReport() {
     RecordTable table;
     DefineHuiPanTable(table, false);
-    PayrollReturnFailureReport report(payrollHeader(u("代发代扣银行返回数据文件(失败)")), table);
+    PayrollReturnReport report(ReturnRecords::Failed,
+                               payrollHeader(u("代发代扣银行返回数据文件(失败)")), table);
     const PrintedReport printed(report);
     QVERIFY2(printed.ok, qPrintable(printed.error));
     const QStringList& pages = printed.pages;

@@ -10,7 +10,7 @@
 #include "records/param_ini.h"
 #include "report_test_support.h"
 #include "reports/batch_opening_report.h"
-#include "reports/batch_return_reports.h"
+#include "reports/batch_return_report.h"
 #include "text_bytes.h"
 
 using namespace ordal;
@@ -140,12 +140,9 @@ class ReportBatchTest : public QObject {
     const QString title = u("批量开户银行返回数据文件") + (succeeded ? u("(成功)") : u("(失败)"));
     const ReportHeader header = BatchHuiPanReportHeader(title, u("CNV009"), u("20261231001"),
                                                         u("深圳分行营业部"), u("2026/12/31"));
-    std::unique_ptr<LayoutReport> report;
-    if (succeeded)
-      report = std::make_unique<BatchReturnSuccessReport>(header, table);
-    else
-      report = std::make_unique<BatchReturnFailureReport>(header, table);
-    const PrintedReport printed(*report);
+    BatchReturnReport report(succeeded ? ReturnRecords::Succeeded : ReturnRecords::Failed, header,
+                             table);
+    const PrintedReport printed(report);
     QVERIFY2(printed.ok, qPrintable(printed.error));
     const QStringList& pages = printed.pages;
     QCOMPARE(pages.size(), 1);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/batch_check_result.h"
 #include "checks/check_place.h"
 #include "checks/duplicate_check.h"
 #include "checks/history_check.h"

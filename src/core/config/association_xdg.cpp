@@ -10,6 +10,7 @@
 #include <QXmlStreamWriter>
 
 #include <algorithm>
+#include <optional>
 
 #include "files/safe_save.h"
 #include "text/ordal_error.h"
@@ -73,6 +74,27 @@ QByteArray joinLines(const QStringList& lines) {
                          : (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
 }
 
+// The string escapes of a desktop entry's values: the character and the letter after the
+// backslash. A space may be written "\s" too; this program never writes it so.
+struct StringEscape {
+  char16_t plain;
+  char16_t letter;
+};
+const StringEscape kStringEscapes[] = {{u'\\', u'\\'}, {u'\n', u'n'}, {u'\r', u'r'}, {u'\t', u't'}};
+
+std::optional<QChar> escapeLetterOf(QChar plain) {
+  for (const StringEscape& e : kStringEscapes)
+    if (plain == e.plain) return QChar(e.letter);
+  return std::nullopt;
+}
+
+std::optional<QChar> plainOfEscape(QChar letter) {
+  if (letter == u's') return QChar(u' ');
+  for (const StringEscape& e : kStringEscapes)
+    if (letter == e.letter) return QChar(e.plain);
+  return std::nullopt;
+}
+
 // The program path inside a desktop entry's Exec: a quoted argument whose reserved
 // characters are escaped, then the string escape of the file format (a line break or a tab
 // in the path must not end the entry's line), "%" doubled.
@@ -86,16 +108,12 @@ QString execFor(const QString& program) {
   }
   QString escaped;
   for (const QChar c : arg) {
-    if (c == QLatin1Char('\\'))
-      escaped += QStringLiteral("\\\\");
-    else if (c == QLatin1Char('\n'))
-      escaped += QStringLiteral("\\n");
-    else if (c == QLatin1Char('\r'))
-      escaped += QStringLiteral("\\r");
-    else if (c == QLatin1Char('\t'))
-      escaped += QStringLiteral("\\t");
-    else
+    if (const std::optional<QChar> letter = escapeLetterOf(c)) {
+      escaped += QLatin1Char('\\');
+      escaped += *letter;
+    } else {
       escaped += c;
+    }
   }
   escaped.replace(QLatin1Char('%'), QStringLiteral("%%"));
   return QLatin1Char('"') + escaped + QStringLiteral("\" %f");
@@ -104,26 +122,15 @@ QString execFor(const QString& program) {
 QString programOfExec(const QString& exec) {
   QString value;  // undo the string escape
   for (qsizetype i = 0; i < exec.size(); ++i) {
-    const QChar next = i + 1 < exec.size() ? exec[i + 1] : QChar();
-    if (exec[i] != QLatin1Char('\\') || next.isNull()) {
+    const std::optional<QChar> plain = exec[i] == QLatin1Char('\\') && i + 1 < exec.size()
+                                           ? plainOfEscape(exec[i + 1])
+                                           : std::nullopt;
+    if (plain) {
+      value += *plain;
+      ++i;
+    } else {
       value += exec[i];
-      continue;
     }
-    if (next == QLatin1Char('\\'))
-      value += QLatin1Char('\\');
-    else if (next == QLatin1Char('n'))
-      value += QLatin1Char('\n');
-    else if (next == QLatin1Char('r'))
-      value += QLatin1Char('\r');
-    else if (next == QLatin1Char('t'))
-      value += QLatin1Char('\t');
-    else if (next == QLatin1Char('s'))
-      value += QLatin1Char(' ');
-    else {
-      value += exec[i];
-      continue;
-    }
-    ++i;
   }
   QString program;
   if (value.startsWith(QLatin1Char('"'))) {

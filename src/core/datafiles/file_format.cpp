@@ -56,6 +56,21 @@ bool FileFormat::CancelRequested() {
   return ProgressDlg->Cancelled();
 }
 
+bool FileFormat::ReadThrough(FileFormat& inner) {
+  inner.ProgressDlg = ProgressDlg;
+  inner.DoRead();
+  Notices += inner.Notices;
+  if (inner.Status == kStatusFailed) {
+    Fail(inner.FailMessage);
+    return false;
+  }
+  if (inner.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
+    Status = kStatusCancelled;
+    return false;
+  }
+  return true;
+}
+
 // An error that escapes a worker is a failure like any other: it must set Status, or Read
 // would keep the half-read records.
 bool FileFormat::runWorker(bool reading) {

@@ -84,6 +84,9 @@ class FileFormat {
  protected:
   // The worker's frame: pending messages, then the cancel flag.
   bool CancelRequested();
+  // Runs `inner`'s DoRead within this read, under this read's progress sink: its notices join
+  // this one's, its failure or a cancel becomes this one's. True when it read.
+  bool ReadThrough(FileFormat& inner);
 
  private:
   bool runWorker(bool reading);

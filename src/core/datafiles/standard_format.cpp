@@ -727,23 +727,13 @@ bool StandardFormat::readChecked(Reader& reader) {
 
 bool StandardFormat::readXml() {
   XmlFormat xml;
-  xml.ProgressDlg = ProgressDlg;
   xml.PrimaryTable = PrimaryTable;
   xml.SecondaryTable = SecondaryTable;
   xml.FileName = FileName;
   xml.FileKind = FileKind;
   xml.ReturnAsData = ReturnAsData;
   xml.ReturnPart = ReturnPart;
-  xml.DoRead();
-  Notices += xml.Notices;
-  if (xml.Status == kStatusFailed) {
-    Fail(xml.FailMessage);
-    return false;
-  }
-  if (xml.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
-    Status = kStatusCancelled;
-    return false;
-  }
+  if (!ReadThrough(xml)) return false;
   NonDigitAccountSeen = xml.NonDigitAccountSeen;
   AmountTotal = xml.AmountTotal;
   TransactedTotal = xml.TransactedTotal;

@@ -49,27 +49,19 @@ double rkValue(uint32_t rk) {
   return (rk & 0x01) ? value / 100 : value;
 }
 
+struct ErrorCode {
+  uint8_t code;
+  const char* text;
+};
+
+const ErrorCode kErrorCodes[] = {{0x00, "#NULL!"}, {0x07, "#DIV/0!"},      {0x0F, "#VALUE!"},
+                                 {0x17, "#REF!"},  {0x1D, "#NAME?"},       {0x24, "#NUM!"},
+                                 {0x2A, "#N/A"},   {0x2B, "#GETTING_DATA"}};
+
 std::optional<QString> errorText(uint8_t code) {
-  switch (code) {
-    case 0x00:
-      return QStringLiteral("#NULL!");
-    case 0x07:
-      return QStringLiteral("#DIV/0!");
-    case 0x0F:
-      return QStringLiteral("#VALUE!");
-    case 0x17:
-      return QStringLiteral("#REF!");
-    case 0x1D:
-      return QStringLiteral("#NAME?");
-    case 0x24:
-      return QStringLiteral("#NUM!");
-    case 0x2A:
-      return QStringLiteral("#N/A");
-    case 0x2B:
-      return QStringLiteral("#GETTING_DATA");
-    default:
-      return std::nullopt;
-  }
+  for (const ErrorCode& e : kErrorCodes)
+    if (e.code == code) return QString::fromLatin1(e.text);
+  return std::nullopt;
 }
 
 struct SheetEntry {

@@ -1,6 +1,7 @@
 #include "porting/clipboard_rows.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 namespace ordal {
@@ -50,34 +51,30 @@ int colspanOf(const QString& tag) {
   return std::clamp(span, 1, 16384);
 }
 
+// What a cell's characters become in the HTML table: a carriage return goes, a line break
+// stays a break inside the cell.
+struct HtmlEscape {
+  char16_t c;
+  const char* html;
+};
+const HtmlEscape kHtmlEscapes[] = {{u'&', "&amp;"},
+                                   {u'<', "&lt;"},
+                                   {u'>', "&gt;"},
+                                   {u'"', "&quot;"},
+                                   {u'\t', "&#9;"},
+                                   {u'\r', ""},
+                                   {u'\n', "<br style=\"mso-data-placement:same-cell;\">"}};
+
 QString escapeHtml(const QString& text) {
   QString out;
   out.reserve(text.size());
   for (const QChar c : text) {
-    switch (c.unicode()) {
-      case u'&':
-        out += QLatin1String("&amp;");
-        break;
-      case u'<':
-        out += QLatin1String("&lt;");
-        break;
-      case u'>':
-        out += QLatin1String("&gt;");
-        break;
-      case u'"':
-        out += QLatin1String("&quot;");
-        break;
-      case u'\t':
-        out += QLatin1String("&#9;");
-        break;
-      case u'\r':
-        break;
-      case u'\n':
-        out += QLatin1String("<br style=\"mso-data-placement:same-cell;\">");
-        break;
-      default:
-        out += c;
-    }
+    const auto* escape = std::find_if(std::begin(kHtmlEscapes), std::end(kHtmlEscapes),
+                                      [c](const HtmlEscape& e) { return e.c == c.unicode(); });
+    if (escape == std::end(kHtmlEscapes))
+      out += c;
+    else
+      out += QLatin1String(escape->html);
   }
   return out;
 }

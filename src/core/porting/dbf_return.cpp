@@ -26,4 +26,14 @@ bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, Re
   return true;
 }
 
+void ZeroMissingTransacted(RecordTable& failed) {
+  const int transacted = failed.FieldIndex("zTrxAmt");
+  for (failed.First(); !failed.Eof(); failed.Next()) {
+    if (!failed.IsNull(transacted)) continue;
+    failed.Edit();
+    failed.SetAsCurrency(transacted, Currency());
+    failed.Post();
+  }
+}
+
 }  // namespace ordal

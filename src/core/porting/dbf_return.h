@@ -27,4 +27,8 @@ struct DbfReturnDocument {
 bool OpenDbfReturn(const DbfFormat::ReturnPair& pair, RecordTable& succeeded, RecordTable& failed,
                    DbfReturnDocument& document, Progress* progress = nullptr);
 
+// The pair carries no transacted amount for the failed records: each one left empty becomes 0,
+// as a return window's total counts it, so that an export needing a number there can write it.
+void ZeroMissingTransacted(RecordTable& failed);
+
 }  // namespace ordal

@@ -13,6 +13,14 @@ namespace {
 const char kProfileSection[] = "[导入方案]";
 const char kColumnSection[] = "[栏目]";
 
+// The documents a profile imports into, as its 单据 line names them.
+struct KindName {
+  int kind;
+  const char* word;
+};
+const KindName kKindWords[] = {
+    {kPayrollData, "代发"}, {kWithholdingData, "代扣"}, {kBatchData, "批量开户"}};
+
 bool isLetters(const QString& source) {
   return HeadingRow::ColumnOfLetters(source) > 0 && source.trimmed() == source.trimmed().toUpper();
 }
@@ -20,21 +28,14 @@ bool isLetters(const QString& source) {
 }  // namespace
 
 QString ImportProfile::KindWord(int kind) {
-  switch (kind) {
-    case kPayrollData:
-      return QStringLiteral("代发");
-    case kWithholdingData:
-      return QStringLiteral("代扣");
-    case kBatchData:
-      return QStringLiteral("批量开户");
-    default:
-      return QString();
-  }
+  for (const KindName& k : kKindWords)
+    if (k.kind == kind) return QString::fromUtf8(k.word);
+  return QString();
 }
 
 int ImportProfile::KindOfWord(const QString& word) {
-  for (int kind : {int(kPayrollData), int(kWithholdingData), int(kBatchData)})
-    if (KindWord(kind) == word.trimmed()) return kind;
+  for (const KindName& k : kKindWords)
+    if (QString::fromUtf8(k.word) == word.trimmed()) return k.kind;
   return -1;
 }
 

@@ -18,6 +18,7 @@
 #include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
+#include "porting/source_value.h"
 #include "records/batch_record_checks.h"
 #include "records/code_tables.h"
 #include "records/id_card.h"

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include "porting/kovra_line.h"
 #include "porting/kovra_return_cursor.h"
 #include "porting/shenzhen_command.h"
+#include "porting/shenzhen_definition.h"
 #include "porting/staged_rows.h"
 #include "porting/text_lines.h"
 #include "records/code_tables.h"
@@ -78,19 +80,13 @@ PortCommand command(uint8_t form, PortDirection direction) {
 }
 
 PortFormat::Definition kovraDefinition(uint8_t form, const char* name, const char* shortName) {
-  PortFormat::Definition d;
-  d.Name = u(name);
-  d.ShortName = QLatin1String(shortName);
-  d.ReadKinds = {kPayrollData, kWithholdingData};
-  d.WriteKinds = {kPayrollReturn};
-  d.Commands = {command(form, PortDirection::Import), command(form, PortDirection::Export)};
-  d.Filter = d.Commands.front().Filter;
-  d.Create = [form](PortDirection, uint8_t, const PortSettings&) {
-    auto op = std::make_unique<KovraFormat>();
-    op->KovraForm = form;
-    return std::unique_ptr<FileFormat>(std::move(op));
-  };
-  return d;
+  return ShenzhenDefinition(u(name), QLatin1String(shortName), command(form, PortDirection::Import),
+                            command(form, PortDirection::Export),
+                            [form](PortDirection, uint8_t, const PortSettings&) {
+                              auto op = std::make_unique<KovraFormat>();
+                              op->KovraForm = form;
+                              return std::unique_ptr<FileFormat>(std::move(op));
+                            });
 }
 
 QByteArray trimTrailingBlanks(QByteArray text) {
@@ -119,6 +115,28 @@ std::optional<int64_t> wholeNumber(const QByteArray& text) {
 
 int progressTotal(int64_t count) {
   return int(std::min<int64_t>(count, std::numeric_limits<int>::max()));
+}
+
+// The detail file's lines into `rows`, a record a line; a blank line holds none. `take`
+// reads the current record's values. False when cancelled.
+bool readDetailLines(Progress& progress, const std::function<bool()>& cancelled,
+                     const QString& path, int64_t count, StagedRows& rows,
+                     const std::function<void(int line, QByteArrayView text)>& take) {
+  progress.SetTitle(u("读取明细文件"));
+  progress.SetTotal(progressTotal(count));
+  const QString source = QFileInfo(path).fileName();
+  const QByteArray bytes = ReadWholeFile(path);
+  TextLines lines(bytes);
+  for (int n = 1; !lines.AtEnd(); ++n) {
+    const QByteArrayView line = lines.Next();
+    if (cancelled()) return false;
+    if (IsBlank(line)) continue;
+    rows.Begin({LinePlace(n), n, QString(), source});
+    take(n, line);
+    rows.End();
+    progress.Step();
+  }
+  return true;
 }
 
 QByteArray firstLine(const QString& fileName) {
@@ -467,32 +485,23 @@ bool KovraFormat::ReadFixed() {
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
-    ProgressDlg->SetTitle(u("读取明细文件"));
-    ProgressDlg->SetTotal(progressTotal(summary.Count));
-    const QString source = QFileInfo(detail).fileName();
-    const QByteArray bytes = ReadWholeFile(detail);
     DetailSum details;
-    TextLines lines(bytes);
-    for (int n = 1; !lines.AtEnd(); ++n) {
-      const QByteArrayView line = lines.Next();
-      if (CancelRequested()) return false;
-      // A blank line holds no record.
-      if (IsBlank(line)) continue;
-      const KovraDetailLayout& at = detailLayout_;
-      const QByteArray record = fixedRecord(line, at.Length);
-      rows.Begin({LinePlace(n), n, QString(), source});
-      if (record[at.FlagAt] != 'X') {
-        const QByteArray flag = record.mid(at.FlagAt, 1);
-        rows.Error(u("扣款标志"), FromGbk(flag),
-                   u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(flag));
-      }
-      const QByteArray amount = record.mid(at.AmountAt, 12);
-      details.Add(amount);
-      takePayee(rows, trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
-                trimTrailingBlanks(record.mid(at.AccountAt, 21)), amount);
-      rows.End();
-      ProgressDlg->Step();
-    }
+    const KovraDetailLayout& at = detailLayout_;
+    const bool read = readDetailLines(
+        *ProgressDlg, [this] { return CancelRequested(); }, detail, summary.Count, rows,
+        [&](int n, QByteArrayView line) {
+          const QByteArray record = fixedRecord(line, at.Length);
+          if (record[at.FlagAt] != 'X') {
+            const QByteArray flag = record.mid(at.FlagAt, 1);
+            rows.Error(u("扣款标志"), FromGbk(flag),
+                       u("明细文件第%1行\"扣款标志\"字段错误: ").arg(n) + FromGbk(flag));
+          }
+          const QByteArray amount = record.mid(at.AmountAt, 12);
+          details.Add(amount);
+          takePayee(rows, trimTrailingBlanks(record.mid(0, at.NameWidth)), record.mid(at.BankAt, 2),
+                    trimTrailingBlanks(record.mid(at.AccountAt, 21)), amount);
+        });
+    if (!read) return false;
     details.Check(summary.Amount);
     ordal::HeaderValues& header = HeaderValues();
     const QByteArray& r = summary.Record;
@@ -523,30 +532,22 @@ bool KovraFormat::ReadVariable() {
   AmountTotal = Currency();
   StagedRows rows(FileKind, *PrimaryTable, Report);
   if (summary.Count > 0) {
-    ProgressDlg->SetTitle(u("读取明细文件"));
-    ProgressDlg->SetTotal(progressTotal(summary.Count));
     const QString dataName = pairFile(QStringLiteral("Data.txt"));
-    const QString source = QFileInfo(dataName).fileName();
-    const QByteArray bytes = ReadWholeFile(dataName);
     DetailSum details;
-    TextLines lines(bytes);
-    for (int n = 1; !lines.AtEnd(); ++n) {
-      const QByteArrayView line = lines.Next();
-      if (CancelRequested()) return false;
-      if (IsBlank(line)) continue;
-      const QList<QByteArray> values = SplitKovraLine(line);
-      rows.Begin({LinePlace(n), n, QString(), source});
-      if (values.size() < 2) {
-        rows.LeftOut(u("第%1行只有一个字段，不是明细记录，未导入.").arg(n));
-      } else if (values.size() < 4) {
-        rows.Error(QString(), FromGbk(line.toByteArray()), tooFewValues(dataName, n, 4));
-      } else {
-        details.Add(values[3]);
-        takePayee(rows, values[0], values[1], values[2], values[3]);
-      }
-      rows.End();
-      ProgressDlg->Step();
-    }
+    const bool read = readDetailLines(
+        *ProgressDlg, [this] { return CancelRequested(); }, dataName, summary.Count, rows,
+        [&](int n, QByteArrayView line) {
+          const QList<QByteArray> values = SplitKovraLine(line);
+          if (values.size() < 2) {
+            rows.LeftOut(u("第%1行只有一个字段，不是明细记录，未导入.").arg(n));
+          } else if (values.size() < 4) {
+            rows.Error(QString(), FromGbk(line.toByteArray()), tooFewValues(dataName, n, 4));
+          } else {
+            details.Add(values[3]);
+            takePayee(rows, values[0], values[1], values[2], values[3]);
+          }
+        });
+    if (!read) return false;
     details.Check(summary.Amount);
   }
   AmountTotal = rows.Amount();

@@ -4,6 +4,7 @@
 
 #include "datafiles/port_format.h"
 #include "porting/shenzhen_command.h"
+#include "porting/shenzhen_definition.h"
 
 namespace ordal {
 
@@ -29,19 +30,11 @@ MobileFormat::MobileFormat() {
 }
 
 const PortFormat& MobileFormat::Port() {
-  static const PortFormat format([] {
-    PortFormat::Definition d;
-    d.Name = QStringLiteral("深圳移动");
-    d.ShortName = QStringLiteral("mobile");
-    d.ReadKinds = {kPayrollData, kWithholdingData};
-    d.WriteKinds = {kPayrollReturn};
-    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
-    d.Filter = d.Commands.front().Filter;
-    d.Create = [](PortDirection, uint8_t, const PortSettings&) {
-      return std::unique_ptr<FileFormat>(std::make_unique<MobileFormat>());
-    };
-    return d;
-  }());
+  static const PortFormat format(ShenzhenDefinition(
+      QStringLiteral("深圳移动"), QStringLiteral("mobile"), command(PortDirection::Import),
+      command(PortDirection::Export), [](PortDirection, uint8_t, const PortSettings&) {
+        return std::unique_ptr<FileFormat>(std::make_unique<MobileFormat>());
+      }));
   return format;
 }
 

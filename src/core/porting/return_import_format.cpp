@@ -88,21 +88,11 @@ bool ReturnImportFormat::DoRead() {
   DefineTableForKind(returned[0], FileKind, true);
   DefineTableForKind(returned[1], FileKind, false);
   StandardFormat reader;
-  reader.ProgressDlg = ProgressDlg;
   reader.FileName = FileName;
   reader.FileKind = FileKind;
   reader.PrimaryTable = &returned[0];
   reader.SecondaryTable = &returned[1];
-  reader.DoRead();
-  Notices += reader.Notices;
-  if (reader.Status == kStatusFailed) {
-    Fail(reader.FailMessage);
-    return false;
-  }
-  if (reader.Status == kStatusCancelled || ProgressDlg->Cancelled()) {
-    Status = kStatusCancelled;
-    return false;
-  }
+  if (!ReadThrough(reader)) return false;
   RecordTotal = reader.RecordTotal;
   if (reader.HasHeaderValues()) HeaderValues() = reader.HeaderValues();
 

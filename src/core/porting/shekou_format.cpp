@@ -18,6 +18,7 @@
 #include "porting/dbf_writer.h"
 #include "porting/kovra_format.h"
 #include "porting/shenzhen_command.h"
+#include "porting/shenzhen_definition.h"
 #include "porting/staged_rows.h"
 #include "records/record_table.h"
 #include "records/round_amount.h"
@@ -78,21 +79,13 @@ struct SourceAccount {
 }  // namespace
 
 const PortFormat& ShekouFormat::Port() {
-  static const PortFormat format([] {
-    PortFormat::Definition d;
-    d.Name = u("蛇口通讯");
-    d.ShortName = QStringLiteral("shekou");
-    d.ReadKinds = {kPayrollData, kWithholdingData};
-    d.WriteKinds = {kPayrollReturn};
-    d.Commands = {command(PortDirection::Import), command(PortDirection::Export)};
-    d.Filter = d.Commands.front().Filter;
-    d.Create = [](PortDirection, uint8_t, const PortSettings& settings) {
-      auto op = std::make_unique<ShekouFormat>();
-      op->SecondFileName = settings.SecondFileName;
-      return std::unique_ptr<FileFormat>(std::move(op));
-    };
-    return d;
-  }());
+  static const PortFormat format(ShenzhenDefinition(
+      u("蛇口通讯"), QStringLiteral("shekou"), command(PortDirection::Import),
+      command(PortDirection::Export), [](PortDirection, uint8_t, const PortSettings& settings) {
+        auto op = std::make_unique<ShekouFormat>();
+        op->SecondFileName = settings.SecondFileName;
+        return std::unique_ptr<FileFormat>(std::move(op));
+      }));
   return format;
 }
 

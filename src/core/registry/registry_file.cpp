@@ -39,29 +39,32 @@ int32_t readAge(ByteReader& in, int32_t count, QList<bool>& seen) {
   return age;
 }
 
+// A history: its count, then each entry, its age first, stored at its age; `readRest` reads
+// what follows the age.
+template <class Entry, class ReadRest>
+void readHistory(ByteReader& in, qint64 minEntryBytes, QList<Entry>& entries,
+                 const ReadRest& readRest) {
+  const int32_t count = readCount(in, kHistoryDepth, minEntryBytes);
+  entries.resize(count);
+  QList<bool> ages(count, false);
+  for (int32_t i = 0; i < count; ++i) {
+    const int32_t age = readAge(in, count, ages);
+    entries[age].Age = age;
+    readRest(entries[age]);
+  }
+}
+
 AgreementItem readAgreement(ByteReader& in, const StringCipher& cipher) {
   AgreementItem item;
   const int32_t kind = in.ReadInt32();
   if (kind != kAgreementPayroll && kind != kAgreementWithholding) damaged();
   item.Kind = uint8_t(kind);
   item.Description = ReadCipherString(in, cipher);
-  const int32_t numberCount = readCount(in, kHistoryDepth, kMinNumberBytes);
-  item.Numbers.resize(numberCount);
-  QList<bool> numberAges(numberCount, false);
-  for (int32_t n = 0; n < numberCount; ++n) {
-    const int32_t age = readAge(in, numberCount, numberAges);
-    AgreementNumberRecord& number = item.Numbers[age];
-    number.Age = age;
+  readHistory(in, kMinNumberBytes, item.Numbers, [&](AgreementNumberRecord& number) {
     number.Number = ReadCipherString(in, cipher);
-    const int32_t keyCount = readCount(in, kHistoryDepth, kMinKeyBytes);
-    number.Keys.resize(keyCount);
-    QList<bool> keyAges(keyCount, false);
-    for (int32_t k = 0; k < keyCount; ++k) {
-      const int32_t keyAge = readAge(in, keyCount, keyAges);
-      number.Keys[keyAge].Age = keyAge;
-      number.Keys[keyAge].Key = ReadCipherString(in, cipher);
-    }
-  }
+    readHistory(in, kMinKeyBytes, number.Keys,
+                [&](AgreementKeyRecord& key) { key.Key = ReadCipherString(in, cipher); });
+  });
   return item;
 }
 

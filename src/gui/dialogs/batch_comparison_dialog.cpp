@@ -17,7 +17,7 @@
 #include "porting/xlsx_writer.h"
 #include "records/currency.h"
 #include "text/gbk.h"
-#include "text/ordal_error.h"
+#include "widgets/export_outcome.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -219,16 +219,9 @@ void BatchComparisonDialog::ExportToExcel() {
       CurrentPrompter().AskSaveFile(QStringLiteral("Excel文件(*.xlsx)|*.xlsx"),
                                     QDir::home().filePath(QStringLiteral("与上期比较.xlsx")));
   if (!chosen || chosen->trimmed().isEmpty()) return;
-  const QString target = QDir::toNativeSeparators(*chosen);
-  try {
-    WriteWorkbook(*chosen);
-  } catch (const OrdalError& e) {
-    CurrentPrompter().MsgBox(QStringLiteral("无法导出到 %1：%2").arg(target, e.message()),
-                             MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  CurrentPrompter().MsgBox(QStringLiteral("比较结果已导出到 %1").arg(target), MsgKind::Information,
-                           MsgButtons::Ok);
+  WriteAndTell(
+      *chosen, [this](const QString& fileName) { WriteWorkbook(fileName); },
+      QStringLiteral("无法导出到 %1：%2"), QStringLiteral("比较结果已导出到 %1"));
 }
 
 void BatchComparisonDialog::Print() {

@@ -4,6 +4,7 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "checks/batch_check_result.h"
 #include "checks/history_check.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_comparison_dialog.h"

@@ -33,19 +33,13 @@ const QString& saveFilter() {
 
 QString fileTitle(const QString& fileName) { return QStringLiteral("批量开户数据 ") + fileName; }
 
-bool askYesNo(const QString& text) {
-  return CurrentPrompter().MsgBox(text, MsgKind::Question, MsgButtons::YesNo) == MsgResult::Yes;
-}
-
 }  // namespace
 
 BatchOpeningWindow::BatchOpeningWindow(QWidget* parent)
-    : DocumentWindow(kBatchData, parent), table_(Doc().Table()) {
+    : DataWindow(kBatchData, QStringLiteral("XCLTNAM"), parent) {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
-  grid_ = new RecordGrid(this);
-  grid_->setObjectName(QStringLiteral("grid"));
-  grid_->SetTable(&table_);
+  MakeGrid();
   grid_->SetCellText(
       [rules = BatchDisplayRules(table_)](const RecordTable& table, int row, int field) {
         return rules.TextAt(*CodeTableCache(), table, row, field);
@@ -55,35 +49,17 @@ BatchOpeningWindow::BatchOpeningWindow(QWidget* parent)
   layout->addWidget(grid_);
 }
 
-BatchOpeningWindow::~BatchOpeningWindow() {
-  // The grid's model must not outlive its view of the table.
-  grid_->SetTable(nullptr);
-}
-
 void BatchOpeningWindow::InitNewTitle() {
   SetTitle(QStringLiteral("新建批量开户数据 %1").arg(nextRunningNumber()));
 }
 
-bool BatchOpeningWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
-
 QString BatchOpeningWindow::GetKindText() { return QStringLiteral("批量开户数据文件"); }
-
-RecordTable* BatchOpeningWindow::GetDataSet() { return &table_; }
-
-int BatchOpeningWindow::GetRecordCount() { return table_.RecordCount(); }
 
 bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
   Currency delta;
-  BeginChange(mode == BatchDialogMode::Add ? QStringLiteral("添加") : QStringLiteral("修改"));
-  bool changed = false;
-  try {
-    changed = ShowBatchLaiPanDialog(this, table_, mode, delta);
-  } catch (...) {
-    EndChange();
-    throw;
-  }
-  EndChange();
-  if (!changed) return false;
+  if (!RunChange(mode == BatchDialogMode::Add ? QStringLiteral("添加") : QStringLiteral("修改"),
+                 [&] { return ShowBatchLaiPanDialog(this, table_, mode, delta); }))
+    return false;
   SetModified(true);
   NotifyDocumentState();
   return true;
@@ -94,22 +70,6 @@ bool BatchOpeningWindow::DoAdd() { return runRecordDialog(BatchDialogMode::Add);
 bool BatchOpeningWindow::DoModify() {
   if (!HasData()) return false;
   return runRecordDialog(BatchDialogMode::Modify);
-}
-
-bool BatchOpeningWindow::DoDelete() {
-  if (!HasData()) return false;
-  return DeleteSelected(QStringLiteral("XCLTNAM"));
-}
-
-bool BatchOpeningWindow::DoClear() {
-  if (!HasData()) return false;
-  if (!askYesNo(QStringLiteral("确定要清除所有的数据吗？"))) return false;
-  BeginChange(QStringLiteral("清空"));
-  table_.Clear();
-  EndChange();
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
 }
 
 int BatchOpeningWindow::ClipboardKind() { return kBatchData; }
@@ -134,8 +94,7 @@ bool BatchOpeningWindow::DoSave() {
   const bool unchanged =
       !IsNewFile() && !IsModified() && LoadedVersion() >= StandardFormat::ProgramFileVersion();
   if (unchanged && !table_.CurrentIndex().has_value()) {
-    CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
-                             MsgButtons::Ok);
+    TellUnchanged();
     return true;
   }
 
@@ -145,8 +104,7 @@ bool BatchOpeningWindow::DoSave() {
     if (answer != MsgResult::Yes && answer != MsgResult::No) return false;
     if (answer == MsgResult::No && unchanged) {
       // Only the order was changed, and it is not wanted in the file: nothing to write.
-      CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
-                               MsgButtons::Ok);
+      TellUnchanged();
       return true;
     }
     if (answer == MsgResult::No) {

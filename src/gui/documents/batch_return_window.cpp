@@ -11,7 +11,7 @@
 #include "records/batch_display.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
-#include "reports/batch_return_reports.h"
+#include "reports/batch_return_report.h"
 #include "text/gbk.h"
 #include "widgets/masked_text.h"
 #include "widgets/record_grid.h"
@@ -32,10 +32,6 @@ QLabel* rowLabel(const QString& text, const QColor& colour, QWidget* buddy, QWid
 }  // namespace
 
 BatchReturnWindow::BatchReturnWindow(QWidget* parent) : ReturnPagesWindow(kBatchReturn, parent) {
-  buildForm();
-}
-
-void BatchReturnWindow::buildForm() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
@@ -89,21 +85,13 @@ bool BatchReturnWindow::DoOpen(const QString& fileName) {
 }
 
 void BatchReturnWindow::DoPrint() {
-  const QString date = ShownMaskedText(EditOpnDat);
-  if (IsSuccPageActive()) {
-    PrintBatchHuiPanSuccReport(this, GetKindText() + QStringLiteral("(成功)"),
-                               cbCnvNbr->currentText(), EditBthNbr->text(), SuccTable(),
-                               EditOpnBrn->text(), date);
-  } else {
-    PrintBatchHuiPanFailReport(this, GetKindText() + QStringLiteral("(失败)"),
-                               cbCnvNbr->currentText(), EditBthNbr->text(), FailTable(),
-                               EditOpnBrn->text(), date);
-  }
+  PrintBatchReturnReport(this, ActiveRecords(), ActiveReportTitle(), cbCnvNbr->currentText(),
+                         EditBthNbr->text(), *GetDataSet(), EditOpnBrn->text(),
+                         ShownMaskedText(EditOpnDat));
 }
 
-void BatchReturnWindow::Opened() { fillHeader(Doc().Header()); }
-
-void BatchReturnWindow::fillHeader(const HeaderValues& header) {
+void BatchReturnWindow::Opened() {
+  const HeaderValues& header = Doc().Header();
   // The description as the payroll return window shows it: from the registry, empty when the
   // number is not registered.
   ShowAgreement(header.Value("CnvNbr"));

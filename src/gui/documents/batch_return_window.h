@@ -6,7 +6,6 @@ class QLineEdit;
 
 namespace ordal {
 
-class HeaderValues;
 class DateMaskEdit;
 
 // The document window of a batch account-opening return file (kind 4, ".bth"): the bank's
@@ -29,10 +28,6 @@ class BatchReturnWindow : public ReturnPagesWindow {
 
  protected:
   void Opened() override;
-
- private:
-  void buildForm();
-  void fillHeader(const HeaderValues& header);
 };
 
 }  // namespace ordal

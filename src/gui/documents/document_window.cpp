@@ -163,30 +163,15 @@ bool DocumentWindow::DoRedo() {
 }
 
 void DocumentWindow::ConnectGrid(RecordGrid* grid) {
+  // The main-window command that each of the grid's requests runs.
+  static constexpr std::pair<RecordGrid::Request, const char*> kCommands[] = {
+      {RecordGrid::Request::Add, "actAdd"},       {RecordGrid::Request::Modify, "actModify"},
+      {RecordGrid::Request::Delete, "actDelete"}, {RecordGrid::Request::Copy, "actCopy"},
+      {RecordGrid::Request::Paste, "actPaste"},   {RecordGrid::Request::Find, "actSearch"},
+      {RecordGrid::Request::Sort, "actIndex"}};
   connect(grid, &RecordGrid::Requested, this, [this](RecordGrid::Request request) {
-    switch (request) {
-      case RecordGrid::Request::Add:
-        emit CommandRequested(QStringLiteral("actAdd"));
-        break;
-      case RecordGrid::Request::Modify:
-        emit CommandRequested(QStringLiteral("actModify"));
-        break;
-      case RecordGrid::Request::Delete:
-        emit CommandRequested(QStringLiteral("actDelete"));
-        break;
-      case RecordGrid::Request::Copy:
-        emit CommandRequested(QStringLiteral("actCopy"));
-        break;
-      case RecordGrid::Request::Paste:
-        emit CommandRequested(QStringLiteral("actPaste"));
-        break;
-      case RecordGrid::Request::Find:
-        emit CommandRequested(QStringLiteral("actSearch"));
-        break;
-      case RecordGrid::Request::Sort:
-        emit CommandRequested(QStringLiteral("actIndex"));
-        break;
-    }
+    for (const auto& [asked, command] : kCommands)
+      if (asked == request) emit CommandRequested(QLatin1String(command));
   });
 }
 

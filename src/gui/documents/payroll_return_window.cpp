@@ -1,18 +1,17 @@
 #include "documents/payroll_return_window.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+#include "documents/header_rows.h"
 #include "formats/port_file_choice.h"
 #include "porting/dbf_return.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
-#include "reports/payroll_return_reports.h"
+#include "reports/payroll_return_report.h"
 #include "text/gbk.h"
 #include "widgets/masked_text.h"
 #include "widgets/progress_dialog.h"
@@ -20,27 +19,6 @@
 namespace ordal {
 
 namespace {
-
-// A header row on its colour, as the payroll data window has it.
-QHBoxLayout* ColouredRow(QWidget* parent, const QColor& colour, QVBoxLayout* outer) {
-  auto* row = new QFrame(parent);
-  row->setAutoFillBackground(true);
-  QPalette palette = row->palette();
-  palette.setColor(QPalette::Window, colour);
-  row->setPalette(palette);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(8, 5, 8, 5);
-  layout->setSpacing(6);
-  outer->addWidget(row);
-  return layout;
-}
-
-void AddLabelled(QHBoxLayout* row, const QString& text, QWidget* box, int stretch = 0) {
-  auto* label = new QLabel(text, row->parentWidget());
-  label->setBuddy(box);
-  row->addWidget(label);
-  row->addWidget(box, stretch);
-}
 
 void FillBox(QComboBox* box, const PickList& list) {
   box->clear();
@@ -52,21 +30,17 @@ void FillBox(QComboBox* box, const PickList& list) {
 
 PayrollReturnWindow::PayrollReturnWindow(QWidget* parent)
     : ReturnPagesWindow(kPayrollReturn, parent) {
-  buildForm();
-}
-
-void PayrollReturnWindow::buildForm() {
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);
 
-  QHBoxLayout* row1 = ColouredRow(this, QColor(206, 236, 206), layout);
+  QHBoxLayout* row1 = AddColouredRow(this, QColor(206, 236, 206), layout);
   cbCnvNbr->setMinimumWidth(170);
   AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
   row1->addSpacing(12);
   AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
 
-  QHBoxLayout* row2 = ColouredRow(this, QColor(210, 226, 246), layout);
+  QHBoxLayout* row2 = AddColouredRow(this, QColor(210, 226, 246), layout);
   cbCcyNbr = new QComboBox(this);
   cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
   cbCcyNbr->setMinimumWidth(150);
@@ -101,16 +75,9 @@ QString PayrollReturnWindow::GetSummaryText() {
 }
 
 void PayrollReturnWindow::DoPrint() {
-  const QString period = ShownMaskedText(EditYear);
-  if (IsSuccPageActive()) {
-    PrintHuiPanSuccReport(this, GetKindText() + QStringLiteral("(成功)"), cbCnvNbr->currentText(),
-                          EditCnvNam->text(), SuccTable(), EditPayRmk->text(), period,
-                          cbCcyNbr->currentText());
-  } else {
-    PrintHuiPanFailReport(this, GetKindText() + QStringLiteral("(失败)"), cbCnvNbr->currentText(),
-                          EditCnvNam->text(), FailTable(), EditPayRmk->text(), period,
-                          cbCcyNbr->currentText());
-  }
+  PrintPayrollReturnReport(this, ActiveRecords(), ActiveReportTitle(), cbCnvNbr->currentText(),
+                           EditCnvNam->text(), *GetDataSet(), EditPayRmk->text(),
+                           ShownMaskedText(EditYear), cbCcyNbr->currentText());
 }
 
 bool PayrollReturnWindow::OpenOldDBFReturn() {
@@ -121,15 +88,7 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
     ControlsDisabledScope quietSucc(&succ_);
     ControlsDisabledScope quietFail(&fail_);
     if (!OpenDbfReturn(*pair, succ_, fail_, document, &FileProgress())) return false;
-    // The pair carries no transacted amount for the failed records: it is 0, as the page's
-    // total says, and the text export, which needs a number there, can write them.
-    const int transacted = fail_.FieldIndex("zTrxAmt");
-    for (fail_.First(); !fail_.Eof(); fail_.Next()) {
-      if (!fail_.IsNull(transacted)) continue;
-      fail_.Edit();
-      fail_.SetAsCurrency(transacted, Currency());
-      fail_.Post();
-    }
+    ZeroMissingTransacted(fail_);
   }
   // An opened return, not a new document; the header stays empty, the pair has none.
   Doc().SetNew(false);
@@ -140,9 +99,8 @@ bool PayrollReturnWindow::OpenOldDBFReturn() {
   return true;
 }
 
-void PayrollReturnWindow::Opened() { fillHeader(Doc().Header()); }
-
-void PayrollReturnWindow::fillHeader(const HeaderValues& header) {
+void PayrollReturnWindow::Opened() {
+  const HeaderValues& header = Doc().Header();
   ShowAgreement(header.Value("CnvNbr"));
 
   PickList currencies{CurrencyItems(), -1};

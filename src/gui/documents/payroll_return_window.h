@@ -8,8 +8,6 @@ class QLineEdit;
 
 namespace ordal {
 
-class HeaderValues;
-
 // The document window of a payroll or withholding return file (kind 2, ".agh"): the bank's
 // answer, read-only, with the succeeded records on the page "成功" and the failed ones on
 // "失败". The status bar follows the active page.
@@ -38,10 +36,6 @@ class PayrollReturnWindow : public ReturnPagesWindow {
 
  protected:
   void Opened() override;
-
- private:
-  void buildForm();
-  void fillHeader(const HeaderValues& header);
 };
 
 }  // namespace ordal

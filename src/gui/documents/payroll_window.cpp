@@ -3,7 +3,6 @@
 #include "documents/batch_check_command.h"
 
 #include <QComboBox>
-#include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +16,7 @@
 #include "datafiles/standard_format.h"
 #include "dialogs/payroll_record_dialog.h"
 #include "dialogs/payroll_save_dialog.h"
+#include "documents/header_rows.h"
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
 #include "feedback/prompter.h"
@@ -71,60 +71,34 @@ class LoadingScope {
   bool before_;
 };
 
-QFrame* colouredRow(QWidget* parent, const QColor& colour) {
-  auto* row = new QFrame(parent);
-  row->setAutoFillBackground(true);
-  QPalette p = row->palette();
-  p.setColor(QPalette::Window, colour);
-  row->setPalette(p);
-  auto* layout = new QHBoxLayout(row);
-  layout->setContentsMargins(8, 5, 8, 5);
-  layout->setSpacing(6);
-  return row;
-}
-
-QLabel* addLabel(QHBoxLayout* layout, const QString& text, QWidget* buddy) {
-  auto* label = new QLabel(text, layout->parentWidget());
-  label->setBuddy(buddy);
-  layout->addWidget(label);
-  layout->addWidget(buddy);
-  return label;
-}
-
 void showError(const QString& text) {
   CurrentPrompter().MsgBox(text, MsgKind::Error, MsgButtons::Ok);
 }
 
-// Selects the item equal to the text, adding it when the box lacks it.
-void selectOrAdd(QComboBox* box, const QString& text) {
+// Selects the item the pick-list rule chooses for the value, adding the one it appends.
+void selectBy(QComboBox* box, void (*rule)(QStringList&, int&, const QString&),
+              const QString& value) {
   QStringList items;
   for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
   int selected = -1;
-  SelectOrAddItem(items, selected, text);
+  rule(items, selected, value);
   if (items.size() > box->count()) box->addItem(items.last());
   box->setCurrentIndex(selected);
+}
+
+// Selects the item equal to the text, adding it when the box lacks it.
+void selectOrAdd(QComboBox* box, const QString& text) {
+  selectBy(box, SelectOrAddItem, text);
   if (box->isEditable()) box->setEditText(text);
 }
 
-void selectCode(QComboBox* box, const QString& code) {
-  QStringList items;
-  for (int i = 0; i < box->count(); ++i) items.append(box->itemText(i));
-  int selected = -1;
-  SelectCodeItem(items, selected, code);
-  if (items.size() > box->count()) box->addItem(items.last());
-  box->setCurrentIndex(selected);
-}
+void selectCode(QComboBox* box, const QString& code) { selectBy(box, SelectCodeItem, code); }
 
 }  // namespace
 
 PayrollWindow::PayrollWindow(QWidget* parent)
-    : DocumentWindow(kPayrollData, parent), table_(Doc().Table()) {
+    : DataWindow(kPayrollData, QStringLiteral("xEacNam"), parent) {
   buildForm();
-}
-
-PayrollWindow::~PayrollWindow() {
-  // The grid's model must not outlive its view of the table.
-  if (grid_ != nullptr) grid_->SetTable(nullptr);
 }
 
 void PayrollWindow::buildForm() {
@@ -135,43 +109,39 @@ void PayrollWindow::buildForm() {
   QFont bold = font();
   bold.setBold(true);
 
-  QFrame* row1 = colouredRow(this, QColor(206, 236, 206));
-  auto* row1Layout = static_cast<QHBoxLayout*>(row1->layout());
-  cbCnvNbr = new QComboBox(row1);
+  QHBoxLayout* row1 = AddColouredRow(this, QColor(206, 236, 206), outer);
+  cbCnvNbr = new QComboBox(row1->parentWidget());
   cbCnvNbr->setObjectName(QStringLiteral("cbCnvNbr"));
   cbCnvNbr->setEditable(true);
   cbCnvNbr->setInsertPolicy(QComboBox::NoInsert);
   cbCnvNbr->setFont(bold);
   cbCnvNbr->setMinimumWidth(170);
-  lblCnvNbr = addLabel(row1Layout, QStringLiteral("协议号:"), cbCnvNbr);
-  row1Layout->addSpacing(12);
-  EditCnvNam = new QLineEdit(row1);
+  lblCnvNbr = AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
+  row1->addSpacing(12);
+  EditCnvNam = new QLineEdit(row1->parentWidget());
   EditCnvNam->setObjectName(QStringLiteral("EditCnvNam"));
   EditCnvNam->setFont(bold);
-  lblCnvNam = addLabel(row1Layout, QStringLiteral("协议说明:"), EditCnvNam);
-  row1Layout->setStretchFactor(EditCnvNam, 1);
+  lblCnvNam = AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
 
-  QFrame* row2 = colouredRow(this, QColor(210, 226, 246));
-  auto* row2Layout = static_cast<QHBoxLayout*>(row2->layout());
-  cbCcyNbr = new QComboBox(row2);
+  QHBoxLayout* row2 = AddColouredRow(this, QColor(210, 226, 246), outer);
+  cbCcyNbr = new QComboBox(row2->parentWidget());
   cbCcyNbr->setObjectName(QStringLiteral("cbCcyNbr"));
   cbCcyNbr->addItems(CurrencyItems());
   cbCcyNbr->setCurrentIndex(-1);
   cbCcyNbr->setMinimumWidth(150);
-  lblCcyNbr = addLabel(row2Layout, QStringLiteral("货币:"), cbCcyNbr);
-  row2Layout->addSpacing(12);
-  EditYear = new QLineEdit(row2);
+  lblCcyNbr = AddLabelled(row2, QStringLiteral("货币:"), cbCcyNbr);
+  row2->addSpacing(12);
+  EditYear = new QLineEdit(row2->parentWidget());
   EditYear->setObjectName(QStringLiteral("EditYear"));
   // yyyy/mm shown; the month's second digit may be left out, and the check then refuses it.
   EditYear->setInputMask(QStringLiteral("0000/90;_"));
   EditYear->setFixedWidth(EditYear->fontMetrics().horizontalAdvance(QStringLiteral("0000/00")) +
                           24);
-  lblYear = addLabel(row2Layout, QStringLiteral("代发年月:"), EditYear);
-  row2Layout->addSpacing(12);
-  EditPayRmk = new QLineEdit(row2);
+  lblYear = AddLabelled(row2, QStringLiteral("代发年月:"), EditYear);
+  row2->addSpacing(12);
+  EditPayRmk = new QLineEdit(row2->parentWidget());
   EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
-  lblPayRmk = addLabel(row2Layout, QStringLiteral("批次描述:"), EditPayRmk);
-  row2Layout->setStretchFactor(EditPayRmk, 1);
+  lblPayRmk = AddLabelled(row2, QStringLiteral("批次描述:"), EditPayRmk, 1);
 
   auto* row3 = new QWidget(this);
   auto* row3Layout = new QHBoxLayout(row3);
@@ -183,7 +153,7 @@ void PayrollWindow::buildForm() {
       EditSpecial->fontMetrics().horizontalAdvance(QStringLiteral("汉字汉字汉字汉字汉字")) + 24);
   smsValidator_ = new SmsValidator(EditSpecial);
   EditSpecial->setValidator(smsValidator_);
-  lblSpecial = addLabel(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
+  lblSpecial = AddLabelled(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
   row3Layout->addSpacing(12);
   lblHint = new QLabel(row3);
   lblHint->setObjectName(QStringLiteral("lblHint"));
@@ -197,15 +167,11 @@ void PayrollWindow::buildForm() {
   lblPreview->setObjectName(QStringLiteral("lblPreview"));
   row4Layout->addWidget(lblPreview, 1);
 
-  grid_ = new RecordGrid(this);
-  grid_->setObjectName(QStringLiteral("grid"));
-  grid_->SetTable(&table_);
+  MakeGrid();
   grid_->SetCellColor(AccountCellsInRed());
   grid_->SetUpColumns();
   ConnectGrid(grid_);
 
-  outer->addWidget(row1);
-  outer->addWidget(row2);
   outer->addWidget(row3);
   outer->addWidget(row4);
   outer->addWidget(grid_, 1);
@@ -304,29 +270,16 @@ void PayrollWindow::refreshPreview() {
   lblPreview->setText(SmsPreview(LaiPanKind(), EditSpecial->text()));
 }
 
-bool PayrollWindow::HasData() { return table_.IsOpen() && table_.RecordCount() > 0; }
-
 QString PayrollWindow::GetKindText() {
   return LaiPanKind() == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
 }
 
-RecordTable* PayrollWindow::GetDataSet() { return &table_; }
-
-int PayrollWindow::GetRecordCount() { return table_.RecordCount(); }
-
 bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  BeginChange(mode == kLaiPanAdd      ? QStringLiteral("添加")
-              : mode == kLaiPanModify ? QStringLiteral("修改")
-                                      : QStringLiteral("核对"));
-  PayrollRecordDialogResult result;
-  try {
-    result = ShowLaiPanDialog(table_, mode, LaiPanKind());
-  } catch (...) {
-    EndChange();
-    throw;
-  }
-  EndChange();
-  if (!result.Changed) return false;
+  const QString label = mode == kLaiPanAdd      ? QStringLiteral("添加")
+                        : mode == kLaiPanModify ? QStringLiteral("修改")
+                                                : QStringLiteral("核对");
+  if (!RunChange(label, [&] { return ShowLaiPanDialog(table_, mode, LaiPanKind()).Changed; }))
+    return false;
   if (counts) {
     SetModified(true);
     NotifyDocumentState();
@@ -346,24 +299,6 @@ bool PayrollWindow::DoModify() {
 bool PayrollWindow::DoCheck() {
   if (!HasData()) return false;
   return runRecordDialog(kLaiPanCheck, true);
-}
-
-bool PayrollWindow::DoDelete() {
-  if (!HasData()) return false;
-  return DeleteSelected(QStringLiteral("xEacNam"));
-}
-
-bool PayrollWindow::DoClear() {
-  if (!HasData()) return false;
-  if (CurrentPrompter().MsgBox(QStringLiteral("确定要清除所有的数据吗？"), MsgKind::Question,
-                               MsgButtons::YesNo) != MsgResult::Yes)
-    return false;
-  BeginChange(QStringLiteral("清空"));
-  table_.Clear();
-  EndChange();
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
 }
 
 QString PayrollWindow::PeriodText() const {
@@ -428,8 +363,7 @@ bool PayrollWindow::DoSave() {
   const bool onlySorted = !SaveNeedsWriting(IsNewFile(), IsModified(), key, FileKey(),
                                             StandardFormat::ProgramFileVersion(), LoadedVersion());
   if (onlySorted && !isSorted) {
-    CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
-                             MsgButtons::Ok);
+    TellUnchanged();
     return true;
   }
 
@@ -437,8 +371,7 @@ bool PayrollWindow::DoSave() {
   if (isSorted || !key.isEmpty()) {
     if (!ShowLaiPanSaveDialog(info)) return false;
     if (onlySorted && !info.SaveSorted) {
-      CurrentPrompter().MsgBox(QStringLiteral("文件没有改动，不需要保存."), MsgKind::Information,
-                               MsgButtons::Ok);
+      TellUnchanged();
       return true;
     }
     if (isSorted && !info.SaveSorted) {

@@ -5,10 +5,9 @@
 #include <cstdint>
 
 #include "checks/batch_check.h"
-#include "documents/document_window.h"
+#include "documents/data_window.h"
 #include "records/file_kind.h"
 #include "records/payroll_checks.h"
-#include "records/record_table.h"
 
 class QComboBox;
 class QLabel;
@@ -19,16 +18,13 @@ namespace ordal {
 
 class HeaderValues;
 
-class RecordGrid;
-
 // The document window of a payroll (kind 0, ".agf") or withholding (kind 1, ".agk") data
 // file: the agreement, currency, period, batch description and SMS text over the grid of
 // records. Saving binds the file to the agreement's key from the registry.
-class PayrollWindow : public DocumentWindow {
+class PayrollWindow : public DataWindow {
   Q_OBJECT
  public:
   explicit PayrollWindow(QWidget* parent = nullptr);
-  ~PayrollWindow() override;
 
   uint8_t LaiPanKind() const { return Doc().Kind(); }
   void SetLaiPanKind(int kind) { Doc().SetDataKind(kind == 1 ? kWithholdingData : kPayrollData); }
@@ -36,8 +32,6 @@ class PayrollWindow : public DocumentWindow {
   // The agreement key the document is bound to: the file's when opened, the registry's
   // after it changed there.
   const QByteArray& FileKey() const { return Doc().AgreementKey(); }
-  // The opened file's version; 0 for a new document.
-  int32_t LoadedVersion() const { return Doc().Version(); }
 
   // The caption with its running number, the kind's texts, the agreement list.
   void InitKindTexts();
@@ -46,14 +40,9 @@ class PayrollWindow : public DocumentWindow {
   bool OpenOldDBF();
 
   WindowKind WindowClass() const override { return WindowKind::Payroll; }
-  bool HasData() override;
   QString GetKindText() override;
-  RecordTable* GetDataSet() override;
-  int GetRecordCount() override;
   bool DoAdd() override;
   bool DoModify() override;
-  bool DoDelete() override;
-  bool DoClear() override;
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
@@ -62,9 +51,7 @@ class PayrollWindow : public DocumentWindow {
   void TakeImportedHeader(const HeaderValues& values) override;
   void RefreshAgreements() override;
   void DoPrint() override;
-  RecordGrid* GetGrid() override { return grid_; }
   int ClipboardKind() override { return LaiPanKind(); }
-  bool CanCheckBatch() const override { return true; }
   bool CanCompareBatch() const override { return true; }
   void DoCheckBatch() override;
   void DoCompareBatch() override;
@@ -77,9 +64,6 @@ class PayrollWindow : public DocumentWindow {
   // The period box's digits (yyyymm), without the slash.
   QString PeriodText() const;
   PayrollHeaderInput HeaderInput();
-
-  RecordTable& Table() { return table_; }
-  RecordGrid* Grid() const { return grid_; }
 
   QLabel* lblCnvNbr = nullptr;
   QComboBox* cbCnvNbr = nullptr;
@@ -105,12 +89,9 @@ class PayrollWindow : public DocumentWindow {
   bool runRecordDialog(int mode, bool counts);
   QWidget* controlOf(LaiPanControl control);
 
-  RecordTable& table_;  // the document's
-  RecordGrid* grid_ = nullptr;
   QValidator* smsValidator_ = nullptr;
   QString lastSms_;
-  QStringList passedWarnings_;  // the check's warnings the clerk saved over
-  int runningNumber_ = 0;       // the number in a new document's caption
+  int runningNumber_ = 0;  // the number in a new document's caption
   int runningKind_ = 0;
 };
 

@@ -69,6 +69,14 @@ bool ReturnPagesWindow::IsSuccPageActive() const {
   return PageControl1->currentIndex() == kSuccPage;
 }
 
+ReturnRecords ReturnPagesWindow::ActiveRecords() const {
+  return IsSuccPageActive() ? ReturnRecords::Succeeded : ReturnRecords::Failed;
+}
+
+QString ReturnPagesWindow::ActiveReportTitle() {
+  return GetKindText() + (IsSuccPageActive() ? QStringLiteral("(成功)") : QStringLiteral("(失败)"));
+}
+
 void ReturnPagesWindow::ShowPage(int page) {
   if (PageControl1->currentIndex() == page) {
     pageControlChanged(page);

@@ -3,6 +3,7 @@
 #include "documents/document_window.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
+#include "reports/layout_report.h"
 #include "text/gbk.h"
 
 class QComboBox;
@@ -37,6 +38,10 @@ class ReturnPagesWindow : public DocumentWindow {
 
   // The page "成功" (0) or "失败" (1).
   bool IsSuccPageActive() const;
+  // What the print command prints: the active page's records, under the kind's text with the
+  // page's name.
+  ReturnRecords ActiveRecords() const;
+  QString ActiveReportTitle();
   void ShowPage(int page);
 
   RecordTable& SuccTable() { return succ_; }

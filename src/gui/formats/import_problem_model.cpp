@@ -42,22 +42,11 @@ int ImportProblemModel::columnCount(const QModelIndex& parent) const {
 }
 
 QString ImportProblemModel::Title(int column) {
-  switch (column) {
-    case PlaceColumn:
-      return QStringLiteral("位置");
-    case TitleColumn:
-      return QStringLiteral("列");
-    case ValueColumn:
-      return QStringLiteral("原值");
-    case AfterColumn:
-      return QStringLiteral("导入后");
-    case SeverityColumn:
-      return QStringLiteral("类别");
-    case MessageColumn:
-      return QStringLiteral("说明");
-    default:
-      return QString();
-  }
+  static_assert(MessageColumn + 1 == kColumnCount, "one title a column, in Column's order");
+  static const char16_t* const kTitles[kColumnCount] = {u"位置",   u"列",   u"原值",
+                                                        u"导入后", u"类别", u"说明"};
+  if (column < 0 || column >= kColumnCount) return QString();
+  return QString::fromUtf16(kTitles[column]);
 }
 
 QString ImportProblemModel::Text(int row, int column) const {

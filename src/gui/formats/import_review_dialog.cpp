@@ -22,7 +22,7 @@
 #include "formats/import_problem_model.h"
 #include "porting/excel_format.h"
 #include "porting/xlsx_writer.h"
-#include "text/ordal_error.h"
+#include "widgets/export_outcome.h"
 #include "widgets/file_filters.h"
 #include "widgets/qt_prompter.h"
 
@@ -251,15 +251,9 @@ void ImportReviewDialog::ExportToExcel() {
         MsgKind::Error, MsgButtons::Ok);
     return;
   }
-  try {
-    WriteWorkbook(*chosen);
-  } catch (const OrdalError& e) {
-    CurrentPrompter().MsgBox(QStringLiteral("无法导出问题清单到 %1：%2").arg(target, e.message()),
-                             MsgKind::Error, MsgButtons::Ok);
-    return;
-  }
-  CurrentPrompter().MsgBox(QStringLiteral("问题清单已导出到 %1").arg(target), MsgKind::Information,
-                           MsgButtons::Ok);
+  WriteAndTell(
+      *chosen, [this](const QString& fileName) { WriteWorkbook(fileName); },
+      QStringLiteral("无法导出问题清单到 %1：%2"), QStringLiteral("问题清单已导出到 %1"));
 }
 
 bool ImportReviewDialog::eventFilter(QObject* watched, QEvent* event) {

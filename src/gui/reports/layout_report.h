@@ -10,6 +10,9 @@ class QWidget;
 
 namespace ordal {
 
+// Which records of a return a report lists: the page "成功" or "失败".
+enum class ReturnRecords { Succeeded, Failed };
+
 // A printed report of one of the fixed layouts: the bands are built from the layout, the
 // title-band values from the header, and the records are a snapshot of the given table (in
 // its current order), so later changes of the document do not reach the report.

@@ -13,4 +13,14 @@ ReportHeader LaiPanReportHeader(const QString& title, const QString& agreementNu
           .batchDescription = batchDescription};
 }
 
+void PrintLaiPanReport(QWidget* parent, const QString& title, const QString& agreementNumber,
+                       const QString& description, const RecordTable& table,
+                       const QString& batchDescription, const QString& period,
+                       const QString& currencyItem) {
+  const PayrollReport report(LaiPanReportHeader(title, agreementNumber, description,
+                                                batchDescription, period, currencyItem),
+                             table);
+  report.Preview(parent);
+}
+
 }  // namespace ordal

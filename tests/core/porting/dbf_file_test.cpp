@@ -615,6 +615,30 @@ TEST_F(DbfFileTest, OpensTheBanksPairWithErrorTexts) {
   EXPECT_EQ(document.FailedCount, 3);
 }
 
+TEST_F(DbfFileTest, MissingTransactedAmountsOfTheFailedRecordsBecomeZero) {
+  const auto pair = DbfFormat::FindReturnPair(QStringLiteral(ORDAL_TEST_DATA_DIR "/dbf/return/"));
+  ASSERT_TRUE(pair);
+  DbfReturnDocument document;
+  ASSERT_TRUE(OpenDbfReturn(*pair, succeeded, failed, document, &progress));
+  ASSERT_EQ(failed.RecordCount(), 3);
+  const int transacted = failed.FieldIndex("zTrxAmt");
+  failed.First();
+  failed.Edit();
+  failed.SetAsCurrency(transacted, Currency::FromRaw(1234500));
+  failed.Post();
+
+  ZeroMissingTransacted(failed);
+
+  ASSERT_EQ(failed.RecordCount(), 3);
+  const Currency transactedAfter[] = {Currency::FromRaw(1234500), Currency(), Currency()};
+  const QByteArray originals[] = {"300.25", "50", "1.1"};
+  for (int r = 0; r < 3; ++r) {
+    EXPECT_FALSE(failed.IsNullAt(r, transacted)) << r;
+    EXPECT_EQ(failed.CurrencyAt(r, transacted), transactedAfter[r]) << r;
+    EXPECT_EQ(failed.TextAt(r, failed.FieldIndex("zCprAmt")), originals[r]) << r;
+  }
+}
+
 TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   // Only the failed records: a return with failed records only.
   QDir(dir.path()).mkpath(QStringLiteral("only2"));

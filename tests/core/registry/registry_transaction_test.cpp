@@ -344,15 +344,18 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
   std::random_device seed;
   const unsigned seedValue = seed();
   std::mt19937 random(seedValue);
-  std::uniform_int_distribution<int> delayUs(0, 15000);
+  // A save syncs twice; when the disk is busy that can outlast the kill delay, so the delay
+  // grows until saves complete between kills.
+  int delayLimitUs = 15000;
   int previous = 2, level = 0, behind = 0;
   std::set<QString> leftovers;
   // The lock and its companions of a killed holder stay until the next program takes over.
   const std::set<QString> expected = {
       "Config.dat",      "Config.dat.bak",         "ordal.ini",
       "Config.dat.lock", "Config.dat.lock.rmlock", "Config.dat.lock.rmlock.rmlock"};
-  for (int run = 0; run < kRuns; ++run) {
+  for (int run = 0; run < kRuns || (previous == 2 && run < 4 * kRuns); ++run) {
     SCOPED_TRACE(::testing::Message() << "run " << run << ", seed " << seedValue);
+    if (run > 0 && run % 50 == 0 && previous == 2) delayLimitUs *= 2;
     const pid_t saver = Spawn([] {
       for (;;) {
         try {
@@ -365,7 +368,7 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
       }
     });
     ASSERT_GT(saver, 0);
-    usleep(useconds_t(delayUs(random)));
+    usleep(useconds_t(std::uniform_int_distribution<int>(0, delayLimitUs)(random)));
     KillAndReap(saver);
 
     AgreementRegistry main;
@@ -395,8 +398,8 @@ TEST_F(RegistryTransactionTest, SavesKilledAtRandomMomentsLeaveWholeFiles) {
   // Kills landed between the two renames of a save, and saves completed between kills.
   std::printf(
       "%d kills: %d saves completed, backup level %d, one behind %d, temporary files "
-      "left %d (removed by the next save)\n",
-      kRuns, previous - 2, level, behind, int(leftovers.size()));
+      "left %d (removed by the next save), delays up to %d us\n",
+      level + behind, previous - 2, level, behind, int(leftovers.size()), delayLimitUs);
   EXPECT_GT(previous, 2);
 }
 

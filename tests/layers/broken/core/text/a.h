@@ -1,0 +1,3 @@
+#pragma once
+#include "widgets/w.h"
+#include "text/b.h"

@@ -1,0 +1,3 @@
+#pragma once
+#include "text/a.h"
+#include "widgets/w.h"
