@@ -6,8 +6,9 @@
 #include <QTimer>
 
 #include "config/association_store.h"
-#include "config/memory_association_registry.h"
 #include "config/association_xdg.h"
+#include "config/file_association.h"
+#include "config/memory_association_registry.h"
 #include "dialogs/file_association_dialog.h"
 #include "feedback/scripted_prompter.h"
 

@@ -18,7 +18,7 @@
 #include "files/safe_save_group.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_reader.h"
-#include "porting/kovra_dbf.h"
+#include "porting/dbf_table_editor.h"
 #include "porting/kovra_line.h"
 #include "porting/kovra_return_cursor.h"
 #include "porting/shenzhen_command.h"

@@ -1,4 +1,4 @@
-#include "porting/kovra_dbf.h"
+#include "porting/dbf_table_editor.h"
 
 #include <QBuffer>
 #include <QFile>
