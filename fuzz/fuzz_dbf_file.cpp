@@ -10,9 +10,7 @@
 #include <cstdlib>
 
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "porting/dbf_format.h"
 #include "records/layouts.h"
@@ -27,7 +25,6 @@ struct World {
   QTemporaryDir dir;
   QString file;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -93,7 +90,6 @@ void readReturn(bool asFailed) {
 extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   static QCoreApplication app(*argc, *argv);
   world = new World;
-  SetPrompter(&world->prompter);
   world->file = world->dir.filePath(QStringLiteral("input.dbf"));
   if (const char* seeds = std::getenv("ORDAL_FUZZ_WRITE_SEEDS"))
     writeSeeds(QString::fromLocal8Bit(seeds));
@@ -101,9 +97,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  // What the scripted progress recorded of the last input goes: memory stays flat.
   world->progress = ordal::ScriptedProgress();
-  world->prompter = ordal::ScriptedPrompter();
   writeInput(QByteArray(reinterpret_cast<const char*>(data), qsizetype(size)));
   readData();
   readReturn(size % 2 == 1);

@@ -1,12 +1,14 @@
 // The DBF Kovra pair on arbitrary bytes (Head.dbf, marker line, Data.dbf): imported as payroll
 // and withholding, and answered from a bank return of what the import took in. With
-// ORDAL_FUZZ_WRITE_SEEDS=DIR set, a few valid pairs made by the table writer go into DIR.
+// ORDAL_FUZZ_WRITE_SEEDS=DIR set, a few valid pairs made by the tests' DBF writer go into DIR.
 #include <QFile>
+
+#include <vector>
 
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
+#include "kovra_dbf_pair.h"
 #include "porting/dbf_reader.h"
-#include "porting/dbf_writer.h"
 #include "porting/kovra_format.h"
 
 namespace {
@@ -16,54 +18,21 @@ using namespace ordal::fuzz;
 
 Environment* env = nullptr;
 
-QByteArray headTable(const QString& file, const QByteArray& type, int count,
-                     const QByteArray& amount) {
-  DbfWriter w(file, {{"DWDM", 'C', 10, 0},
-                     {"BZ", 'C', 2, 0},
-                     {"SFBZ", 'C', 1, 0},
-                     {"ZHS", 'N', 8, 0},
-                     {"ZJE", 'N', 14, 2},
-                     {"SYHRQ", 'C', 8, 0},
-                     {"YHKHS", 'N', 8, 0},
-                     {"YHKJE", 'N', 14, 2},
-                     {"YHKRQ", 'C', 8, 0}});
-  w.SetField("DWDM", "88888");
-  w.SetField("SFBZ", type);
-  w.SetField("ZHS", QByteArray::number(count));
-  w.SetField("ZJE", amount);
-  w.SetField("SYHRQ", "20091105");
-  w.Append();
-  w.Commit();
-  return ReadFile(file);
-}
-
-QByteArray dataTable(const QString& file, int count) {
-  DbfWriter w(file, {{"HTH", 'C', 20, 0},
-                     {"HB", 'C', 2, 0},
-                     {"ZH", 'C', 21, 0},
-                     {"JE", 'N', 12, 2},
-                     {"KKBZ", 'C', 1, 0}});
-  for (int i = 0; i < count; ++i) {
-    w.SetField("HTH", ToGbk(QStringLiteral("张%1").arg(i % 2)));
-    w.SetField("HB", i % 2 ? "05" : "09");
-    w.SetField("ZH", QByteArray::number(6222000011110000LL + i % 2));
-    w.SetField("JE", QByteArray::number(10 + i % 2) + ".50");
-    w.SetField("KKBZ", "X");
-    w.Append();
-  }
-  w.Commit();
-  return ReadFile(file);
+// A pair of `count` details alternating between two payees, two currencies and two amounts.
+QByteArray seed(int count) {
+  std::vector<testing::KovraDbfPayee> payees;
+  for (int i = 0; i < count; ++i)
+    payees.push_back({ToGbk(QStringLiteral("张%1").arg(i % 2)), i % 2 ? "05" : "09",
+                      QByteArray::number(6222000011110000LL + i % 2),
+                      QByteArray::number(10 + i % 2) + ".50"});
+  return JoinParts({testing::KovraHeadDbf(count % 2 ? "1" : "0", QByteArray::number(count),
+                                          QByteArray::number(10 * count) + ".5"),
+                    testing::KovraDataDbf(payees)});
 }
 
 void writeSeeds(const QString& folder) {
-  const QString tmp = env->Path(QStringLiteral("seed.dbf"));
-  for (int count = 0; count < 4; ++count) {
-    const QByteArray head =
-        headTable(tmp, count % 2 ? "1" : "0", count, QByteArray::number(10 * count) + ".5");
-    WriteFile(QStringLiteral("%1/pair_%2.bin").arg(folder).arg(count),
-              JoinParts({head, dataTable(tmp, count)}));
-  }
-  QFile::remove(tmp);
+  for (int count = 0; count < 4; ++count)
+    WriteFile(QStringLiteral("%1/pair_%2.bin").arg(folder).arg(count), seed(count));
 }
 
 bool import(RecordTable& data, uint8_t kind) {

@@ -14,9 +14,7 @@
 #include "crypto/md5.h"
 #include "datafiles/standard_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -31,7 +29,6 @@ struct World {
   QTemporaryDir dir;
   QString file;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -139,7 +136,6 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   item.Kind = kAgreementPayroll;
   item.SetCurrent("0755001", "K3y!");
   item.SetCurrent("0755001", "");
-  SetPrompter(&world->prompter);
   world->file = world->dir.filePath(QStringLiteral("input.dat"));
   if (const char* seeds = std::getenv("ORDAL_FUZZ_WRITE_SEEDS"))
     writeSeeds(QString::fromLocal8Bit(seeds));
@@ -147,9 +143,8 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  // What the scripted progress recorded of the last input goes: memory stays flat.
   world->progress = ordal::ScriptedProgress();
-  world->prompter = ordal::ScriptedPrompter();
   const QByteArray input(reinterpret_cast<const char*>(data), qsizetype(size));
   writeInput(input);
   readAllWays(size);

@@ -1,5 +1,5 @@
-// What the fuzz targets share: the scripted progress and prompter of the tests (emptied before
-// every input), a program folder with the shipped settings and code tables, and
+// What the fuzz targets share: the scripted progress of the tests (emptied before every
+// input), a program folder with the shipped settings and code tables, and
 // inputs that stand for several files at once.
 #pragma once
 
@@ -19,20 +19,17 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 
 namespace ordal::fuzz {
 
 // One per target, made in LLVMFuzzerInitialize: a temporary folder as the configuration
-// folder (with the shipped ordal.ini), the shipped code tables, and the scripted dialogs of the
-// tests, which answer Ok, choose no file and never cancel.
+// folder (with the shipped ordal.ini), the shipped code tables, and the scripted progress of the
+// tests, which never cancels.
 struct Environment {
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 
   QString Path(const QString& name) const { return dir.filePath(name); }
   QString Folder() const { return dir.path() + QLatin1Char('/'); }
@@ -43,12 +40,11 @@ inline Environment& TheEnvironment() {
   return env;
 }
 
-// What the scripted dialogs recorded of the last input goes, so that millions of runs keep
+// What the scripted progress recorded of the last input goes, so that millions of runs keep
 // their memory flat; each target calls this first for every input.
 inline void ForgetLastRun() {
   Environment& env = TheEnvironment();
   env.progress = ScriptedProgress();
-  env.prompter = ScriptedPrompter();
 }
 
 inline Environment& Setup(int* argc, char*** argv) {
@@ -61,7 +57,6 @@ inline Environment& Setup(int* argc, char*** argv) {
     std::abort();
   Settings::Reset();
   LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-  SetPrompter(&env.prompter);
   return env;
 }
 

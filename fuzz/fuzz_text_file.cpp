@@ -12,9 +12,7 @@
 #include <optional>
 
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "fuzz_support.h"
 #include "porting/text_decoding.h"
 #include "porting/text_format.h"
@@ -29,7 +27,6 @@ struct World {
   QTemporaryDir dir;
   QString in, out;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 World* world = nullptr;
@@ -76,14 +73,12 @@ extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv) {
   world = new World;
   world->in = world->dir.filePath(QStringLiteral("in.txt"));
   world->out = world->dir.filePath(QStringLiteral("out.txt"));
-  SetPrompter(&world->prompter);
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  // What the scripted dialogs recorded of the last input goes: memory stays flat.
+  // What the scripted progress recorded of the last input goes: memory stays flat.
   world->progress = ordal::ScriptedProgress();
-  world->prompter = ordal::ScriptedPrompter();
   if (size == 0) return 0;
   static const char separators[] = {'\t', ',', ';', '|'};
   const char separator = separators[data[0] % 4];

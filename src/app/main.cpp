@@ -8,7 +8,6 @@
 #include <cstring>
 
 #include "config/application_setup.h"
-#include "feedback/prompter.h"
 #include "records/file_kind.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
@@ -17,6 +16,7 @@
 #include "widgets/app_font.h"
 #include "widgets/application_title.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/type_ahead.h"
 

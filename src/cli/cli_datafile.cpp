@@ -2,6 +2,7 @@
 
 #include "cli_commands.h"
 #include "cli_output.h"
+#include "feedback/msg_kind.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "text/gbk.h"

@@ -10,7 +10,6 @@
 #include "datafiles/document.h"
 #include "datafiles/standard_format.h"
 #include "records/record_table.h"
-#include "stderr_prompter_scope.h"
 
 namespace ordal::cli {
 
@@ -18,7 +17,8 @@ namespace ordal::cli {
 // UsageError when neither names one of the five kinds.
 uint8_t KindFor(const QString& path, const std::optional<QString>& kindOption);
 
-// What a reader or writer had to tell the clerk, on standard error as StderrPrompter says it.
+// What a reader or writer had to tell the clerk, on standard error, each after its
+// caption ("注意: ...") when it has one.
 void PrintNotices(const Notices& notices);
 
 // Opens the file as a document window opens it; throws OrdalError with the reader's message

@@ -78,7 +78,6 @@ int checkCommand(const QStringList& arguments) {
       throw UsageError(QStringLiteral("--opening-date takes YYYYMMDD"));
   }
 
-  StderrPrompterScope prompter;
   const std::unique_ptr<Document> file = LoadDataFile(path, kind);
   options.kind = kind;
   options.repeatsConfirmed = confirmed;

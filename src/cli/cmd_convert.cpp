@@ -45,7 +45,6 @@ int convertCommand(const QStringList& arguments) {
     document->SetAgreement(number, document->AgreementKey());
   }
 
-  StderrPrompterScope prompter;
   ThrowUnlessOk(document->Save(target));
   return kExitOk;
 }

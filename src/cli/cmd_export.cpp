@@ -197,11 +197,7 @@ struct ExportRequest {
 // Runs the operator without a window; its failure message names the clerk's files.
 void run(FileFormat& op, bool write, const ScratchExport* scratch = nullptr) {
   ScriptedProgress progress;
-  bool done = false;
-  {
-    StderrPrompterScope prompter;
-    done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
-  }
+  const bool done = write ? PortFormat::Write(op, progress) : PortFormat::Read(op, progress);
   PrintNotices(op.Notices);
   if (done) return;
   const QString why = PortFormat::ErrorText(op);

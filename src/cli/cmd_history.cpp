@@ -31,7 +31,6 @@ int historyCommand(const QStringList& arguments) {
   }
   if (verb != QLatin1String("add") || args.isEmpty())
     throw UsageError(QStringLiteral("history add FILE..., history count or history clear"));
-  StderrPrompterScope prompter;
   for (const QString& path : args) {
     const FileKind kind = FileKindOfPath(path);
     if (kind != kPayrollData && kind != kWithholdingData)

@@ -143,11 +143,7 @@ int importCommand(const QStringList& arguments) {
   }
 
   ScriptedProgress progress;
-  std::unique_ptr<PendingImport> pending;
-  {
-    StderrPrompterScope prompter;
-    pending = document.ImportFrom(*op, &progress);
-  }
+  const std::unique_ptr<PendingImport> pending = document.ImportFrom(*op, &progress);
   PrintNotices(pending->Outcome.Notices);
   ImportReport& report = pending->Report;
   if (!pending->Outcome.Ok()) {
@@ -211,7 +207,6 @@ int importCommand(const QStringList& arguments) {
     }
     document.SetHeader(PayrollHeaderLines(header));
   }
-  StderrPrompterScope prompter;
   const FileOutcome saved = document.Save(*target, &progress);
   PrintNotices(saved.Notices);
   ThrowUnlessOk(saved);

@@ -13,7 +13,6 @@
 #include "records/file_kind.h"
 #include "records/header_values.h"
 #include "records/layouts.h"
-#include "stderr_prompter_scope.h"
 #include "text/gbk.h"
 
 namespace ordal::cli {

@@ -19,9 +19,7 @@
 #include "config_folder.h"
 #include "datafiles/standard_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "porting/dbf_format.h"
 #include "porting/kovra_format.h"
 #include "porting/mobile_format.h"
@@ -129,12 +127,10 @@ class ExportCliTest : public ::testing::Test {
     item.SetCurrent("0755001", "K3y!");
     GetCnvList().Save();
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    SetPrompter(&prompter);
   }
   void TearDown() override {
     // The command's private folders are gone, whatever it did.
     EXPECT_EQ(entries(dir.filePath(QStringLiteral("tmp"))), QStringList());
-    SetPrompter(nullptr);
     ResetCodeTables();
     GetCnvList().Clear();
   }
@@ -317,7 +313,6 @@ class ExportCliTest : public ::testing::Test {
   }
 
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   ConfigFolder dir{"ordal.ini", "Param.ini"};
 };
 

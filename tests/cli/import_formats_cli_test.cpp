@@ -17,6 +17,7 @@
 #include "config/settings.h"
 #include "datafiles/standard_format.h"
 #include "dbf_bytes.h"
+#include "kovra_dbf_pair.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
@@ -174,26 +175,9 @@ TEST_F(ImportFormatsCliTest, KovraAndMobilePairs) {
   EXPECT_EQ(dumped().size(), 3);
 
   const QString pair = folder(QStringLiteral("kdbf"));
-  write(pair + "Head.dbf",
-        testing::DbfBytes({{{"DWDM", 'C', 10, 0},
-                            {"BZ", 'C', 2, 0},
-                            {"SFBZ", 'C', 1, 0},
-                            {"ZHS", 'N', 8, 0},
-                            {"ZJE", 'N', 14, 2},
-                            {"SYHRQ", 'C', 8, 0},
-                            {"YHKHS", 'N', 8, 0},
-                            {"YHKJE", 'N', 14, 2},
-                            {"YHKRQ", 'C', 8, 0}},
-                           {{"88888", "", "1", "2", "15.00", "20091105", "", "", ""}},
-                           {}}));
-  write(pair + "Data.dbf", testing::DbfBytes({{{"HTH", 'C', 20, 0},
-                                               {"HB", 'C', 2, 0},
-                                               {"ZH", 'C', 21, 0},
-                                               {"JE", 'N', 12, 2},
-                                               {"KKBZ", 'C', 1, 0}},
-                                              {{g("甲"), "09", "111", "10.00", "X"},
-                                               {g("乙"), "09", "222", "5.00", "X"}},
-                                              {false, true}}));
+  ASSERT_TRUE(testing::WriteKovraDbfPair(
+      pair, "1", "2", "15.00",
+      {{g("甲"), "09", "111", "10.00"}, {g("乙"), "09", "222", "5.00", true}}));
   const Result dbf = import(pair, {QStringLiteral("--kind"), QStringLiteral("withholding"),
                                    QStringLiteral("--format"), QStringLiteral("kovra-dbf")});
   EXPECT_EQ(dbf.exitCode, 0) << dbf.err.toStdString();

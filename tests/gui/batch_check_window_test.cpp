@@ -21,14 +21,15 @@
 #include "documents/batch_check_command.h"
 #include "documents/batch_opening_window.h"
 #include "documents/payroll_window.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_review_dialog.h"
 #include "history/history_switch.h"
 #include "payroll_test_support.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
+#include "scripted_prompter.h"
 #include "shell/main_window.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -71,22 +72,15 @@ QStringList Shown(ImportReviewDialog* d) {
   return out;
 }
 
-class BatchCheckWindowTest : public QObject {
+class BatchCheckWindowTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
+    Begin({.keylessAgreement = true});
     AddAgreement(kAgreementPayroll, QStringLiteral("A001"), QStringLiteral("工资协议"), "K1");
-    AddAgreement(kAgreementPayroll, QStringLiteral("A002"), QStringLiteral("无密钥协议"), "");
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
   }
-  void cleanup() {
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
-  }
+  void cleanup() { End(); }
 
   void f7ListsEveryProblemAndGoesToTheRecord() {
     MainWindow main;
@@ -439,8 +433,6 @@ class BatchCheckWindowTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
 };
 
 }  // namespace

@@ -13,12 +13,13 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "dialogs/batch_opening_record_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/pick_list.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "text/gbk.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -116,7 +117,7 @@ QString itemOf(const QByteArray& section, const QString& code) {
 
 }  // namespace
 
-class BatchDialogTest : public QObject {
+class BatchDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
   void initTestCase() {
@@ -133,14 +134,13 @@ class BatchDialogTest : public QObject {
     ResetCodeTables();
   }
   void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     table_ = std::make_unique<RecordTable>();
     DefineBatchLaiPanTable(*table_);
     table_->Open();
   }
   void cleanup() {
-    SetPrompter(nullptr);
+    End();
     table_.reset();
   }
 
@@ -940,7 +940,6 @@ class BatchDialogTest : public QObject {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<RecordTable> table_;
 };
 

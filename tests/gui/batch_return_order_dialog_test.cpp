@@ -11,11 +11,12 @@
 #include "config/settings.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_return_order_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "widgets/progress_dialog.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -37,14 +38,11 @@ bool writeFile(StandardFormat& w, const QString& path) {
 
 }  // namespace
 
-class BatchReturnOrderDialogTest : public QObject {
+class BatchReturnOrderDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
-  void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-  }
-  void cleanup() { SetPrompter(nullptr); }
+  void init() { Begin({.configFolder = false}); }
+  void cleanup() { End(); }
 
   void looksAsTheFormSays() {
     BatchReturnOrderDialog dlg;
@@ -177,7 +175,6 @@ class BatchReturnOrderDialogTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
 };
 
 QTEST_MAIN(BatchReturnOrderDialogTest)

@@ -20,12 +20,13 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/column_mapping_dialog.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
+#include "scripted_prompter.h"
 #include "shell_modal.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -48,30 +49,17 @@ QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
 }  // namespace
 
-class ColumnMappingDialogTest : public QObject {
+class ColumnMappingDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
+    Begin({.reviewImports = true});
     QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
                 config_->Path(QStringLiteral("Param.ini")));
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    reviewed_.clear();
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return true;
-    });
   }
 
-  void cleanup() {
-    ReplacePortDialog({});
-    ReplaceImportReviewer({});
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
-  }
+  void cleanup() { End(); }
 
   void hrWorkbookByTitlesKeptForNextMonth() {
     const QString book = config_->Path(QStringLiteral("december.xlsx"));
@@ -260,9 +248,6 @@ class ColumnMappingDialogTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::vector<ImportReport> reviewed_;
 };
 
 QTEST_MAIN(ColumnMappingDialogTest)

@@ -5,9 +5,10 @@
 #include <QTest>
 #include <QVBoxLayout>
 
-#include "feedback/scripted_prompter.h"
+#include "scripted_prompter.h"
 #include "shell/main_window.h"
 #include "shell_test_documents.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using ordal::testing::TestDocument;
@@ -27,13 +28,12 @@ class TotalledWindow : public DocumentWindow {
 
 }  // namespace
 
-class FormChildTest : public QObject {
+class FormChildTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     main_ = std::make_unique<MainWindow>();
     main_->show();
     doc_ = new TestDocument(WindowKind::Payroll, true);
@@ -49,9 +49,7 @@ class FormChildTest : public QObject {
   void cleanup() {
     DocumentWindow::ReplaceSearchDialog({});
     DocumentWindow::ReplaceIndexDialog({});
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    SetPrompter(nullptr);
+    End();
   }
 
   void baseOperations() {
@@ -316,8 +314,6 @@ class FormChildTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
   TestDocument* doc_ = nullptr;
 };
 

@@ -24,12 +24,13 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/scripted_prompter.h"
 #include "history/history_switch.h"
 #include "payroll_test_support.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "widgets/record_grid.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -69,41 +70,24 @@ void selectRows(RecordGrid* grid, const QList<int>& rows) {
 
 }  // namespace
 
-class EditCommandsTest : public QObject {
+class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
     // Copies of one batch under other names would meet their own payees in the history.
-    HistorySwitch::SetEnabled(false);
-    AddAgreement(kAgreementPayroll, QStringLiteral("A002"), QStringLiteral("无密钥协议"), "");
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    reviewed_.clear();
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return true;
-    });
+    Begin({.history = false,
+           .keylessAgreement = true,
+           .reviewImports = true,
+           .documentWindows = true});
     clock_ = std::make_unique<FixedClockScope>(
         QDate(2026, 12, 31), QUuid(QStringLiteral("{6f1c2b3a-0000-4000-8000-000000000001}")));
-    DocumentRegistry::Clear();
-    ordal::RegisterDocumentWindows();
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(1000, 700);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QVERIFY(ShowMainWindow(1000, 700));
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
+    End();
     clock_.reset();
-    ReplaceImportReviewer({});
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
   }
 
   // Each kind of change, undone, gives back the saved file byte for byte; redone, the changed
@@ -456,11 +440,7 @@ class EditCommandsTest : public QObject {
     saveAs(w, path);
   }
 
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<FixedClockScope> clock_;
-  std::unique_ptr<MainWindow> main_;
-  std::vector<ImportReport> reviewed_;
 };
 
 QTEST_MAIN(EditCommandsTest)

@@ -10,7 +10,8 @@
 #include "config/file_association.h"
 #include "config/memory_association_registry.h"
 #include "dialogs/file_association_dialog.h"
-#include "feedback/scripted_prompter.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -18,14 +19,11 @@ namespace {
 const QString kProgram = QStringLiteral("/opt/ordal/bin/ordal");
 }
 
-class FileAssociationTest : public QObject {
+class FileAssociationTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
-  void init() {
-    prompter_.Clear();
-    SetPrompter(&prompter_);
-  }
-  void cleanup() { SetPrompter(nullptr); }
+  void init() { Begin({.configFolder = false}); }
+  void cleanup() { End(); }
 
   void showsTheFiveExtensionsInOrder() {
     MemoryAssociationRegistry reg;
@@ -99,8 +97,8 @@ class FileAssociationTest : public QObject {
     dlg.show();
     dlg.accept();
     QVERIFY(!dlg.isVisible());
-    QCOMPARE(prompter_.ShownMessages().size(), size_t(1));
-    QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Error);
+    QCOMPARE(prompter_->ShownMessages().size(), size_t(1));
+    QCOMPARE(prompter_->ShownMessages().at(0).kind, MsgKind::Error);
     QVERIFY(FileAssociation::IsAssociated(reg, QStringLiteral(".agf")));
   }
 
@@ -136,7 +134,6 @@ class FileAssociationTest : public QObject {
   }
 
  private:
-  ScriptedPrompter prompter_;
 };
 
 QTEST_MAIN(FileAssociationTest)

@@ -5,11 +5,12 @@
 #include <QTimer>
 
 #include "datafiles/file_format.h"
-#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "widgets/progress_dialog.h"
 #include "widgets/record_grid.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -63,15 +64,12 @@ class FakeReader : public FileFormat {
 
 }  // namespace
 
-class FileOprProgressTest : public QObject {
+class FileOprProgressTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
   void initTestCase() { InstallProgressDialog(); }
-  void init() {
-    prompter_.Clear();
-    SetPrompter(&prompter_);
-  }
-  void cleanup() { SetPrompter(nullptr); }
+  void init() { Begin({.configFolder = false}); }
+  void cleanup() { End(); }
 
   void aFailedReadLeavesTheTableAsItWas() {
     RecordTable table;
@@ -87,7 +85,7 @@ class FileOprProgressTest : public QObject {
     QCOMPARE(table.RecordCount(), 25);
     QCOMPARE(grid.Model()->rowCount(), 25);
     QCOMPARE(dialog().StatusLabel()->text(), QStringLiteral("文件格式错误."));
-    QVERIFY(prompter_.ShownTexts().isEmpty());
+    QVERIFY(prompter_->ShownTexts().isEmpty());
   }
 
   void aCancelledReadLeavesTheTableAndSaysNothing() {
@@ -102,7 +100,7 @@ class FileOprProgressTest : public QObject {
     QCOMPARE(reader.Status, uint8_t(kStatusCancelled));
     QCOMPARE(table.RecordCount(), 0);
     QVERIFY(!dialog().isVisible());
-    QVERIFY(prompter_.ShownTexts().isEmpty());
+    QVERIFY(prompter_->ShownTexts().isEmpty());
   }
 
   void theAccountWarningFollowsAGoodPayrollRead_data() {
@@ -127,13 +125,12 @@ class FileOprProgressTest : public QObject {
     QCOMPARE(reader.Status, uint8_t(kStatusOk));
     QCOMPARE(table.RecordCount(), 10);
     // The reader only notes it; the window shows it once the read is over.
-    QVERIFY(prompter_.ShownTexts().isEmpty());
+    QVERIFY(prompter_->ShownTexts().isEmpty());
     QCOMPARE(int(reader.Notices.count(NonDigitAccountNotice())), warnings);
     QCOMPARE(int(reader.Notices.size()), warnings);
   }
 
  private:
-  ScriptedPrompter prompter_;
 };
 
 QTEST_MAIN(FileOprProgressTest)

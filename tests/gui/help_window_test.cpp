@@ -19,15 +19,16 @@
 #include "dialogs/about_dialog.h"
 #include "dialogs/batch_return_order_dialog.h"
 #include "feedback/import_report.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/import_review_dialog.h"
 #include "formats/port_dialog.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/help_topics.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell_modal.h"
 #include "shell_test_documents.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using ordal::testing::TestDocument;
@@ -49,13 +50,12 @@ bool pageHasPlace(const QString& topic) {
 
 }  // namespace
 
-class HelpWindowTest : public QObject {
+class HelpWindowTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     HelpWindow::SetManualFolder(QString());
     DocumentRegistry::Clear();
     for (int kind : {0, 1, 2, 3, 4}) {
@@ -65,19 +65,13 @@ class HelpWindowTest : public QObject {
                                           : WindowKind::BatchReturn;
       DocumentRegistry::RegisterWindow(kind, [sort] { return new TestDocument(sort); });
     }
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(900, 600);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QVERIFY(ShowMainWindow(900, 600));
   }
 
   void cleanup() {
     delete HelpWindow::Current();
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
+    End();
     HelpWindow::SetManualFolder(QString());
-    SetPrompter(nullptr);
   }
 
   void opensAtThePageOfTheActiveDocument_data() {
@@ -252,8 +246,6 @@ class HelpWindowTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
 };
 
 QTEST_MAIN(HelpWindowTest)

@@ -20,11 +20,12 @@
 
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/scripted_prompter.h"
 #include "feedback/source_place.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_review_dialog.h"
+#include "scripted_prompter.h"
 #include "shell_modal.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -66,15 +67,12 @@ bool HaveOpenpyxl() {
 
 }  // namespace
 
-class ImportReviewDialogTest : public QObject {
+class ImportReviewDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
-  void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-  }
-  void cleanup() { SetPrompter(nullptr); }
+  void init() { Begin({.configFolder = false}); }
+  void cleanup() { End(); }
 
   void countsStandAtTheTop() {
     const ImportReport report = Report();
@@ -317,9 +315,6 @@ print(json.dumps({"title": ws.title,
     QVERIFY(d.isVisible());
     QCOMPARE(d.result(), 0);
   }
-
- private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
 };
 
 QTEST_MAIN(ImportReviewDialogTest)

@@ -23,14 +23,15 @@
 #include <set>
 
 #include "config/app_paths.h"
-#include "feedback/scripted_prompter.h"
 #include "porting/format_registry.h"
 #include "records/file_kind.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/help_window.h"
 #include "shell/main_window.h"
 #include "shell_modal.h"
 #include "shell_test_documents.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using ordal::testing::TestDocument;
@@ -73,13 +74,12 @@ class UrlCatcher : public QObject {
   void open(const QUrl& url) { urls.append(url); }
 };
 
-class MainWindowTest : public QObject {
+class MainWindowTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     DocumentRegistry::Clear();
     created_.clear();
     for (int kind : {0, 1, 2, 3, 4}) {
@@ -93,18 +93,10 @@ class MainWindowTest : public QObject {
         return doc;
       });
     }
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(900, 600);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QVERIFY(ShowMainWindow(900, 600));
   }
 
-  void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
-    SetPrompter(nullptr);
-  }
+  void cleanup() { End(); }
 
   // Every command of the format registry stands in its menu under its caption and name, and
   // those menus hold nothing else but the templates and the sub-menu.
@@ -695,8 +687,6 @@ class MainWindowTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
   QList<TestDocument*> created_;
 };
 

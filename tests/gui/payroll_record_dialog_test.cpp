@@ -6,27 +6,24 @@
 #include <QTest>
 
 #include "dialogs/payroll_record_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "payroll_test_support.h"
 #include "records/layouts.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using namespace ordal::testing;
 
-class LaiPanDialogTest : public QObject {
+class LaiPanDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
     DefineLaiPanTable(table_);
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
   }
 
-  void cleanup() {
-    SetPrompter(nullptr);
-    prompter_.reset();
-  }
+  void cleanup() { End(); }
 
   void addModeStaysOpenForTheNext() {
     QString heading;
@@ -298,7 +295,6 @@ class LaiPanDialogTest : public QObject {
   }
 
   RecordTable table_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
 };
 
 QTEST_MAIN(LaiPanDialogTest)

@@ -10,9 +10,9 @@
 
 #include "datafiles/standard_format.h"
 #include "documents/payroll_return_window.h"
-#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "text/gbk.h"

@@ -24,12 +24,13 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/layouts.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -99,31 +100,18 @@ void WriteReturn(const QString& path, const QByteArray& key, const char* partlyT
 
 }  // namespace
 
-class LaiPanFormTest : public QObject {
+class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
+    Begin({.reviewImports = true});
     AddAgreement(kAgreementPayroll, QStringLiteral("A001"), QStringLiteral("一月工资协议"), kKey);
     AddAgreement(kAgreementPayroll, QStringLiteral("A002"), QStringLiteral("无密钥协议"), "");
     AddAgreement(kAgreementWithholding, QStringLiteral("W001"), QStringLiteral("水费"), "Wkey");
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    reviewed_.clear();
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return true;
-    });
   }
 
-  void cleanup() {
-    ReplaceImportReviewer({});
-    SetPrompter(nullptr);
-    ReplacePortDialog({});
-    prompter_.reset();
-    config_.reset();
-  }
+  void cleanup() { End(); }
 
   // First in the file: the run's first new windows.
   void runningNumbersPerKind() {
@@ -917,10 +905,6 @@ class LaiPanFormTest : public QObject {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
   }
-
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::vector<ImportReport> reviewed_;
 };
 
 QTEST_MAIN(LaiPanFormTest)

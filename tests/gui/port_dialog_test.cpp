@@ -16,13 +16,13 @@
 #include <functional>
 #include <memory>
 
-#include "config_folder.h"
 #include "datafiles/port_file_info.h"
 #include "documents/document_window.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
 #include "formats/port_file_choice.h"
+#include "scripted_prompter.h"
 #include "shell/main_window.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -58,21 +58,15 @@ class BatchWindow : public DocumentWindow {
 
 }  // namespace
 
-class PortDialogTest : public QObject {
+class PortDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin();
     dir_ = std::make_unique<QTemporaryDir>();
   }
-  void cleanup() {
-    SetPrompter(nullptr);
-    ReplacePortDialog({});
-    config_.reset();
-  }
+  void cleanup() { End(); }
 
   // Each format's dialog opens with the choices of its last 确定; a cancelled dialog keeps
   // nothing; another format, or the other direction, keeps its own; a fresh configuration
@@ -154,7 +148,7 @@ class PortDialogTest : public QObject {
     }
 
     config_.reset();
-    config_ = std::make_unique<ConfigFolder>();
+    config_ = std::make_unique<testing::ConfigFolder>();
     textChoices(true, '\t');
     PortDialog fresh(Info(1, ".xls"));
     QCOMPARE(fresh.EditRow->text(), QStringLiteral("2"));
@@ -439,8 +433,6 @@ class PortDialogTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<QTemporaryDir> dir_;
 };
 

@@ -23,15 +23,16 @@
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
 #include "porting/format_registry.h"
 #include "records/code_tables.h"
 #include "records/file_kind.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -66,22 +67,16 @@ const PortCommand& named(const char* name) {
 
 }  // namespace
 
-class PortFileChoiceTest : public QObject {
+class PortFileChoiceTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
     QVERIFY(dir_.isValid());
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
   }
 
-  void cleanup() {
-    ReplacePortDialog({});
-    ReplaceReturnExportDialog({});
-    SetPrompter(nullptr);
-    prompter_.reset();
-  }
+  void cleanup() { End(); }
 
   void askPortFileKeepsAnExistingTarget() {
     PortFileInfo asked = info(0, QStringLiteral(".txt"));
@@ -378,7 +373,6 @@ class PortFileChoiceTest : public QObject {
   QString folder() const { return dir_.path() + QDir::separator(); }
 
   QTemporaryDir dir_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
 };
 
 QTEST_MAIN(PortFileChoiceTest)

@@ -10,28 +10,27 @@
 #include <memory>
 
 #include "datafiles/port_file_info.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/return_export_check.h"
+#include "scripted_prompter.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
-class ReturnExportCheckTest : public QObject {
+class ReturnExportCheckTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
     QVERIFY(dir_.isValid());
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     info_ = ReturnExportFileInfo{};
     info_.Extension = QStringLiteral(".txt");
     focus_ = ExportField::None;
   }
 
   void cleanup() {
-    SetPrompter(nullptr);
-    prompter_.reset();
+    End();
     for (const QString& entry :
          QDir(dir_.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
       const QString path = dir_.filePath(entry);
@@ -181,7 +180,6 @@ class ReturnExportCheckTest : public QObject {
   }
 
   QTemporaryDir dir_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   ReturnExportFileInfo info_;
   ExportField focus_ = ExportField::None;
 };

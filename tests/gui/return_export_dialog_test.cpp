@@ -15,12 +15,12 @@
 #include <functional>
 #include <memory>
 
-#include "config_folder.h"
 #include "datafiles/port_file_info.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_dialog.h"
 #include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -51,22 +51,16 @@ void TypeAndLeave(QLineEdit* box, const QString& text, QWidget* next) {
 
 }  // namespace
 
-class ReturnExportDialogTest : public QObject {
+class ReturnExportDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin();
     dir_ = std::make_unique<QTemporaryDir>();
     folder_ = dir_->path() + QDir::separator();
   }
-  void cleanup() {
-    SetPrompter(nullptr);
-    ReplaceReturnExportDialog({});
-    config_.reset();
-  }
+  void cleanup() { End(); }
 
   // The dialog opens with the choices of its last 确定 for the same file type; a fresh
   // configuration opens with the defaults.
@@ -97,7 +91,7 @@ class ReturnExportDialogTest : public QObject {
       QVERIFY(d.ckFail->isChecked());
     }
     config_.reset();
-    config_ = std::make_unique<ConfigFolder>();
+    config_ = std::make_unique<testing::ConfigFolder>();
     textChoices(true, '\t');
   }
 
@@ -267,8 +261,6 @@ class ReturnExportDialogTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<QTemporaryDir> dir_;
   QString folder_;
 };

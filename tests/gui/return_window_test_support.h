@@ -14,14 +14,14 @@
 #include "config/settings.h"
 #include "datafiles/standard_format.h"
 #include "documents/document_window.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "records/index_info.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "text/gbk.h"
+#include "widgets/prompter.h"
 
 namespace ordal::testing {
 

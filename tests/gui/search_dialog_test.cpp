@@ -9,8 +9,9 @@
 
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
-#include "feedback/scripted_prompter.h"
 #include "records/record_table.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -52,15 +53,14 @@ enum { Eq, Ne, Gt, Lt, Ge, Le };
 
 }  // namespace
 
-class SearchDialogTest : public QObject {
+class SearchDialogTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
  private slots:
   void init() {
     defineTable(table_);
-    prompter_.Clear();
-    SetPrompter(&prompter_);
+    Begin({.configFolder = false});
   }
-  void cleanup() { SetPrompter(nullptr); }
+  void cleanup() { End(); }
 
   void opensWithFieldsAndStoredConditions() {
     const SearchConditions stored = {{"xEacNam", CompareOp::Equal, QStringLiteral("张三")},
@@ -158,8 +158,8 @@ class SearchDialogTest : public QObject {
     dlg.show();
     dlg.accept();
     QVERIFY(dlg.isVisible());
-    QCOMPARE(prompter_.ShownTexts(), QStringList({QStringLiteral("请输入查询条件")}));
-    QCOMPARE(prompter_.ShownMessages().at(0).kind, MsgKind::Information);
+    QCOMPARE(prompter_->ShownTexts(), QStringList({QStringLiteral("请输入查询条件")}));
+    QCOMPARE(prompter_->ShownMessages().at(0).kind, MsgKind::Information);
     dlg.close();
   }
 
@@ -191,24 +191,24 @@ class SearchDialogTest : public QObject {
   void sortListsHoldNoneThenTheFields() {
     SortDialog dlg(table_, {});
     QCOMPARE(dlg.Heading(), QStringLiteral("排序"));
-    for (QComboBox* cb : {dlg.cbFirst, dlg.cbSecond}) {
+    for (QComboBox* cb : {dlg.First.field, dlg.Second.field}) {
       QCOMPARE(cb->count(), 4);
       QCOMPARE(cb->itemText(0), QStringLiteral("无"));
       QCOMPARE(cb->itemText(3), QStringLiteral("金额"));
       QCOMPARE(cb->currentIndex(), 0);
     }
-    QVERIFY(dlg.rbFirstAsc->isChecked());
-    QVERIFY(dlg.rbSecondAsc->isChecked());
-    QCOMPARE(dlg.rbFirstDesc->text(), QStringLiteral("降序"));
+    QVERIFY(dlg.First.ascending->isChecked());
+    QVERIFY(dlg.Second.ascending->isChecked());
+    QCOMPARE(dlg.First.descending->text(), QStringLiteral("降序"));
   }
 
   void sortOpensOnTheStoredChoice() {
     const IndexInfo info{"xTrxAmt", true, "XEACNAM", false};
     SortDialog dlg(table_, info);
-    QCOMPARE(dlg.cbFirst->currentText(), QStringLiteral("金额"));
-    QVERIFY(dlg.rbFirstDesc->isChecked());
-    QCOMPARE(dlg.cbSecond->currentText(), QStringLiteral("户名"));
-    QVERIFY(dlg.rbSecondAsc->isChecked());
+    QCOMPARE(dlg.First.field->currentText(), QStringLiteral("金额"));
+    QVERIFY(dlg.First.descending->isChecked());
+    QCOMPARE(dlg.Second.field->currentText(), QStringLiteral("户名"));
+    QVERIFY(dlg.Second.ascending->isChecked());
     const IndexInfo expected{"xTrxAmt", true, "xEacNam", false};
     QCOMPARE(dlg.Choice(), expected);
   }
@@ -216,9 +216,9 @@ class SearchDialogTest : public QObject {
   void noneFirstAndAFieldSecondMeansTheNaturalOrder() {
     IndexInfo info{"xTrxAmt", false, QByteArray(), false};
     whenShown<SortDialog>([](SortDialog& dlg) {
-      dlg.cbFirst->setCurrentIndex(0);
-      dlg.cbSecond->setCurrentIndex(2);
-      dlg.rbSecondDesc->setChecked(true);
+      dlg.First.field->setCurrentIndex(0);
+      dlg.Second.field->setCurrentIndex(2);
+      dlg.Second.descending->setChecked(true);
       dlg.accept();
     });
     QVERIFY(ShowIndexDialog(table_, info));
@@ -231,7 +231,7 @@ class SearchDialogTest : public QObject {
     IndexInfo info{"xEacNam", true, QByteArray(), false};
     const IndexInfo before = info;
     whenShown<SortDialog>([](SortDialog& dlg) {
-      dlg.cbFirst->setCurrentIndex(3);
+      dlg.First.field->setCurrentIndex(3);
       dlg.reject();
     });
     QVERIFY(!ShowIndexDialog(table_, info));
@@ -240,7 +240,6 @@ class SearchDialogTest : public QObject {
 
  private:
   RecordTable table_;
-  ScriptedPrompter prompter_;
 };
 
 QTEST_MAIN(SearchDialogTest)

@@ -19,7 +19,7 @@
 #include <unistd.h>
 
 #include "config_folder.h"
-#include "feedback/scripted_prompter.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "shell/single_instance.h"

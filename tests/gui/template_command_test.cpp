@@ -7,10 +7,11 @@
 
 #include <memory>
 
-#include "feedback/scripted_prompter.h"
 #include "formats/template_command.h"
 #include "porting/excel_template.h"
 #include "records/file_kind.h"
+#include "scripted_prompter.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 
@@ -29,19 +30,18 @@ void WriteFile(const QString& path, const QByteArray& content) {
 
 }  // namespace
 
-class TemplateCommandTest : public QObject {
+class TemplateCommandTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.configFolder = false});
     data_ = std::make_unique<QTemporaryDir>();
     target_ = std::make_unique<QTemporaryDir>();
     WriteFile(data_->filePath(LaiPanTemplateFileName()), "PK payroll template");
     WriteFile(data_->filePath(BatchTemplateFileName()), "PK batch template");
   }
-  void cleanup() { SetPrompter(nullptr); }
+  void cleanup() { End(); }
 
   void savesTheTemplateOfTheKind_data() {
     QTest::addColumn<int>("kind");
@@ -110,7 +110,6 @@ class TemplateCommandTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<QTemporaryDir> data_;
   std::unique_ptr<QTemporaryDir> target_;
 };

@@ -21,13 +21,14 @@
 
 #include "dialogs/payroll_record_dialog.h"
 #include "documents/payroll_window.h"
-#include "feedback/scripted_prompter.h"
 #include "history/history_switch.h"
 #include "payroll_test_support.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "widgets/record_grid.h"
 #include "widgets/type_ahead.h"
+#include "window_fixture.h"
 
 using namespace ordal;
 using namespace ordal::testing;
@@ -56,23 +57,14 @@ QStringList HeaderTexts(PayrollWindow& w) {
 
 }  // namespace
 
-class TypeAheadTest : public QObject {
+class TypeAheadTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
-    HistorySwitch::SetEnabled(false);
-    AddAgreement(kAgreementPayroll, QStringLiteral("A002"), QStringLiteral("无密钥协议"), "");
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    DocumentRegistry::Clear();
-    ordal::RegisterDocumentWindows();
+    Begin({.history = false, .keylessAgreement = true, .documentWindows = true});
     typeAhead_ = std::make_unique<TypeAhead>();
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(1000, 700);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
+    QVERIFY(ShowMainWindow(1000, 700));
     main_->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), main_.get());
     payroll_ = newPayroll();
@@ -83,13 +75,8 @@ class TypeAheadTest : public QObject {
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
+    End();
     typeAhead_.reset();
-    DocumentRegistry::Clear();
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
   }
 
   // 添加, and "wang" already queued for the grid before the dialog exists.
@@ -170,10 +157,7 @@ class TypeAheadTest : public QObject {
     return w;
   }
 
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   std::unique_ptr<TypeAhead> typeAhead_;
-  std::unique_ptr<MainWindow> main_;
   PayrollWindow* payroll_ = nullptr;
   QStringList header_;
 };

@@ -19,9 +19,8 @@
 #include "documents/staged_import_command.h"
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
+#include "kovra_dbf_pair.h"
 #include "payroll_test_support.h"
 #include "porting/dbf_writer.h"
 #include "porting/kovra_format.h"
@@ -30,9 +29,12 @@
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "return_window_test_support.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
 #include "text_bytes.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -54,40 +56,19 @@ void addReturnRecord(RecordTable& table, const char* name, const QByteArray& acc
 
 }  // namespace
 
-class WireKovraTest : public QObject {
+class WireKovraTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
+    Begin({.reviewImports = true, .documentWindows = true});
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(900, 600);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    reviewed_.clear();
-    reviewAnswer_ = true;
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return reviewAnswer_;
-    });
+    QVERIFY(ShowMainWindow(900, 600));
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
-    ReplaceImportReviewer({});
-    ReplacePortDialog({});
-    ReplaceReturnExportDialog({});
-    SetPrompter(nullptr);
-    prompter_.reset();
     ResetCodeTables();
-    config_.reset();
+    End();
   }
 
   void shenzhenMenuFollowsTheWindow_data() {
@@ -235,39 +216,8 @@ class WireKovraTest : public QObject {
   void kovraDbfAnswerTellsWhereTheSearchStopped() {
     const QString folder = config_->Path(QStringLiteral("kdbf"));
     QVERIFY(QDir().mkpath(folder));
-    {
-      DbfWriter head(folder + QStringLiteral("/Head.dbf"), {{"DWDM", 'C', 10, 0},
-                                                            {"BZ", 'C', 2, 0},
-                                                            {"SFBZ", 'C', 1, 0},
-                                                            {"ZHS", 'N', 8, 0},
-                                                            {"ZJE", 'N', 14, 2},
-                                                            {"SYHRQ", 'C', 8, 0},
-                                                            {"YHKHS", 'N', 8, 0},
-                                                            {"YHKJE", 'N', 14, 2},
-                                                            {"YHKRQ", 'C', 8, 0}});
-      head.SetField("DWDM", "88888");
-      head.SetField("SFBZ", "0");
-      head.SetField("ZHS", "2");
-      head.SetField("ZJE", "15.00");
-      head.SetField("SYHRQ", "20091105");
-      head.Append();
-      head.Commit();
-      DbfWriter data(folder + QStringLiteral("/Data.dbf"), {{"HTH", 'C', 20, 0},
-                                                            {"HB", 'C', 2, 0},
-                                                            {"ZH", 'C', 21, 0},
-                                                            {"JE", 'N', 12, 2},
-                                                            {"KKBZ", 'C', 1, 0}});
-      for (const auto& [name, account, amount] :
-           {std::tuple{"甲", "111", "10.00"}, std::tuple{"丙", "999", "5.00"}}) {
-        data.SetField("HTH", g(name));
-        data.SetField("HB", "05");
-        data.SetField("ZH", account);
-        data.SetField("JE", amount);
-        data.SetField("KKBZ", "X");
-        data.Append();
-      }
-      data.Commit();
-    }
+    QVERIFY(WriteKovraDbfPair(folder, "0", "2", "15.00",
+                              {{g("甲"), "05", "111", "10.00"}, {g("丙"), "05", "999", "5.00"}}));
     RecordTable succ, fail;
     DefineHuiPanTable(succ, true);
     DefineHuiPanTable(fail, false);
@@ -391,12 +341,6 @@ class WireKovraTest : public QObject {
     main_->AddDocument(DocumentRegistry::Window(0)());
     return qobject_cast<PayrollWindow*>(main_->ActiveChild());
   }
-
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
-  std::vector<ImportReport> reviewed_;
-  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WireKovraTest)

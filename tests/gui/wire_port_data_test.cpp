@@ -15,11 +15,12 @@
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/currency.h"
+#include "scripted_prompter.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -43,32 +44,19 @@ const QStringList kSheetRecords = {QStringLiteral("张三|622500001111|1234.5|R1
 
 }  // namespace
 
-class WirePortDataTest : public QObject {
+class WirePortDataTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
+    Begin({.reviewImports = true});
     opened_.clear();
     ReplaceExternalOpener([this](const QString& file) { opened_.append(file); });
-    reviewed_.clear();
-    reviewAnswer_ = true;
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return reviewAnswer_;
-    });
   }
 
   void cleanup() {
-    ReplacePortDialog({});
-    ReplaceReturnExportDialog({});
     ReplaceExternalOpener({});
-    ReplaceImportReviewer({});
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
+    End();
   }
 
   void excelImportAddsToTheRecordsAndTheTotal() {
@@ -379,11 +367,7 @@ class WirePortDataTest : public QObject {
   }
 
  private:
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
   QStringList opened_;
-  std::vector<ImportReport> reviewed_;
-  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WirePortDataTest)

@@ -17,13 +17,14 @@
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
-#include "feedback/scripted_prompter.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
 #include "records/currency.h"
+#include "scripted_prompter.h"
 #include "shell/document_registry.h"
 #include "shell/main_window.h"
+#include "widgets/prompter.h"
+#include "window_fixture.h"
 #include "wire_port_support.h"
 
 using namespace ordal;
@@ -43,40 +44,19 @@ const QList<QByteArray> kFailFields = {"zEacNam", "zEacNbr", "zCprAmt", "zErrTxt
 
 }  // namespace
 
-class WirePortReturnTest : public QObject {
+class WirePortReturnTest : public QObject, protected ordal::testing::WindowFixture {
   Q_OBJECT
 
  private slots:
   void init() {
-    config_ = std::make_unique<ConfigFolder>();
-    prompter_ = std::make_unique<ScriptedPrompter>();
-    SetPrompter(prompter_.get());
-    DocumentRegistry::Clear();
-    RegisterDocumentWindows();
+    Begin({.reviewImports = true, .documentWindows = true});
     ReplaceExternalOpener([](const QString&) {});
-    main_ = std::make_unique<MainWindow>();
-    main_->resize(900, 600);
-    main_->show();
-    QVERIFY(QTest::qWaitForWindowExposed(main_.get()));
-    reviewed_.clear();
-    reviewAnswer_ = true;
-    ReplaceImportReviewer([this](const ImportReport& report) {
-      reviewed_.push_back(report);
-      return reviewAnswer_;
-    });
+    QVERIFY(ShowMainWindow(900, 600));
   }
 
   void cleanup() {
-    for (DocumentWindow* child : main_->Children()) child->SetModified(false);
-    main_.reset();
-    DocumentRegistry::Clear();
-    ReplaceImportReviewer({});
-    ReplacePortDialog({});
-    ReplaceReturnExportDialog({});
+    End();
     ReplaceExternalOpener({});
-    SetPrompter(nullptr);
-    prompter_.reset();
-    config_.reset();
   }
 
   void enablingFollowsTheActiveWindow_data() {
@@ -257,12 +237,6 @@ class WirePortReturnTest : public QObject {
     if (main_->Children().size() != before + 1) return nullptr;
     return qobject_cast<PayrollReturnWindow*>(main_->ActiveChild());
   }
-
-  std::unique_ptr<ConfigFolder> config_;
-  std::unique_ptr<ScriptedPrompter> prompter_;
-  std::unique_ptr<MainWindow> main_;
-  std::vector<ImportReport> reviewed_;
-  bool reviewAnswer_ = true;
 };
 
 QTEST_MAIN(WirePortReturnTest)

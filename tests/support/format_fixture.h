@@ -1,8 +1,8 @@
 #pragma once
 
 // The fixture of the file-format tests: a scratch folder, the shipped code tables, scripted
-// progress and prompter in place of the dialogs, and empty tables of the payroll data and of
-// both pages of its return.
+// progress in place of the dialog, and empty tables of the payroll data and of both pages of
+// its return.
 
 #include <QString>
 #include <QTemporaryDir>
@@ -11,9 +11,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -23,23 +21,18 @@ namespace ordal {
 class FormatFixture : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
     ASSERT_TRUE(dir.isValid());
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
+  void TearDown() override { ResetCodeTables(); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QString path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   QTemporaryDir dir;
   RecordTable data, succeeded, failed;
 };

@@ -4,43 +4,34 @@ namespace ordal {
 
 namespace {
 
-QDate& FixedToday() {
-  static QDate date;
-  return date;
-}
+// What a FixedClockScope holds the clock at; an invalid date and a null GUID mean the real ones.
+struct FixedClock {
+  QDate today;
+  QTime time;
+  QUuid guid;
+};
 
-QTime& FixedTime() {
-  static QTime time;
-  return time;
-}
-
-QUuid& FixedGuid() {
-  static QUuid guid;
-  return guid;
+FixedClock& fixed() {
+  static FixedClock clock;
+  return clock;
 }
 
 }  // namespace
 
-QDate Today() { return FixedToday().isValid() ? FixedToday() : QDate::currentDate(); }
+QDate Today() { return fixed().today.isValid() ? fixed().today : QDate::currentDate(); }
 
 QDateTime Now() {
-  return FixedToday().isValid() ? QDateTime(FixedToday(), FixedTime())
-                                : QDateTime::currentDateTime();
+  return fixed().today.isValid() ? QDateTime(fixed().today, fixed().time)
+                                 : QDateTime::currentDateTime();
 }
 
-QUuid NewGuid() { return FixedGuid().isNull() ? QUuid::createUuid() : FixedGuid(); }
+QUuid NewGuid() { return fixed().guid.isNull() ? QUuid::createUuid() : fixed().guid; }
 
 FixedClockScope::FixedClockScope(QDate today, QUuid guid, QTime timeOfDay)
-    : previousToday_(FixedToday()), previousGuid_(FixedGuid()), previousTime_(FixedTime()) {
-  FixedToday() = today;
-  FixedGuid() = guid;
-  FixedTime() = timeOfDay;
+    : previousToday_(fixed().today), previousGuid_(fixed().guid), previousTime_(fixed().time) {
+  fixed() = {today, timeOfDay, guid};
 }
 
-FixedClockScope::~FixedClockScope() {
-  FixedToday() = previousToday_;
-  FixedGuid() = previousGuid_;
-  FixedTime() = previousTime_;
-}
+FixedClockScope::~FixedClockScope() { fixed() = {previousToday_, previousTime_, previousGuid_}; }
 
 }  // namespace ordal

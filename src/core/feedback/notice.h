@@ -5,7 +5,7 @@
 
 #include <optional>
 
-#include "feedback/prompter.h"
+#include "feedback/msg_kind.h"
 
 namespace ordal {
 

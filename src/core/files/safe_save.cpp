@@ -131,12 +131,29 @@ class SaveDevice final : public QIODevice {
       }
       done += n;
     }
+    startWriteback(pos() + done);
     return done;
   }
 
  private:
+  // The disk starts on what is written while the rest is still being made, so that the sync
+  // before the rename waits for the last part only. Nothing depends on it: the sync decides.
+  void startWriteback(qint64 end) {
+#ifdef SYNC_FILE_RANGE_WRITE
+    constexpr qint64 kWritebackBytes = qint64(8) << 20;
+    if (end - writebackFrom_ < kWritebackBytes) return;
+    if (end > writebackFrom_)
+      (void)::sync_file_range(fd_, off_t(writebackFrom_), off_t(end - writebackFrom_),
+                              SYNC_FILE_RANGE_WRITE);
+    writebackFrom_ = end;
+#else
+    (void)end;
+#endif
+  }
+
   int fd_;
   std::function<QString(int)> failure_;
+  qint64 writebackFrom_ = 0;
 };
 
 }  // namespace

@@ -14,7 +14,6 @@
 
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_reader.h"
@@ -139,6 +138,15 @@ bool readDetailLines(Progress& progress, const std::function<bool()>& cancelled,
   return true;
 }
 
+// What the summary gives the document's header: the agreement, the currency and the period.
+void setSummaryHeader(ordal::HeaderValues& header, const QByteArray& agreement,
+                      const QByteArray& currency, const QByteArray& year, const QByteArray& month) {
+  header.SetValue("CnvNbr", agreement);
+  header.SetValue("CcyNbr", currency);
+  header.SetValue("Year", year);
+  header.SetValue("Month", month);
+}
+
 QByteArray firstLine(const QString& fileName) {
   const QByteArray bytes = ReadWholeFile(fileName);
   TextLines lines(bytes);
@@ -255,6 +263,32 @@ struct AnswerTally {
     Sum = CheckedSum(Sum, amount);
   }
 };
+
+// How the bank answered a source record: "Y", or the letter of its failure.
+struct AnswerFlag {
+  bool Succeeded = false;
+  QByteArray Flag;
+};
+
+// The return record the bank lists for a source record, its succeeded amount into the tally;
+// a record the bank does not list raises. The cursor of its page moves past it.
+AnswerFlag answerOf(KovraReturnCursor& succeeded, KovraReturnCursor& failed, AnswerTally& tally,
+                    const QByteArray& name, const QByteArray& account, Currency amount) {
+  switch (KovraFormat::MatchReturnRecord(succeeded, failed, name, account, amount)) {
+    case KovraMatch::None:
+      break;
+    case KovraMatch::Succeeded:
+      tally.Add(amountAt(succeeded, "zTrxAmt"));
+      ++succeeded.Row;
+      return {true, "Y"};
+    case KovraMatch::Failed: {
+      AnswerFlag answer{false, letterAt(failed)};
+      ++failed.Row;
+      return answer;
+    }
+  }
+  raise(u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
+}
 
 }  // namespace
 
@@ -503,12 +537,9 @@ bool KovraFormat::ReadFixed() {
         });
     if (!read) return false;
     details.Check(summary.Amount);
-    ordal::HeaderValues& header = HeaderValues();
     const QByteArray& r = summary.Record;
-    header.SetValue("CnvNbr", r.mid(5, 5));
-    header.SetValue("CcyNbr", r[10] == '0' ? "10" : "21");
-    header.SetValue("Year", r.mid(67, 4));
-    header.SetValue("Month", r.mid(71, 2));
+    setSummaryHeader(HeaderValues(), r.mid(5, 5), r[10] == '0' ? "10" : "21", r.mid(67, 4),
+                     r.mid(71, 2));
   }
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
@@ -595,11 +626,7 @@ bool KovraFormat::ReadDBF() {
     rows.End();
     ProgressDlg->Step();
   }
-  ordal::HeaderValues& header = HeaderValues();
-  header.SetValue("CnvNbr", agreement);
-  header.SetValue("CcyNbr", "10");
-  header.SetValue("Year", date.mid(0, 4));
-  header.SetValue("Month", date.mid(4, 2));
+  setSummaryHeader(HeaderValues(), agreement, "10", date.mid(0, 4), date.mid(4, 2));
   AmountTotal = rows.Amount();
   Report.SetTaken(rows.Taken(), AmountTotal);
   return true;
@@ -638,20 +665,7 @@ bool KovraFormat::AnswerFixed() {
     const QByteArray account = trimTrailingBlanks(record.mid(at.AccountAt, 21));
     const Currency amount = RoundAmount(Currency::Parse(record.mid(at.AmountAt, 12)));
     const QByteArray name = trimTrailingBlanks(record.mid(0, at.NameWidth));
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        record[at.FlagAt] = 'Y';
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        record[at.FlagAt] = letterAt(failed)[0];
-        ++failed.Row;
-        break;
-    }
+    record[at.FlagAt] = answerOf(succeeded, failed, tally, name, account, amount).Flag[0];
     out += record;
     out += "\r\n";
     ProgressDlg->Step();
@@ -700,22 +714,9 @@ bool KovraFormat::AnswerVariable() {
     const QByteArray account = values[2];
     const Currency amount = RoundAmount(Currency::Parse(values[3]));
     const QByteArray name = values[0];
-    switch (MatchReturnRecord(succeeded, failed, name, account, amount)) {
-      case KovraMatch::None:
-        raise(
-            u("回盘文件中找不到%1[%2] %3").arg(FromGbk(account), FromGbk(name), amount.ToFixed2()));
-      case KovraMatch::Succeeded:
-        values[5] = "Y";
-        values[4] = values[3];
-        tally.Add(amountAt(succeeded, "zTrxAmt"));
-        ++succeeded.Row;
-        break;
-      case KovraMatch::Failed:
-        values[4] = "0";
-        values[5] = letterAt(failed);
-        ++failed.Row;
-        break;
-    }
+    const AnswerFlag answer = answerOf(succeeded, failed, tally, name, account, amount);
+    values[4] = answer.Succeeded ? values[3] : QByteArray("0");
+    values[5] = answer.Flag;
     outLines.append(JoinKovraLine(values));
     ProgressDlg->Step();
   }

@@ -292,26 +292,26 @@ bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
   // Each file is completed beside its target; none replaces its target before all are
   // complete, so a failed or cancelled export leaves every target as it was.
   SafeSaveGroup files;
-  const char separator = Separator;
-  QByteArray chunk;
-  chunk.reserve(kWriteChunk + 4096);
+  std::vector<char> chunk(static_cast<size_t>(kWriteChunk));
   for (size_t t = 0; t < tables.size(); ++t) {
     const RecordTable* table = tables[t];
     if (!table) continue;
-    const TextLineWriter lines(*table, columnMaps[t], separator);
+    TextLineWriter lines(*table, columnMaps[t], Separator);
     SafeSave& file = files.Add(fileNames[qsizetype(t)]);
-    chunk.resize(0);
+    size_t used = 0;
     const int count = table->RecordCount();
     for (int row = 0; row < count; ++row) {
       if (CancelRequested()) return false;
-      lines.AppendLine(row, chunk);
-      if (chunk.size() >= kWriteChunk) {
-        file.Write(chunk);
-        chunk.resize(0);  // keeps its room
+      const size_t room = lines.Measure(row);
+      if (chunk.size() - used < room) {
+        file.Write(QByteArrayView(chunk.data(), qsizetype(used)));
+        used = 0;
+        if (chunk.size() < room) chunk.resize(room);
       }
+      used = size_t(lines.Put(chunk.data() + used) - chunk.data());
       ProgressDlg->Step();
     }
-    file.Write(chunk);
+    file.Write(QByteArrayView(chunk.data(), qsizetype(used)));
   }
   files.Commit();
   return true;

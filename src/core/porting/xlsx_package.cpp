@@ -56,24 +56,6 @@ QString ResolveXlsxPart(const QString& baseFolder, const QString& target) {
   return out.join(QLatin1Char('/'));
 }
 
-XlsxPartStream::XlsxPartStream(const XlsxPackage& package, zip_file* file, qint64 compressedSize,
-                               qint64 cap)
-    : package_(package), file_(file), compressedSize_(compressedSize), cap_(cap) {}
-
-XlsxPartStream::~XlsxPartStream() { zip_fclose(file_); }
-
-qint64 XlsxPartStream::Read(char* buffer, qint64 size) {
-  const zip_int64_t n = zip_fread(file_, buffer, zip_uint64_t(size));
-  if (n < 0) package_.Damaged();
-  total_ += n;
-  const ExcelReadLimits& limits = package_.Limits();
-  if (total_ > cap_) package_.TooLarge();
-  if (total_ > limits.ratioGraceBytes &&
-      total_ / std::max<qint64>(compressedSize_, 1) > limits.maxInflateRatio)
-    package_.TooLarge();
-  return n;
-}
-
 XlsxPackage::XlsxPackage(const QByteArray& bytes, const QString& fileName,
                          const ExcelReadLimits& limits)
     : fileName_(fileName), limits_(limits) {

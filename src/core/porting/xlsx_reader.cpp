@@ -73,24 +73,22 @@ bool parseInt(std::optional<std::string_view> text, Int& value) {
 
 enum class ValueType { Number, Shared, FormulaText, Inline, Boolean, Error, IsoDate };
 
-bool valueTypeOf(std::optional<std::string_view> t, ValueType& type) {
-  if (!t || *t == "n")
-    type = ValueType::Number;
-  else if (*t == "s")
-    type = ValueType::Shared;
-  else if (*t == "str")
-    type = ValueType::FormulaText;
-  else if (*t == "inlineStr")
-    type = ValueType::Inline;
-  else if (*t == "b")
-    type = ValueType::Boolean;
-  else if (*t == "e")
-    type = ValueType::Error;
-  else if (*t == "d")
-    type = ValueType::IsoDate;
-  else
-    return false;
-  return true;
+struct NamedValueType {
+  std::string_view name;  // the cell's t attribute
+  ValueType type;
+};
+constexpr NamedValueType kValueTypes[] = {
+    {"n", ValueType::Number},         {"s", ValueType::Shared},  {"str", ValueType::FormulaText},
+    {"inlineStr", ValueType::Inline}, {"b", ValueType::Boolean}, {"e", ValueType::Error},
+    {"d", ValueType::IsoDate},
+};
+
+// A cell without t holds a number.
+std::optional<ValueType> valueTypeOf(std::optional<std::string_view> t) {
+  if (!t) return ValueType::Number;
+  for (const NamedValueType& named : kValueTypes)
+    if (*t == named.name) return named.type;
+  return std::nullopt;
 }
 
 QString fromUtf8(std::string_view text) {
@@ -287,8 +285,9 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
       cell.column = columnNumber;
       uint32_t style = 0;
       if (!parseInt(xml.Attribute("s"), style)) style = 0;
-      ValueType type;
-      if (!valueTypeOf(xml.Attribute("t"), type)) damaged();
+      const std::optional<ValueType> typed = valueTypeOf(xml.Attribute("t"));
+      if (!typed) damaged();
+      const ValueType type = *typed;
 
       bool hasFormula = false, hasValue = false, hasInline = false;
       QString inlineText;

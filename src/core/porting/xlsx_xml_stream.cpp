@@ -8,6 +8,14 @@ namespace {
 
 bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
+// Where the next reference or CR stands, the bytes decoding changes; npos when none. A plain
+// loop: the texts are short, and find_first_of calls memchr once per byte.
+size_t nextEscape(std::string_view text, size_t from = 0) {
+  for (size_t i = from; i < text.size(); ++i)
+    if (text[i] == '&' || text[i] == '\r') return i;
+  return std::string_view::npos;
+}
+
 std::string_view localPart(std::string_view qualified) {
   const size_t colon = qualified.rfind(':');
   return colon == std::string_view::npos ? qualified : qualified.substr(colon + 1);
@@ -46,7 +54,7 @@ bool XlsxXmlStream::more() {
   }
   const size_t old = buffer_.size();
   buffer_.resize(old + kChunk);
-  const qint64 n = part_->Read(buffer_.data() + old, qint64(kChunk));
+  const qint64 n = part_.Read(buffer_.data() + old, qint64(kChunk));
   buffer_.resize(old + size_t(n));
   if (n == 0) {
     atEnd_ = true;
@@ -109,7 +117,7 @@ size_t XlsxXmlStream::find(std::string_view what, size_t from) {
 
 void XlsxXmlStream::decode(std::string_view raw, std::string& out) const {
   out.clear();
-  if (raw.find_first_of("&\r") == std::string_view::npos) {
+  if (nextEscape(raw) == std::string_view::npos) {
     out.assign(raw);
     return;
   }
@@ -124,7 +132,7 @@ void XlsxXmlStream::decode(std::string_view raw, std::string& out) const {
     }
     if (c != '&') {
       // The run up to the next reference or CR in one step.
-      size_t next = raw.find_first_of("&\r", i);
+      size_t next = nextEscape(raw, i);
       if (next == std::string_view::npos) next = raw.size();
       out.append(raw.data() + i, next - i);
       i = next - 1;
@@ -193,12 +201,15 @@ void XlsxXmlStream::startTag(size_t end) {
     if (i >= stop || (tag[i] != '"' && tag[i] != '\'')) damaged();
     const char quote = tag[i++];
     const size_t valueAt = i;
-    while (i < stop && tag[i] != quote) ++i;
+    bool escaped = false;
+    for (; i < stop && tag[i] != quote; ++i) {
+      if (tag[i] == '<') damaged();
+      escaped |= tag[i] == '&' || tag[i] == '\r';
+    }
     if (i >= stop) damaged();
     const std::string_view value(tag + valueAt, i - valueAt);
     ++i;
-    if (value.find('<') != std::string_view::npos) damaged();
-    if (value.find_first_of("&\r") == std::string_view::npos) {
+    if (!escaped) {
       attrs_.push_back({name, at_ + valueAt, value.size(), false});
     } else {
       std::string decoded;
@@ -241,7 +252,7 @@ XlsxXmlStream::Token XlsxXmlStream::Next() {
           if (!isSpace(c)) damaged();
         continue;
       }
-      if (raw.find_first_of("&\r") == std::string_view::npos) {
+      if (nextEscape(raw) == std::string_view::npos) {
         textView_ = raw;  // valid until the next token reads on
       } else {
         decode(raw, text_);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "porting/xlsx_package.h"
+#include "porting/xlsx_part_read_ahead.h"
 
 namespace ordal {
 
@@ -62,7 +63,7 @@ class XlsxXmlStream {
   bool walkElement(std::string* text, size_t limit);
 
   const XlsxPackage& package_;
-  std::unique_ptr<XlsxPartStream> part_;
+  XlsxPartReadAhead part_;
   std::optional<QStringDecoder> utf16_;
   bool started_ = false, atEnd_ = false;
 

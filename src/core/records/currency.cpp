@@ -161,18 +161,25 @@ char* putDigits(char* p, Unsigned v) {
 
 }  // namespace
 
-void Currency::AppendFixed2(QByteArray& out) const {
+char* Currency::PutFixed2(char* out) const {
   const bool negative = raw_ < 0;
   const uint64_t mag = negative ? uint64_t(0) - uint64_t(raw_) : uint64_t(raw_);
   const uint64_t cents = roundMagnitude(mag, 100) / 100;
-  char digits[24];
+  char digits[kFixed2Bytes];
   char* const end = digits + sizeof digits;
   std::memcpy(end - 2, kDigitPairs.data() + size_t(cents % 100) * 2, 2);
   end[-3] = '.';
   const uint64_t whole = cents / 100;
   char* p = whole <= UINT32_MAX ? putDigits(end - 3, uint32_t(whole)) : putDigits(end - 3, whole);
   if (negative && cents != 0) *--p = '-';
-  out.append(p, qsizetype(end - p));
+  const size_t n = size_t(end - p);
+  std::memcpy(out, p, n);
+  return out + n;
+}
+
+void Currency::AppendFixed2(QByteArray& out) const {
+  char bytes[kFixed2Bytes];
+  out.append(bytes, qsizetype(PutFixed2(bytes) - bytes));
 }
 
 Currency CheckedSum(Currency a, Currency b) {

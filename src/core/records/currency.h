@@ -34,6 +34,9 @@ class Currency {
   QString ToFixed2() const;
   // The text of ToFixed2() appended to `out` (it is ASCII), without a string in between.
   void AppendFixed2(QByteArray& out) const;
+  // The same bytes written at `out`, which has room for kFixed2Bytes; returns their end.
+  char* PutFixed2(char* out) const;
+  static constexpr int kFixed2Bytes = 24;
 
   double ToDouble() const { return static_cast<double>(raw_) / kScale; }
 

@@ -323,6 +323,21 @@ struct RecordTable::Impl {
     *size = blockNull(block, field) ? 0 : lengthAt(block, before);
   }
 
+  // Every text of a block in one pass: the lengths and the texts stand in text order.
+  void textViews(const char* block, QByteArrayView* views) const {
+    const char* text = block + textsOffset(block);
+    size_t ordinal = 0;
+    for (const int f : textFields) {
+      if (blockNull(block, f)) {
+        views[f] = {};
+        continue;
+      }
+      const size_t n = lengthAt(block, ordinal++);
+      views[f] = QByteArrayView(text, qsizetype(n));
+      text += n;
+    }
+  }
+
   const char* sharedNullBlock() {
     if (!nullBlock) {
       char* block = arena.Allocate(headBytes);
@@ -1082,6 +1097,16 @@ void RecordTable::AppendTextAt(int row, int field, QByteArray& out) const {
   size_t n;
   d->blockText(block, field, &p, &n);
   out.append(p, qsizetype(n));
+}
+
+void RecordTable::TextViewsAt(int row, std::vector<QByteArrayView>& views) const {
+  d->sync();
+  if (views.size() < d->fields.size()) views.resize(d->fields.size());
+  if (!d->validRow(row)) {
+    for (const int f : d->textFields) views[size_t(f)] = {};
+    return;
+  }
+  d->textViews(d->blockOfRow(row), views.data());
 }
 
 Currency RecordTable::CurrencyAt(int row, int field) const {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 
 #include <cstdint>
@@ -115,6 +116,10 @@ class RecordTable {
   // The bytes of TextAt() appended to `out`; a text value is copied once, straight from
   // where the table keeps it.
   void AppendTextAt(int row, int field, QByteArray& out) const;
+  // The stored bytes of every text value of `row`, read in place in one pass over the record:
+  // views[f] for each text field f, empty when null. The entries of the other fields are left
+  // as they are. The views hold until the table changes. Needs FieldCount() entries.
+  void TextViewsAt(int row, std::vector<QByteArrayView>& views) const;
   Currency CurrencyAt(int row, int field) const;
   int32_t IntegerAt(int row, int field) const;
   // The text a grid shows: the display format applied to amounts.

@@ -10,10 +10,10 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "registry/agreement_row.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -133,9 +133,7 @@ QWidget* AgreementDialog::makeEditPanel() {
   auto* buttons = new QHBoxLayout;
   buttons->addStretch(1);
   auto button = [panel, buttons](const QString& caption, const char* name) {
-    auto* b = new QPushButton(caption, panel);
-    b->setObjectName(QLatin1String(name));
-    b->setAutoDefault(false);
+    QPushButton* b = NewButton(caption, name, panel);
     buttons->addWidget(b);
     return b;
   };

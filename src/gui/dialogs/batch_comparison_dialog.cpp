@@ -13,11 +13,11 @@
 #include <QTextDocument>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "porting/xlsx_writer.h"
 #include "records/currency.h"
 #include "text/gbk.h"
 #include "widgets/export_outcome.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -58,8 +58,7 @@ BatchComparisonDialog::BatchComparisonDialog(const RecordTable& earlier, const R
                                              const QString& earlierName, QWidget* parent)
     : DialogBase(parent), earlier_(earlier), current_(current), earlierName_(earlierName) {
   SetHeading(QStringLiteral("与上期比较"));
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  LetGrow();
   QWidget* area = ContentArea();
   auto* box = new QVBoxLayout(area);
   box->setContentsMargins(0, 0, 0, 0);
@@ -75,12 +74,8 @@ BatchComparisonDialog::BatchComparisonDialog(const RecordTable& earlier, const R
   editPercent->setDecimals(1);
   editPercent->setValue(30);
   lblPercent->setBuddy(editPercent);
-  btnExport = new QPushButton(QStringLiteral("导出到Excel..."), area);
-  btnExport->setObjectName(QStringLiteral("btnExport"));
-  btnExport->setAutoDefault(false);
-  btnPrint = new QPushButton(QStringLiteral("打印..."), area);
-  btnPrint->setObjectName(QStringLiteral("btnPrint"));
-  btnPrint->setAutoDefault(false);
+  btnExport = NewButton(QStringLiteral("导出到Excel..."), "btnExport", area);
+  btnPrint = NewButton(QStringLiteral("打印..."), "btnPrint", area);
   tools->addWidget(lblPercent);
   tools->addWidget(editPercent);
   tools->addStretch(1);

@@ -17,7 +17,6 @@
 #include <memory>
 
 #include "config/clock.h"
-#include "feedback/prompter.h"
 #include "records/code_tables.h"
 #include "records/id_card.h"
 #include "records/pick_list.h"
@@ -26,6 +25,7 @@
 #include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

@@ -6,8 +6,8 @@
 #include <QVBoxLayout>
 
 #include "config/file_association.h"
-#include "feedback/prompter.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

@@ -5,7 +5,6 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "feedback/prompter.h"
 #include "records/batch_record_checks.h"
 #include "records/payroll_checks.h"
 #include "records/record_table.h"
@@ -13,6 +12,7 @@
 #include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

@@ -6,9 +6,9 @@
 #include <QLabel>
 #include <QLineEdit>
 
-#include "feedback/prompter.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

@@ -14,14 +14,14 @@ namespace ordal {
 namespace {
 
 QGroupBox* sortGroup(const QString& title, const RecordTable& table, QWidget* parent,
-                     QComboBox*& pick, QRadioButton*& asc, QRadioButton*& desc) {
+                     SortDialog::Key& key) {
   auto* box = new QGroupBox(title, parent);
-  pick = new QComboBox(box);
+  auto* pick = key.field = new QComboBox(box);
   pick->addItem(QStringLiteral("无"));
   for (int i = 0; i < table.FieldCount(); ++i) pick->addItem(table.Field(i).title);
   pick->setMinimumWidth(170);
-  asc = new QRadioButton(QStringLiteral("升序"), box);
-  desc = new QRadioButton(QStringLiteral("降序"), box);
+  auto* asc = key.ascending = new QRadioButton(QStringLiteral("升序"), box);
+  auto* desc = key.descending = new QRadioButton(QStringLiteral("降序"), box);
   auto* group = new QButtonGroup(box);
   group->addButton(asc);
   group->addButton(desc);
@@ -47,35 +47,37 @@ QByteArray fieldOf(const RecordTable& table, int entry) {
   return entry <= 0 || entry > table.FieldCount() ? QByteArray() : table.Field(entry - 1).name;
 }
 
+void showKey(const SortDialog::Key& key, const RecordTable& table, const QByteArray& fieldName,
+             bool descending) {
+  key.field->setCurrentIndex(entryOf(table, fieldName));
+  (descending ? key.descending : key.ascending)->setChecked(true);
+}
+
 }  // namespace
 
 SortDialog::SortDialog(const RecordTable& table, const IndexInfo& info, QWidget* parent)
     : DialogBase(parent), table_(table) {
   setObjectName(QStringLiteral("DlgIndex"));
   SetHeading(QStringLiteral("排序"));
-  QGroupBox* first =
-      sortGroup(QStringLiteral("首列"), table, ContentArea(), cbFirst, rbFirstAsc, rbFirstDesc);
-  QGroupBox* second =
-      sortGroup(QStringLiteral("次列"), table, ContentArea(), cbSecond, rbSecondAsc, rbSecondDesc);
-  cbFirst->setObjectName(QStringLiteral("cbFirst"));
-  cbSecond->setObjectName(QStringLiteral("cbSecond"));
+  QGroupBox* first = sortGroup(QStringLiteral("首列"), table, ContentArea(), First);
+  QGroupBox* second = sortGroup(QStringLiteral("次列"), table, ContentArea(), Second);
+  First.field->setObjectName(QStringLiteral("cbFirst"));
+  Second.field->setObjectName(QStringLiteral("cbSecond"));
   auto* layout = new QVBoxLayout(ContentArea());
   layout->setContentsMargins(0, 0, 0, 0);
   layout->addWidget(first);
   layout->addWidget(second);
 
-  cbFirst->setCurrentIndex(entryOf(table, info.FirstField));
-  (info.FirstDescending ? rbFirstDesc : rbFirstAsc)->setChecked(true);
-  cbSecond->setCurrentIndex(entryOf(table, info.SecondField));
-  (info.SecondDescending ? rbSecondDesc : rbSecondAsc)->setChecked(true);
+  showKey(First, table, info.FirstField, info.FirstDescending);
+  showKey(Second, table, info.SecondField, info.SecondDescending);
 }
 
 IndexInfo SortDialog::Choice() const {
   IndexInfo info;
-  info.FirstField = fieldOf(table_, cbFirst->currentIndex());
-  info.FirstDescending = rbFirstDesc->isChecked();
-  info.SecondField = fieldOf(table_, cbSecond->currentIndex());
-  info.SecondDescending = rbSecondDesc->isChecked();
+  info.FirstField = fieldOf(table_, First.field->currentIndex());
+  info.FirstDescending = First.descending->isChecked();
+  info.SecondField = fieldOf(table_, Second.field->currentIndex());
+  info.SecondDescending = Second.descending->isChecked();
   return info;
 }
 

@@ -18,12 +18,14 @@ class SortDialog : public DialogBase {
   // The choice as it stands in the dialog.
   IndexInfo Choice() const;
 
-  QComboBox* cbFirst = nullptr;
-  QComboBox* cbSecond = nullptr;
-  QRadioButton* rbFirstAsc = nullptr;
-  QRadioButton* rbFirstDesc = nullptr;
-  QRadioButton* rbSecondAsc = nullptr;
-  QRadioButton* rbSecondDesc = nullptr;
+  // A sort column's controls: "无" or a field, and its direction.
+  struct Key {
+    QComboBox* field = nullptr;
+    QRadioButton* ascending = nullptr;
+    QRadioButton* descending = nullptr;
+  };
+  Key First;
+  Key Second;
 
  private:
   const RecordTable& table_;

@@ -9,7 +9,6 @@
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_comparison_dialog.h"
 #include "feedback/import_problem.h"
-#include "feedback/prompter.h"
 #include "formats/import_review_dialog.h"
 #include "history/history_switch.h"
 #include "history/payee_database.h"
@@ -18,6 +17,7 @@
 #include "records/record_table.h"
 #include "text/ordal_error.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/show_notices.h"
 

@@ -6,7 +6,6 @@
 
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_opening_record_dialog.h"
-#include "feedback/prompter.h"
 #include "records/batch_display.h"
 #include "records/code_tables.h"
 #include "records/file_kind.h"
@@ -14,6 +13,7 @@
 #include "records/layouts.h"
 #include "records/save_file_name.h"
 #include "reports/batch_opening_report.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {
@@ -55,21 +55,11 @@ void BatchOpeningWindow::InitNewTitle() {
 
 QString BatchOpeningWindow::GetKindText() { return QStringLiteral("批量开户数据文件"); }
 
-bool BatchOpeningWindow::runRecordDialog(BatchDialogMode mode) {
+bool BatchOpeningWindow::ShowRecordDialog(RecordCommand command) {
   Currency delta;
-  if (!RunChange(mode == BatchDialogMode::Add ? QStringLiteral("添加") : QStringLiteral("修改"),
-                 [&] { return ShowBatchLaiPanDialog(this, table_, mode, delta); }))
-    return false;
-  SetModified(true);
-  NotifyDocumentState();
-  return true;
-}
-
-bool BatchOpeningWindow::DoAdd() { return runRecordDialog(BatchDialogMode::Add); }
-
-bool BatchOpeningWindow::DoModify() {
-  if (!HasData()) return false;
-  return runRecordDialog(BatchDialogMode::Modify);
+  return ShowBatchLaiPanDialog(
+      this, table_, command == RecordCommand::Add ? BatchDialogMode::Add : BatchDialogMode::Modify,
+      delta);
 }
 
 int BatchOpeningWindow::ClipboardKind() { return kBatchData; }

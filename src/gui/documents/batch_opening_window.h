@@ -7,8 +7,6 @@
 
 namespace ordal {
 
-enum class BatchDialogMode;
-
 // The document window of a batch account-opening data file (kind 3, ".btk"): one grid over the
 // records, which are keyed in the batch record dialog. The file carries no agreement, no key
 // of its own and no header values.
@@ -22,8 +20,6 @@ class BatchOpeningWindow : public DataWindow {
 
   WindowKind WindowClass() const override { return WindowKind::BatchOpening; }
   QString GetKindText() override;
-  bool DoAdd() override;
-  bool DoModify() override;
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
@@ -35,7 +31,7 @@ class BatchOpeningWindow : public DataWindow {
   QDate OpeningDate;
 
  private:
-  bool runRecordDialog(BatchDialogMode mode);
+  bool ShowRecordDialog(RecordCommand command) override;
   BatchCheckOptions checkOptions() const;
 };
 

@@ -1,6 +1,6 @@
 #include "documents/data_window.h"
 
-#include "feedback/prompter.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {
@@ -37,6 +37,23 @@ bool DataWindow::RunChange(const QString& label, const std::function<bool()>& ch
   }
   EndChange();
   return changed;
+}
+
+bool DataWindow::EditRecords(RecordCommand command) {
+  const QString label = command == RecordCommand::Add      ? QStringLiteral("添加")
+                        : command == RecordCommand::Modify ? QStringLiteral("修改")
+                                                           : QStringLiteral("核对");
+  if (!RunChange(label, [&] { return ShowRecordDialog(command); })) return false;
+  SetModified(true);
+  NotifyDocumentState();
+  return true;
+}
+
+bool DataWindow::DoAdd() { return EditRecords(RecordCommand::Add); }
+
+bool DataWindow::DoModify() {
+  if (!HasData()) return false;
+  return EditRecords(RecordCommand::Modify);
 }
 
 bool DataWindow::DoDelete() {

@@ -28,6 +28,8 @@ class DataWindow : public DocumentWindow {
   bool HasData() override;
   RecordTable* GetDataSet() override;
   int GetRecordCount() override;
+  bool DoAdd() override;
+  bool DoModify() override;
   bool DoDelete() override;
   bool DoClear() override;
   RecordGrid* GetGrid() override { return grid_; }
@@ -37,8 +39,15 @@ class DataWindow : public DocumentWindow {
   RecordGrid* Grid() const { return grid_; }
 
  protected:
+  enum class RecordCommand { Add, Modify, Check };
+
   // nameField: the field whose value names a record in the delete question.
   DataWindow(FileKind kind, const QString& nameField, QWidget* parent);
+
+  // The record dialog of the command over the table; whether it changed the records.
+  virtual bool ShowRecordDialog(RecordCommand command) = 0;
+  // The command's dialog as one undo step; a change marks the document modified.
+  bool EditRecords(RecordCommand command);
 
   // The grid over the records, in the window, before its columns are set up.
   RecordGrid* MakeGrid();

@@ -15,7 +15,6 @@
 #include "dialogs/search_dialog.h"
 #include "dialogs/sort_dialog.h"
 #include "documents/port_commands.h"
-#include "feedback/prompter.h"
 #include "porting/clipboard_rows.h"
 #include "porting/format_registry.h"
 #include "porting/paste_format.h"
@@ -28,6 +27,7 @@
 #include "widgets/enter_to_next.h"
 #include "widgets/icons.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 #include "widgets/show_notices.h"
 
@@ -148,17 +148,13 @@ QString DocumentWindow::RedoText() const {
 
 bool DocumentWindow::DoUndo() {
   if (!CanUndo()) return false;
-  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
-  history_->Undo();
-  afterUndoOrRedo(before);
+  stepHistory(&RecordHistory::Undo);
   return true;
 }
 
 bool DocumentWindow::DoRedo() {
   if (!CanRedo()) return false;
-  const std::optional<IndexDef> before = GetDataSet()->CurrentIndex();
-  history_->Redo();
-  afterUndoOrRedo(before);
+  stepHistory(&RecordHistory::Redo);
   return true;
 }
 
@@ -261,7 +257,9 @@ bool DocumentWindow::DoPaste() {
   return PasteInto(*this, *table, uint8_t(kind), rows);
 }
 
-void DocumentWindow::afterUndoOrRedo(const std::optional<IndexDef>& indexBefore) {
+void DocumentWindow::stepHistory(bool (RecordHistory::*step)()) {
+  const std::optional<IndexDef> indexBefore = GetDataSet()->CurrentIndex();
+  (history_.get()->*step)();
   // An order taken back or redone is the document's order again: the sort choice follows it,
   // and the next save writes it without a step of its own.
   if (const RecordTable* table = GetDataSet();

@@ -188,7 +188,8 @@ class DocumentWindow : public QWidget {
   void findNext(RecordTable& table, bool askAtEnd);
   void watchSubWindow();
   RecordHistory* history();
-  void afterUndoOrRedo(const std::optional<IndexDef>& indexBefore);
+  // Undoes or redoes one step; the sort choice and the modified mark follow the records.
+  void stepHistory(bool (RecordHistory::*step)());
   // The records' order as the file last read or written has it.
   void noteFileOrder();
 

@@ -19,7 +19,6 @@
 #include "documents/header_rows.h"
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
-#include "feedback/prompter.h"
 #include "porting/dbf_format.h"
 #include "records/file_kind.h"
 #include "records/header_values.h"
@@ -31,6 +30,7 @@
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/masked_text.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {
@@ -116,12 +116,12 @@ void PayrollWindow::buildForm() {
   cbCnvNbr->setInsertPolicy(QComboBox::NoInsert);
   cbCnvNbr->setFont(bold);
   cbCnvNbr->setMinimumWidth(170);
-  lblCnvNbr = AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
+  AddLabelled(row1, QStringLiteral("协议号:"), cbCnvNbr);
   row1->addSpacing(12);
   EditCnvNam = new QLineEdit(row1->parentWidget());
   EditCnvNam->setObjectName(QStringLiteral("EditCnvNam"));
   EditCnvNam->setFont(bold);
-  lblCnvNam = AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
+  AddLabelled(row1, QStringLiteral("协议说明:"), EditCnvNam, 1);
 
   QHBoxLayout* row2 = AddColouredRow(this, QColor(210, 226, 246), outer);
   cbCcyNbr = new QComboBox(row2->parentWidget());
@@ -129,7 +129,7 @@ void PayrollWindow::buildForm() {
   cbCcyNbr->addItems(CurrencyItems());
   cbCcyNbr->setCurrentIndex(-1);
   cbCcyNbr->setMinimumWidth(150);
-  lblCcyNbr = AddLabelled(row2, QStringLiteral("货币:"), cbCcyNbr);
+  AddLabelled(row2, QStringLiteral("货币:"), cbCcyNbr);
   row2->addSpacing(12);
   EditYear = new QLineEdit(row2->parentWidget());
   EditYear->setObjectName(QStringLiteral("EditYear"));
@@ -141,7 +141,7 @@ void PayrollWindow::buildForm() {
   row2->addSpacing(12);
   EditPayRmk = new QLineEdit(row2->parentWidget());
   EditPayRmk->setObjectName(QStringLiteral("EditPayRmk"));
-  lblPayRmk = AddLabelled(row2, QStringLiteral("批次描述:"), EditPayRmk, 1);
+  AddLabelled(row2, QStringLiteral("批次描述:"), EditPayRmk, 1);
 
   auto* row3 = new QWidget(this);
   auto* row3Layout = new QHBoxLayout(row3);
@@ -153,7 +153,7 @@ void PayrollWindow::buildForm() {
       EditSpecial->fontMetrics().horizontalAdvance(QStringLiteral("汉字汉字汉字汉字汉字")) + 24);
   smsValidator_ = new SmsValidator(EditSpecial);
   EditSpecial->setValidator(smsValidator_);
-  lblSpecial = AddLabelled(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
+  AddLabelled(row3Layout, QStringLiteral("短信内容:"), EditSpecial);
   row3Layout->addSpacing(12);
   lblHint = new QLabel(row3);
   lblHint->setObjectName(QStringLiteral("lblHint"));
@@ -274,31 +274,18 @@ QString PayrollWindow::GetKindText() {
   return LaiPanKind() == 1 ? QStringLiteral("代扣数据文件") : QStringLiteral("代发数据文件");
 }
 
-bool PayrollWindow::runRecordDialog(int mode, bool counts) {
-  const QString label = mode == kLaiPanAdd      ? QStringLiteral("添加")
-                        : mode == kLaiPanModify ? QStringLiteral("修改")
-                                                : QStringLiteral("核对");
-  if (!RunChange(label, [&] { return ShowLaiPanDialog(table_, mode, LaiPanKind()).Changed; }))
-    return false;
-  if (counts) {
-    SetModified(true);
-    NotifyDocumentState();
-  }
-  return true;
-}
-
-bool PayrollWindow::DoAdd() { return runRecordDialog(kLaiPanAdd, true); }
-
-bool PayrollWindow::DoModify() {
-  if (!HasData()) return false;
-  return runRecordDialog(kLaiPanModify, true);
+bool PayrollWindow::ShowRecordDialog(RecordCommand command) {
+  const int mode = command == RecordCommand::Add      ? kLaiPanAdd
+                   : command == RecordCommand::Modify ? kLaiPanModify
+                                                      : kLaiPanCheck;
+  return ShowLaiPanDialog(table_, mode, LaiPanKind()).Changed;
 }
 
 // A checked record that was changed counts like a modified one: its amount is in the total
 // and the change is saved.
 bool PayrollWindow::DoCheck() {
   if (!HasData()) return false;
-  return runRecordDialog(kLaiPanCheck, true);
+  return EditRecords(RecordCommand::Check);
 }
 
 QString PayrollWindow::PeriodText() const {

@@ -41,8 +41,6 @@ class PayrollWindow : public DataWindow {
 
   WindowKind WindowClass() const override { return WindowKind::Payroll; }
   QString GetKindText() override;
-  bool DoAdd() override;
-  bool DoModify() override;
   bool DoCheck() override;
   bool DoOpen(const QString& fileName) override;
   bool DoSave() override;
@@ -65,17 +63,12 @@ class PayrollWindow : public DataWindow {
   QString PeriodText() const;
   PayrollHeaderInput HeaderInput();
 
-  QLabel* lblCnvNbr = nullptr;
   QComboBox* cbCnvNbr = nullptr;
-  QLabel* lblCnvNam = nullptr;
   QLineEdit* EditCnvNam = nullptr;
-  QLabel* lblCcyNbr = nullptr;
   QComboBox* cbCcyNbr = nullptr;
-  QLabel* lblYear = nullptr;
+  QLabel* lblYear = nullptr;  // the period's label, which names the kind
   QLineEdit* EditYear = nullptr;
-  QLabel* lblPayRmk = nullptr;
   QLineEdit* EditPayRmk = nullptr;
-  QLabel* lblSpecial = nullptr;
   QLineEdit* EditSpecial = nullptr;
   QLabel* lblHint = nullptr;
   QLabel* lblPreview = nullptr;
@@ -86,7 +79,7 @@ class PayrollWindow : public DataWindow {
   void cbCnvNbrSelect(int index);
   void refreshPreview();
   bool fillAgreements();
-  bool runRecordDialog(int mode, bool counts);
+  bool ShowRecordDialog(RecordCommand command) override;
   QWidget* controlOf(LaiPanControl control);
 
   QValidator* smsValidator_ = nullptr;

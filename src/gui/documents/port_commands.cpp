@@ -10,12 +10,12 @@
 #include "datafiles/port_format.h"
 #include "documents/document_window.h"
 #include "documents/staged_import_command.h"
-#include "feedback/prompter.h"
 #include "formats/column_mapping_dialog.h"
 #include "formats/port_file_choice.h"
 #include "porting/paste_format.h"
 #include "records/record_table.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/show_notices.h"
 
 namespace ordal {

@@ -5,10 +5,10 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "records/pick_list.h"
 #include "registry/agreement_registry.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 #include "widgets/record_grid.h"
 
 namespace ordal {

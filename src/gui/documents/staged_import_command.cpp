@@ -5,10 +5,10 @@
 #include "documents/document_window.h"
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
-#include "feedback/prompter.h"
 #include "formats/import_review_dialog.h"
 #include "records/record_table.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/show_notices.h"
 
 namespace ordal {

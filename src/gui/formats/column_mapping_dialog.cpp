@@ -14,10 +14,10 @@
 #include <algorithm>
 #include <exception>
 
-#include "feedback/prompter.h"
 #include "porting/heading_synonyms.h"
 #include "porting/mapped_columns.h"
 #include "widgets/dialog_choices.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

@@ -17,13 +17,13 @@
 
 #include "datafiles/port_format.h"
 #include "feedback/import_problem.h"
-#include "feedback/prompter.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_problem_model.h"
 #include "porting/excel_format.h"
 #include "porting/xlsx_writer.h"
 #include "widgets/export_outcome.h"
 #include "widgets/file_filters.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {
@@ -53,9 +53,7 @@ ImportReviewDialog::~ImportReviewDialog() = default;
 
 void ImportReviewDialog::buildForm(const ImportReport& report) {
   SetHeading(QStringLiteral("导入数据检查"));
-  // Unlike the other dialogs this one grows with the screen: the table is its content.
-  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+  LetGrow();
 
   QWidget* area = ContentArea();
   auto* box = new QVBoxLayout(area);
@@ -84,13 +82,9 @@ void ImportReviewDialog::buildForm(const ImportReport& report) {
                         SeverityTitle(ProblemSeverity::Warning),
                         SeverityTitle(ProblemSeverity::LeftOut)});
   show->setBuddy(cbSeverity);
-  btnCopy = new QPushButton(QStringLiteral("复制"), area);
-  btnCopy->setObjectName(QStringLiteral("btnCopy"));
-  btnCopy->setAutoDefault(false);
+  btnCopy = NewButton(QStringLiteral("复制"), "btnCopy", area);
   btnCopy->setToolTip(QStringLiteral("复制选中的行（未选中时复制全部显示的行）"));
-  btnExport = new QPushButton(QStringLiteral("导出到Excel..."), area);
-  btnExport->setObjectName(QStringLiteral("btnExport"));
-  btnExport->setAutoDefault(false);
+  btnExport = NewButton(QStringLiteral("导出到Excel..."), "btnExport", area);
   tools->addWidget(show);
   tools->addWidget(cbSeverity);
   tools->addStretch(1);

@@ -14,11 +14,11 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "formats/port_file_choice.h"
 #include "formats/return_export_dialog.h"
 #include "text/gbk.h"
 #include "widgets/dialog_choices.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 
@@ -81,9 +81,7 @@ void PortDialog::buildForm() {
   EditFileName->setObjectName(QStringLiteral("EditFileName"));
   EditFileName->setMinimumWidth(300);
   fileLabel->setBuddy(EditFileName);
-  btnFile = new QPushButton(QStringLiteral("..."), area);
-  btnFile->setObjectName(QStringLiteral("btnFile"));
-  btnFile->setAutoDefault(false);
+  btnFile = NewButton(QStringLiteral("..."), "btnFile", area);
   btnFile->setFixedWidth(btnFile->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
   fileRow->addWidget(fileLabel);
   fileRow->addWidget(EditFileName, 1);

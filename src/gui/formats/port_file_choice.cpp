@@ -3,9 +3,9 @@
 #include <QFileInfo>
 
 #include "datafiles/port_command.h"
-#include "feedback/prompter.h"
 #include "formats/xlsx_name_offer.h"
 #include "porting/xlsx_writer.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "feedback/prompter.h"
 #include "text/gbk.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

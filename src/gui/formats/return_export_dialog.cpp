@@ -12,9 +12,9 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "feedback/prompter.h"
 #include "formats/return_export_check.h"
 #include "widgets/dialog_choices.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 #include "widgets/separator_box.h"
 
@@ -51,9 +51,7 @@ void ReturnExportDialog::buildForm() {
   };
   EditDir = edit("EditDir");
   EditDir->setMinimumWidth(280);
-  btnDir = new QPushButton(QStringLiteral("..."), area);
-  btnDir->setObjectName(QStringLiteral("btnDir"));
-  btnDir->setAutoDefault(false);
+  btnDir = NewButton(QStringLiteral("..."), "btnDir", area);
   btnDir->setFixedWidth(btnDir->fontMetrics().horizontalAdvance(QStringLiteral("...")) + 20);
   EditSuccFile = edit("EditSuccFile");
   EditFailFile = edit("EditFailFile");

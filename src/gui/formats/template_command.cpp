@@ -7,12 +7,12 @@
 #include <optional>
 
 #include "datafiles/port_format.h"
-#include "feedback/prompter.h"
 #include "files/safe_save.h"
 #include "porting/excel_format.h"
 #include "porting/excel_template.h"
 #include "text/ordal_error.h"
 #include "widgets/file_filters.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

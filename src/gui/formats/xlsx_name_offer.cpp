@@ -3,8 +3,8 @@
 #include <QDir>
 #include <QFileInfo>
 
-#include "feedback/prompter.h"
 #include "porting/xlsx_writer.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

@@ -24,10 +24,10 @@
 #include <QVBoxLayout>
 
 #include "config/app_paths.h"
-#include "feedback/prompter.h"
 #include "shell/help_topics.h"
 #include "widgets/application_title.h"
 #include "widgets/icons.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

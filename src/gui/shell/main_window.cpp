@@ -27,7 +27,6 @@
 #include "datafiles/standard_format.h"
 #include "dialogs/about_dialog.h"
 #include "documents/document_window.h"
-#include "feedback/prompter.h"
 #include "formats/port_dialog.h"
 #include "formats/template_command.h"
 #include "history/history_switch.h"
@@ -42,6 +41,7 @@
 #include "widgets/application_title.h"
 #include "widgets/icons.h"
 #include "widgets/progress_dialog.h"
+#include "widgets/prompter.h"
 #include "widgets/qt_prompter.h"
 
 namespace ordal {

@@ -106,6 +106,18 @@ DialogBase::DialogBase(QWidget* parent) : QDialog(parent) {
   EnterToNext::Install(this);
 }
 
+QPushButton* DialogBase::NewButton(const QString& text, const char* name, QWidget* parent) {
+  auto* button = new QPushButton(text, parent);
+  button->setObjectName(QLatin1String(name));
+  button->setAutoDefault(false);
+  return button;
+}
+
+void DialogBase::LetGrow() {
+  setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+  layout()->setSizeConstraint(QLayout::SetDefaultConstraint);
+}
+
 void DialogBase::SetHeading(const QString& heading) {
   // The caption names the dialog's job, as its heading does, unless the dialog chose its own.
   if (!heading.isEmpty() &&

@@ -29,6 +29,9 @@ class DialogBase : public QDialog {
   // The part of the raised panel below the heading, for the dialog's own controls.
   QWidget* ContentArea() const { return content_; }
   QFrame* RaisedPanel() const { return raised_; }
+  // Unlike the other dialogs, one whose content is a table grows with the screen: it can be
+  // maximised and is not held to its least size.
+  void LetGrow();
 
   QPushButton* btnOk = nullptr;
   QPushButton* btnCancel = nullptr;
@@ -43,6 +46,9 @@ class DialogBase : public QDialog {
   virtual bool CheckOk();
   // May the dialog close with Cancel?
   virtual bool CheckCancel();
+
+  // A button of the dialog's own, beside 确定 and 取消: Enter never presses it.
+  static QPushButton* NewButton(const QString& text, const char* name, QWidget* parent);
 
   void showEvent(QShowEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;

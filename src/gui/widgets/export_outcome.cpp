@@ -2,8 +2,8 @@
 
 #include <QDir>
 
-#include "feedback/prompter.h"
 #include "text/ordal_error.h"
+#include "widgets/prompter.h"
 
 namespace ordal {
 

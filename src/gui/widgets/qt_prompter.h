@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "feedback/prompter.h"
+#include "widgets/prompter.h"
 
 class QWidget;
 

@@ -1,5 +1,7 @@
 #include "widgets/show_notices.h"
 
+#include "widgets/prompter.h"
+
 namespace ordal {
 
 void ShowNotices(const Notices& notices) {

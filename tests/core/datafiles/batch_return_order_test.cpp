@@ -13,10 +13,8 @@
 #include "crypto/md5.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "refusing_prompter.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -287,12 +285,10 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/ordal.ini"),
                             dir.filePath(QStringLiteral("ordal.ini"))));
-    SetPrompter(&prompter);
     paths = {dir.filePath(QStringLiteral("data.btk")), dir.filePath(QStringLiteral("0601.bth")),
              dir.filePath(QStringLiteral("0601_1.bth"))};
   }
   void TearDown() override {
-    SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
   }
@@ -335,7 +331,6 @@ class BatchHuiPanOrderTest : public ::testing::Test {
 
   QTemporaryDir dir;
   CancelInRun progress;
-  ScriptedPrompter prompter;
   BatchReturnOrderPaths paths;
   QString failMessage;
   Notices notices;
@@ -354,12 +349,8 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("old content");
   }
-  {
-    // The run asks and says nothing: "处理完毕" is its caller's.
-    const RefusingPrompter refusing(
-        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
-    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
-  }
+  // The run asks and says nothing: "处理完毕" is its caller's.
+  ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
   EXPECT_TRUE(notices.isEmpty());
   EXPECT_EQ(BatchReturnOrderDoneText(), QStringLiteral("处理完毕"));
 
@@ -402,11 +393,7 @@ TEST_F(BatchHuiPanOrderTest, ANewerDataFileIsNotedAndStillReordered) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
   }
-  {
-    const RefusingPrompter refusing(
-        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
-    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
-  }
+  ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
   EXPECT_EQ(notices,
             (Notices{{QStringLiteral("应用程序版本低于文件版本，请及时更新程序."), std::nullopt}}));
   EXPECT_TRUE(QFile::exists(paths.NewReturnFile));
@@ -419,7 +406,6 @@ TEST_F(BatchHuiPanOrderTest, MissingCounterpartWritesNothing) {
   EXPECT_EQ(failMessage, QStringLiteral("回盘文件中没有找到：周镕 440301199001011234"));
   EXPECT_EQ(progress.Status(), failMessage);
   EXPECT_FALSE(QFile::exists(paths.NewReturnFile));
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 TEST_F(BatchHuiPanOrderTest, CancelDuringMatchingWritesNothing) {
@@ -433,7 +419,6 @@ TEST_F(BatchHuiPanOrderTest, CancelDuringMatchingWritesNothing) {
   progress.cancelRun = 3;  // read data, read return, match
   EXPECT_EQ(run(), kStatusCancelled);
   EXPECT_TRUE(failMessage.isEmpty());
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   QFile old(paths.NewReturnFile);
   ASSERT_TRUE(old.open(QIODevice::ReadOnly));
   EXPECT_EQ(old.readAll(), "old content");
@@ -454,7 +439,6 @@ TEST_F(BatchHuiPanOrderTest, StopsWhenAFileCannotBeRead) {
   EXPECT_EQ(run(), kStatusFailed);
   EXPECT_EQ(failMessage, QStringLiteral("该文件不是合法文件，或文件损坏"));
   EXPECT_FALSE(QFile::exists(paths.NewReturnFile));
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 TEST_F(BatchHuiPanOrderTest, CancelledDialogDoesNothing) {
@@ -462,7 +446,6 @@ TEST_F(BatchHuiPanOrderTest, CancelledDialogDoesNothing) {
   order.Run();
   EXPECT_EQ(order.Status, kStatusCancelled);
   EXPECT_EQ(progress.runs, 0);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 }  // namespace

@@ -18,10 +18,8 @@
 #include "datafiles/standard_format.h"
 #include "feedback/import_problem.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "file_state.h"
 #include "records/layouts.h"
-#include "refusing_prompter.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
@@ -44,19 +42,14 @@ class DocumentTest : public ::testing::Test {
     item.Kind = kAgreementPayroll;
     item.Description = ToGbk(QStringLiteral("工资"));
     item.SetCurrent("0755001", "K3y!");
-    SetPrompter(&prompter);
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    GetCnvList().Clear();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   QString path(const char* name) const { return dir.filePath(QString::fromLatin1(name)); }
 
   QTemporaryDir dir;
   ConfigFolder config;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 // A record whose every field holds a value of its type; digits only, so no reader's rule
@@ -286,7 +279,6 @@ TEST_F(DocumentTest, OpenReturnsTheReadersNotices) {
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
     f.write(bytes);
   }
-  const RefusingPrompter refusing([](const QString& call) { ADD_FAILURE() << call.toStdString(); });
   Document opened(kPayrollData);
   const FileOutcome outcome = opened.Open(file, &progress);
   ASSERT_TRUE(outcome.Ok()) << outcome.Message.toStdString();

@@ -6,24 +6,19 @@
 
 #include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "refusing_prompter.h"
 #include "text/conversion_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
 namespace {
 
-// Installs a scripted progress dialog and prompter for one test.
+// A scripted progress dialog for one test.
 class FileOprTest : public ::testing::Test {
  protected:
-  void SetUp() override { SetPrompter(&prompter); }
-  void TearDown() override { SetPrompter(nullptr); }
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 void appendRecords(RecordTable& table, int count, const QByteArray& account = "6225") {
@@ -100,7 +95,6 @@ TEST_F(FileOprTest, FailedReadRollsBackBothTables) {
   EXPECT_EQ(primary.State(), TableState::Browse);
   EXPECT_FALSE(primary.ControlsDisabled());
   EXPECT_FALSE(secondary.ControlsDisabled());
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(FileOprTest, EscapingErrorCountsAsFailureAndRollsBack) {
@@ -148,7 +142,6 @@ TEST_F(FileOprTest, CancelledReadRollsBackSilently) {
   opr.Read();
   EXPECT_EQ(opr.Status, kStatusCancelled);
   EXPECT_EQ(table.RecordCount(), 5);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(FileOprTest, NonDigitWarningOnlyAfterSuccessOfAccountKinds) {
@@ -159,7 +152,6 @@ TEST_F(FileOprTest, NonDigitWarningOnlyAfterSuccessOfAccountKinds) {
   };
   for (const Case c : {Case{kPayrollData, true, true}, Case{kWithholdingData, true, true},
                        Case{kBatchData, true, false}, Case{kPayrollData, false, false}}) {
-    prompter.Clear();
     RecordTable table;
     DefineLaiPanTable(table);
     LambdaOpr opr;
@@ -174,12 +166,8 @@ TEST_F(FileOprTest, NonDigitWarningOnlyAfterSuccessOfAccountKinds) {
       if (!c.succeed) o.Fail("x");
       return c.succeed;
     };
-    {
-      // The read only notes the warning; its caller shows it.
-      const RefusingPrompter refusing(
-          [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
-      opr.Read();
-    }
+    // The read only notes the warning; its caller shows it.
+    opr.Read();
     if (c.warned) {
       ASSERT_EQ(opr.Notices.size(), 1) << int(c.kind);
       EXPECT_EQ(opr.Notices[0].Text,

@@ -14,7 +14,6 @@
 #include "datafiles/document_totals.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -83,10 +82,8 @@ class InspectReadTest : public ::testing::Test {
     AppPaths::SetConfigDirOverride(dir.path());
     Settings::Reset();
     ASSERT_TRUE(QFile::copy(ORDAL_SOURCE_DIR "/data/ordal.ini", dir.filePath("ordal.ini")));
-    SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
   }
@@ -129,7 +126,6 @@ class InspectReadTest : public ::testing::Test {
 
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 void expectSameRead(const Read& inspected, const Read& opened) {

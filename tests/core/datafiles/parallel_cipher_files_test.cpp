@@ -23,7 +23,6 @@
 #include "crypto/string_cipher.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
@@ -94,12 +93,8 @@ class ParallelOpenTest : public ::testing::Test {
     AgreementItem& item = GetCnvList().Add();
     item.Kind = kAgreementPayroll;
     item.SetCurrent("0755001", kRecordKey);
-    SetPrompter(&prompter);
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    GetCnvList().Clear();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   QString put(const QByteArray& bytes) {
     QString name = dir.filePath(QStringLiteral("p%1.agf").arg(++files));
@@ -152,7 +147,6 @@ class ParallelOpenTest : public ::testing::Test {
   QTemporaryDir dir;
   ConfigFolder config;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   int files = 0;
 };
 

@@ -7,7 +7,6 @@
 #include <QTemporaryDir>
 
 #include "datafiles/port_command.h"
-#include "feedback/scripted_prompter.h"
 
 namespace ordal {
 namespace {
@@ -20,17 +19,12 @@ void WriteFile(const QString& path, const QByteArray& content = "old") {
 
 class PortFileInfoTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    SetPrompter(&prompter);
-  }
-  void TearDown() override { SetPrompter(nullptr); }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
   QString Path(const QString& name) const { return dir.filePath(name); }
   // The folder as the folder picker leaves it.
   QString Folder() const { return dir.path() + PlatformSeparator(); }
 
   QTemporaryDir dir;
-  ScriptedPrompter prompter;
 };
 
 PortFileInfo Info(int forRead, const QString& ext, int option = 0) {

@@ -20,10 +20,8 @@
 #include "config_folder.h"
 #include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "refusing_prompter.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
 #include "text_bytes.h"
@@ -119,12 +117,8 @@ class StandardFileTest : public ::testing::Test {
     GetCnvList();  // an empty registry from the empty folder
     addAgreement("0755001", "K3y!");
     addAgreement("0755002", "");
-    SetPrompter(&prompter);
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    GetCnvList().Clear();
-  }
+  void TearDown() override { GetCnvList().Clear(); }
 
   AgreementItem& addAgreement(const QByteArray& number, const QByteArray& key) {
     AgreementItem& item = GetCnvList().Add();
@@ -178,7 +172,6 @@ class StandardFileTest : public ::testing::Test {
   QTemporaryDir dir;
   ConfigFolder config;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 // Realistic values for every field of a table, record by record; one value stays empty.
@@ -449,7 +442,6 @@ TEST_F(StandardFileTest, ValuesAreNormalisedCutAndChecked) {
   EXPECT_TRUE(op->NonDigitAccountSeen);
   EXPECT_EQ(op->AmountTotal, Currency::FromRaw(-7500));
   // The reader tells nobody; the warning is the caller's to show.
-  EXPECT_TRUE(prompter.ShownMessages().empty());
   ASSERT_EQ(op->Notices.size(), 1);
   EXPECT_EQ(op->Notices[0].Text, u("账号字段有非数字字符，请检查标记为红色的记录."));
   EXPECT_EQ(op->Notices[0].Kind, MsgKind::Warning);
@@ -515,7 +507,6 @@ TEST_F(StandardFileTest, ReturnWindowShowsAmountAsOriginal) {
   EXPECT_EQ(op->TransactedTotal, Currency::FromUnits(30));
   EXPECT_EQ(op->OriginalTotal, Currency::FromUnits(400));
   EXPECT_FALSE(op->NonDigitAccountSeen);  // return files are not checked for non-digits
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(StandardFileTest, ReturnAsDataTakesTheChosenPart) {
@@ -1030,31 +1021,27 @@ TEST_F(StandardFileTest, NewerVersionIsAnnouncedThenRead) {
   RecordTable table;
   DefineLaiPanTable(table);
   const Notice newer{u("应用程序版本低于文件版本，请及时更新程序."), std::nullopt};
-  {
-    const RefusingPrompter refusing(
-        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
-    auto op = read(put("v3.agf", build(layout)), 0, &table);
-    ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
-    EXPECT_EQ(op->FileVersion, 3);
-    EXPECT_EQ(op->Notices, Notices{newer});
-    EXPECT_EQ(table.RecordCount(), 2);
+  auto op = read(put("v3.agf", build(layout)), 0, &table);
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(op->FileVersion, 3);
+  EXPECT_EQ(op->Notices, Notices{newer});
+  EXPECT_EQ(table.RecordCount(), 2);
 
-    // A newer file that then fails still says why it may have: the notice stays.
-    QByteArray damaged = build(layout);
-    damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x5A);
-    RecordTable other;
-    DefineLaiPanTable(other);
-    auto failed = read(put("v3bad.agf", damaged), 0, &other);
-    EXPECT_EQ(failed->Status, kStatusFailed);
-    EXPECT_EQ(failed->Notices, Notices{newer});
-    // A second read of the same operator starts without the first one's notices.
-    failed->FileName = put("v2.agf", build(payrollLayout()));
-    failed->PrimaryTable = &other;
-    failed->Status = kStatusOk;
-    failed->Read();
-    ASSERT_EQ(failed->Status, kStatusOk) << failed->FailMessage.toStdString();
-    EXPECT_TRUE(failed->Notices.empty());
-  }
+  // A newer file that then fails still says why it may have: the notice stays.
+  QByteArray damaged = build(layout);
+  damaged[damaged.size() - 1] = char(damaged[damaged.size() - 1] ^ 0x5A);
+  RecordTable other;
+  DefineLaiPanTable(other);
+  auto failed = read(put("v3bad.agf", damaged), 0, &other);
+  EXPECT_EQ(failed->Status, kStatusFailed);
+  EXPECT_EQ(failed->Notices, Notices{newer});
+  // A second read of the same operator starts without the first one's notices.
+  failed->FileName = put("v2.agf", build(payrollLayout()));
+  failed->PrimaryTable = &other;
+  failed->Status = kStatusOk;
+  failed->Read();
+  ASSERT_EQ(failed->Status, kStatusOk) << failed->FailMessage.toStdString();
+  EXPECT_TRUE(failed->Notices.empty());
 }
 
 TEST_F(StandardFileTest, RegistryHistoryDecides) {

@@ -12,7 +12,6 @@
 #include "config/settings.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -30,11 +29,7 @@ Currency amount(const char* text) { return Currency::Parse(text); }
 
 class XmlFileTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    SetPrompter(&prompter);
-  }
-  void TearDown() override { SetPrompter(nullptr); }
+  void SetUp() override { ASSERT_TRUE(dir.isValid()); }
 
   // A file of GBK bytes written from UTF-8 source text.
   QString write(const QString& name, const char* utf8) { return writeBytes(name, gbk(utf8)); }
@@ -61,7 +56,6 @@ class XmlFileTest : public ::testing::Test {
 
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 TEST_F(XmlFileTest, PayrollDataRecordsHeaderAndChecks) {
@@ -101,7 +95,6 @@ TEST_F(XmlFileTest, PayrollDataRecordsHeaderAndChecks) {
   EXPECT_EQ(opr.OriginalTotal, Currency());
 
   EXPECT_TRUE(opr.NonDigitAccountSeen);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   EXPECT_EQ(opr.Notices, Notices{NonDigitAccountNotice()});
 
   const QList<QByteArray> expected = {"CnvNbr=0755000123",
@@ -133,7 +126,6 @@ TEST_F(XmlFileTest, WithholdingDataHasItsOwnRoot) {
   ASSERT_EQ(opr.Status, kStatusOk) << opr.FailMessage.toStdString();
   ASSERT_EQ(table.RecordCount(), 1);
   EXPECT_FALSE(opr.NonDigitAccountSeen);  // trailing blanks are not a fault
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   // Missing header elements read as empty values.
   EXPECT_EQ(opr.HeaderValues().Value("CnvNbr"), "");
   EXPECT_EQ(opr.HeaderValues().Value("TtlAmt"), "");
@@ -340,7 +332,6 @@ TEST_F(XmlFileTest, ImportChecksAccounts) {
   opr.Read();
   ASSERT_EQ(opr.Status, kStatusOk);
   EXPECT_TRUE(opr.NonDigitAccountSeen);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   EXPECT_EQ(opr.Notices, Notices{NonDigitAccountNotice()});
 }
 

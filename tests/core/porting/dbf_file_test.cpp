@@ -21,7 +21,6 @@
 #include "dbf_bytes.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "import_findings.h"
 #include "named_command.h"
 #include "porting/dbf_return.h"
@@ -92,13 +91,11 @@ QByteArray rawValue(const QJsonObject& table, int r, int field) {
 class DbfFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPrompter(&prompter);
     ASSERT_TRUE(dir.isValid());
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override { SetPrompter(nullptr); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
@@ -155,7 +152,6 @@ class DbfFileTest : public ::testing::Test {
   }
 
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   QTemporaryDir dir;
   RecordTable data, succeeded, failed;
   uint8_t status = kStatusOk;
@@ -204,7 +200,6 @@ TEST_F(DbfFileTest, ReadsHandWrittenOldTableWithAccountConversions) {
     EXPECT_EQ(findingsAt(i + 1), expected) << cases[i].account;
   }
   EXPECT_FALSE(nonDigit);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 TEST_F(DbfFileTest, ReadsFixtureExactlySkippingDeletedRecords) {
@@ -244,7 +239,6 @@ TEST_F(DbfFileTest, NonDigitAccountsAreWarningsOfTheirRecords) {
   readData(path("old.dbf"));
   ASSERT_EQ(status, kStatusOk);
   EXPECT_EQ(data.RecordCount(), 2);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   for (int record : {1, 2}) {
     ASSERT_EQ(findingsAt(record).size(), 1);
     EXPECT_TRUE(findingsAt(record)[0].startsWith(u("warning|账号|")));
@@ -311,7 +305,6 @@ TEST_F(DbfFileTest, EveryValueProblemIsAFindingOfItsRecord) {
   EXPECT_EQ(report.TakenRecords(), 5);
   EXPECT_EQ(report.ErrorRows(), 7);
   EXPECT_EQ(report.LeftOutRows(), 2);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 // Only a table that cannot be read fails; the document stays exactly as it was, also when
@@ -657,7 +650,6 @@ TEST_F(DbfFileTest, FolderChoiceForTheReturnPair) {
   EXPECT_FALSE(DbfFormat::FindReturnPair(path("none") + QDir::separator()));
   EXPECT_EQ(DbfFormat::NoReturnPairMessage(path("none") + QDir::separator()),
             u("目录 %1 下没有DBF格式的银行返回文件.").arg(path("none") + QDir::separator()));
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(DbfFileTest, ReturnExportWritesBothFilesDbfreadReads) {

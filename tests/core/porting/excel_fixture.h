@@ -14,9 +14,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "records/code_tables.h"
 
 namespace ordal::excel_test {
@@ -131,7 +129,7 @@ print(json.dumps(out, ensure_ascii=False))
   return QJsonDocument::fromJson(json).array();
 }
 
-// A scripted progress dialog and prompter, and a configuration folder of its own holding the
+// A scripted progress dialog and a configuration folder of its own holding the
 // shipped settings, for one test.
 class ExcelTest : public ::testing::Test {
  protected:
@@ -145,10 +143,8 @@ class ExcelTest : public ::testing::Test {
     ASSERT_TRUE(QFile::copy(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"),
                             dir.filePath(QStringLiteral("Param.ini"))));
     ResetCodeTables();
-    SetPrompter(&prompter);
   }
   void TearDown() override {
-    SetPrompter(nullptr);
     AppPaths::SetConfigDirOverride(QString());
     Settings::Reset();
     ResetCodeTables();
@@ -157,7 +153,6 @@ class ExcelTest : public ::testing::Test {
 
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 }  // namespace ordal::excel_test

@@ -109,7 +109,6 @@ TEST_F(ExcelImportTest, PayrollSheetWithDefaults) {
   EXPECT_EQ(progress.Title(), QStringLiteral("从Excel文件读取"));
   EXPECT_EQ(progress.Caption(), file);
   // Nobody is asked anything: every change and every row left out is a finding.
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << prompter.ShownTexts().join('\n').toStdString();
   EXPECT_EQ(findings(), QStringList({"B2 warning", "C3 left-out", "C4 left-out", "A5 warning",
                                      "B6 warning", "C6 warning"}));
   EXPECT_EQ(findingAt("B2")->value, QStringLiteral("6225-0000 1111"));
@@ -180,7 +179,6 @@ TEST_F(ExcelImportTest, XlsWorkbooksAndMisnamedFiles) {
   ASSERT_TRUE(QFile::copy(xls, xlsNamedXlsx));
   for (const QString& file : {xls, xlsxNamedXls, xlsNamedXlsx}) {
     table.Clear();
-    prompter.Clear();
     ExcelFormat& r = read(file);
     ASSERT_EQ(r.Status, kStatusOk) << file.toStdString() << ": " << r.FailMessage.toStdString();
     ASSERT_EQ(table.RecordCount(), 3) << file.toStdString();
@@ -190,7 +188,6 @@ TEST_F(ExcelImportTest, XlsWorkbooksAndMisnamedFiles) {
     EXPECT_EQ(text(1, "xTrxAmt"), "0.3");
     EXPECT_EQ(r.AmountTotal, Currency::Parse("1235.81"));
     EXPECT_EQ(r.Report.LeftOutRows(), 2) << file.toStdString();
-    EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   }
 }
 
@@ -324,7 +321,6 @@ TEST_F(ExcelImportTest, CancelLeavesTheTable) {
   ExcelFormat& r = read(file);
   EXPECT_EQ(r.Status, kStatusCancelled);
   EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 // Damaged or foreign files are refused with the workbook's message and change nothing.
@@ -448,7 +444,6 @@ TEST_F(ExcelBatchImportTest, TemplateSheetImports) {
   EXPECT_EQ(text(1, "XFTCCNR"), "USA");
   EXPECT_EQ(text(1, "XBTHDAT"), "19900307");
   EXPECT_EQ(text(1, "XNIDRSN"), "A");
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty()) << prompter.ShownTexts().join('\n').toStdString();
 }
 
 TEST_F(ExcelBatchImportTest, ShortLayoutSheet) {
@@ -476,7 +471,6 @@ TEST_F(ExcelBatchImportTest, HeaderMismatchImportsNothing) {
   ExcelFormat& r = readBatch({header, batchRow()});
   EXPECT_EQ(r.Status, kStatusFailed);
   EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
   EXPECT_EQ(r.FailMessage,
             QStringLiteral("导入文件的格式与指定模板格式不一致，请通过\"下载导入文件模板\"栏位下载"
                            "最新的导入文件格式进行编辑。"));
@@ -570,10 +564,8 @@ TEST_F(ExcelBatchImportTest, RuleViolationsFailTheImport) {
     table.Append();
     table.SetAsText(0, "CHN");
     table.Post();
-    prompter.Clear();
     ExcelFormat& r = readBatch({batchHeader(), batchRow(), row});
     EXPECT_EQ(r.Status, kStatusOk) << c.what << ": " << r.FailMessage.toStdString();
-    EXPECT_TRUE(prompter.ShownMessages().empty()) << c.what;
     if (c.message.isEmpty()) {
       EXPECT_EQ(table.RecordCount(), 3) << c.what;
       for (const ImportProblem& p : r.Report.Problems())
@@ -613,7 +605,6 @@ TEST_F(ExcelBatchImportTest, IdentityWarningsKeepTheRow) {
                               batchRow(QStringLiteral("110101199003071240"), "f")});
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   EXPECT_EQ(table.RecordCount(), 4);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
   QStringList warnings;
   for (const ImportProblem& p : r.Report.Problems())
     if (p.severity == ProblemSeverity::Warning) warnings << p.message;

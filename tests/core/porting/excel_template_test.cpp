@@ -195,7 +195,6 @@ TEST_F(ExcelTemplateTest, ImportsAsAFullLayoutSheet) {
   op.Read();
   EXPECT_EQ(op.Status, kStatusOk) << op.FailMessage.toStdString();
   EXPECT_EQ(table.RecordCount(), 0);
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 }  // namespace

@@ -10,9 +10,7 @@
 
 #include "child_process.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "file_state.h"
 #include "porting/dbf_format.h"
 #include "porting/excel_format.h"
@@ -34,7 +32,6 @@ class ExportModesTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
     oldMask = ::umask(022);
-    SetPrompter(&prompter);
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
@@ -47,17 +44,13 @@ class ExportModesTest : public ::testing::Test {
       t->Post();
     }
   }
-  void TearDown() override {
-    ::umask(oldMask);
-    SetPrompter(nullptr);
-  }
+  void TearDown() override { ::umask(oldMask); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
 
   QTemporaryDir dir;
   mode_t oldMask = 022;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   RecordTable data, succeeded, failed;
 };
 
@@ -115,7 +108,6 @@ TEST_F(ExportModesTest, NewIsOwnerOnlyReplacedKeepsItsMode) {
          op.FileKind = kPayrollData;
          op.PrimaryTable = &data;
          op.FileName = path(f[0]);
-         prompter.QueueAnswer(MsgResult::No);  // not opened afterwards
          op.Write();
          return op.Status;
        }},

@@ -17,8 +17,8 @@
 #include "datafiles/standard_format.h"
 #include "datafiles/xml_format.h"
 #include "feedback/progress.h"
-#include "feedback/prompter.h"
 #include "feedback/scripted_progress.h"
+#include "kovra_dbf_pair.h"
 #include "porting/dbf_format.h"
 #include "porting/dbf_return.h"
 #include "porting/dbf_table.h"
@@ -236,38 +236,13 @@ TEST(FormatRegistryTest, ReadersTakeTheirOptions) {
   EXPECT_NE(dynamic_cast<XmlFormat*>(XmlFormat::Port().NewReader(0, s).get()), nullptr);
 }
 
-// A prompter that fails the test when the core turns to it.
-class RefusingPrompter : public Prompter {
- public:
-  MsgResult MsgBox(const QString& text, MsgKind, MsgButtons) override {
-    ADD_FAILURE() << "asked: " << text.toStdString();
-    return MsgResult::Cancel;
-  }
-  void ShowMessage(const QString& text) override {
-    ADD_FAILURE() << "told: " << text.toStdString();
-  }
-  std::optional<QString> AskOpenFile(const QString&) override { return refuse(); }
-  std::optional<QString> AskSaveFile(const QString&, const QString&) override { return refuse(); }
-  std::optional<QString> AskFolder(const QString&) override { return refuse(); }
-
- private:
-  static std::optional<QString> refuse() {
-    ADD_FAILURE() << "asked for a file";
-    return std::nullopt;
-  }
-};
-
 class FormatWithoutPersonTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
     ASSERT_TRUE(dir.isValid());
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
+  void TearDown() override { ResetCodeTables(); }
   QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
 
   // Reads through the registry into a staging table of a payroll document.
@@ -284,8 +259,6 @@ class FormatWithoutPersonTest : public ::testing::Test {
     PortFormat::Read(*op, progress);
     return op;
   }
-
-  RefusingPrompter prompter;
   ScriptedProgress progress;
   QTemporaryDir dir;
 };
@@ -401,24 +374,8 @@ void writeShenzhenSources(const QString& mobileFolder, const QString& kovraFolde
                      QByteArray("10.00").rightJustified(12) + "X\r\n");
   mobileDetail.close();
 
-  writeOneRecord(kovraFolder + "Head.dbf",
-                 {{"DWDM", 'C', 10, 0},
-                  {"BZ", 'C', 2, 0},
-                  {"SFBZ", 'C', 1, 0},
-                  {"ZHS", 'N', 8, 0},
-                  {"ZJE", 'N', 14, 2},
-                  {"SYHRQ", 'C', 8, 0},
-                  {"YHKHS", 'N', 8, 0},
-                  {"YHKJE", 'N', 14, 2},
-                  {"YHKRQ", 'C', 8, 0}},
-                 {"88888", "", "0", "1", "10.00", "20091105", "", "", ""});
-  writeOneRecord(kovraFolder + "Data.dbf",
-                 {{"HTH", 'C', 20, 0},
-                  {"HB", 'C', 2, 0},
-                  {"ZH", 'C', 21, 0},
-                  {"JE", 'N', 12, 2},
-                  {"KKBZ", 'C', 1, 0}},
-                 {g("甲"), "09", "111", "10.00", "X"});
+  ASSERT_TRUE(ordal::testing::WriteKovraDbfPair(kovraFolder, "0", "1", "10.00",
+                                                {{g("甲"), "09", "111", "10.00"}}));
   writeOneRecord(shekouFolder + "quelm.dbf",
                  {{"CO_NO", 'C', 8, 0},
                   {"CO_ACNO", 'C', 25, 0},

@@ -20,7 +20,6 @@
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "format_fixture.h"
 #include "import_findings.h"
 #include "porting/dbf_reader.h"
@@ -32,7 +31,6 @@
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
-#include "refusing_prompter.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "text_bytes.h"
@@ -872,12 +870,8 @@ TEST_F(KovraFileTest, DbfAnswerUpdatesTheCopies) {
     EXPECT_EQ(head.FieldText("DWDM"), "88888");
   }
   succeeded.Clear();
-  {
-    // Where the search stopped is noted for the caller, not shown by the answer.
-    const RefusingPrompter refusing(
-        [](const QString& call) { ADD_FAILURE() << call.toStdString(); });
-    EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
-  }
+  // Where the search stopped is noted for the caller, not shown by the answer.
+  EXPECT_EQ(answer(kKovraDbf, folder()), kStatusFailed);
   EXPECT_EQ(failMessage, u("回盘文件中找不到账号: 111"));
   EXPECT_EQ(notices, (Notices{{u("1 0 1"), std::nullopt}}));
   // The next answer starts without the last one's notices.

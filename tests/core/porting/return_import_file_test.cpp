@@ -14,7 +14,6 @@
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "named_command.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -28,12 +27,10 @@ class ReturnImportFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetPrompter(&prompter);
     DefineLaiPanTable(data);
     DefineHuiPanTable(succeeded, true);
     DefineHuiPanTable(failed, false);
   }
-  void TearDown() override { SetPrompter(nullptr); }
 
   static void add(RecordTable& t, const QByteArray& name, const QByteArray& account,
                   const char* transacted, const char* original = nullptr,
@@ -118,7 +115,6 @@ class ReturnImportFileTest : public ::testing::Test {
 
   ConfigFolder dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
   RecordTable data, succeeded, failed;
   ImportReport report;
   QString failMessage;
@@ -148,7 +144,6 @@ TEST_F(ReturnImportFileTest, FailedRecordsAskForWhatIsStillOwed) {
   EXPECT_EQ(partly.where.column, u("原始金额"));
   EXPECT_EQ(partly.value, u("3,000.00"));
   EXPECT_EQ(partly.after, u("2,000.00"));
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 TEST_F(ReturnImportFileTest, PartsOfAPayrollReturn) {

@@ -14,7 +14,6 @@
 #include "dbf_bytes.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "format_fixture.h"
 #include "import_findings.h"
 #include "named_command.h"
@@ -170,7 +169,6 @@ TEST_F(SktxFileTest, ImportNamesEveryProblemAtItsRecord) {
   EXPECT_EQ(opr.AmountTotal, Currency::Parse("11.5"));
   EXPECT_EQ(opr.Report.TakenRecords(), 2);
   EXPECT_EQ(opr.Report.TakenAmount(), Currency::Parse("11.5"));
-  EXPECT_TRUE(prompter.ShownTexts().isEmpty());
 }
 
 // The choice of 清空现有数据 is handed on, never carried out by the operator: a failed or

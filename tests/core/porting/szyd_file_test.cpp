@@ -12,7 +12,6 @@
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "format_fixture.h"
 #include "named_command.h"
 #include "records/code_tables.h"

@@ -16,7 +16,6 @@
 #include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
-#include "feedback/scripted_prompter.h"
 #include "porting/text_format.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
@@ -89,13 +88,9 @@ class TextFileTest : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(dir.isValid());
-    SetPrompter(&prompter);
     LoadCodeTablesFrom(QStringLiteral(ORDAL_SOURCE_DIR "/data/Param.ini"));
   }
-  void TearDown() override {
-    SetPrompter(nullptr);
-    ResetCodeTables();
-  }
+  void TearDown() override { ResetCodeTables(); }
 
   QString path(const QString& name) const { return dir.filePath(name); }
   QString put(const QString& name, const QByteArray& bytes) const {
@@ -139,7 +134,6 @@ class TextFileTest : public ::testing::Test {
 
   QTemporaryDir dir;
   ScriptedProgress progress;
-  ScriptedPrompter prompter;
 };
 
 }  // namespace ordal::text_test

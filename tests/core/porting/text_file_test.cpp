@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <random>
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
 #include "feedback/import_problem.h"
 #include "named_command.h"
+#include "records/currency.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
@@ -193,6 +195,86 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
   }
 }
 
+// A payroll table whose texts may fill a record: a line of full values needs more room than a
+// write chunk holds.
+void defineWidePayrollTable(RecordTable& table) {
+  RecordTable payroll;
+  DefineLaiPanTable(payroll);
+  int textFields = 0;
+  for (int f = 0; f < payroll.FieldCount(); ++f) {
+    FieldDef def = payroll.Field(f);
+    if (def.type == FieldType::Text) def.size = ++textFields == 1 ? 10925 : 10922;
+    table.AddField(def);
+  }
+  table.Open();
+}
+
+// The line as the column map describes it, built from the table's own texts.
+QByteArray payrollLine(const RecordTable& table, int row, char separator) {
+  QByteArray line;
+  for (int f = 0; f < 7; ++f) {
+    line += f == 2 ? Currency::Parse(table.TextAt(row, f)).ToFixed2().toLatin1()
+                   : table.TextAt(row, f);
+    line += separator;
+  }
+  return line + "\r\n";
+}
+
+// Many write chunks, lines longer than a chunk and an index: the file is every record's line
+// in the current order, and a value refused in the last record leaves the old file whole.
+TEST_F(TextFileTest, LargeExportIsEveryLineInOrderAcrossWriteChunks) {
+  RecordTable table;
+  defineWidePayrollTable(table);
+  std::mt19937 rng(7);
+  const QByteArray chinese = g("张三李四王五工资奖金");
+  const auto text = [&](size_t size) {
+    QByteArray value;
+    while (size_t(value.size()) + 2 <= size) {
+      const size_t pick = rng() % 16;
+      value += pick < 10 ? chinese.mid(qsizetype(pick & ~size_t(1)), 2)
+                         : QByteArray(1, char('0' + pick));
+    }
+    if (size_t(value.size()) < size) value += '7';
+    return value;
+  };
+  constexpr int kRecords = 6000;
+  for (int i = 0; i < kRecords; ++i) {
+    table.Append();
+    const bool full = i % 1000 == 999;  // every text at its width: 65,535 bytes of a line
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      if (f == 2) {
+        table.SetAsText(f, QByteArray::number(int(rng() % 2000000) - 1000000) + "." +
+                               QByteArray::number(rng() % 1000));
+      } else if (full) {
+        table.SetAsText(f, text(size_t(table.Field(f).size)));
+      } else if (rng() % 4 != 0) {
+        table.SetAsText(f, text(rng() % 40));
+      }
+    }
+    table.Post();
+  }
+  table.SetIndex(IndexDef{"ByAmount", {IndexKey{2, true}}});
+
+  QByteArray expected;
+  for (int row = 0; row < kRecords; ++row) expected += payrollLine(table, row, '\t');
+  ASSERT_GT(expected.size(), 8 * 65536);
+  const auto op = exportTo(path("large.txt"), kPayrollData, &table, '\t');
+  ASSERT_EQ(op->Status, kStatusOk) << op->FailMessage.toStdString();
+  EXPECT_EQ(contentOf(path("large.txt")), expected);
+  EXPECT_EQ(progress.Position(), kRecords);
+
+  table.Last();
+  table.Edit();
+  table.SetAsText(3, "R\t1");
+  table.Post();
+  const auto refused = exportTo(path("large.txt"), kPayrollData, &table, '\t');
+  EXPECT_EQ(refused->Status, kStatusFailed);
+  EXPECT_EQ(refused->FailMessage,
+            u("第 %1 条记录的“参考号”中有分隔符，请选用其他分隔符.").arg(table.RecNo()));
+  EXPECT_EQ(contentOf(path("large.txt")), expected);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"large.txt"});
+}
+
 TEST_F(TextFileTest, ValueThatIsNoGbkTextFailsTheExportNamingRowAndField) {
   const QString file = put("old.txt", "old");
   RecordTable table;
@@ -292,7 +374,6 @@ TEST_F(TextFileTest, ExportedLineImportsAsTheSameRecord) {
   EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1234.5"));
   EXPECT_EQ(progress.Title(), u("从Text文件读取"));
   EXPECT_EQ(progress.Caption(), file);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 // The filter of payroll and withholding leaves out the empty line and the zero amount, each
@@ -316,7 +397,6 @@ TEST_F(TextFileTest, EmptyAndZeroAmountLinesAreLeftOutFromPayrollOnly) {
     EXPECT_EQ(op->Report.TakenAmount(), Currency::Parse("1323.3"));
     EXPECT_EQ(op->RecordTotal, 5);
     EXPECT_EQ(progress.Position(), 5);
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
   RecordTable batch;
   DefineBatchLaiPanTable(batch);
@@ -341,7 +421,6 @@ TEST_F(TextFileTest, AmountThatRoundsToZeroIsLeftOutLikeZero) {
             (QStringList{u("第1行 金额 left-out"), u("第2行 金额 left-out"),
                          u("第3行 金额 warning"), u("第4行 金额 left-out")}))
       << describe(op->Report);
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 // A line of separators and blanks alone carries no record, whatever the kind; a value that
@@ -396,7 +475,6 @@ TEST_F(TextFileTest, PayrollImportRoundsAmountsCleansAccountsAndSums) {
   EXPECT_EQ(problems[0].after, u("1.13"));
   EXPECT_EQ(problems[1].value, u("12-34 56/78"));
   EXPECT_EQ(problems[1].after, u("12345678"));
-  EXPECT_TRUE(prompter.ShownMessages().empty());
 }
 
 TEST_F(TextFileTest, ValuesAreTakenAsTheLineHoldsThem) {
@@ -634,7 +712,6 @@ TEST_F(TextFileTest, ErrorInLineSevenIsReportedAndTheOtherLinesAreTaken) {
     EXPECT_EQ(op->Report.TakenRecords(), 7);
     EXPECT_EQ(op->Report.TakenAmount(), Currency::FromUnits(2900));
     EXPECT_EQ(op->ClearExisting, clear);
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
 }
 
@@ -670,7 +747,6 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
   lines += g("李四,2,5,\r\n");
   for (const bool clear : {false, true}) {
     SCOPED_TRACE(clear);
-    prompter.Clear();
     RecordTable table;
     DefineLaiPanTable(table);
     addRecord(table, {"原有", "9", "9"});
@@ -680,7 +756,6 @@ TEST_F(TextFileTest, CancelledImportLeavesTheTableAsItWas) {
     EXPECT_EQ(op->Status, kStatusCancelled);
     EXPECT_EQ(progress.Position(), 3);
     EXPECT_EQ(rowsOf(table), (QList<QByteArrayList>{{g("原有"), "9", "9", "", "", "", ""}}));
-    EXPECT_TRUE(prompter.ShownMessages().empty());
   }
 }
 
@@ -742,7 +817,6 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.line.constData());
-    prompter.Clear();
     RecordTable table;
     DefineTableForKind(table, c.kind, true);
     const auto op = import(put("in.txt", c.line), c.kind, table, ',', [](TextFormat& o) {
@@ -753,7 +827,6 @@ TEST_F(TextFileTest, NonDigitAccountWarnsForPayrollOnly) {
     EXPECT_EQ(table.TextAt(0, c.accountField), c.account);
     EXPECT_EQ(op->NonDigitAccountSeen, c.warned);
     // The account is named among the findings; no box interrupts the import.
-    EXPECT_FALSE(prompter.ShownTexts().contains(kNonDigitWarning));
     EXPECT_TRUE(op->Notices.isEmpty());
     bool named = false;
     for (const ImportProblem& p : op->Report.Problems())

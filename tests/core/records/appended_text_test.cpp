@@ -81,5 +81,45 @@ TEST(AppendedText, TableValuesAsTextAt) {
   EXPECT_EQ(out, name);
 }
 
+// The views of a row give every text's stored bytes, whatever stands null around it, and
+// leave the other fields' entries alone.
+TEST(AppendedText, TextViewsOfARowAsTextAt) {
+  RecordTable table;
+  const FieldType types[] = {FieldType::Text, FieldType::Currency, FieldType::Text,
+                             FieldType::Integer, FieldType::Text, FieldType::Text};
+  for (const FieldType type : types) {
+    FieldDef def;
+    def.name = "f" + QByteArray::number(table.FieldCount());
+    def.type = type;
+    def.size = type == FieldType::Text ? 300 : 0;  // lengths of two bytes
+    table.AddField(def);
+  }
+  table.Open();
+  std::mt19937 rng(5);
+  for (int i = 0; i < 200; ++i) {
+    table.Append();
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      if (rng() % 3 == 0) continue;
+      if (types[f] == FieldType::Text)
+        table.SetAsText(f, QByteArray(int(rng() % 290), char('a' + rng() % 26)));
+      else
+        table.SetAsText(f, QByteArray::number(int(rng() % 100000) - 50000));
+    }
+    table.Post();
+  }
+  table.SetIndex(IndexDef{"ByText", {IndexKey{2, false}}});
+  const QByteArrayView untouched("-");
+  for (int row = -1; row <= table.RecordCount(); ++row) {
+    std::vector<QByteArrayView> views(size_t(table.FieldCount()), untouched);
+    table.TextViewsAt(row, views);
+    for (int f = 0; f < table.FieldCount(); ++f) {
+      if (types[f] == FieldType::Text)
+        EXPECT_EQ(views[size_t(f)], table.TextAt(row, f)) << row << " " << f;
+      else
+        EXPECT_EQ(views[size_t(f)].data(), untouched.data()) << row << " " << f;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace ordal

@@ -4,17 +4,18 @@
 
 #include <optional>
 
+#include "feedback/msg_kind.h"
+
 namespace ordal {
 
-// The four message-box kinds with their captions: 信息, 确认, 注意, 错误.
-enum class MsgKind { Information = 0, Question = 1, Warning = 2, Error = 3 };
 enum class MsgButtons { Ok, YesNo, YesNoCancel, OkCancel };
 enum class MsgResult { Ok, Cancel, Yes, No };
 
-QString CaptionOf(MsgKind kind);
+// What a box answers when the person just presses Enter: Yes where it asks yes or no, else Ok.
+MsgResult DefaultAnswer(MsgButtons buttons);
 
-// How the core asks a person something. The desktop program answers with dialogs; tests and
-// ordal-cli with ScriptedPrompter.
+// How the program asks a person something. The desktop program answers with dialogs
+// (QtPrompter); the window tests with a scripted double.
 class Prompter {
  public:
   virtual ~Prompter() = default;
@@ -28,8 +29,9 @@ class Prompter {
   virtual std::optional<QString> AskFolder(const QString& caption) = 0;
 };
 
-// The prompter the core uses. Until a window installs its own, a ScriptedPrompter that
-// answers every question with its default (Ok / the first button) and cancels choosers.
+// The prompter the windows and dialogs ask through; the tests put theirs in place of the
+// dialogs here. Until one is installed, every question takes its default answer and every
+// chooser is cancelled.
 Prompter& CurrentPrompter();
 void SetPrompter(Prompter* prompter);  // nullptr restores the default one
 
