@@ -15,6 +15,7 @@
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_cell.h"
 #include "porting/excel_sheet.h"
+#include "porting/excel_sheet_reading.h"
 #include "porting/excel_workbook.h"
 #include "porting/heading_row.h"
 #include "porting/import_value_rules.h"
@@ -165,23 +166,57 @@ bool isBlankSource(const SourceValue& value) {
 
 }  // namespace
 
-std::optional<ExcelSheet> ExcelFormat::LoadSheet() {
+std::unique_ptr<ExcelSheetReading> ExcelFormat::LoadSheet() {
   if (IsWorkbookOpenElsewhere(FileName)) {
     Fail(QStringLiteral("该文件已经打开，请先关闭."));
-    return std::nullopt;
+    return nullptr;
   }
-  return ReadWorkbookSheet(FileName);
+  return ExcelSheetReading::OfWorkbook(FileName);
 }
 
 bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
+  AmountTotal = Currency();
+  const std::unique_ptr<ExcelSheetReading> reading = LoadSheet();
+  if (!reading) return false;
+  // What the rows change, as it was before them: a sheet that fails part way, or whose rows
+  // must be taken again, leaves nothing of the rows taken.
+  const ImportReport report = Report;
+  const int records = PrimaryTable->RecordCount();
+  const int32_t startRow = StartRow;
+  const int32_t recordTotal = RecordTotal;
+  auto restore = [&] {
+    Report = report;
+    PrimaryTable->Truncate(records);
+    StartRow = startRow;
+    RecordTotal = recordTotal;
+    AmountTotal = Currency();
+  };
+  try {
+    std::optional<bool> result = takeSheetRows(takeRows, map, *reading);
+    if (!result) {
+      restore();
+      reading->Restart();
+      result = takeSheetRows(takeRows, map, *reading);
+    }
+    return *result;
+  } catch (...) {
+    restore();
+    throw;
+  }
+}
+
+std::optional<bool> ExcelFormat::takeSheetRows(bool takeRows, const TFieldInfos& map,
+                                               ExcelSheetReading& reading) {
   RecordTable& table = *PrimaryTable;
   const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
   const int amtField = namedField(table, fields, "AmtField");
   AmountTotal = Currency();
-
-  const std::optional<ExcelSheet> loaded = LoadSheet();
-  if (!loaded) return false;
-  const ExcelSheet& sheet = *loaded;
+  const ExcelSheet& sheet = reading.Sheet();
+  // A failure found on the first rows is told only once the whole sheet stands: a damaged
+  // sheet is told as such.
+  auto wholeSheetStands = [&] { return reading.ReadAll(); };
+  if (!reading.ReadPast(std::max(HeadingRow::kSearchedRows, Mapping.headingRow)))
+    return std::nullopt;
 
   // By titles: the data start below the heading row, each entry in the column of its title.
   const bool byTitle = Mapping.IsByTitle();
@@ -192,6 +227,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     heading = Mapping.headingRow > 0 ? HeadingRow::At(top, Mapping.headingRow)
                                      : HeadingRow::Find(top, FileKind, map);
     if (!heading) {
+      if (!wholeSheetStands()) return std::nullopt;
       Fail(Mapping.headingRow > 0
                ? QStringLiteral("工作表的第%1行没有内容，无法作为标题行.").arg(Mapping.headingRow)
                : QStringLiteral("工作表的前%1行中找不到标题行（至少两个栏目的标题与字段相符），"
@@ -201,6 +237,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     }
     mapped = MappedColumns::Resolve(Mapping, FileKind, map, *heading);
     if (const QString why = mapped.Refusal(); !why.isEmpty()) {
+      if (!wholeSheetStands()) return std::nullopt;
       Fail(why + u'.');
       return false;
     }
@@ -208,16 +245,26 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     StartRow = heading->row + 1;
   }
 
-  if (!ProgressDlg->Cancelled()) {
+  // The count of rows is known once the whole sheet is in; until then the progress counts
+  // without it.
+  const bool cancelledBefore = ProgressDlg->Cancelled();
+  bool totalSet = false;
+  auto setTotal = [&](int stepsTaken) {
+    if (totalSet || cancelledBefore || !reading.Complete()) return;
     RecordTotal = std::max(0, sheet.LastRow() - StartRow + 1);
     ProgressDlg->SetTotal(RecordTotal);
-  }
+    for (int i = 0; i < stepsTaken; ++i) ProgressDlg->Step();
+    totalSet = true;
+  };
+  setTotal(0);
 
   const bool batch = FileKind == kBatchData;
   bool shortLayout = false;
   if (batch && !byTitle) {
     const BatchSheetLayout layout = CheckBatchHeaders(sheet, StartCol, map);
     if (layout == BatchSheetLayout::Mismatch) {
+      if (!wholeSheetStands()) return std::nullopt;
+      setTotal(0);
       Fail(BatchTemplateMismatchMessage());
       return false;
     }
@@ -399,7 +446,10 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
     ++taken;
   };
 
-  for (int r = StartRow; r < StartRow + RecordTotal; ++r) {
+  for (int r = StartRow; !cancelledBefore; ++r) {
+    if (!reading.ReadPast(r)) return std::nullopt;
+    setTotal(r - StartRow);
+    if (reading.Complete() && r >= StartRow + RecordTotal) break;
     if (CancelRequested()) break;
     handleRow(r);
     ProgressDlg->Step();

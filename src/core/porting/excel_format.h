@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -14,6 +15,7 @@
 
 namespace ordal {
 
+class ExcelSheetReading;
 class PortFormat;
 
 // Moves records between a document's tables and Excel workbooks: imports payroll,
@@ -38,12 +40,18 @@ class ExcelFormat : public FileFormat {
   static QString FailedSheetName() { return QStringLiteral("失败"); }
 
  protected:
-  // The sheet ReadSheet takes its rows from: the workbook's first; nullopt after a failure
-  // that was reported.
-  virtual std::optional<ExcelSheet> LoadSheet();
+  // The sheet ReadSheet takes its rows from: the workbook's first, read while its rows are
+  // taken; null after a failure that was reported.
+  virtual std::unique_ptr<ExcelSheetReading> LoadSheet();
   bool ReadSheet(bool takeRows, const TFieldInfos& map);
   bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
                      const QStringList& sheetNames);
+
+ private:
+  // ReadSheet's work on the sheet as it comes; nullopt when its cells came out of order, so
+  // that the rows taken must be taken again from the whole sheet.
+  std::optional<bool> takeSheetRows(bool takeRows, const TFieldInfos& map,
+                                    ExcelSheetReading& reading);
 };
 
 }  // namespace ordal

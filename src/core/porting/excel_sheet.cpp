@@ -33,13 +33,27 @@ QString ExcelSheet::text(int32_t index) const {
   return QString(reinterpret_cast<const QChar*>(textUnits_.data() + begin), qsizetype(end - begin));
 }
 
+namespace {
+
+bool comesAfter(const ExcelCell& cell, const ExcelCell& last) {
+  return cell.row > last.row || (cell.row == last.row && cell.column > last.column);
+}
+
+}  // namespace
+
 void ExcelSheet::AddCell(const ExcelCell& cell) {
-  if (!cells_.empty()) {
-    const ExcelCell& last = cells_.back();
-    if (cell.row < last.row || (cell.row == last.row && cell.column <= last.column))
-      sorted_ = false;
-  }
+  if (!cells_.empty() && !comesAfter(cell, cells_.back())) sorted_ = false;
   cells_.push_back(cell);
+}
+
+void ExcelSheet::Append(const ExcelSheet& more) {
+  const size_t base = textUnits_.size();
+  textUnits_.insert(textUnits_.end(), more.textUnits_.begin(), more.textUnits_.end());
+  for (const size_t end : more.textEnds_) textEnds_.push_back(base + end);
+  if (more.cells_.empty()) return;
+  if (!more.sorted_ || (!cells_.empty() && !comesAfter(more.cells_.front(), cells_.back())))
+    sorted_ = false;
+  cells_.insert(cells_.end(), more.cells_.begin(), more.cells_.end());
 }
 
 void ExcelSheet::Finish() {
@@ -59,9 +73,8 @@ void ExcelSheet::Finish() {
     cells_.resize(kept);
     sorted_ = true;
   }
-  cells_.shrink_to_fit();
-  textUnits_.shrink_to_fit();
-  textEnds_.shrink_to_fit();
+  // No shrink_to_fit: the room a vector holds beyond its size is never touched, so it takes
+  // no memory, while a shrink would copy the whole sheet once more.
 }
 
 const ExcelCell* ExcelSheet::Cell(int row, int column) const {

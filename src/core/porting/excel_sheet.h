@@ -27,8 +27,14 @@ class ExcelSheet {
 
   // A later cell at the same place replaces an earlier one.
   void AddCell(const ExcelCell& cell);
+  // The texts and then the cells of `more`, whose cells name texts by their index in this
+  // sheet once they are added.
+  void Append(const ExcelSheet& more);
   // Sorts the cells for lookup; call once after the last AddCell.
   void Finish();
+  // Whether the cells came in order, each at a place of its own: then every lookup works
+  // before Finish too.
+  bool InOrder() const { return sorted_; }
 
   // The value of a cell as text (nullopt for an empty cell): texts as they stand, numbers in
   // their shortest exact decimal form, booleans as TRUE / FALSE, errors as Excel shows them.

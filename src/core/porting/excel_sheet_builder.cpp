@@ -1,6 +1,7 @@
 #include "porting/excel_sheet_builder.h"
 
 #include "porting/excel_cell.h"
+#include "porting/excel_sheet_feed.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -18,18 +19,40 @@ void ExcelSheetBuilder::CountSharedText(qsizetype units) {
 }
 
 void ExcelSheetBuilder::SetSharedTexts(const std::vector<QString>& texts) {
-  sheet_.SetTexts(texts);
+  if (feed_) {
+    for (const QString& text : texts) feed_->AddText(text);
+    return;
+  }
+  sheet_->SetTexts(texts);
 }
 
 int32_t ExcelSheetBuilder::AddText(const QString& text) {
   CountSharedText(text.size());
-  return sheet_.AddText(text);
+  return feed_ ? feed_->AddText(text) : sheet_->AddText(text);
+}
+
+int32_t ExcelSheetBuilder::TextCount() const {
+  return feed_ ? feed_->TextCount() : sheet_->TextCount();
 }
 
 void ExcelSheetBuilder::AddCell(const ExcelCell& cell) {
-  if (sheet_.CellCount() >= limits_.maxCells)
+  if ((feed_ ? feed_->CellCount() : sheet_->CellCount()) >= limits_.maxCells)
     throw OrdalError(TooManyCellsMessage(fileName_, limits_.maxCells));
-  sheet_.AddCell(cell);
+  if (feed_)
+    feed_->AddCell(cell);
+  else
+    sheet_->AddCell(cell);
+}
+
+void ExcelSheetBuilder::SetName(const QString& name) {
+  if (feed_)
+    feed_->SetName(name);
+  else
+    sheet_->Name = name;
+}
+
+void ExcelSheetBuilder::Finish() {
+  if (sheet_) sheet_->Finish();
 }
 
 }  // namespace ordal

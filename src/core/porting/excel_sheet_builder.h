@@ -10,12 +10,16 @@
 
 namespace ordal {
 
-// Fills a sheet for a workbook reader and keeps it within the bounds: a text or cell beyond
-// them ends the read with the bound's message.
+class ExcelSheetFeed;
+
+// Fills a sheet for a workbook reader, or feeds one to its taker, and keeps it within the
+// bounds: a text or cell beyond them ends the read with the bound's message.
 class ExcelSheetBuilder {
  public:
   ExcelSheetBuilder(ExcelSheet& sheet, const QString& fileName, const ExcelReadLimits& limits)
-      : sheet_(sheet), fileName_(fileName), limits_(limits) {}
+      : sheet_(&sheet), fileName_(fileName), limits_(limits) {}
+  ExcelSheetBuilder(ExcelSheetFeed& feed, const QString& fileName, const ExcelReadLimits& limits)
+      : feed_(&feed), fileName_(fileName), limits_(limits) {}
 
   // UTF-16 units the texts may still take.
   int64_t TextRoom() const { return limits_.maxTextUnits - textUnits_; }
@@ -25,12 +29,15 @@ class ExcelSheetBuilder {
   void CountSharedText(qsizetype units);
   void SetSharedTexts(const std::vector<QString>& texts);
   int32_t AddText(const QString& text);
+  int32_t TextCount() const;
   void AddCell(const ExcelCell& cell);
-  // Sorts and trims the sheet once the last cell is in.
-  void Finish() { sheet_.Finish(); }
+  void SetName(const QString& name);
+  // Sorts the sheet once the last cell is in; a feed is finished by its owner.
+  void Finish();
 
  private:
-  ExcelSheet& sheet_;
+  ExcelSheet* sheet_ = nullptr;
+  ExcelSheetFeed* feed_ = nullptr;
   QString fileName_;
   const ExcelReadLimits& limits_;
   int64_t texts_ = 0;

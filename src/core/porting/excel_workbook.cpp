@@ -38,8 +38,7 @@ bool IsWorkbookOpenElsewhere(const QString& fileName) {
          QFileInfo::exists(dir.filePath(QStringLiteral(".~lock.") + name + QLatin1Char('#')));
 }
 
-ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName,
-                             const ExcelReadLimits& limits) {
+QByteArray ReadWorkbookBytes(const QString& fileName, bool& compound) {
   QFile file(fileName);
   if (!file.open(QIODevice::ReadOnly))
     throw OrdalError(
@@ -48,11 +47,18 @@ ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName,
   const QByteArray head = file.peek(8);
   static const QByteArray kZipMagic("PK\x03\x04", 4);
   static const QByteArray kCompoundMagic("\xD0\xCF\x11\xE0\xA1\xB1\x1A\xE1", 8);
-  const bool compound = head.startsWith(kCompoundMagic);
+  compound = head.startsWith(kCompoundMagic);
   if (!compound && !head.startsWith(kZipMagic))
     throw DamagedDataError(DamagedWorkbookMessage(fileName));
   const QByteArray bytes = file.readAll();
   if (bytes.size() != file.size()) throw DamagedDataError(DamagedWorkbookMessage(fileName));
+  return bytes;
+}
+
+ExcelSheet ReadWorkbookSheet(const QString& fileName, const QString& sheetName,
+                             const ExcelReadLimits& limits) {
+  bool compound = false;
+  const QByteArray bytes = ReadWorkbookBytes(fileName, compound);
   return compound ? ReadXlsSheet(bytes, fileName, sheetName, limits)
                   : ReadXlsxSheet(bytes, fileName, sheetName, limits);
 }

@@ -23,6 +23,10 @@ QString ProtectedWorkbookMessage(const QString& fileName);
 // ("~$" + name for Microsoft Office, ".~lock." + name + "#" for LibreOffice).
 bool IsWorkbookOpenElsewhere(const QString& fileName);
 
+// The bytes of a workbook file, and whether it is an .xls (a compound file); throws
+// OrdalError with the file's message when it cannot be read.
+QByteArray ReadWorkbookBytes(const QString& fileName, bool& compound);
+
 // Reads the first worksheet of an .xlsx or .xls workbook (told apart by their content, not
 // by the name), or the worksheet of the given name. Throws OrdalError with the file's
 // message when it cannot be read or lies beyond the limits.

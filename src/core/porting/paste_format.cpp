@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "porting/excel_sheet_reading.h"
 #include "records/file_kind.h"
 
 #include "datafiles/column_map.h"
@@ -43,7 +44,7 @@ bool isExponentNumber(const QString& text) {
 
 }  // namespace
 
-std::optional<ExcelSheet> PasteFormat::LoadSheet() {
+std::unique_ptr<ExcelSheetReading> PasteFormat::LoadSheet() {
   TFieldInfos map;
   BuildColumnMap(*PrimaryTable, FileKind, false, map);
 
@@ -115,7 +116,7 @@ std::optional<ExcelSheet> PasteFormat::LoadSheet() {
     }
   }
   sheet.Finish();
-  return sheet;
+  return ExcelSheetReading::Of(std::move(sheet));
 }
 
 ClipboardRows::Rows PasteFormat::CopyRows(const RecordTable& table, int kind,

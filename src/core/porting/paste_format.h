@@ -24,7 +24,7 @@ class PasteFormat : public ExcelFormat {
   static std::vector<bool> TextColumns(const RecordTable& table, int kind);
 
  protected:
-  std::optional<ExcelSheet> LoadSheet() override;
+  std::unique_ptr<ExcelSheetReading> LoadSheet() override;
 };
 
 }  // namespace ordal

@@ -99,8 +99,8 @@ using Token = XlsxXmlStream::Token;
 
 class XlsxSheetReader {
  public:
-  XlsxSheetReader(const XlsxPackage& package, ExcelSheet& sheet)
-      : package_(package), sheet_(sheet, package.FileName(), package.Limits()) {}
+  XlsxSheetReader(const XlsxPackage& package, ExcelSheetBuilder& sheet)
+      : package_(package), sheet_(sheet) {}
 
   void ReadWorkbookSettings(const pugi::xml_node& workbook) {
     const char* d = attribute(child(workbook, "workbookPr"), "date1904");
@@ -123,7 +123,7 @@ class XlsxSheetReader {
   }
 
   const XlsxPackage& package_;
-  ExcelSheetBuilder sheet_;
+  ExcelSheetBuilder& sheet_;
   std::vector<uint8_t> dateStyles_;  // per cell format: shows a date
   bool date1904_ = false;
   std::string piece_;
@@ -421,8 +421,10 @@ QString DecodeXlsxEscapes(const QString& text) {
   return out;
 }
 
-ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
-                         const ExcelReadLimits& limits) {
+namespace {
+
+void readXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                   const ExcelReadLimits& limits, ExcelSheetBuilder& builder) {
   XlsxPackage package(bytes, fileName, limits);
 
   QString workbookPart;
@@ -431,8 +433,7 @@ ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const
   if (workbookPart.isEmpty()) workbookPart = QStringLiteral("xl/workbook.xml");
   const QHash<QString, XlsxRelationship> rels = package.Relationships(workbookPart);
 
-  ExcelSheet sheet;
-  XlsxSheetReader reader(package, sheet);
+  XlsxSheetReader reader(package, builder);
   QString worksheetPart;
   {
     QByteArray data = package.ReadWhole(workbookPart, kMaxWorkbookPartBytes);
@@ -452,7 +453,7 @@ ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const
       const QString thisName = name ? QString::fromUtf8(name) : QString();
       if (!sheetName.isEmpty() && thisName.compare(sheetName, Qt::CaseInsensitive) != 0) continue;
       worksheetPart = rel->target;
-      sheet.Name = thisName;
+      builder.SetName(thisName);
       break;
     }
   }
@@ -471,12 +472,27 @@ ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const
     } else if (!stringsRead && rel.type.endsWith(QLatin1String("/sharedStrings")) &&
                package.Has(rel.target)) {
       reader.ReadSharedStrings(rel.target);
-      sharedCount = sheet.TextCount();
+      sharedCount = builder.TextCount();
       stringsRead = true;
     }
   }
   reader.ReadCells(worksheetPart, sharedCount);
+}
+
+}  // namespace
+
+ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                         const ExcelReadLimits& limits) {
+  ExcelSheet sheet;
+  ExcelSheetBuilder builder(sheet, fileName, limits);
+  readXlsxSheet(bytes, fileName, sheetName, limits, builder);
   return sheet;
+}
+
+void ReadXlsxSheetInto(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                       const ExcelReadLimits& limits, ExcelSheetFeed& feed) {
+  ExcelSheetBuilder builder(feed, fileName, limits);
+  readXlsxSheet(bytes, fileName, sheetName, limits, builder);
 }
 
 }  // namespace ordal

@@ -18,6 +18,11 @@ namespace ordal {
 ExcelSheet ReadXlsxSheet(const QByteArray& bytes, const QString& fileName,
                          const QString& sheetName = {}, const ExcelReadLimits& limits = {});
 
+class ExcelSheetFeed;
+// The same, its cells and texts handed to `feed` as they are read.
+void ReadXlsxSheetInto(const QByteArray& bytes, const QString& fileName, const QString& sheetName,
+                       const ExcelReadLimits& limits, ExcelSheetFeed& feed);
+
 // "AB12" -> column 28, row 12; false for anything else or beyond Excel's limits.
 bool ParseCellReference(const char* text, int& column, int& row);
 

@@ -375,6 +375,72 @@ TEST_F(ExcelImportTest, DamagedWorkbooksAreRefused) {
   }
 }
 
+// A large sheet, its rows taken while the rest of it is read: rows written out of order, a
+// cell written twice, or damage far down give exactly what the whole sheet gives, and a
+// damaged sheet leaves no finding and no record behind.
+TEST_F(ExcelImportTest, RowsTakenWhileTheSheetIsReadAreTheWholeSheets) {
+  const QString script = QStringLiteral(R"(
+import sys, zipfile
+out, variant = sys.argv[1:3]
+ns = 'xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships"'
+rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
+rels = '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+def cell(ref, text):
+    return '<c r="%s" t="inlineStr"><is><t>%s</t></is></c>' % (ref, text)
+rows = {1: ''.join(cell(c + '1', t) for c, t in zip('ABC', ['户名', '账号', '金额']))}
+for r in range(2, 12001):
+    name = '后来的' if variant == 'in place' and r == 7 else '名%d' % r
+    amount = '' if r % 10 == 5 else '<c r="C%d"><v>%d.%02d</v></c>' % (r, r, r % 100)
+    account = ('6225-%08d' if r % 97 == 0 else '6225%08d') % r
+    rows[r] = cell('A%d' % r, name) + cell('B%d' % r, account) + amount
+order = sorted(rows)
+if variant == 'row 5 last':
+    order = [r for r in order if r != 5] + [5]
+data = ''.join('<row r="%d">%s</row>' % (r, rows[r]) for r in order)
+if variant == 'a cell again':
+    data += '<row r="7">' + cell('A7', '后来的') + '</row>'
+if variant == 'damaged':
+    data += '<row r="12001"><c r="A12001" t="zz"><v>1</v></c></row>'
+parts = {
+ "_rels/.rels": rels + '<Relationship Id="a" Type="' + rel + 'officeDocument" Target="xl/workbook.xml"/></Relationships>',
+ "xl/workbook.xml": '<workbook ' + ns + '><sheets><sheet name="S" sheetId="1" r:id="w"/></sheets></workbook>',
+ "xl/_rels/workbook.xml.rels": rels + '<Relationship Id="w" Type="' + rel + 'worksheet" Target="worksheets/sheet1.xml"/></Relationships>',
+ "xl/worksheets/sheet1.xml": '<worksheet ' + ns + '><sheetData>' + data + '</sheetData></worksheet>',
+}
+with zipfile.ZipFile(out, "w", zipfile.ZIP_DEFLATED) as z:
+    for k, v in parts.items():
+        z.writestr(k, v.encode("utf-8"))
+)");
+  // Every record's name, account and amount, and every finding with its message.
+  auto outcome = [&](const char* variant) {
+    const QString file = path(QStringLiteral("%1.xlsx").arg(QLatin1String(variant)));
+    excel_test::RunPython(script, {file, QLatin1String(variant)});
+    table.Clear();
+    ExcelFormat& r = read(file);
+    QStringList lines{QString::number(r.Status) + u' ' + r.FailMessage};
+    for (int i = 0; i < table.RecordCount(); ++i)
+      lines << FromGbk(text(i, "xEacNam")) + u' ' + QString::fromLatin1(text(i, "xEacNbr")) + u' ' +
+                   QString::fromLatin1(text(i, "xTrxAmt"));
+    for (const ImportProblem& p : r.Report.Problems())
+      lines << p.where.place + u' ' + SeverityName(p.severity) + u' ' + p.message;
+    return lines;
+  };
+  const QStringList inOrder = outcome("in order");
+  // The rows but those without an amount, which are left out; a warning for each account
+  // written with a hyphen.
+  ASSERT_EQ(inOrder.size(), 1 + 10799 + 1200 + 111);
+  EXPECT_EQ(inOrder[0], QString::number(kStatusOk) + u' ');
+  EXPECT_EQ(inOrder[1], QStringLiteral("名2 622500000002 2.02"));
+  EXPECT_TRUE(inOrder.contains(QStringLiteral("C5 left-out 第5行金额为空，未导入.")));
+  EXPECT_EQ(outcome("row 5 last"), inOrder);
+  const QStringList inPlace = outcome("in place");
+  EXPECT_EQ(inPlace[5], QStringLiteral("后来的 622500000007 7.07"));
+  EXPECT_EQ(outcome("a cell again"), inPlace);
+  const QString damaged = path("damaged.xlsx");
+  EXPECT_EQ(outcome("damaged"),
+            QStringList{QString::number(kStatusFailed) + u' ' + DamagedWorkbookMessage(damaged)});
+}
+
 // ---- batch account opening ----
 
 QJsonArray batchHeader() {
