@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "crypto/parallel_cipher.h"
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
+#include "feedback/source_place.h"
 #include "files/safe_save_group.h"
 #include "porting/heading_row.h"
 #include "porting/mapped_columns.h"

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <system_error>
 
+#include "datafiles/column_map.h"
 #include "records/record_table.h"
 
 namespace ordal {

@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/text_line_writer.h"
 

@@ -6,6 +6,7 @@
 
 #include "records/record_table_arena.h"
 #include "records/record_table_journal.h"
+#include "text/conversion_error.h"
 #include "text/ordal_error.h"
 #include "text/signed_text.h"
 

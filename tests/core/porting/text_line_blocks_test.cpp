@@ -6,9 +6,11 @@
 
 #include <random>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
