@@ -63,13 +63,7 @@ bool TextLineBlocks::Next(Block& block) {
       }
       if (claimed_ < blocks_ && claimed_ < next_ + window) {
         // A worker the machine holds up must not hold up the file: make a block here.
-        const int index = claimed_++;
-        lock.unlock();
-        make(own_, index, block);
-        lock.lock();
-        Slot& made = slots_[size_t(index) % slots_.size()];
-        std::swap(made.block, block);
-        made.ready = true;
+        makeClaimed(own_, lock, block);
         continue;
       }
       ready_.wait(lock);
@@ -87,15 +81,20 @@ void TextLineBlocks::work() {
     const int window = int(slots_.size());
     room_.wait(lock, [&] { return stop_ || claimed_ >= blocks_ || claimed_ < next_ + window; });
     if (stop_ || claimed_ >= blocks_) return;
-    const int index = claimed_++;
-    lock.unlock();
-    make(lines, index, block);
-    lock.lock();
-    Slot& slot = slots_[size_t(index) % slots_.size()];
-    std::swap(slot.block, block);
-    slot.ready = true;
+    makeClaimed(lines, lock, block);
     ready_.notify_one();
   }
+}
+
+void TextLineBlocks::makeClaimed(TextLineWriter& lines, std::unique_lock<std::mutex>& lock,
+                                 Block& block) {
+  const int index = claimed_++;
+  lock.unlock();
+  make(lines, index, block);
+  lock.lock();
+  Slot& slot = slots_[size_t(index) % slots_.size()];
+  std::swap(slot.block, block);
+  slot.ready = true;
 }
 
 void TextLineBlocks::make(TextLineWriter& lines, int index, Block& block) const {

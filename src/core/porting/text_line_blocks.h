@@ -50,6 +50,8 @@ class TextLineBlocks {
   };
   void work();
   void stopWorkers();
+  // Claims the next block, makes it outside the lock and puts it in its slot.
+  void makeClaimed(TextLineWriter& lines, std::unique_lock<std::mutex>& lock, Block& block);
   void make(TextLineWriter& lines, int index, Block& block) const;
 
   const RecordTable& table_;

@@ -1006,19 +1006,13 @@ void RecordTable::SetAsText(int field, const QByteArray& text) {
       v.null = false;
       return;
     case FieldType::Currency:
-      if (text.isEmpty()) {
-        SetNull(field);
-        return;
-      }
-      v.number = parseCurrency(text).raw();
-      v.null = false;
-      return;
     case FieldType::Integer:
       if (text.isEmpty()) {
         SetNull(field);
         return;
       }
-      v.number = parseInteger(text);
+      v.number = d->types[size_t(field)] == FieldType::Currency ? parseCurrency(text).raw()
+                                                                : parseInteger(text);
       v.null = false;
       return;
   }
