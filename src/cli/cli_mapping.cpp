@@ -45,7 +45,7 @@ ColumnMapping MappingOptions::Build(uint8_t kind, const RecordTable& table) cons
     mapping = profile->mapping;
   }
   if (headingRow_) mapping.headingRow = headingRow_;
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(table, kind, false, map);
   for (const QString& m : maps_) {
     const qsizetype eq = m.indexOf(u'=');

@@ -6,7 +6,7 @@
 
 namespace ordal {
 
-int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos) {
+int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, FieldInfos& infos) {
   infos.clear();
   RecordTable canonical;
   if (!DefineTableForKind(canonical, kind, firstTable)) return 0;

@@ -8,7 +8,7 @@
 
 namespace ordal {
 
-TextLineBlocks::TextLineBlocks(const RecordTable& table, const TFieldInfos& columns, char separator,
+TextLineBlocks::TextLineBlocks(const RecordTable& table, const FieldInfos& columns, char separator,
                                int threads)
     : table_(table),
       columns_(columns),

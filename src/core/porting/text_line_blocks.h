@@ -34,7 +34,7 @@ class TextLineBlocks {
   static constexpr int kMaxThreads = 4;  // the caller's among them
 
   // `columns` must outlive this. `threads` counts the caller's.
-  TextLineBlocks(const RecordTable& table, const TFieldInfos& columns, char separator, int threads);
+  TextLineBlocks(const RecordTable& table, const FieldInfos& columns, char separator, int threads);
   ~TextLineBlocks();
   TextLineBlocks(const TextLineBlocks&) = delete;
   TextLineBlocks& operator=(const TextLineBlocks&) = delete;
@@ -55,7 +55,7 @@ class TextLineBlocks {
   void make(TextLineWriter& lines, int index, Block& block) const;
 
   const RecordTable& table_;
-  const TFieldInfos& columns_;
+  const FieldInfos& columns_;
   const char separator_;
   const int rows_;
   const int blocks_;

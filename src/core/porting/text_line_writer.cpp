@@ -39,7 +39,7 @@ bool isAmountColumn(const QString& title) {
 
 }  // namespace
 
-TextLineWriter::TextLineWriter(const RecordTable& table, const TFieldInfos& columns, char separator)
+TextLineWriter::TextLineWriter(const RecordTable& table, const FieldInfos& columns, char separator)
     : table_(table), separator_(separator), views_(size_t(table.FieldCount())) {
   for (const FieldInfo& info : columns) {
     if (info.FieldIndex == -1) continue;  // a field the table lacks writes nothing at all

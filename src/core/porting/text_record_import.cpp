@@ -50,7 +50,7 @@ SourcePlace at(const SourcePlace& line, const QString& column) {
 
 }  // namespace
 
-TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const TFieldInfos& columns,
+TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const FieldInfos& columns,
                                    Fields fields, bool requireFirstThree, const DecodedText& text,
                                    QChar separator, ImportReport& report)
     : table_(table),

@@ -6,7 +6,7 @@
 
 namespace ordal {
 
-TitledText::TitledText(const TFieldInfos& map, std::vector<int> columnOf) {
+TitledText::TitledText(const FieldInfos& map, std::vector<int> columnOf) {
   for (size_t k = 0; k < map.size(); ++k) {
     if (map[k].FieldIndex == -1) continue;
     const int column = k < columnOf.size() ? columnOf[k] : 0;
