@@ -26,6 +26,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "config_folder.h"
+#include "datafiles/batch_return_matcher.h"
 #include "datafiles/batch_return_order.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"

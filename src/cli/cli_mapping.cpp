@@ -1,6 +1,7 @@
 #include "cli_mapping.h"
 
 #include "cli_commands.h"
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/heading_row.h"
 #include "porting/heading_synonyms.h"

@@ -22,6 +22,7 @@
 #include "dialogs/payroll_save_dialog.h"
 #include "documents/payroll_window.h"
 #include "documents/staged_import_command.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "history/history_switch.h"
 #include "payroll_test_support.h"
@@ -98,8 +99,8 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   }
   void undoAndRedoOfEachChange() {
     QFETCH(QString, name);
-    PayrollWindow* w = newPayroll();
-    keyRecords(*w,
+    PayrollWindow* w = NewPayrollWindow();
+    KeyRecords(*w,
                {{"张三", "6225001", "10"}, {"李四", "6225002", "20.5"}, {"王五", "6225003", "3"}});
     const QString base = config_->Path(QStringLiteral("base.agf"));
     saveAs(*w, base);
@@ -109,7 +110,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
     QVERIFY(!w->IsModified());
 
     if (name == "add") {
-      keyRecords(*w, {{"赵六", "6225004", "7"}});
+      KeyRecords(*w, {{"赵六", "6225004", "7"}});
     } else if (name == "modify") {
       w->Table().MoveTo(1);
       OnDialog<PayrollRecordDialog>([](PayrollRecordDialog* d) {
@@ -173,8 +174,8 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   // The order a save writes is an undo step: undo gives the order before it back and marks
   // the document changed; saved again, the file is the one before the sort, byte for byte.
   void undoOfASortedSaveGivesTheOrderBack() {
-    PayrollWindow* w = newPayroll();
-    keyRecords(*w,
+    PayrollWindow* w = NewPayrollWindow();
+    KeyRecords(*w,
                {{"张三", "6225003", "10"}, {"李四", "6225001", "20.5"}, {"王五", "6225002", "3"}});
     const QString base = config_->Path(QStringLiteral("base.agf"));
     saveAs(*w, base);
@@ -221,7 +222,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   }
 
   void pasteFromASpreadsheetGoesThroughTheReview() {
-    PayrollWindow* w = newPayroll();
+    PayrollWindow* w = NewPayrollWindow();
     // As a spreadsheet puts it on the clipboard: the titles, an account kept as text with its
     // leading zeros, one shown as a number that lost its digits, a line break and a tab
     // inside cells.
@@ -268,8 +269,8 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   }
 
   void copyThenPasteBackGivesTheSameRecords() {
-    PayrollWindow* w = newPayroll();
-    keyRecords(
+    PayrollWindow* w = NewPayrollWindow();
+    KeyRecords(
         *w, {{"张三", "0062250001", "10"}, {"李四", "6225002", "20.5"}, {"王五", "6225003", "3"}});
     RecordGrid* grid = w->Grid();
     grid->setFocus();
@@ -286,7 +287,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
     QVERIFY(data->text().startsWith(QStringLiteral("户名\t账号\t金额")));
     QVERIFY(data->html().contains(QStringLiteral("0062250001")));
 
-    PayrollWindow* other = newPayroll();
+    PayrollWindow* other = NewPayrollWindow();
     main_->actPaste->trigger();
     QCOMPARE(records(*other),
              (QStringList{QStringLiteral("张三|0062250001|10"), QStringLiteral("王五|6225003|3")}));
@@ -294,8 +295,8 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   }
 
   void gridKeysAndMouseAskForTheCommands() {
-    PayrollWindow* w = newPayroll();
-    keyRecords(*w, {{"张三", "6225001", "10"}, {"李四", "6225002", "20"}});
+    PayrollWindow* w = NewPayrollWindow();
+    KeyRecords(*w, {{"张三", "6225001", "10"}, {"李四", "6225002", "20"}});
     RecordGrid* grid = w->Grid();
     grid->setFocus();
     w->Table().MoveTo(1);
@@ -378,7 +379,7 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
         child->SubWindow()->close();
       }
       QTRY_COMPARE(main_->Children().size(), 0);
-      for (int i = 0; i < windows; ++i) newPayroll();
+      for (int i = 0; i < windows; ++i) NewPayrollWindow();
       main_->miHoriTile->trigger();
       QRegion covered;
       bool overlap = false;
@@ -399,34 +400,6 @@ class EditCommandsTest : public QObject, protected ordal::testing::WindowFixture
   }
 
  private:
-  PayrollWindow* newPayroll() {
-    main_->miNewDaiFa->trigger();
-    auto* w = qobject_cast<PayrollWindow*>(main_->ActiveChild());
-    if (w != nullptr) {
-      w->cbCnvNbr->setCurrentIndex(w->cbCnvNbr->findText(QStringLiteral("A002")));
-      emit w->cbCnvNbr->activated(w->cbCnvNbr->currentIndex());
-      w->cbCcyNbr->setCurrentIndex(0);
-      Type(w->EditYear, QStringLiteral("202612"));
-      w->SetModified(false);
-      w->NotifyDocumentState();
-    }
-    return w;
-  }
-
-  void keyRecords(PayrollWindow& w, const QList<QStringList>& rows) {
-    OnDialog<PayrollRecordDialog>([rows](PayrollRecordDialog* d) {
-      for (const QStringList& row : rows) {
-        Type(d->editxEacNam, row[0]);
-        Type(d->editxEacNbr, row[1]);
-        Leave(d->editxEacNbr);
-        Type(d->editxTrxAmt, row[2]);
-        d->btnOk->click();
-      }
-      d->btnCancel->click();
-    });
-    QVERIFY(w.DoAdd());
-  }
-
   void saveAs(PayrollWindow& w, const QString& path) {
     prompter_->QueueFile(path);
     QVERIFY(w.DoSave());

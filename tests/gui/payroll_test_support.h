@@ -1,7 +1,8 @@
 #pragma once
 
 // Shared pieces of the payroll window tests: a configuration folder with agreements, a
-// script for the next modal dialog, and the records of a table.
+// script for the next modal dialog, records keyed in as a clerk keys them, and the records of
+// a table.
 
 #include <QApplication>
 #include <QDir>
@@ -18,6 +19,8 @@
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "dialogs/payroll_record_dialog.h"
+#include "documents/payroll_window.h"
 #include "records/record_table.h"
 #include "registry/agreement_registry.h"
 #include "text/gbk.h"
@@ -119,6 +122,22 @@ inline void Type(QLineEdit* edit, const QString& text) {
 inline void Leave(QWidget* widget) {
   QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
   QApplication::sendEvent(widget, &out);
+}
+
+// Keys the records (name, account, amount each) into the window's 添加 dialog, one after the
+// other, and closes it.
+inline void KeyRecords(PayrollWindow& w, const QList<QStringList>& rows) {
+  OnDialog<PayrollRecordDialog>([rows](PayrollRecordDialog* d) {
+    for (const QStringList& row : rows) {
+      Type(d->editxEacNam, row[0]);
+      Type(d->editxEacNbr, row[1]);
+      Leave(d->editxEacNbr);
+      Type(d->editxTrxAmt, row[2]);
+      d->btnOk->click();
+    }
+    d->btnCancel->click();
+  });
+  QVERIFY(w.DoAdd());
 }
 
 // name|account|amount of every record in the table's current order.

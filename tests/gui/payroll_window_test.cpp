@@ -22,6 +22,7 @@
 #include "dialogs/payroll_save_dialog.h"
 #include "documents/payroll_window.h"
 #include "documents/staged_import_command.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "formats/port_file_choice.h"
 #include "payroll_test_support.h"
@@ -161,7 +162,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     {
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
       QSignalSpy state(w.get(), &DocumentWindow::DocumentStateChanged);
-      keyRecords(*w, {{"张三", "6225001", "1000.5"}, {"李四", "6225-002", "20"}});
+      KeyRecords(*w, {{"张三", "6225001", "1000.5"}, {"李四", "6225-002", "20"}});
       QCOMPARE(w->GetRecordCount(), 2);
       QCOMPARE(w->TotalAmount(), Currency::Parse("1020.5"));
       QVERIFY(w->IsModified());
@@ -236,7 +237,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
 
   void wrongKeyIsRefused() {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"张三", "6225001", "10"}});
+    KeyRecords(*w, {{"张三", "6225001", "10"}});
     fillHeader(*w, QStringLiteral("A001"));
     const QString path = config_->Path(QStringLiteral("refused.agf"));
     prompter_->QueueFile(path);
@@ -260,7 +261,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
   // a saved file is written in the sorted order when asked for.
   void enterOnTheSortChoiceConfirmsTheSave() {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"乙", "6225002", "2"}, {"甲", "6225001", "1"}});
+    KeyRecords(*w, {{"乙", "6225002", "2"}, {"甲", "6225001", "1"}});
     fillHeader(*w, QStringLiteral("A002"));
     const QString path = config_->Path(QStringLiteral("sorted.agf"));
     prompter_->QueueFile(path);
@@ -395,7 +396,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
   void unregisteredNumberSavesUnderTheStandardKey() {
     const QString path = config_->Path(QStringLiteral("loose.agf"));
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"张三", "6225001", "10"}});
+    KeyRecords(*w, {{"张三", "6225001", "10"}});
     fillHeader(*w, QString());
     Type(w->cbCnvNbr->lineEdit(), QStringLiteral("B777"));
     Type(w->EditCnvNam, QStringLiteral("未登记"));
@@ -415,7 +416,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
   void headerChecksNameTheirControl() {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     QVERIFY(!w->DoSave());
-    keyRecords(*w, {{"张三", "6225001", "10"}});
+    KeyRecords(*w, {{"张三", "6225001", "10"}});
     QVERIFY(!w->DoSave());
     QCOMPARE(w->focusWidget(), static_cast<QWidget*>(w->cbCnvNbr));
     Type(w->cbCnvNbr->lineEdit(), QStringLiteral("Z999"));  // not registered: no description
@@ -466,7 +467,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
       const QString path =
           config_->Path(keep ? QStringLiteral("kept.agf") : QStringLiteral("natural.agf"));
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-      keyRecords(*w, {{"乙", "2", "2"}, {"甲", "1", "1"}, {"丙", "3", "3"}});
+      KeyRecords(*w, {{"乙", "2", "2"}, {"甲", "1", "1"}, {"丙", "3", "3"}});
       fillHeader(*w, QStringLiteral("A002"));  // no key: the dialog is there for the order
       w->SortInfo.FirstField = "xEacNbr";
       w->ApplySort(&w->Table());
@@ -499,7 +500,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
     auto same = [&w] { return w->TotalAmount() == SumOf(w->Table()); };
 
-    keyRecords(*w, {{"甲", "1", "1.5"}, {"乙", "2", "2.25"}, {"丙", "3", "3"}});
+    KeyRecords(*w, {{"甲", "1", "1.5"}, {"乙", "2", "2.25"}, {"丙", "3", "3"}});
     QVERIFY(same());
     w->Table().MoveTo(1);
     OnDialog<PayrollRecordDialog>([](PayrollRecordDialog* d) {
@@ -558,7 +559,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     // Nothing of these imports needed a review.
     QVERIFY(reviewed_.empty());
 
-    keyRecords(*w, {{"丁", "4", "4"}});
+    KeyRecords(*w, {{"丁", "4", "4"}});
     prompter_->QueueAnswer(MsgResult::No);
     QVERIFY(!w->DoClear());
     QVERIFY(w->DoClear());
@@ -607,7 +608,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     for (const int32_t part : {kReturnFailed, kReturnAll}) {
       reviewed_.clear();
       std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-      keyRecords(*w, {{"甲", "1", "7.25"}});
+      KeyRecords(*w, {{"甲", "1", "7.25"}});
       answerReturn(returnPath, false, part);
       QVERIFY(w->RunPortCommand(QStringLiteral("miHuiPanTo")));
       QStringList expected{QStringLiteral("甲|1|7.25")};
@@ -629,7 +630,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     }
     // 取消 in the review stores nothing.
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"甲", "1", "7.25"}});
+    KeyRecords(*w, {{"甲", "1", "7.25"}});
     w->SetModified(false);
     ReplaceImportReviewer([](const ImportReport&) { return false; });
     answerReturn(returnPath, true, kReturnFailed);
@@ -641,7 +642,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
 
   void failedSaveKeepsDocumentAndFile() {
     std::unique_ptr<PayrollWindow> fresh(NewLaiPanWindow(0));
-    keyRecords(*fresh, {{"张三", "6225001", "10"}});
+    KeyRecords(*fresh, {{"张三", "6225001", "10"}});
     fillHeader(*fresh, QStringLiteral("A002"));
     const QString title = fresh->Title();
     prompter_->QueueFile(config_->Path(QStringLiteral("no-such-folder/x.agf")));
@@ -656,7 +657,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     const QByteArray before = readAll(path);
     PayrollWindow opened;
     QVERIFY(opened.DoOpen(path));
-    keyRecords(opened, {{"李四", "6225002", "5"}});
+    KeyRecords(opened, {{"李四", "6225002", "5"}});
     // The new file cannot be written in full: a file-size limit below its size.
     rlimit limit{};
     QCOMPARE(::getrlimit(RLIMIT_FSIZE, &limit), 0);
@@ -694,7 +695,7 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     QCOMPARE(op.Status, kStatusOk);
 
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"甲", "1", "5"}});
+    KeyRecords(*w, {{"甲", "1", "5"}});
     PortFileInfo asked;
     ReplacePortDialog([&asked, &path](PortFileInfo& info) {
       asked = info;
@@ -850,24 +851,10 @@ class LaiPanFormTest : public QObject, protected ordal::testing::WindowFixture {
     Type(w.EditSpecial, QStringLiteral("工资"));
   }
 
-  void keyRecords(PayrollWindow& w, const QList<QStringList>& rows) {
-    OnDialog<PayrollRecordDialog>([rows](PayrollRecordDialog* d) {
-      for (const QStringList& row : rows) {
-        Type(d->editxEacNam, row[0]);
-        Type(d->editxEacNbr, row[1]);
-        Leave(d->editxEacNbr);
-        Type(d->editxTrxAmt, row[2]);
-        d->btnOk->click();
-      }
-      d->btnCancel->click();
-    });
-    QVERIFY(w.DoAdd());
-  }
-
   // Saves a new document with one record under the agreement.
   void saveNew(const QString& path, const QString& number, const QString& key) {
     std::unique_ptr<PayrollWindow> w(NewLaiPanWindow(0));
-    keyRecords(*w, {{"张三", "6225001", "10"}});
+    KeyRecords(*w, {{"张三", "6225001", "10"}});
     fillHeader(*w, number);
     saveAs(*w, path, number, key);
   }

@@ -67,7 +67,7 @@ class TypeAheadTest : public QObject, protected ordal::testing::WindowFixture {
     QVERIFY(ShowMainWindow(1000, 700));
     main_->activateWindow();
     QTRY_COMPARE(QApplication::activeWindow(), main_.get());
-    payroll_ = newPayroll();
+    payroll_ = NewPayrollWindow();
     QVERIFY(payroll_ != nullptr);
     payroll_->Grid()->setFocus();
     QTRY_VERIFY(payroll_->Grid()->hasFocus());
@@ -142,19 +142,6 @@ class TypeAheadTest : public QObject, protected ordal::testing::WindowFixture {
     start();
     if (!QTest::qWaitFor([&] { return done; }, 10000)) return QStringLiteral("<no dialog>");
     return typed;
-  }
-
-  PayrollWindow* newPayroll() {
-    main_->miNewDaiFa->trigger();
-    auto* w = qobject_cast<PayrollWindow*>(main_->ActiveChild());
-    if (w != nullptr) {
-      w->cbCnvNbr->setCurrentIndex(w->cbCnvNbr->findText(QStringLiteral("A002")));
-      emit w->cbCnvNbr->activated(w->cbCnvNbr->currentIndex());
-      w->cbCcyNbr->setCurrentIndex(0);
-      Type(w->EditYear, QStringLiteral("202612"));
-      w->SetModified(false);
-    }
-    return w;
   }
 
   std::unique_ptr<TypeAhead> typeAhead_;

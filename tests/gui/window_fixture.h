@@ -4,12 +4,15 @@
 // from it beside QObject (QObject first), calls Begin() in init() and End() in cleanup(), and
 // uses the members as its own.
 
+#include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include <memory>
 #include <vector>
 
 #include "documents/document_window.h"
+#include "documents/payroll_window.h"
 #include "documents/staged_import_command.h"
 #include "feedback/import_report.h"
 #include "formats/port_file_choice.h"
@@ -62,6 +65,22 @@ class WindowFixture {
     main_->resize(width, height);
     main_->show();
     return QTest::qWaitForWindowExposed(main_.get());
+  }
+
+  // A new 代发 window from the main window's menu, ready to take records: the keyless
+  // agreement A002, the first currency and the period 202612 chosen, and nothing modified.
+  PayrollWindow* NewPayrollWindow() {
+    main_->miNewDaiFa->trigger();
+    auto* w = qobject_cast<PayrollWindow*>(main_->ActiveChild());
+    if (w != nullptr) {
+      w->cbCnvNbr->setCurrentIndex(w->cbCnvNbr->findText(QStringLiteral("A002")));
+      emit w->cbCnvNbr->activated(w->cbCnvNbr->currentIndex());
+      w->cbCcyNbr->setCurrentIndex(0);
+      Type(w->EditYear, QStringLiteral("202612"));
+      w->SetModified(false);
+      w->NotifyDocumentState();
+    }
+    return w;
   }
 
   // Left unsaved windows close without asking; every replaced dialog is the real one again.

@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/ordal_error.h"
+#include "text/damaged_data_error.h"
 
 namespace ordal {
 
@@ -63,7 +63,7 @@ const char* ByteReader::need(qint64 count) {
   return buffer_.data();
 }
 
-int32_t ByteReader::ReadInt32() {
+int32_t ByteReader::readInt32Refilled() {
   const char* p = need(4);
   const int32_t value = qFromLittleEndian<qint32>(p);
   begin_ += 4;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QtEndian>
 
 #include <cstdint>
 #include <vector>
@@ -16,7 +17,15 @@ class ByteReader {
  public:
   explicit ByteReader(QIODevice* device, qint64 limit = -1);
 
-  int32_t ReadInt32();
+  int32_t ReadInt32() {
+    // Most integers are in the buffer already: those take no call.
+    if (end_ - begin_ < 4 || remaining_ < 4) return readInt32Refilled();
+    const int32_t value = qFromLittleEndian<qint32>(buffer_.data() + begin_);
+    begin_ += 4;
+    remaining_ -= 4;
+    consumed_ += 4;
+    return value;
+  }
   QByteArray ReadBytes(qint64 count);
   // The next `count` bytes in the reader's own buffer, valid until the next call.
   const char* ReadView(qint64 count);
@@ -27,6 +36,7 @@ class ByteReader {
 
  private:
   const char* need(qint64 count);  // makes `count` bytes available in the buffer
+  int32_t readInt32Refilled();
   QIODevice* device_;
   qint64 remaining_;  // unread bytes before the limit, buffer included
   qint64 consumed_ = 0;

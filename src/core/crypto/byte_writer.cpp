@@ -4,6 +4,7 @@
 #include <QIODevice>
 #include <QtEndian>
 
+#include "crypto/background_md5.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -12,7 +13,10 @@ namespace {
 constexpr qsizetype kBufferSize = qsizetype(64) * 1024;
 }  // namespace
 
-ByteWriter::ByteWriter(QIODevice* device) : device_(device) { buffer_.reserve(kBufferSize); }
+ByteWriter::ByteWriter(QIODevice* device, BackgroundMd5* digest)
+    : device_(device), digest_(digest) {
+  buffer_.reserve(kBufferSize);
+}
 
 ByteWriter::~ByteWriter() {
   // Callers learn of a failure from their own Flush(); a destructor must not throw.
@@ -38,7 +42,14 @@ void ByteWriter::Flush() {
   if (buffer_.isEmpty()) return;
   const qint64 written = device_->write(buffer_);
   const bool ok = written == buffer_.size();
-  buffer_.clear();
+  if (ok && digest_) {
+    // The digest keeps the bytes it shares; the next ones go to a buffer of their own.
+    digest_->Add(buffer_);
+    buffer_ = QByteArray();
+    buffer_.reserve(kBufferSize);
+  } else {
+    buffer_.clear();
+  }
   if (!ok) throw OrdalError(device_->errorString());
   if (auto* file = qobject_cast<QFileDevice*>(device_); file != nullptr && !file->flush())
     throw OrdalError(file->errorString());

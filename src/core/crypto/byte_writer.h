@@ -8,12 +8,15 @@ class QIODevice;
 
 namespace ordal {
 
+class BackgroundMd5;
+
 // Buffered writing; Flush() hands what is buffered to the device and throws OrdalError with
 // the device's error text when it refuses. The destructor flushes too but cannot report a
-// failure: writers call Flush() before they close the device.
+// failure: writers call Flush() before they close the device. With a digest, every byte the
+// device took is added to it, in order.
 class ByteWriter {
  public:
-  explicit ByteWriter(QIODevice* device);
+  explicit ByteWriter(QIODevice* device, BackgroundMd5* digest = nullptr);
   ~ByteWriter();
   void WriteInt32(int32_t value);
   void WriteBytes(const char* data, qsizetype size);
@@ -22,6 +25,7 @@ class ByteWriter {
 
  private:
   QIODevice* device_;
+  BackgroundMd5* digest_;
   QByteArray buffer_;
 };
 

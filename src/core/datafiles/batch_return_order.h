@@ -6,56 +6,18 @@
 #include <functional>
 #include <optional>
 
+#include "datafiles/batch_return_order_paths.h"
 #include "datafiles/file_format.h"
 
 namespace ordal {
 
+class HeaderValues;
 class Progress;
 class RecordTable;
-
-// The three files of one re-ordering run.
-struct BatchReturnOrderPaths {
-  QString DataFile;       // 来盘文件 (.btk)
-  QString ReturnFile;     // 回盘文件 (.bth)
-  QString NewReturnFile;  // 新回盘文件 (.bth)
-};
-
-// The dialog's rules, so that the window only shows them.
-// The new return file the dialog proposes: "_1" before the last four characters (the
-// extension), so 0601.bth gives 0601_1.bth in the same folder.
-QString NewReturnFileNameOf(const QString& returnFile);
-// What 确定 refuses first: "请录入来盘文件." or "请录入回盘文件."; empty when the dialog may close.
-QString CheckBatchHuiPanOrderPaths(const BatchReturnOrderPaths& paths);
 
 // How a run asks for its files: the dialog in the desktop program, fixed paths elsewhere.
 // nullopt when the person cancels.
 using BatchHuiPanOrderDialog = std::function<std::optional<BatchReturnOrderPaths>()>;
-
-// Puts the records of a batch return (succeeded and failed tables) into the order of the
-// batch data table, matching (XCLTNAM, XCTFIDC) to (zCltNam, zCtfIdc) exactly. Each return
-// record serves one data record, in the return's order; records that no data record names
-// are left out. Linear: the return records are indexed by their pair once.
-class BatchReturnMatcher {
- public:
-  BatchReturnMatcher(const RecordTable& data, const RecordTable& succeeded,
-                     const RecordTable& failed);
-  ~BatchReturnMatcher();
-  BatchReturnMatcher(const BatchReturnMatcher&) = delete;
-  BatchReturnMatcher& operator=(const BatchReturnMatcher&) = delete;
-
-  // Appends the matched records to the two new tables (of the return layouts). Returns
-  // kStatusOk, kStatusFailed (a data record without counterpart: its message is on the
-  // status line and in FailMessage) or kStatusCancelled. Reports the records to progress.
-  uint8_t Match(RecordTable& newSucceeded, RecordTable& newFailed, Progress& progress);
-
-  QString FailMessage;
-
- private:
-  struct Index;
-  const RecordTable& data_;
-  const RecordTable& succeeded_;
-  const RecordTable& failed_;
-};
 
 // One run of the tool that re-orders a batch return file by its data file: ask for the
 // files, read both, match under the progress sink and write the new return file (no
@@ -76,6 +38,11 @@ class BatchReturnOrder {
   ordal::Notices Notices;
 
  private:
+  // Reads one file into the tables (and its header values when asked); false, with Status
+  // and FailMessage set, when the run must stop.
+  bool read(const QString& fileName, uint8_t kind, RecordTable& primary, RecordTable* secondary,
+            HeaderValues* header);
+
   BatchHuiPanOrderDialog dialog_;
   Progress* progress_;
 };

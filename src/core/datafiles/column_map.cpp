@@ -1,4 +1,6 @@
-#include "datafiles/file_format.h"
+#include "datafiles/column_map.h"
+
+#include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 

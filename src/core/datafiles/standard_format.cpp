@@ -13,9 +13,11 @@
 #include <vector>
 
 #include "config/settings.h"
+#include "crypto/background_md5.h"
 #include "crypto/cipher_stream.h"
 #include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
@@ -25,6 +27,7 @@
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
+#include "text/damaged_data_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -103,21 +106,6 @@ QByteArray renamedField(const QByteArray& name) {
   if (name == "XSGNDAT") return QByteArrayLiteral("XISUDAT");
   if (name == "XEXPDAT") return QByteArrayLiteral("XVALDAT");
   return name;
-}
-
-// The check value of what is on the disk so far, read back from the new file's start; the
-// device is left at its end.
-Md5::Digest digestOfWritten(QIODevice& file) {
-  if (!file.seek(0)) throw OrdalError(file.errorString());
-  Md5 md5;
-  char block[64 * 1024];
-  for (;;) {
-    const qint64 got = file.read(block, sizeof block);
-    if (got < 0) throw OrdalError(file.errorString());
-    if (got == 0) break;
-    md5.Update(block, size_t(got));
-  }
-  return md5.Final();
 }
 
 }  // namespace
@@ -467,8 +455,8 @@ void StandardFormat::Reader::readRecords(int tableNumber, const QList<QByteArray
 
 class StandardFormat::Writer {
  public:
-  Writer(StandardFormat& op, QIODevice& file)
-      : op_(op), out_(&file), standard_(Settings::StandardKey()) {}
+  Writer(StandardFormat& op, QIODevice& file, BackgroundMd5& digest)
+      : op_(op), out_(&file, &digest), standard_(Settings::StandardKey()) {}
 
   ByteWriter& Out() { return out_; }
   const StringCipher& Standard() const { return standard_; }
@@ -763,8 +751,10 @@ bool StandardFormat::DoWrite() {
   }
   SafeSave save(FileName);
   QIODevice& file = save.Device();
+  // The check value is taken of the bytes as they go to the file, on a core of its own.
+  BackgroundMd5 digest(ParallelCipher::AvailableThreads() > 1);
   {
-    Writer writer(*this, file);
+    Writer writer(*this, file, digest);
     ByteWriter& out = writer.Out();
     out.WriteInt32(int32_t(kSignature));
     out.WriteInt32(FileKind);
@@ -782,9 +772,9 @@ bool StandardFormat::DoWrite() {
   }
   if (Status == kStatusOk) {
     ProgressDlg->SetStatus(QStringLiteral("生成校验值..."));
-    const Md5::Digest digest = digestOfWritten(file);
+    const Md5::Digest checkValue = digest.Final();
     ProgressDlg->SetStatus(QStringLiteral("生成校验值...OK"));
-    save.Write(Md5::ToBytes(digest));
+    save.Write(Md5::ToBytes(checkValue));
     save.Commit();
   }
   return Status == kStatusOk;

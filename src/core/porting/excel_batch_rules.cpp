@@ -1,5 +1,6 @@
 #include "porting/excel_batch_rules.h"
 
+#include "datafiles/column_map.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
 

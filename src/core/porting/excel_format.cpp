@@ -8,9 +8,12 @@
 #include <memory>
 #include <span>
 
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
+#include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_sheet_reading.h"
 #include "porting/excel_workbook.h"
@@ -18,6 +21,7 @@
 #include "porting/import_value_rules.h"
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
+#include "porting/source_value.h"
 #include "porting/total_rows.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"

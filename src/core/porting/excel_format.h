@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
 #include "porting/excel_sheet.h"

@@ -1,5 +1,6 @@
 #include "porting/heading_row.h"
 
+#include "datafiles/column_map.h"
 #include "porting/excel_sheet.h"
 #include "porting/heading_synonyms.h"
 

@@ -1,7 +1,9 @@
 #include "porting/mapped_columns.h"
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/heading_row.h"
 #include "porting/heading_synonyms.h"

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
 

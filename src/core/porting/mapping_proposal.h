@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/heading_row.h"
 #include "porting/import_profile.h"

@@ -7,6 +7,8 @@
 #include "porting/excel_sheet_reading.h"
 #include "records/file_kind.h"
 
+#include "datafiles/column_map.h"
+#include "porting/excel_cell.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 

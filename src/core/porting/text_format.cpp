@@ -12,14 +12,17 @@
 #include <optional>
 #include <vector>
 
+#include "crypto/parallel_cipher.h"
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
+#include "feedback/source_place.h"
 #include "files/safe_save_group.h"
 #include "porting/heading_row.h"
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
 #include "porting/text_decoding.h"
-#include "porting/text_line_writer.h"
+#include "porting/text_line_blocks.h"
 #include "porting/text_lines.h"
 #include "porting/text_record_import.h"
 #include "porting/text_records.h"
@@ -36,7 +39,6 @@ namespace {
 const char kTextFilter[] = "文本文件(*.txt)|*.txt";
 const char kTextReadFilter[] = "文本文件(*.txt;*.csv)|*.txt;*.csv";
 const char kTextExtension[] = ".txt";
-constexpr qsizetype kWriteChunk = 1 << 16;
 
 QString text(const char* utf8) { return QString::fromUtf8(utf8); }
 
@@ -290,26 +292,21 @@ bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
   // Each file is completed beside its target; none replaces its target before all are
   // complete, so a failed or cancelled export leaves every target as it was.
   SafeSaveGroup files;
-  std::vector<char> chunk(static_cast<size_t>(kWriteChunk));
+  TextLineBlocks::Block block;
   for (size_t t = 0; t < tables.size(); ++t) {
     const RecordTable* table = tables[t];
     if (!table) continue;
-    TextLineWriter lines(*table, columnMaps[t], Separator);
     SafeSave& file = files.Add(fileNames[qsizetype(t)]);
-    size_t used = 0;
-    const int count = table->RecordCount();
-    for (int row = 0; row < count; ++row) {
-      if (CancelRequested()) return false;
-      const size_t room = lines.Measure(row);
-      if (chunk.size() - used < room) {
-        file.Write(QByteArrayView(chunk.data(), qsizetype(used)));
-        used = 0;
-        if (chunk.size() < room) chunk.resize(room);
+    // A large table's lines are made on other cores too while this thread writes them.
+    TextLineBlocks blocks(*table, columnMaps[t], Separator, ParallelCipher::AvailableThreads());
+    while (blocks.Next(block)) {
+      for (int row = block.first; row < block.first + block.count; ++row) {
+        if (CancelRequested()) return false;
+        if (row == block.refusedRow) std::rethrow_exception(block.error);
+        ProgressDlg->Step();
       }
-      used = size_t(lines.Put(chunk.data() + used) - chunk.data());
-      ProgressDlg->Step();
+      file.Write(QByteArrayView(block.bytes.data(), qsizetype(block.size)));
     }
-    file.Write(QByteArrayView(chunk.data(), qsizetype(used)));
   }
   files.Commit();
   return true;

@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "datafiles/column_map.h"
 #include "records/currency.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
-#include "text/ordal_error.h"
 
 namespace ordal {
 

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 
 namespace ordal {

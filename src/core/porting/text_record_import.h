@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/import_value_rules.h"
 #include "records/currency.h"

@@ -1,5 +1,6 @@
 #include "porting/titled_text.h"
 
+#include "datafiles/column_map.h"
 #include "porting/total_rows.h"
 #include "text/gbk.h"
 

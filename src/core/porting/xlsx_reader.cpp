@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "porting/excel_cell.h"
 #include "porting/excel_date_formats.h"
 #include "porting/excel_sheet_builder.h"
 #include "porting/xlsx_package.h"

@@ -5,6 +5,7 @@
 #include <QLineEdit>
 #include <QToolButton>
 
+#include "datafiles/batch_return_order.h"
 #include "widgets/progress_dialog.h"
 #include "widgets/prompter.h"
 #include "widgets/show_notices.h"

@@ -2,7 +2,7 @@
 
 #include <optional>
 
-#include "datafiles/batch_return_order.h"
+#include "datafiles/batch_return_order_paths.h"
 #include "widgets/dialog_base.h"
 
 class QLineEdit;

@@ -51,9 +51,6 @@ class DataWindow : public DocumentWindow {
 
   // The grid over the records, in the window, before its columns are set up.
   RecordGrid* MakeGrid();
-  // One undo step named label around the change, ended also when it throws; what the change
-  // returns (whether it changed the records).
-  bool RunChange(const QString& label, const std::function<bool()>& change);
   // A save found nothing to write: said so.
   static void TellUnchanged();
 
@@ -62,6 +59,10 @@ class DataWindow : public DocumentWindow {
   QStringList passedWarnings_;  // the check's warnings the clerk saved over
 
  private:
+  // One undo step named label around the change, ended also when it throws; what the change
+  // returns (whether it changed the records).
+  bool RunChange(const QString& label, const std::function<bool()>& change);
+
   QString nameField_;
 };
 

@@ -246,14 +246,10 @@ void MainWindow::createActions() {
   route(actClear, &DocumentWindow::DoClear);
   actSearch = command(QStringLiteral("查找..."), "actSearch", QStringLiteral("search"),
                       QKeySequence(Qt::CTRL | Qt::Key_F));
-  connect(actSearch, &QAction::triggered, this, [this] {
-    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoSearch(); });
-  });
+  route(actSearch, &DocumentWindow::DoSearch);
   miSearchNext =
       command(QStringLiteral("查找下一个"), "miSearchNext", QString(), QKeySequence(Qt::Key_F3));
-  connect(miSearchNext, &QAction::triggered, this, [this] {
-    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoSearchNext(); });
-  });
+  route(miSearchNext, &DocumentWindow::DoSearchNext);
   actIndex = command(QStringLiteral("排序..."), "actIndex", QStringLiteral("index"));
   route(actIndex, &DocumentWindow::DoSort);
 
@@ -266,13 +262,9 @@ void MainWindow::createActions() {
           [this] { runTool(static_cast<int>(DocumentRegistry::ToolCommand::FileAssociation)); });
   actCheckBatch =
       command(QStringLiteral("检查本批数据"), "actCheckBatch", QString(), QKeySequence(Qt::Key_F7));
-  connect(actCheckBatch, &QAction::triggered, this, [this] {
-    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoCheckBatch(); });
-  });
+  route(actCheckBatch, &DocumentWindow::DoCheckBatch);
   miCompareBatch = command(QStringLiteral("与上期比较..."), "miCompareBatch");
-  connect(miCompareBatch, &QAction::triggered, this, [this] {
-    if (DocumentWindow* child = ActiveChild()) Guarded([child] { child->DoCompareBatch(); });
-  });
+  route(miCompareBatch, &DocumentWindow::DoCompareBatch);
   miKeepPayees = command(QStringLiteral("记录收款人名录"), "miKeepPayees");
   miKeepPayees->setCheckable(true);
   Guarded([this] { miKeepPayees->setChecked(HistorySwitch::Enabled()); });
@@ -498,6 +490,13 @@ QList<DocumentWindow*> MainWindow::Children() const {
 void MainWindow::route(QAction* action, BoolOperation operation) {
   connect(action, &QAction::triggered, this, [this, operation] {
     runOperation([operation](DocumentWindow& child) { return (child.*operation)(); });
+  });
+}
+
+void MainWindow::route(QAction* action, ShowOperation operation) {
+  connect(action, &QAction::triggered, this, [this, operation] {
+    if (DocumentWindow* child = ActiveChild())
+      Guarded([child, operation] { (child->*operation)(); });
   });
 }
 

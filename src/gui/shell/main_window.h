@@ -120,6 +120,7 @@ class MainWindow : public QMainWindow {
 
  private:
   using BoolOperation = bool (DocumentWindow::*)();
+  using ShowOperation = void (DocumentWindow::*)();
 
   void createActions();
   void createMenus();
@@ -136,6 +137,8 @@ class MainWindow : public QMainWindow {
   // Connects the action to a document operation: run it on the active window and refresh the
   // document state when it reports a change.
   void route(QAction* action, BoolOperation operation);
+  // Connects the action to an operation that only shows something: run on the active window.
+  void route(QAction* action, ShowOperation operation);
   void enable(QAction* action, bool on);
   void runOperation(const std::function<bool(DocumentWindow&)>& operation);
 

@@ -6,11 +6,14 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include <utility>
 #include <vector>
 
 #include "config/app_paths.h"
 #include "config/settings.h"
+#include "crypto/cipher_thread_limit_scope.h"
 #include "crypto/md5.h"
+#include "datafiles/batch_return_matcher.h"
 #include "datafiles/standard_format.h"
 #include "feedback/scripted_progress.h"
 #include "records/layouts.h"
@@ -229,6 +232,40 @@ TEST_F(MatcherTest, AgreesWithDeletingAsItGoes) {
   }
 }
 
+// Tables large enough that the data's pairs are gathered on another core and the look-ups
+// ask ahead; few distinct pairs, so that chains are long. One core or several, the same.
+TEST_F(MatcherTest, LargeTablesAgreeWithDeletingAsItGoes) {
+  QRandomGenerator random(7);
+  std::vector<Person> people;
+  std::vector<Ret> succeeded, failed;
+  auto person = [&random]() {
+    const int k = random.bounded(60);
+    return Person{"N" + QByteArray(k % 7, 'n'), "C" + QByteArray::number(k)};
+  };
+  for (int i = 0; i < 6000; ++i) people.push_back(person());
+  for (int i = 0; i < 6000; ++i) {
+    const Person p = people[size_t(random.bounded(6000))];
+    (i % 5 == 0 ? failed : succeeded).push_back({p.name, p.certificate, QByteArray::number(i)});
+  }
+  // Every data record has a counterpart: the people the return names, in another order.
+  people.clear();
+  for (const auto* list : {&succeeded, &failed})
+    for (const Ret& r : *list) people.push_back({r.name, r.certificate});
+  for (size_t i = people.size() - 1; i > 0; --i)
+    std::swap(people[i], people[size_t(random.bounded(int(i) + 1))]);
+  RecordTable probe;
+  fillData(probe, people);
+  std::vector<QByteArray> expectSucceeded, expectFailed;
+  ASSERT_TRUE(referenceOrder(probe, succeeded, failed, expectSucceeded, expectFailed));
+  for (const int threads : {1, 4}) {
+    SCOPED_TRACE(threads);
+    CipherThreadLimitScope limit(threads);
+    EXPECT_EQ(match(people, succeeded, failed), kStatusOk);
+    EXPECT_EQ(vouchers(newSucceeded), expectSucceeded);
+    EXPECT_EQ(vouchers(newFailed), expectFailed);
+  }
+}
+
 TEST_F(MatcherTest, CancelStops) {
   const Person a{"A", "1"};
   progress.CancelAfterMessages(2);
@@ -320,6 +357,17 @@ class BatchHuiPanOrderTest : public ::testing::Test {
     w.Write();
     ASSERT_EQ(w.Status, kStatusOk) << w.FailMessage.toStdString();
   }
+  // The new return file read back into its two tables.
+  void readNewReturn(StandardFormat& r, RecordTable& succeeded, RecordTable& failed) {
+    DefineBatchHuiPanTable(succeeded, true);
+    DefineBatchHuiPanTable(failed, false);
+    r.ProgressDlg = &progress;
+    r.FileName = paths.NewReturnFile;
+    r.FileKind = kBatchReturn;
+    r.PrimaryTable = &succeeded;
+    r.SecondaryTable = &failed;
+    r.Read();
+  }
   uint8_t run() {
     progress.runs = 0;
     BatchReturnOrder order([this]() { return std::optional(paths); }, &progress);
@@ -355,15 +403,8 @@ TEST_F(BatchHuiPanOrderTest, WritesTheReorderedFile) {
   EXPECT_EQ(BatchReturnOrderDoneText(), QStringLiteral("处理完毕"));
 
   RecordTable s, f;
-  DefineBatchHuiPanTable(s, true);
-  DefineBatchHuiPanTable(f, false);
   StandardFormat r;
-  r.ProgressDlg = &progress;
-  r.FileName = paths.NewReturnFile;
-  r.FileKind = kBatchReturn;
-  r.PrimaryTable = &s;
-  r.SecondaryTable = &f;
-  r.Read();
+  readNewReturn(r, s, f);
   ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
   EXPECT_EQ(vouchers(s), (std::vector<QByteArray>{"S1", "S3"}));
   EXPECT_EQ(vouchers(f), (std::vector<QByteArray>{"F2"}));
@@ -439,6 +480,105 @@ TEST_F(BatchHuiPanOrderTest, StopsWhenAFileCannotBeRead) {
   EXPECT_EQ(run(), kStatusFailed);
   EXPECT_EQ(failMessage, QStringLiteral("该文件不是合法文件，或文件损坏"));
   EXPECT_FALSE(QFile::exists(paths.NewReturnFile));
+}
+
+QByteArray fileBytes(const QString& name) {
+  QFile f(name);
+  return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+// Enough records that every file is read and written in many runs on several cores; names
+// of many lengths, people listed twice, the return shuffled and partly failed.
+TEST_F(BatchHuiPanOrderTest, ManyCoresWriteTheFileOneCoreWrites) {
+  std::vector<Person> people;
+  for (int i = 0; i < 5000; ++i) {
+    if (i % 40 == 39) {
+      people.push_back(people[size_t(i) / 2]);
+      continue;
+    }
+    people.push_back({gbk("张") + QByteArray(i % 23, 'x') + QByteArray::number(i % 97),
+                      "4403" + QByteArray::number(1000000 + i)});
+  }
+  std::vector<Ret> succeeded, failed;
+  QRandomGenerator random(20090315);
+  std::vector<size_t> order(people.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  for (size_t i = order.size() - 1; i > 0; --i)
+    std::swap(order[i], order[size_t(random.bounded(int(i) + 1))]);
+  for (const size_t i : order) {
+    const QByteArray voucher = QByteArray::number(qulonglong(i));
+    if (i % 7 == 3)
+      failed.push_back({people[i].name, people[i].certificate, "F" + voucher});
+    else
+      succeeded.push_back({people[i].name, people[i].certificate, "S" + voucher});
+  }
+  writeData(people);
+  writeReturn(succeeded, failed);
+
+  QByteArray written[2];
+  const int threads[2] = {1, 4};
+  for (int k = 0; k < 2; ++k) {
+    QFile::remove(paths.NewReturnFile);
+    CipherThreadLimitScope limit(threads[k]);
+    ASSERT_EQ(run(), kStatusOk) << failMessage.toStdString();
+    written[k] = fileBytes(paths.NewReturnFile);
+  }
+  EXPECT_FALSE(written[0].isEmpty());
+  EXPECT_TRUE(written[0] == written[1]);
+  // The check value is the MD5 of all that precedes it.
+  EXPECT_EQ(written[1].right(16), Md5::ToBytes(Md5::Of(written[1].chopped(16))));
+
+  RecordTable s, f, data;
+  StandardFormat r;
+  readNewReturn(r, s, f);
+  ASSERT_EQ(r.Status, kStatusOk) << r.FailMessage.toStdString();
+  fillData(data, people);
+  std::vector<QByteArray> expectSucceeded, expectFailed;
+  ASSERT_TRUE(referenceOrder(data, succeeded, failed, expectSucceeded, expectFailed));
+  EXPECT_EQ(vouchers(s), expectSucceeded);
+  EXPECT_EQ(vouchers(f), expectFailed);
+}
+
+// A changed byte in either file is found by its check value, on one core or several; the
+// new file's old content stays.
+TEST_F(BatchHuiPanOrderTest, ADamagedFileFailsOnItsCheckValue) {
+  std::vector<Person> people;
+  std::vector<Ret> succeeded;
+  for (int i = 0; i < 2000; ++i) {
+    people.push_back({gbk("李") + QByteArray::number(i), "C" + QByteArray::number(i)});
+    succeeded.push_back({people.back().name, people.back().certificate, "S"});
+  }
+  writeData(people);
+  writeReturn(succeeded, {});
+  struct Case {
+    bool dataFile;
+    int threads;
+  };
+  for (const Case damage : {Case{true, 1}, Case{true, 4}, Case{false, 1}, Case{false, 4}}) {
+    SCOPED_TRACE(testing::Message() << damage.dataFile << " " << damage.threads);
+    const QString& name = damage.dataFile ? paths.DataFile : paths.ReturnFile;
+    const QByteArray good = fileBytes(name);
+    QByteArray bad = good;
+    // A byte in the middle of the records.
+    bad[bad.size() / 2] = char(bad[bad.size() / 2] ^ 0x10);
+    {
+      QFile f(name);
+      ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      f.write(bad);
+    }
+    {
+      QFile old(paths.NewReturnFile);
+      ASSERT_TRUE(old.open(QIODevice::WriteOnly | QIODevice::Truncate));
+      old.write("old content");
+    }
+    CipherThreadLimitScope limit(damage.threads);
+    EXPECT_EQ(run(), kStatusFailed);
+    EXPECT_EQ(failMessage, QStringLiteral("文件校验值错."));
+    EXPECT_EQ(fileBytes(paths.NewReturnFile), "old content");
+    QFile f(name);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write(good);
+  }
 }
 
 TEST_F(BatchHuiPanOrderTest, CancelledDialogDoesNothing) {

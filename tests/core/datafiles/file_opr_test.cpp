@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

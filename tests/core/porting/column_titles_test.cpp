@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/column_map.h"
 #include "datafiles/port_file_info.h"
 #include "excel_fixture.h"
+#include "feedback/import_problem.h"
 #include "import_findings.h"
 #include "porting/excel_format.h"
 #include "porting/heading_row.h"

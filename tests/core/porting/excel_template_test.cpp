@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/column_map.h"
 #include "excel_fixture.h"
 #include "porting/excel_format.h"
 #include "porting/excel_template.h"

@@ -22,6 +22,7 @@
 #include "porting/dbf_format.h"
 #include "porting/dbf_return.h"
 #include "porting/dbf_table.h"
+#include "porting/dbf_writer.h"
 #include "porting/excel_format.h"
 #include "porting/kovra_format.h"
 #include "porting/mobile_format.h"

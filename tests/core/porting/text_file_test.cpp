@@ -10,7 +10,9 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_problem.h"
 #include "named_command.h"
+#include "porting/text_line_blocks.h"
 #include "records/currency.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
@@ -194,8 +196,7 @@ TEST_F(TextFileTest, FailedExportLeavesTheOldFileIntact) {
   }
 }
 
-// A payroll table whose texts may fill a record: a line of full values needs more room than a
-// write chunk holds.
+// A payroll table whose texts may fill a record: 65,535 bytes of text in one line.
 void defineWidePayrollTable(RecordTable& table) {
   RecordTable payroll;
   DefineLaiPanTable(payroll);
@@ -212,16 +213,17 @@ void defineWidePayrollTable(RecordTable& table) {
 QByteArray payrollLine(const RecordTable& table, int row, char separator) {
   QByteArray line;
   for (int f = 0; f < 7; ++f) {
-    line += f == 2 ? Currency::Parse(table.TextAt(row, f)).ToFixed2().toLatin1()
-                   : table.TextAt(row, f);
+    line +=
+        f == 2 ? Currency::Parse(table.TextAt(row, f)).ToFixed2().toLatin1() : table.TextAt(row, f);
     line += separator;
   }
   return line + "\r\n";
 }
 
-// Many write chunks, lines longer than a chunk and an index: the file is every record's line
-// in the current order, and a value refused in the last record leaves the old file whole.
-TEST_F(TextFileTest, LargeExportIsEveryLineInOrderAcrossWriteChunks) {
+// Lines made in several blocks (on several threads where the machine has them), some of them
+// larger than a block's first room, under an index: the file is every record's line in the
+// current order, and a value refused in the last record leaves the old file whole.
+TEST_F(TextFileTest, LargeExportIsEveryLineInOrderAcrossBlocks) {
   RecordTable table;
   defineWidePayrollTable(table);
   std::mt19937 rng(7);
@@ -236,7 +238,7 @@ TEST_F(TextFileTest, LargeExportIsEveryLineInOrderAcrossWriteChunks) {
     if (size_t(value.size()) < size) value += '7';
     return value;
   };
-  constexpr int kRecords = 6000;
+  constexpr int kRecords = 3 * TextLineBlocks::kBlockRows - 100;
   for (int i = 0; i < kRecords; ++i) {
     table.Append();
     const bool full = i % 1000 == 999;  // every text at its width: 65,535 bytes of a line

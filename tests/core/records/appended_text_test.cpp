@@ -85,8 +85,8 @@ TEST(AppendedText, TableValuesAsTextAt) {
 // leave the other fields' entries alone.
 TEST(AppendedText, TextViewsOfARowAsTextAt) {
   RecordTable table;
-  const FieldType types[] = {FieldType::Text, FieldType::Currency, FieldType::Text,
-                             FieldType::Integer, FieldType::Text, FieldType::Text};
+  const FieldType types[] = {FieldType::Text,    FieldType::Currency, FieldType::Text,
+                             FieldType::Integer, FieldType::Text,     FieldType::Text};
   for (const FieldType type : types) {
     FieldDef def;
     def.name = "f" + QByteArray::number(table.FieldCount());
