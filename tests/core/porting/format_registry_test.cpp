@@ -223,7 +223,8 @@ TEST(FormatRegistryTest, ReadersTakeTheirOptions) {
                 {KovraFormat::DbfPort(), kKovraDbf}};
   for (const auto& k : kovras) {
     auto op = k.format.NewWriter(kPayrollReturn, s);
-    ASSERT_EQ(typeid(*op), typeid(KovraFormat));
+    const FileFormat& made = *op;
+    ASSERT_EQ(typeid(made), typeid(KovraFormat));
     EXPECT_EQ(dynamic_cast<KovraFormat&>(*op).KovraForm, k.form);
   }
   auto mobile = MobileFormat::Port().NewReader(kPayrollData, s);
