@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "checks/batch_check.h"
+#include "checks/batch_check_result.h"
 #include "checks/batch_comparison.h"
 #include "checks/history_check.h"
 #include "config/app_paths.h"

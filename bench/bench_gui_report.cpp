@@ -15,6 +15,7 @@
 #include "bench_support.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "records/report_header.h"
 #include "reports/payroll_report.h"
 #include "text/gbk.h"
 

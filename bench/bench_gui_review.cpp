@@ -15,6 +15,7 @@
 
 #include "bench_support.h"
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "formats/import_review_dialog.h"
 
 namespace {

@@ -8,6 +8,7 @@
 
 #include "config/association_store.h"
 #include "config/association_xdg.h"
+#include "config/file_association.h"
 #include "fuzz_support.h"
 #include "text/ordal_error.h"
 

@@ -8,7 +8,7 @@
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
 #include "kovra_dbf_pair.h"
-#include "porting/dbf_table.h"
+#include "porting/dbf_reader.h"
 #include "porting/kovra_format.h"
 
 namespace {

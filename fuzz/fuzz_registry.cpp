@@ -8,7 +8,7 @@
 
 #include "config/settings.h"
 #include "registry/registry_file.h"
-#include "text/ordal_error.h"
+#include "text/damaged_data_error.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   QByteArray bytes(reinterpret_cast<const char*>(data), qsizetype(size));

@@ -8,7 +8,8 @@
 
 #include "fuzz_answer_support.h"
 #include "fuzz_support.h"
-#include "porting/dbf_table.h"
+#include "porting/dbf_reader.h"
+#include "porting/dbf_writer.h"
 #include "porting/shekou_format.h"
 
 namespace {

@@ -1,6 +1,7 @@
 #include "cli_mapping.h"
 
 #include "cli_commands.h"
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/heading_row.h"
 #include "porting/heading_synonyms.h"
@@ -44,7 +45,7 @@ ColumnMapping MappingOptions::Build(uint8_t kind, const RecordTable& table) cons
     mapping = profile->mapping;
   }
   if (headingRow_) mapping.headingRow = headingRow_;
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(table, kind, false, map);
   for (const QString& m : maps_) {
     const qsizetype eq = m.indexOf(u'=');

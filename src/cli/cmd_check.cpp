@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "checks/batch_check.h"
+#include "checks/batch_check_result.h"
 #include "checks/batch_comparison.h"
 #include "cli_app.h"
 #include "cli_commands.h"

@@ -9,6 +9,7 @@
 #include "config/clock.h"
 #include "golden_files.h"
 #include "records/layouts.h"
+#include "records/report_header.h"
 #include "report_test_support.h"
 #include "reports/payroll_report.h"
 #include "reports/payroll_return_report.h"

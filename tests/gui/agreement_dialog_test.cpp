@@ -20,6 +20,7 @@
 #include "dialogs/agreement_dialog.h"
 #include "documents/document_window.h"
 #include "records/layouts.h"
+#include "registry/agreement_number_record.h"
 #include "registry/agreement_registry.h"
 #include "scripted_prompter.h"
 #include "shell/document_registry.h"

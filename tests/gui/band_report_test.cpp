@@ -14,6 +14,7 @@
 #include "records/code_tables.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
+#include "records/report_header.h"
 #include "report_test_support.h"
 #include "reports/batch_opening_report.h"
 #include "reports/batch_return_report.h"

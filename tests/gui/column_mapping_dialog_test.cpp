@@ -18,6 +18,7 @@
 #include "documents/payroll_window.h"
 #include "documents/port_commands.h"
 #include "documents/staged_import_command.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "formats/column_mapping_dialog.h"
 #include "formats/port_file_choice.h"

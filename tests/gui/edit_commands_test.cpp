@@ -22,6 +22,7 @@
 #include "dialogs/payroll_save_dialog.h"
 #include "documents/payroll_window.h"
 #include "documents/staged_import_command.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "history/history_switch.h"
 #include "payroll_test_support.h"

@@ -7,6 +7,7 @@
 
 #include "config/association_store.h"
 #include "config/association_xdg.h"
+#include "config/file_association.h"
 #include "config/memory_association_registry.h"
 #include "dialogs/file_association_dialog.h"
 #include "scripted_prompter.h"

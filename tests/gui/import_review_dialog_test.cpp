@@ -18,7 +18,9 @@
 
 #include <memory>
 
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_review_dialog.h"
 #include "scripted_prompter.h"

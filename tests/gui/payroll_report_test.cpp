@@ -4,6 +4,7 @@
 #include <QTest>
 
 #include "records/layouts.h"
+#include "records/report_header.h"
 #include "report_test_support.h"
 #include "reports/payroll_report.h"
 #include "reports/payroll_return_report.h"

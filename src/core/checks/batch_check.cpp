@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "checks/batch_check_result.h"
 #include "checks/check_place.h"
 #include "checks/duplicate_check.h"
 #include "checks/history_check.h"
@@ -9,21 +10,10 @@
 #include "checks/payee_fields.h"
 #include "checks/record_rules_check.h"
 #include "config/clock.h"
+#include "feedback/import_problem.h"
 #include "records/record_table.h"
 
 namespace ordal {
-
-bool BatchCheckResult::HasWarnings() const {
-  return std::any_of(report.Problems().begin(), report.Problems().end(),
-                     [](const ImportProblem& p) { return p.severity != ProblemSeverity::Error; });
-}
-
-bool BatchCheckResult::OnlyConfirmableErrors() const {
-  const auto errors =
-      std::count_if(report.Problems().begin(), report.Problems().end(),
-                    [](const ImportProblem& p) { return p.severity == ProblemSeverity::Error; });
-  return errors > 0 && errors == confirmableErrors;
-}
 
 BatchCheckResult BatchCheck::Run(const RecordTable& table, const BatchCheckOptions& options) {
   BatchCheckResult result;

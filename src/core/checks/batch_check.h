@@ -5,6 +5,7 @@
 
 #include <optional>
 
+#include "checks/batch_check_result.h"
 #include "checks/control_totals.h"
 #include "feedback/import_report.h"
 #include "records/payroll_checks.h"
@@ -28,19 +29,6 @@ struct BatchCheckOptions {
   PayeeHistory* history = nullptr;
   GbkString agreement;
   QString ownFile;  // the document's file; its own earlier save does not count as history
-};
-
-struct BatchCheckResult {
-  // Place: the record number in the table's order, "合计" or "表头"; TakenRecords and
-  // TakenAmount: the batch's count and amount total.
-  ImportReport report;
-  // Errors that a confirmation of the repeats turns into warnings.
-  int confirmableErrors = 0;
-
-  bool HasErrors() const { return report.HasErrors(); }
-  bool HasWarnings() const;
-  // Every error is one that a confirmation of the repeats lifts.
-  bool OnlyConfirmableErrors() const;
 };
 
 // The whole-document check, run by 检查本批数据 and before every save: every record against

@@ -2,6 +2,7 @@
 
 #include <QStringList>
 
+#include "feedback/source_place.h"
 #include "records/record_table.h"
 
 namespace ordal {

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 
 namespace ordal {
 

@@ -8,6 +8,7 @@
 
 #include "checks/check_place.h"
 #include "checks/payee_fields.h"
+#include "feedback/import_problem.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 

@@ -2,7 +2,9 @@
 
 #include "checks/check_place.h"
 #include "checks/payee_fields.h"
+#include "feedback/source_place.h"
 #include "porting/import_value_rules.h"
+#include "porting/source_value.h"
 #include "records/batch_record_checks.h"
 #include "records/layouts.h"
 #include "records/payroll_checks.h"

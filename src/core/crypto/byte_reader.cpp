@@ -6,7 +6,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "text/ordal_error.h"
+#include "text/damaged_data_error.h"
 
 namespace ordal {
 

@@ -6,6 +6,7 @@
 #include <bit>
 #include <cstring>
 
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

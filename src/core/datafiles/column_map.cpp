@@ -1,10 +1,12 @@
-#include "datafiles/file_format.h"
+#include "datafiles/column_map.h"
+
+#include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 
 namespace ordal {
 
-int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos) {
+int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, FieldInfos& infos) {
   infos.clear();
   RecordTable canonical;
   if (!DefineTableForKind(canonical, kind, firstTable)) return 0;

@@ -95,17 +95,6 @@ class FileFormat {
   std::unique_ptr<ordal::HeaderValues> headerValues_;
 };
 
-// One column of a foreign format mapped to a field of a table.
-struct FieldInfo {
-  int FieldIndex = -1;  // -1: the table has no such field; -2: carried by another column
-  QString DisplayName;
-};
-using TFieldInfos = std::vector<FieldInfo>;
-
-// The canonical columns of a kind mapped to the fields of `table`.
-int BuildColumnMap(const RecordTable& table, int kind, bool firstTable, TFieldInfos& infos);
-// The canonical field names of a kind's layout, in layout order.
-void LoadLayoutFieldNames(int kind, bool firstTable, QList<QByteArray>& names);
 // The fields an Excel or text import names: the account (not in a batch account-opening
 // document) and the amount.
 void NameImportFields(FileFormat& op, uint8_t kind);

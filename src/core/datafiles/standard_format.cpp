@@ -17,6 +17,7 @@
 #include "crypto/cipher_stream.h"
 #include "crypto/parallel_cipher.h"
 #include "crypto/string_cipher.h"
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "datafiles/xml_format.h"
@@ -26,6 +27,7 @@
 #include "records/record_table.h"
 #include "records/value_checks.h"
 #include "registry/agreement_registry.h"
+#include "text/damaged_data_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 

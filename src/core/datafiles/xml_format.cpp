@@ -25,6 +25,7 @@
 #include "records/record_table.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 

@@ -1,4 +1,6 @@
 #include "feedback/import_report.h"
+#include "feedback/import_problem.h"
+#include "feedback/source_place.h"
 
 #include <QJsonArray>
 #include <QLocale>

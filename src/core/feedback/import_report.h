@@ -6,33 +6,10 @@
 #include <cstdint>
 #include <vector>
 
+#include "feedback/import_problem.h"
 #include "records/currency.h"
 
 namespace ordal {
-
-// How bad one finding of an import is.
-enum class ProblemSeverity : uint8_t {
-  Error,    // the row cannot be taken
-  Warning,  // taken, but changed or suspicious
-  LeftOut,  // the format's own filter leaves the row out (no name, no account, no amount)
-};
-
-// Where a value came from, as the clerk sees it.
-struct SourcePlace {
-  QString place;   // "B7" (Excel), "第12行" (text line), "第3条记录" (DBF record)
-  int row = 0;     // the Excel row, line or record number
-  QString column;  // the column title
-  QString source;  // the file, when one import reads several (Kovra summary and detail)
-};
-
-// One finding of an import.
-struct ImportProblem {
-  SourcePlace where;
-  QString value;  // as found, cut for reading (ShortValue)
-  QString after;  // what the import stores instead; empty for errors and left-out rows
-  ProblemSeverity severity = ProblemSeverity::Error;
-  QString message;
-};
 
 // Everything an import found, in the order found, and what it could take.
 // Readers add problems and never ask a person; the caller shows or prints the report and

@@ -7,10 +7,14 @@
 #include <optional>
 #include <vector>
 
+#include "porting/biff8_damage.h"
+#include "porting/biff8_reader.h"
 #include "porting/biff8_records.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_date_formats.h"
 #include "porting/excel_sheet_builder.h"
 #include "porting/excel_workbook.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -13,6 +13,9 @@
 
 #include "config/clock.h"
 #include "files/safe_save.h"
+#include "porting/dbf_reader.h"
+#include "porting/dbf_writer.h"
+#include "text/damaged_data_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 

@@ -1,5 +1,6 @@
 #include "porting/excel_batch_rules.h"
 
+#include "datafiles/column_map.h"
 #include "records/value_checks.h"
 #include "text/gbk.h"
 
@@ -34,7 +35,7 @@ QString BatchTemplateMismatchMessage() {
       "编辑。");
 }
 
-BatchSheetLayout CheckBatchHeaders(const ExcelSheet& sheet, int startCol, const TFieldInfos& map) {
+BatchSheetLayout CheckBatchHeaders(const ExcelSheet& sheet, int startCol, const FieldInfos& map) {
   auto header = [&](int offset) { return trimmed(sheet.CellText(1, startCol + offset)); };
   if (!header(14).isEmpty() && header(15).isEmpty()) return BatchSheetLayout::Short;
   if (map.size() < size_t(kBatchTemplateColumns)) return BatchSheetLayout::Mismatch;
@@ -46,7 +47,7 @@ BatchSheetLayout CheckBatchHeaders(const ExcelSheet& sheet, int startCol, const 
   return BatchSheetLayout::Full;
 }
 
-BatchRowRules::BatchRowRules(const ExcelSheet& sheet, const TFieldInfos& map, int startCol)
+BatchRowRules::BatchRowRules(const ExcelSheet& sheet, const FieldInfos& map, int startCol)
     : sheet_(sheet), map_(map), startCol_(startCol) {}
 
 QString BatchRowRules::label(int k) const {

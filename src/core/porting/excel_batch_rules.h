@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/excel_sheet.h"
 
@@ -24,7 +25,7 @@ enum class BatchSheetLayout { Full, Short, Mismatch };
 // The layout check on header row 1: a short-layout sheet (the template without the tax
 // resident flag column) is told by a header at offset 14 and none at offset 15; otherwise
 // every header of offsets 0..22 must stand within the display name of its map entry.
-BatchSheetLayout CheckBatchHeaders(const ExcelSheet& sheet, int startCol, const TFieldInfos& map);
+BatchSheetLayout CheckBatchHeaders(const ExcelSheet& sheet, int startCol, const FieldInfos& map);
 QString BatchTemplateMismatchMessage();
 
 // A row's values as read so far: nullopt for an empty cell.
@@ -33,7 +34,7 @@ using RowValues = std::vector<std::optional<QString>>;
 // The account-opening rules of one entry, applied when its value has been read.
 class BatchRowRules {
  public:
-  BatchRowRules(const ExcelSheet& sheet, const TFieldInfos& map, int startCol);
+  BatchRowRules(const ExcelSheet& sheet, const FieldInfos& map, int startCol);
 
   // The violation of entry k of sheet row `row`, whose values 0..k are in `values`;
   // `skipped` is the count of sheet columns the row's layout leaves out before entry k.
@@ -48,7 +49,7 @@ class BatchRowRules {
   QString cellTrimmed(int row, int entry, int skipped) const;
 
   const ExcelSheet& sheet_;
-  const TFieldInfos& map_;
+  const FieldInfos& map_;
   int startCol_;
   std::vector<int> columnOf_;
   int headingRow_ = 1;

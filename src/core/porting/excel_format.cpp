@@ -8,9 +8,12 @@
 #include <memory>
 #include <span>
 
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
+#include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_sheet_reading.h"
 #include "porting/excel_workbook.h"
@@ -18,6 +21,7 @@
 #include "porting/import_value_rules.h"
 #include "porting/mapped_columns.h"
 #include "porting/source_rows.h"
+#include "porting/source_value.h"
 #include "porting/total_rows.h"
 #include "porting/xlsx_writer.h"
 #include "records/file_kind.h"
@@ -105,7 +109,7 @@ bool ExcelFormat::DoRead() {
   bool result = false;
   if (!PrimaryTable) throw OrdalError(UnknownErrorText());
   if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-    TFieldInfos map;
+    FieldInfos map;
     BuildColumnMap(*PrimaryTable, FileKind, false, map);
     result = ReadSheet(FileKind != kBatchData, map);
   } else {
@@ -170,7 +174,7 @@ std::unique_ptr<ExcelSheetReading> ExcelFormat::LoadSheet() {
   return ExcelSheetReading::OfWorkbook(FileName);
 }
 
-bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
+bool ExcelFormat::ReadSheet(bool takeRows, const FieldInfos& map) {
   AmountTotal = Currency();
   const std::unique_ptr<ExcelSheetReading> reading = LoadSheet();
   if (!reading) return false;
@@ -201,7 +205,7 @@ bool ExcelFormat::ReadSheet(bool takeRows, const TFieldInfos& map) {
   }
 }
 
-std::optional<bool> ExcelFormat::takeSheetRows(bool takeRows, const TFieldInfos& map,
+std::optional<bool> ExcelFormat::takeSheetRows(bool takeRows, const FieldInfos& map,
                                                ExcelSheetReading& reading) {
   RecordTable& table = *PrimaryTable;
   const QList<QByteArray>* fields = HasPrimaryFields() ? &PrimaryFields() : nullptr;
@@ -459,13 +463,13 @@ bool ExcelFormat::DoWrite() {
   ProgressDlg->SetTitle(QStringLiteral("写入Excel文件"));
   bool result = false;
   if (FileKind == kPayrollReturn || FileKind == kBatchReturn) {
-    std::vector<TFieldInfos> maps(2);
+    std::vector<FieldInfos> maps(2);
     if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, true, maps[0]);
     if (SecondaryTable) BuildColumnMap(*SecondaryTable, FileKind, false, maps[1]);
     result = WriteWorkbook({PrimaryTable, SecondaryTable}, maps,
                            {SucceededSheetName(), FailedSheetName()});
   } else if (FileKind == kPayrollData || FileKind == kWithholdingData || FileKind == kBatchData) {
-    std::vector<TFieldInfos> maps(1);
+    std::vector<FieldInfos> maps(1);
     if (PrimaryTable) BuildColumnMap(*PrimaryTable, FileKind, false, maps[0]);
     result = WriteWorkbook({PrimaryTable}, maps, {QStringLiteral("Sheet1")});
   } else {
@@ -480,7 +484,7 @@ bool ExcelFormat::DoWrite() {
 }
 
 bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
-                                const std::vector<TFieldInfos>& maps,
+                                const std::vector<FieldInfos>& maps,
                                 const QStringList& sheetNames) {
   using Style = XlsxWriter::Style;
   XlsxWriter writer(FileName);
@@ -499,7 +503,7 @@ bool ExcelFormat::WriteWorkbook(const std::vector<RecordTable*>& tables,
     if (table->RecordCount() >= kExcelMaxRows)
       throw OrdalError(
           QStringLiteral("记录数超过Excel工作表的最大行数 %1.").arg(kExcelMaxRows - 1));
-    const TFieldInfos& map = maps[i];
+    const FieldInfos& map = maps[i];
 
     std::vector<Style> styles(map.size());
     std::vector<int> widths(map.size());

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
 #include "porting/excel_sheet.h"
@@ -42,14 +43,14 @@ class ExcelFormat : public FileFormat {
   // The sheet ReadSheet takes its rows from: the workbook's first, read while its rows are
   // taken; null after a failure that was reported.
   virtual std::unique_ptr<ExcelSheetReading> LoadSheet();
-  bool ReadSheet(bool takeRows, const TFieldInfos& map);
-  bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<TFieldInfos>& maps,
+  bool ReadSheet(bool takeRows, const FieldInfos& map);
+  bool WriteWorkbook(const std::vector<RecordTable*>& tables, const std::vector<FieldInfos>& maps,
                      const QStringList& sheetNames);
 
  private:
   // ReadSheet's work on the sheet as it comes; nullopt when its cells came out of order, so
   // that the rows taken must be taken again from the whole sheet.
-  std::optional<bool> takeSheetRows(bool takeRows, const TFieldInfos& map,
+  std::optional<bool> takeSheetRows(bool takeRows, const FieldInfos& map,
                                     ExcelSheetReading& reading);
 };
 

@@ -1,4 +1,5 @@
 #include "porting/excel_sheet.h"
+#include "porting/excel_cell.h"
 
 #include <QDate>
 #include <QRegularExpression>

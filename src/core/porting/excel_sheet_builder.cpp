@@ -1,5 +1,6 @@
 #include "porting/excel_sheet_builder.h"
 
+#include "porting/excel_cell.h"
 #include "porting/excel_sheet_feed.h"
 #include "text/ordal_error.h"
 

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "porting/excel_cell.h"
 #include "porting/excel_read_limits.h"
 #include "porting/excel_sheet.h"
 

@@ -6,6 +6,7 @@
 
 #include "porting/excel_xls_reader.h"
 #include "porting/xlsx_reader.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

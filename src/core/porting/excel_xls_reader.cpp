@@ -16,6 +16,7 @@
 
 #include "porting/biff8_workbook.h"
 #include "porting/excel_workbook.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -1,11 +1,12 @@
 #include "porting/heading_row.h"
 
+#include "datafiles/column_map.h"
 #include "porting/excel_sheet.h"
 #include "porting/heading_synonyms.h"
 
 namespace ordal {
 
-int HeadingRow::MatchCount(const QStringList& cells, int kind, const TFieldInfos& map) {
+int HeadingRow::MatchCount(const QStringList& cells, int kind, const FieldInfos& map) {
   std::vector<bool> used(map.size(), false);
   int count = 0;
   for (const QString& cell : cells) {
@@ -23,7 +24,7 @@ int HeadingRow::MatchCount(const QStringList& cells, int kind, const TFieldInfos
 }
 
 std::optional<HeadingRow> HeadingRow::Find(const std::vector<QStringList>& rows, int kind,
-                                           const TFieldInfos& map) {
+                                           const FieldInfos& map) {
   for (size_t i = 0; i < rows.size() && i < size_t(kSearchedRows); ++i)
     if (MatchCount(rows[i], kind, map) >= 2) return HeadingRow{int(i) + 1, rows[i]};
   return std::nullopt;

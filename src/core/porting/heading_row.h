@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 
 namespace ordal {
@@ -22,11 +23,11 @@ class HeadingRow {
   // The first of the first ten rows in which at least two cells name columns of the kind's
   // map (by title or synonym). rows[i] holds the cell texts of row i + 1, column 1 first.
   static std::optional<HeadingRow> Find(const std::vector<QStringList>& rows, int kind,
-                                        const TFieldInfos& map);
+                                        const FieldInfos& map);
   // The row given by the clerk; nullopt when the file has no such row among `rows`.
   static std::optional<HeadingRow> At(const std::vector<QStringList>& rows, int row);
   // How many cells of the row name a column of the map, each column counted once.
-  static int MatchCount(const QStringList& cells, int kind, const TFieldInfos& map);
+  static int MatchCount(const QStringList& cells, int kind, const FieldInfos& map);
 
   // The letters of a sheet column: 1 is A, 27 is AA. Text columns are named so as well.
   static QString ColumnLetters(int column);

@@ -14,8 +14,11 @@
 #include <vector>
 
 #include "config/clock.h"
+#include "feedback/import_problem.h"
+#include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/excel_sheet.h"
+#include "porting/source_value.h"
 #include "records/batch_record_checks.h"
 #include "records/code_tables.h"
 #include "records/id_card.h"
@@ -151,14 +154,6 @@ bool isExponentNotation(const GbkString& text) {
   return pattern.match(QString::fromLatin1(text)).hasMatch();
 }
 
-QString serialShown(double serial) {
-  if (std::isfinite(serial) && serial >= 1 && serial < 2958466) {
-    const QDate date = QDate(1899, 12, 30).addDays(qint64(std::floor(serial)));
-    return date.toString(QStringLiteral("yyyy-MM-dd"));
-  }
-  return NumberText(serial);
-}
-
 }  // namespace
 
 struct ImportValueRules::FieldRules {
@@ -174,23 +169,6 @@ struct ImportValueRules::FieldRules {
   int country = -1, type = -1, number = -1, gender = -1;  // identity fields of the batch kind
   int addressCountry = -1, province = -1;
 };
-
-QString SourceValue::Shown() const {
-  switch (kind) {
-    case Kind::Empty:
-      return QString();
-    case Kind::Number:
-      return NumberText(number);
-    case Kind::Date:
-      return serialShown(number);
-    case Kind::Text:
-    case Kind::Boolean:
-    case Kind::Error:
-    case Kind::FormulaWithoutValue:
-      return text;
-  }
-  return text;
-}
 
 ImportValueRules::ImportValueRules(int fileKind, const RecordTable& table)
     : kind_(fileKind), table_(table) {

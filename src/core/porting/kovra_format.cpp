@@ -16,9 +16,11 @@
 #include "feedback/progress.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_format.h"
-#include "porting/dbf_table.h"
-#include "porting/kovra_dbf.h"
+#include "porting/dbf_reader.h"
+#include "porting/dbf_table_editor.h"
 #include "porting/kovra_line.h"
+#include "porting/kovra_return_cursor.h"
+#include "porting/shenzhen_command.h"
 #include "porting/shenzhen_definition.h"
 #include "porting/staged_rows.h"
 #include "porting/text_lines.h"
@@ -290,17 +292,6 @@ AnswerFlag answerOf(KovraReturnCursor& succeeded, KovraReturnCursor& failed, Ans
 
 }  // namespace
 
-// --- return cursors ----------------------------------------------------------------------
-
-KovraReturnCursor::KovraReturnCursor(RecordTable* table) : Table(table) { Restart(); }
-
-int KovraReturnCursor::Count() const { return Table ? Table->RecordCount() : 0; }
-
-void KovraReturnCursor::Restart() {
-  Row = 0;
-  Used.assign(size_t(Count()), false);
-}
-
 KovraMatch KovraFormat::MatchReturnRecord(KovraReturnCursor& succeeded, KovraReturnCursor& failed,
                                           const QByteArray& name, const QByteArray& account,
                                           Currency amount) {
@@ -364,25 +355,6 @@ QString KovraFormat::pairFile(const QString& name) const {
   const QString folder = folderOf(FileName);
   const QString found = DbfFormat::FindInFolder(folder, name);
   return found.isEmpty() ? folder + name : found;
-}
-
-// --- the commands ------------------------------------------------------------------------
-
-PortCommand ShenzhenCommand(PortDirection direction, int section, const ShenzhenNames& import,
-                            const ShenzhenNames& answer) {
-  const bool reading = direction == PortDirection::Import;
-  const ShenzhenNames& names = reading ? import : answer;
-  PortCommand c;
-  c.Direction = direction;
-  c.Name = QLatin1String(names.Name);
-  c.Caption = u(names.Caption);
-  c.Title = u(names.Title);
-  c.Menu = u("深圳");
-  c.Section = section;
-  c.DocumentKinds = reading ? std::vector<uint8_t>{kPayrollData, kWithholdingData}
-                            : std::vector<uint8_t>{kPayrollReturn};
-  if (!reading) c.Options = {PortOption::SourcePair};
-  return c;
 }
 
 const PortFormat& KovraFormat::FixedPort() {

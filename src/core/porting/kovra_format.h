@@ -5,43 +5,20 @@
 #include <QString>
 
 #include <cstdint>
-#include <vector>
 
 #include "datafiles/file_format.h"
-#include "datafiles/port_command.h"
 #include "records/currency.h"
 
 namespace ordal {
 
 class DbfReader;
+struct KovraReturnCursor;
 class PortFormat;
 class RecordTable;
 class StagedRows;
 
-// The names of a command of the 深圳 menu: its object name, menu entry and dialog title.
-struct ShenzhenNames {
-  const char* Name;
-  const char* Caption;
-  const char* Title;
-};
-// A command of the 深圳 menu in its section: an import into the payroll and withholding
-// documents, or an answer from a payroll return beside the source it answers.
-PortCommand ShenzhenCommand(PortDirection direction, int section, const ShenzhenNames& import,
-                            const ShenzhenNames& answer);
-
 // The forms of a Kovra pair.
 enum : uint8_t { kKovraFixed = 0, kKovraVariable = 1, kKovraDbf = 2 };
-
-// One return table during an answer: the record it is on and which records are used.
-struct KovraReturnCursor {
-  explicit KovraReturnCursor(RecordTable* table = nullptr);
-  RecordTable* Table;
-  std::vector<bool> Used;
-  int Row = 0;
-  int Count() const;
-  bool OnRecord() const { return Row >= 0 && Row < Count(); }
-  void Restart();  // first record, no record used
-};
 
 enum class KovraMatch { None, Succeeded, Failed };
 

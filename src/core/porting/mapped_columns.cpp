@@ -1,7 +1,9 @@
 #include "porting/mapped_columns.h"
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/heading_row.h"
 #include "porting/heading_synonyms.h"
@@ -9,7 +11,7 @@
 
 namespace ordal {
 
-bool MappedColumns::IsRequired(int kind, const TFieldInfos& map, size_t k) {
+bool MappedColumns::IsRequired(int kind, const FieldInfos& map, size_t k) {
   if (k >= map.size() || map[k].FieldIndex < 0) return false;
   if (kind == kBatchData)
     return map[k].DisplayName.contains(u'*') &&
@@ -17,7 +19,7 @@ bool MappedColumns::IsRequired(int kind, const TFieldInfos& map, size_t k) {
   return k < 3;
 }
 
-MappedColumns MappedColumns::Resolve(const ColumnMapping& mapping, int kind, const TFieldInfos& map,
+MappedColumns MappedColumns::Resolve(const ColumnMapping& mapping, int kind, const FieldInfos& map,
                                      const HeadingRow& heading) {
   MappedColumns out;
   out.columnOf.assign(map.size(), 0);
@@ -104,7 +106,7 @@ QString MappedColumns::Refusal() const {
   return parts.join(QStringLiteral("；"));
 }
 
-ColumnMapping MappedColumns::AsChoices(const TFieldInfos& map, const HeadingRow& heading,
+ColumnMapping MappedColumns::AsChoices(const FieldInfos& map, const HeadingRow& heading,
                                        int givenHeadingRow) const {
   ColumnMapping m = ColumnMapping::ByTitle();
   m.headingRow = givenHeadingRow;

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
 
@@ -28,13 +29,13 @@ class MappedColumns {
   QStringList unknownSources;        // "户名=工资卡" for a choice the file has no column for
   QStringList ambiguous;  // "金额（\"实发金额\"、\"实发工资\"）": several synonyms, none taken
 
-  static MappedColumns Resolve(const ColumnMapping& mapping, int kind, const TFieldInfos& map,
+  static MappedColumns Resolve(const ColumnMapping& mapping, int kind, const FieldInfos& map,
                                const HeadingRow& heading);
 
   // Whether the import cannot do without entry k: 户名, 账号 and 金额 of payroll and
   // withholding, the starred items of the batch template (its tax resident flag aside, which
   // the bank's short layout lacks as well).
-  static bool IsRequired(int kind, const TFieldInfos& map, size_t k);
+  static bool IsRequired(int kind, const FieldInfos& map, size_t k);
 
   // Why the import cannot go on (unknown choices, ambiguous titles, required entries without a
   // column); empty
@@ -42,7 +43,7 @@ class MappedColumns {
   QString Refusal() const;
   // The mapping as the clerk's choices: every entry by the title of its column (its letters
   // when the column has none), an entry without a column chosen as none; to keep as a profile.
-  ColumnMapping AsChoices(const TFieldInfos& map, const HeadingRow& heading,
+  ColumnMapping AsChoices(const FieldInfos& map, const HeadingRow& heading,
                           int givenHeadingRow) const;
   // Whether the file holds nothing but the fixed order from `startCol`: every entry found
   // stands where that order puts it, and no column is left over.

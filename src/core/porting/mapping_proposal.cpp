@@ -1,5 +1,6 @@
 #include "porting/mapping_proposal.h"
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "porting/excel_batch_rules.h"
 #include "porting/heading_synonyms.h"

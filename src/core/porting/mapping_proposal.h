@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/heading_row.h"
 #include "porting/import_profile.h"
@@ -23,7 +24,7 @@ class MappingProposal {
 
   int kind = 0;
   bool workbook = false;          // a workbook, else a text file
-  TFieldInfos map;                // the kind's columns in the table
+  FieldInfos map;                 // the kind's columns in the table
   std::vector<QStringList> rows;  // the file's first rows, cell by cell
   std::optional<HeadingRow> heading;
   std::optional<ImportProfile> profile;

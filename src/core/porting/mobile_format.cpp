@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "datafiles/port_format.h"
+#include "porting/shenzhen_command.h"
 #include "porting/shenzhen_definition.h"
 
 namespace ordal {

@@ -7,6 +7,8 @@
 #include "porting/excel_sheet_reading.h"
 #include "records/file_kind.h"
 
+#include "datafiles/column_map.h"
+#include "porting/excel_cell.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 
@@ -21,7 +23,7 @@ QString withoutMark(const QString& title) {
 }
 
 // The template entry a pasted title names; -1 for none.
-int entryTitled(const QString& title, const RecordTable& table, const TFieldInfos& map) {
+int entryTitled(const QString& title, const RecordTable& table, const FieldInfos& map) {
   const QString t = withoutMark(title);
   if (t.isEmpty()) return -1;
   for (size_t k = 0; k < map.size(); ++k) {
@@ -43,7 +45,7 @@ bool isExponentNumber(const QString& text) {
 }  // namespace
 
 std::unique_ptr<ExcelSheetReading> PasteFormat::LoadSheet() {
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(*PrimaryTable, FileKind, false, map);
 
   // Where each pasted column goes: by the title row when there is one, else in order.
@@ -119,7 +121,7 @@ std::unique_ptr<ExcelSheetReading> PasteFormat::LoadSheet() {
 
 ClipboardRows::Rows PasteFormat::CopyRows(const RecordTable& table, int kind,
                                           const std::vector<int>& rows) {
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(table, kind, false, map);
   ClipboardRows::Rows out;
   QStringList titles;
@@ -146,7 +148,7 @@ ClipboardRows::Rows PasteFormat::CopyRows(const RecordTable& table, int kind,
 }
 
 std::vector<bool> PasteFormat::TextColumns(const RecordTable& table, int kind) {
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(table, kind, false, map);
   std::vector<bool> text;
   for (const FieldInfo& info : map)

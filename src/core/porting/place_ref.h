@@ -3,6 +3,7 @@
 #include <type_traits>
 
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 
 namespace ordal {
 

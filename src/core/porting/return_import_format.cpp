@@ -8,6 +8,7 @@
 #include "datafiles/port_format.h"
 #include "datafiles/return_import.h"
 #include "feedback/progress.h"
+#include "porting/source_value.h"
 #include "porting/staged_rows.h"
 #include "records/layouts.h"
 #include "records/record_table.h"

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "feedback/source_place.h"
+#include "porting/source_value.h"
 #include "records/record_table.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"

@@ -7,7 +7,9 @@
 #include <vector>
 
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "porting/import_value_rules.h"
+#include "porting/source_value.h"
 #include "records/currency.h"
 
 namespace ordal {

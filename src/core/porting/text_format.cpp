@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "crypto/parallel_cipher.h"
+#include "datafiles/column_map.h"
 #include "datafiles/port_format.h"
 #include "feedback/progress.h"
+#include "feedback/source_place.h"
 #include "files/safe_save_group.h"
 #include "porting/heading_row.h"
 #include "porting/mapped_columns.h"
@@ -123,14 +125,14 @@ bool TextFormat::DoRead() {
     return false;
   }
   if (!PrimaryTable) throw OrdalError(UnknownErrorText());
-  TFieldInfos columns;
+  FieldInfos columns;
   BuildColumnMap(*PrimaryTable, FileKind, true, columns);
   ReadLines(zeroAmountFilter, columns);
   if (ProgressDlg->Cancelled()) Status = kStatusCancelled;
   return Status == kStatusOk;
 }
 
-bool TextFormat::ReadLines(bool zeroAmountFilter, const TFieldInfos& columns) {
+bool TextFormat::ReadLines(bool zeroAmountFilter, const FieldInfos& columns) {
   RecordTable* table = PrimaryTable;
   if (!table) throw OrdalError(UnknownErrorText());
   TextRecordImport::Fields fields;
@@ -241,10 +243,10 @@ bool TextFormat::DoWrite() {
   ProgressDlg->SetCaption(FileName);
   ProgressDlg->SetTitle(QStringLiteral("写入Text文件"));
   std::vector<RecordTable*> tables;
-  std::vector<TFieldInfos> maps;
+  std::vector<FieldInfos> maps;
   QStringList names;
   const auto add = [&](RecordTable* table, bool firstTable, const QString& name) {
-    TFieldInfos columns;
+    FieldInfos columns;
     if (table) BuildColumnMap(*table, FileKind, firstTable, columns);
     tables.push_back(table);
     maps.push_back(std::move(columns));
@@ -279,7 +281,7 @@ bool TextFormat::DoWrite() {
 }
 
 bool TextFormat::WriteTextFiles(const std::vector<RecordTable*>& tables,
-                                const std::vector<TFieldInfos>& columnMaps,
+                                const std::vector<FieldInfos>& columnMaps,
                                 const QStringList& fileNames) {
   qint64 total = 0;
   for (const RecordTable* table : tables)

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/column_mapping.h"
 #include "datafiles/file_format.h"
 #include "records/currency.h"
@@ -43,13 +44,13 @@ class TextFormat : public FileFormat {
   // finding in Report. With the filter (payroll and withholding) a line without 户名, 账号 or
   // 金额, or of a zero amount, is left out. Throws OrdalError only when the file cannot be
   // read as text.
-  bool ReadLines(bool zeroAmountFilter, const TFieldInfos& columns);
+  bool ReadLines(bool zeroAmountFilter, const FieldInfos& columns);
   // Whether the file's values are quoted as in a CSV file (its extension is ".csv").
   static bool IsCsvFile(const QString& fileName);
   // Writes each present table into its file with its column map; a table may be absent.
   // The files are replaced only once every one of them is complete.
   bool WriteTextFiles(const std::vector<RecordTable*>& tables,
-                      const std::vector<TFieldInfos>& columnMaps, const QStringList& fileNames);
+                      const std::vector<FieldInfos>& columnMaps, const QStringList& fileNames);
 };
 
 }  // namespace ordal

@@ -3,11 +3,12 @@
 #include <algorithm>
 #include <system_error>
 
+#include "datafiles/column_map.h"
 #include "records/record_table.h"
 
 namespace ordal {
 
-TextLineBlocks::TextLineBlocks(const RecordTable& table, const TFieldInfos& columns, char separator,
+TextLineBlocks::TextLineBlocks(const RecordTable& table, const FieldInfos& columns, char separator,
                                int threads)
     : table_(table),
       columns_(columns),
@@ -15,7 +16,7 @@ TextLineBlocks::TextLineBlocks(const RecordTable& table, const TFieldInfos& colu
       rows_(table.RecordCount()),
       blocks_((rows_ + kBlockRows - 1) / kBlockRows),
       own_(table, columns, separator) {
-  // Past a few threads the file's writer is what the lines wait for.
+  // More than a few threads measured no faster: the machine's other work holds them up.
   threads = std::min({threads, kMaxThreads, blocks_});
   if (threads <= 1) return;
   // Settles an order the table may still have to merge: from here on it is only read.
@@ -62,13 +63,7 @@ bool TextLineBlocks::Next(Block& block) {
       }
       if (claimed_ < blocks_ && claimed_ < next_ + window) {
         // A worker the machine holds up must not hold up the file: make a block here.
-        const int index = claimed_++;
-        lock.unlock();
-        make(own_, index, block);
-        lock.lock();
-        Slot& made = slots_[size_t(index) % slots_.size()];
-        std::swap(made.block, block);
-        made.ready = true;
+        makeClaimed(own_, lock, block);
         continue;
       }
       ready_.wait(lock);
@@ -86,15 +81,20 @@ void TextLineBlocks::work() {
     const int window = int(slots_.size());
     room_.wait(lock, [&] { return stop_ || claimed_ >= blocks_ || claimed_ < next_ + window; });
     if (stop_ || claimed_ >= blocks_) return;
-    const int index = claimed_++;
-    lock.unlock();
-    make(lines, index, block);
-    lock.lock();
-    Slot& slot = slots_[size_t(index) % slots_.size()];
-    std::swap(slot.block, block);
-    slot.ready = true;
+    makeClaimed(lines, lock, block);
     ready_.notify_one();
   }
+}
+
+void TextLineBlocks::makeClaimed(TextLineWriter& lines, std::unique_lock<std::mutex>& lock,
+                                 Block& block) {
+  const int index = claimed_++;
+  lock.unlock();
+  make(lines, index, block);
+  lock.lock();
+  Slot& slot = slots_[size_t(index) % slots_.size()];
+  std::swap(slot.block, block);
+  slot.ready = true;
 }
 
 void TextLineBlocks::make(TextLineWriter& lines, int index, Block& block) const {

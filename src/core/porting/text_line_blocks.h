@@ -7,6 +7,7 @@
 #include <thread>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/text_line_writer.h"
 
@@ -33,7 +34,7 @@ class TextLineBlocks {
   static constexpr int kMaxThreads = 4;  // the caller's among them
 
   // `columns` must outlive this. `threads` counts the caller's.
-  TextLineBlocks(const RecordTable& table, const TFieldInfos& columns, char separator, int threads);
+  TextLineBlocks(const RecordTable& table, const FieldInfos& columns, char separator, int threads);
   ~TextLineBlocks();
   TextLineBlocks(const TextLineBlocks&) = delete;
   TextLineBlocks& operator=(const TextLineBlocks&) = delete;
@@ -49,10 +50,12 @@ class TextLineBlocks {
   };
   void work();
   void stopWorkers();
+  // Claims the next block, makes it outside the lock and puts it in its slot.
+  void makeClaimed(TextLineWriter& lines, std::unique_lock<std::mutex>& lock, Block& block);
   void make(TextLineWriter& lines, int index, Block& block) const;
 
   const RecordTable& table_;
-  const TFieldInfos& columns_;
+  const FieldInfos& columns_;
   const char separator_;
   const int rows_;
   const int blocks_;

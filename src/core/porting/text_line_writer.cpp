@@ -2,10 +2,11 @@
 
 #include <cstring>
 
+#include "datafiles/column_map.h"
 #include "records/currency.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
-#include "text/ordal_error.h"
 
 namespace ordal {
 
@@ -38,7 +39,7 @@ bool isAmountColumn(const QString& title) {
 
 }  // namespace
 
-TextLineWriter::TextLineWriter(const RecordTable& table, const TFieldInfos& columns, char separator)
+TextLineWriter::TextLineWriter(const RecordTable& table, const FieldInfos& columns, char separator)
     : table_(table), separator_(separator), views_(size_t(table.FieldCount())) {
   for (const FieldInfo& info : columns) {
     if (info.FieldIndex == -1) continue;  // a field the table lacks writes nothing at all

@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 
 namespace ordal {
@@ -21,7 +22,7 @@ class RecordTable;
 // where the table keeps them and each value is scanned once. One writer serves one thread.
 class TextLineWriter {
  public:
-  TextLineWriter(const RecordTable& table, const TFieldInfos& columns, char separator);
+  TextLineWriter(const RecordTable& table, const FieldInfos& columns, char separator);
 
   // Takes `row` (in the table's current order, from 0) as the line Put writes next and
   // returns the most bytes that line can take.

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "datafiles/column_map.h"
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
+#include "porting/source_value.h"
 #include "porting/text_decoding.h"
 #include "porting/text_records.h"
 #include "records/record_table.h"
@@ -47,7 +50,7 @@ SourcePlace at(const SourcePlace& line, const QString& column) {
 
 }  // namespace
 
-TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const TFieldInfos& columns,
+TextRecordImport::TextRecordImport(int fileKind, RecordTable& table, const FieldInfos& columns,
                                    Fields fields, bool requireFirstThree, const DecodedText& text,
                                    QChar separator, ImportReport& report)
     : table_(table),

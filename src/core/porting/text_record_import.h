@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/import_value_rules.h"
 #include "records/currency.h"
@@ -33,7 +34,7 @@ class TextRecordImport {
 
   // requireFirstThree: payroll and withholding, whose lines without 户名, 账号 or 金额 are left
   // out (and whose zero amounts the rules leave out).
-  TextRecordImport(int fileKind, RecordTable& table, const TFieldInfos& columns, Fields fields,
+  TextRecordImport(int fileKind, RecordTable& table, const FieldInfos& columns, Fields fields,
                    bool requireFirstThree, const DecodedText& text, QChar separator,
                    ImportReport& report);
 

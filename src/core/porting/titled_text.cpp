@@ -1,11 +1,12 @@
 #include "porting/titled_text.h"
 
+#include "datafiles/column_map.h"
 #include "porting/total_rows.h"
 #include "text/gbk.h"
 
 namespace ordal {
 
-TitledText::TitledText(const TFieldInfos& map, std::vector<int> columnOf) {
+TitledText::TitledText(const FieldInfos& map, std::vector<int> columnOf) {
   for (size_t k = 0; k < map.size(); ++k) {
     if (map[k].FieldIndex == -1) continue;
     const int column = k < columnOf.size() ? columnOf[k] : 0;

@@ -5,6 +5,7 @@
 #include <optional>
 #include <vector>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "porting/text_records.h"
 
@@ -15,7 +16,7 @@ namespace ordal {
 class TitledText {
  public:
   // columnOf[k]: the file's column (from 1) of map entry k, 0 when it has none.
-  TitledText(const TFieldInfos& map, std::vector<int> columnOf);
+  TitledText(const FieldInfos& map, std::vector<int> columnOf);
 
   // The record's values in map order (entries the table lacks left out, as the text import
   // skips them); a value the file lacks is empty. A fault of the record's quoting stays

@@ -1,6 +1,7 @@
 #include "porting/total_rows.h"
 
 #include "feedback/import_report.h"
+#include "feedback/source_place.h"
 #include "records/round_amount.h"
 #include "records/value_checks.h"
 

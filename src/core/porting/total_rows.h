@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "feedback/source_place.h"
 #include "records/currency.h"
 
 namespace ordal {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "porting/excel_workbook.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

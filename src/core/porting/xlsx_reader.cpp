@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+#include "porting/excel_cell.h"
 #include "porting/excel_date_formats.h"
 #include "porting/excel_sheet_builder.h"
 #include "porting/xlsx_package.h"
@@ -112,6 +113,15 @@ class XlsxSheetReader {
 
  private:
   [[noreturn]] void damaged() const { package_.Damaged(); }
+  // On to the next child element of the element open, past text; false at its end.
+  bool nextChild(XlsxXmlStream& xml) const {
+    for (;;) {
+      const Token token = xml.Next();
+      if (token == Token::StartElement) return true;
+      if (token == Token::EndElement) return false;
+      if (token == Token::EndDocument) damaged();
+    }
+  }
 
   // The text of a string item (<si>, <is>): its own <t>, or the runs' <t>; phonetic runs are
   // no part of it.
@@ -143,19 +153,11 @@ void XlsxSheetReader::text(XlsxXmlStream& xml, std::string& out) {
 QString XlsxSheetReader::stringItem(XlsxXmlStream& xml) {
   std::string& out = item_;  // kept from item to item, so that it is allocated once
   out.clear();
-  for (;;) {
-    const Token token = xml.Next();
-    if (token == Token::EndElement) break;
-    if (token == Token::EndDocument) damaged();
-    if (token != Token::StartElement) continue;
+  while (nextChild(xml)) {
     if (xml.IsStart("t")) {
       text(xml, out);
     } else if (xml.IsStart("r")) {
-      for (;;) {
-        const Token inner = xml.Next();
-        if (inner == Token::EndElement) break;
-        if (inner == Token::EndDocument) damaged();
-        if (inner != Token::StartElement) continue;
+      while (nextChild(xml)) {
         if (xml.IsStart("t"))
           text(xml, out);
         else
@@ -242,11 +244,7 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
   }
   int rowNumber = 0;
   std::string value;
-  for (;;) {
-    Token token = xml.Next();
-    if (token == Token::EndElement) break;  // </sheetData>
-    if (token == Token::EndDocument) damaged();
-    if (token != Token::StartElement) continue;
+  while (nextChild(xml)) {  // up to </sheetData>
     if (!xml.IsStart("row")) {
       xml.SkipElement();
       continue;
@@ -259,11 +257,7 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
       damaged();
     }
     int columnNumber = 0;
-    for (;;) {
-      token = xml.Next();
-      if (token == Token::EndElement) break;  // </row>
-      if (token == Token::EndDocument) damaged();
-      if (token != Token::StartElement) continue;
+    while (nextChild(xml)) {  // up to </row>
       if (!xml.IsStart("c")) {
         xml.SkipElement();
         continue;
@@ -291,11 +285,7 @@ void XlsxSheetReader::ReadCells(const QString& part, int sharedCount) {
       bool hasFormula = false, hasValue = false, hasInline = false;
       QString inlineText;
       value.clear();
-      for (;;) {
-        token = xml.Next();
-        if (token == Token::EndElement) break;  // </c>
-        if (token == Token::EndDocument) damaged();
-        if (token != Token::StartElement) continue;
+      while (nextChild(xml)) {  // up to </c>
         if (xml.IsStart("v")) {
           if (!xml.ElementText(value, size_t(kMaxValueUnits) * 3)) damaged();
           hasValue = true;

@@ -4,8 +4,8 @@
 #include <cstring>
 #include <limits>
 
+#include "text/conversion_error.h"
 #include "text/gbk.h"
-#include "text/ordal_error.h"
 #include "text/signed_text.h"
 
 namespace ordal {

@@ -6,6 +6,7 @@
 
 #include "records/record_table_arena.h"
 #include "records/record_table_journal.h"
+#include "text/conversion_error.h"
 #include "text/ordal_error.h"
 #include "text/signed_text.h"
 
@@ -610,6 +611,14 @@ struct RecordTable::Impl {
   }
 
   // --- values ---
+  // The stored record of `row` where `field` has a value (the order merged first); nullptr
+  // for no such row or field and for a null value.
+  const char* valueBlock(int row, int field) {
+    sync();
+    if (!validRow(row) || !validField(field)) return nullptr;
+    const char* block = blockOfRow(row);
+    return blockNull(block, field) ? nullptr : block;
+  }
   bool pendingActive() const { return state == TableState::Insert || state == TableState::Edit; }
   const char* currentBlock() const { return validRow(current) ? blockOfRow(current) : nullptr; }
 
@@ -997,19 +1006,13 @@ void RecordTable::SetAsText(int field, const QByteArray& text) {
       v.null = false;
       return;
     case FieldType::Currency:
-      if (text.isEmpty()) {
-        SetNull(field);
-        return;
-      }
-      v.number = parseCurrency(text).raw();
-      v.null = false;
-      return;
     case FieldType::Integer:
       if (text.isEmpty()) {
         SetNull(field);
         return;
       }
-      v.number = parseInteger(text);
+      v.number = d->types[size_t(field)] == FieldType::Currency ? parseCurrency(text).raw()
+                                                                : parseInteger(text);
       v.null = false;
       return;
   }
@@ -1057,17 +1060,11 @@ void RecordTable::SetNull(int field) {
   v.text = QByteArray();
 }
 
-bool RecordTable::IsNullAt(int row, int field) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return true;
-  return Impl::blockNull(d->blockOfRow(row), field);
-}
+bool RecordTable::IsNullAt(int row, int field) const { return !d->valueBlock(row, field); }
 
 QByteArray RecordTable::TextAt(int row, int field) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return {};
-  const char* block = d->blockOfRow(row);
-  if (Impl::blockNull(block, field)) return {};
+  const char* block = d->valueBlock(row, field);
+  if (!block) return {};
   switch (d->types[size_t(field)]) {
     case FieldType::Text: {
       const char* p;
@@ -1084,10 +1081,8 @@ QByteArray RecordTable::TextAt(int row, int field) const {
 }
 
 void RecordTable::AppendTextAt(int row, int field, QByteArray& out) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return;
-  const char* block = d->blockOfRow(row);
-  if (Impl::blockNull(block, field)) return;
+  const char* block = d->valueBlock(row, field);
+  if (!block) return;
   if (d->types[size_t(field)] != FieldType::Text) {
     out += TextAt(row, field);
     return;
@@ -1109,10 +1104,8 @@ void RecordTable::TextViewsAt(int row, std::vector<QByteArrayView>& views) const
 }
 
 Currency RecordTable::CurrencyAt(int row, int field) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return {};
-  const char* block = d->blockOfRow(row);
-  if (Impl::blockNull(block, field)) return {};
+  const char* block = d->valueBlock(row, field);
+  if (!block) return {};
   switch (d->types[size_t(field)]) {
     case FieldType::Currency:
       return Currency::FromRaw(d->blockNumber(block, field));
@@ -1127,10 +1120,8 @@ Currency RecordTable::CurrencyAt(int row, int field) const {
 }
 
 int32_t RecordTable::IntegerAt(int row, int field) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return 0;
-  const char* block = d->blockOfRow(row);
-  if (Impl::blockNull(block, field)) return 0;
+  const char* block = d->valueBlock(row, field);
+  if (!block) return 0;
   switch (d->types[size_t(field)]) {
     case FieldType::Integer:
       return int32_t(d->blockNumber(block, field));
@@ -1145,10 +1136,8 @@ int32_t RecordTable::IntegerAt(int row, int field) const {
 }
 
 QString RecordTable::DisplayTextAt(int row, int field) const {
-  d->sync();
-  if (!d->validRow(row) || !d->validField(field)) return {};
-  const char* block = d->blockOfRow(row);
-  if (Impl::blockNull(block, field)) return {};
+  const char* block = d->valueBlock(row, field);
+  if (!block) return {};
   switch (d->types[size_t(field)]) {
     case FieldType::Text:
       return FromGbk(TextAt(row, field));

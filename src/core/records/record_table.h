@@ -9,47 +9,15 @@
 #include <optional>
 #include <vector>
 
+#include "records/condition.h"
 #include "records/controls_disabled_scope.h"
 #include "records/currency.h"
+#include "records/field_def.h"
+#include "records/index_def.h"
 #include "records/record_table_observer.h"
 #include "text/gbk.h"
 
 namespace ordal {
-
-enum class FieldType { Text, Currency, Integer };
-
-struct FieldDef {
-  QByteArray name;  // xEacNam, zTrxAmt, XCTFIDC ...
-  FieldType type = FieldType::Text;
-  int size = 0;           // byte width of a text field; 0 for the others
-  QString title;          // column title (display label)
-  int displayWidth = 10;  // column width in characters
-  QString displayFormat;  // "#,##0.00" on the amount fields that have it
-};
-
-// One key of an index: a field and its direction.
-struct IndexKey {
-  int field = -1;
-  bool descending = false;
-};
-
-// A named index on one or two fields. Ties keep the natural (stored) order. Texts compare
-// as unsigned bytes, amounts and whole numbers as numbers; a null sorts as empty text / zero.
-struct IndexDef {
-  QByteArray name;
-  std::vector<IndexKey> keys;  // 1 or 2 keys
-};
-
-enum class CompareOp { Equal, NotEqual, Greater, Less, GreaterEqual, LessEqual };
-
-// One condition of a search: field <op> value, the value compared by the field's type
-// (texts bytewise, amounts and whole numbers as numbers). A null value compares as empty
-// text / zero.
-struct Condition {
-  int field = -1;
-  CompareOp op = CompareOp::Equal;
-  QByteArray value;
-};
 
 enum class TableState { Closed, Browse, Insert, Edit };
 

@@ -1,4 +1,5 @@
 #include "records/report_layouts.h"
+#include "records/report_header.h"
 
 #include <algorithm>
 #include <cmath>

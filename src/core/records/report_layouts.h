@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "records/currency.h"
+#include "records/report_header.h"
 
 namespace ordal {
 
@@ -37,19 +38,6 @@ PaperSheet PaperOf(ReportPaper paper);
 // The printable area of a sheet in whole pixels at 96 dpi (what is inside the margins).
 int PaperBodyWidth(ReportPaper paper);
 int PaperBodyHeight(ReportPaper paper);
-
-// The header values a report prints in its title band, as the document window shows them.
-struct ReportHeader {
-  QString title{};             // the page header's title
-  QString agreementNumber{};   // 协议号
-  QString description{};       // 协议说明
-  QString currencyItem{};      // "10 : 人民币"
-  QString period{};            // yyyy/mm
-  QString batchDescription{};  // 公共摘要
-  QString batchNumber{};       // 批次
-  QString openingDate{};       // yyyy/mm/dd
-  QString openingBranch{};     // 开户网点
-};
 
 enum class TitleSlot {
   AgreementNumber,

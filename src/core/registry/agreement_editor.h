@@ -7,6 +7,7 @@
 #include <optional>
 
 #include "registry/agreement_registry.h"
+#include "registry/agreement_row.h"
 
 namespace ordal {
 

@@ -1,4 +1,5 @@
 #include "registry/agreement_item.h"
+#include "registry/agreement_number_record.h"
 
 #include <utility>
 

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "registry/agreement_number_record.h"
 #include "text/gbk.h"
 
 namespace ordal {
@@ -13,17 +14,6 @@ constexpr uint8_t kAgreementPayroll = 1;
 constexpr uint8_t kAgreementWithholding = 2;
 // Each number history and each key history is a most-recently-used list of this length.
 constexpr int kHistoryDepth = 6;
-
-struct AgreementKeyRecord {
-  GbkString Key;
-  int32_t Age = 0;  // 0 = current
-};
-
-struct AgreementNumberRecord {
-  GbkString Number;
-  int32_t Age = 0;  // 0 = current
-  QList<AgreementKeyRecord> Keys;
-};
 
 // One agreement with its number and key histories.
 class AgreementItem {

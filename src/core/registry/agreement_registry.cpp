@@ -10,6 +10,8 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "files/safe_save_group.h"
+#include "registry/agreement_number_record.h"
+#include "registry/agreement_row.h"
 #include "registry/registry_file.h"
 #include "registry/registry_lock.h"
 #include "registry/registry_transaction.h"

@@ -5,7 +5,8 @@
 
 #include "crypto/cipher_stream.h"
 #include "crypto/string_cipher.h"
-#include "text/ordal_error.h"
+#include "registry/agreement_number_record.h"
+#include "text/damaged_data_error.h"
 
 namespace ordal {
 

@@ -3,7 +3,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
-#include "text/ordal_error.h"
+#include "text/conversion_error.h"
 
 namespace ordal {
 

@@ -19,18 +19,6 @@ class OrdalError : public std::runtime_error {
   QString message_;
 };
 
-// A value that a field or a number cannot take: its message names the value.
-class ConversionError : public OrdalError {
- public:
-  using OrdalError::OrdalError;
-};
-
-// Data that ends early or announces impossible sizes.
-class DamagedDataError : public OrdalError {
- public:
-  using OrdalError::OrdalError;
-};
-
 // What the person is told of an error that carries no text of its own: "未知错误.".
 QString UnknownErrorText();
 // The text an error shows: its own message (of an OrdalError, else its what()), the

@@ -10,6 +10,7 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include "registry/agreement_row.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/prompter.h"

@@ -22,6 +22,7 @@
 #include "records/pick_list.h"
 #include "records/record_table.h"
 #include "records/value_checks.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 #include "widgets/prompter.h"

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QVBoxLayout>
 
+#include "config/file_association.h"
 #include "text/ordal_error.h"
 #include "widgets/prompter.h"
 

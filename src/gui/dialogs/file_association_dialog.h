@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "config/association_store.h"
+#include "config/file_association.h"
 #include "widgets/dialog_base.h"
 
 class QCheckBox;

@@ -4,9 +4,11 @@
 #include <QLocale>
 #include <QPushButton>
 
+#include "checks/batch_check_result.h"
 #include "checks/history_check.h"
 #include "datafiles/standard_format.h"
 #include "dialogs/batch_comparison_dialog.h"
+#include "feedback/import_problem.h"
 #include "formats/import_review_dialog.h"
 #include "history/history_switch.h"
 #include "history/payee_database.h"

@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "checks/batch_check.h"
+#include "checks/batch_check_result.h"
 
 class QWidget;
 

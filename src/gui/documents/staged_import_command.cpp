@@ -3,6 +3,7 @@
 #include "datafiles/document.h"
 #include "datafiles/file_format.h"
 #include "documents/document_window.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "formats/import_review_dialog.h"
 #include "records/record_table.h"

@@ -1,5 +1,6 @@
 #include "formats/import_problem_filter.h"
 
+#include "feedback/import_problem.h"
 #include "formats/import_problem_model.h"
 
 namespace ordal {

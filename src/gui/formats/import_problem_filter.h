@@ -4,6 +4,7 @@
 
 #include <optional>
 
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 
 namespace ordal {

@@ -1,4 +1,6 @@
 #include "formats/import_problem_model.h"
+#include "feedback/import_problem.h"
+#include "feedback/source_place.h"
 
 #include <QBrush>
 #include <QColor>

@@ -5,6 +5,7 @@
 
 #include <vector>
 
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 
 namespace ordal {

@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "datafiles/port_format.h"
+#include "feedback/import_problem.h"
 #include "formats/import_problem_filter.h"
 #include "formats/import_problem_model.h"
 #include "porting/excel_format.h"

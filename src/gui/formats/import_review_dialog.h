@@ -5,6 +5,7 @@
 #include <functional>
 #include <vector>
 
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "widgets/dialog_base.h"
 

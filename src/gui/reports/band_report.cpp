@@ -12,6 +12,8 @@
 
 #include "config/clock.h"
 #include "files/safe_save.h"
+#include "reports/report_band.h"
+#include "reports/report_element.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -12,6 +12,8 @@
 
 #include "records/record_table.h"
 #include "records/report_layouts.h"
+#include "reports/report_band.h"
+#include "reports/report_element.h"
 
 class QPagedPaintDevice;
 class QPainter;
@@ -21,38 +23,6 @@ class QWidget;
 namespace ordal {
 
 enum class BandKind { PageHeader, Title, ColumnHeader, Detail, Summary, PageFooter };
-
-enum class ElementKind {
-  Label,        // a fixed text
-  Field,        // a field of the current record, through the cell text and the display format
-  PageNumber,   // the page's number, from 1
-  DateTime,     // the printing date and time
-  RecordCount,  // the number of records printed
-  Sum,          // the sum of a currency field over the records printed, in the display format
-  Line          // a horizontal line across the band
-};
-
-// One printed thing of a band. Coordinates are pixels at 96 dpi from the band's top left; a
-// width of 0 reaches the band's right edge. Texts that do not fit their width end in an
-// ellipsis rather than running into the next element.
-struct ReportElement {
-  ElementKind kind = ElementKind::Label;
-  int x = 0;
-  int y = 0;
-  int width = 0;
-  int height = kReportLineHeight;
-  QString text{};    // Label
-  int field = -1;    // Field, Sum
-  QString format{};  // Field, Sum: "#,##0.00"
-  Qt::Alignment alignment = Qt::AlignLeft;
-  int pointSize = 10;
-  bool bold = false;
-};
-
-struct ReportBand {
-  int height = 0;
-  std::vector<ReportElement> elements;
-};
 
 // A small banded report: page header, title, column header, detail, summary and page footer
 // bands laid out on the pages of a paged device (a printer, its preview, a PDF file). The data

@@ -2,6 +2,7 @@
 
 #include "records/batch_display.h"
 #include "records/code_tables.h"
+#include "records/report_header.h"
 
 namespace ordal {
 

@@ -1,4 +1,5 @@
 #include "reports/batch_return_report.h"
+#include "records/report_header.h"
 
 namespace ordal {
 

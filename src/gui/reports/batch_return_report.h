@@ -2,6 +2,7 @@
 
 #include <QString>
 
+#include "records/report_header.h"
 #include "reports/layout_report.h"
 
 class QWidget;

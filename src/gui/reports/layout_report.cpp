@@ -1,5 +1,8 @@
 #include "reports/layout_report.h"
 
+#include "records/report_header.h"
+#include "reports/report_band.h"
+#include "reports/report_element.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

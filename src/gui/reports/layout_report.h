@@ -3,6 +3,7 @@
 #include <QString>
 
 #include "records/record_table.h"
+#include "records/report_header.h"
 #include "records/report_layouts.h"
 #include "reports/band_report.h"
 

@@ -1,4 +1,5 @@
 #include "reports/payroll_report.h"
+#include "records/report_header.h"
 
 namespace ordal {
 

@@ -5,7 +5,9 @@
 #include <functional>
 
 #include "check_fixture.h"
+#include "checks/batch_check_result.h"
 #include "config/clock.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 
 namespace ordal {

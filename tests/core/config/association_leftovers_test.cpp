@@ -15,6 +15,7 @@
 
 #include "config/association_store.h"
 #include "config/association_xdg.h"
+#include "config/file_association.h"
 
 namespace ordal {
 namespace {

@@ -11,8 +11,9 @@
 #include <ostream>
 
 #include "config/association_store.h"
-#include "config/memory_association_registry.h"
 #include "config/association_xdg.h"
+#include "config/file_association.h"
+#include "config/memory_association_registry.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -10,6 +10,7 @@
 #include <random>
 
 #include "crypto/string_cipher.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

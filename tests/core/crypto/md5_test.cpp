@@ -12,6 +12,7 @@
 
 #include "crypto/background_md5.h"
 #include "crypto/byte_writer.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -16,6 +16,7 @@
 #include "config_folder.h"
 #include "crypto/md5.h"
 #include "datafiles/standard_format.h"
+#include "feedback/import_problem.h"
 #include "feedback/scripted_progress.h"
 #include "file_state.h"
 #include "records/layouts.h"

@@ -4,10 +4,12 @@
 
 #include <functional>
 
+#include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
 #include "feedback/silent_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {
@@ -251,7 +253,7 @@ void defineFields(RecordTable& table, const QList<QByteArray>& names) {
   table.Open();
 }
 
-std::vector<int> indexesOf(const TFieldInfos& infos) {
+std::vector<int> indexesOf(const FieldInfos& infos) {
   std::vector<int> out;
   for (const FieldInfo& i : infos) out.push_back(i.FieldIndex);
   return out;
@@ -260,7 +262,7 @@ std::vector<int> indexesOf(const TFieldInfos& infos) {
 TEST_F(FileOprTest, ColumnMapFindsFieldsWithoutRegardToCase) {
   RecordTable table;
   defineFields(table, {"XTRXAMT", "xeacnam", "other"});
-  TFieldInfos infos;
+  FieldInfos infos;
   ASSERT_EQ(BuildColumnMap(table, kPayrollData, true, infos), 7);
   EXPECT_EQ(indexesOf(infos), (std::vector<int>{1, -1, 0, -1, -1, -1, -1}));
   EXPECT_EQ(infos[0].DisplayName, "户名");
@@ -272,7 +274,7 @@ TEST_F(FileOprTest, ColumnMapFindsFieldsWithoutRegardToCase) {
 TEST_F(FileOprTest, ColumnMapReturnWithoutOriginalAmount) {
   RecordTable table;
   defineFields(table, {"zEacNam", "zEacNbr", "zTrxAmt", "zErrTxt"});
-  TFieldInfos infos;
+  FieldInfos infos;
   ASSERT_EQ(BuildColumnMap(table, kPayrollReturn, false, infos), 9);
   // zTrxAmt is carried by the original-amount column.
   EXPECT_EQ(indexesOf(infos), (std::vector<int>{0, 1, -2, 2, -1, 3, -1, -1, -1}));
@@ -299,7 +301,7 @@ TEST_F(FileOprTest, ColumnMapAppendsReferralFieldsOfBatchTables) {
         << "Xrfrtyp"
         << "XRFRSRC";
   defineFields(table, names);
-  TFieldInfos infos;
+  FieldInfos infos;
   ASSERT_EQ(BuildColumnMap(table, kBatchData, true, infos), base + 2);
   EXPECT_EQ(infos[size_t(base)].FieldIndex, base);  // table order, exact names only
   EXPECT_EQ(infos[size_t(base + 1)].FieldIndex, base + 2);

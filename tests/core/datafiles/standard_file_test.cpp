@@ -18,6 +18,7 @@
 #include "config/app_paths.h"
 #include "config/settings.h"
 #include "config_folder.h"
+#include "datafiles/column_map.h"
 #include "feedback/scripted_progress.h"
 #include "records/layouts.h"
 #include "records/record_table.h"

@@ -10,6 +10,7 @@
 
 #include "checks/batch_check.h"
 #include "checks/history_check.h"
+#include "feedback/import_problem.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"

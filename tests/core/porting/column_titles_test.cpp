@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/column_map.h"
 #include "datafiles/port_file_info.h"
 #include "excel_fixture.h"
+#include "feedback/import_problem.h"
 #include "import_findings.h"
 #include "porting/excel_format.h"
 #include "porting/heading_row.h"
@@ -90,7 +92,7 @@ class HeadingRowTest : public ExcelTest {
     BuildColumnMap(table, kPayrollData, false, map);
   }
   RecordTable table;
-  TFieldInfos map;
+  FieldInfos map;
 };
 
 TEST_F(HeadingRowTest, FirstOfTheFirstTenRowsWithTwoTitles) {
@@ -450,7 +452,7 @@ TEST_F(TitledImportTest, ProfileSavedAndFoundForNextMonth) {
   // December: the clerk's choice kept (the account from 工资卡号, not the 卡号 of a
   // second card).
   const HeadingRow december{3, {u("工号"), u("姓名"), u("卡号"), u("工资卡号"), u("实发工资")}};
-  TFieldInfos map;
+  FieldInfos map;
   BuildColumnMap(table, kPayrollData, false, map);
   ColumnMapping chosen = ColumnMapping::ByTitle();
   chosen.Choose(u("账号"), u("工资卡号"));

@@ -7,6 +7,7 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "excel_fixture.h"
+#include "feedback/import_problem.h"
 #include "named_command.h"
 #include "porting/excel_format.h"
 #include "records/layouts.h"

@@ -11,6 +11,7 @@
 #include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
 #include "excel_fixture.h"
+#include "feedback/import_problem.h"
 #include "named_command.h"
 #include "porting/excel_format.h"
 #include "porting/excel_workbook.h"

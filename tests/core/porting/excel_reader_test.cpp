@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "excel_fixture.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
 #include "porting/xlsx_reader.h"

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include "datafiles/column_map.h"
 #include "excel_fixture.h"
 #include "porting/excel_format.h"
 #include "porting/excel_template.h"
@@ -77,7 +78,7 @@ TEST_F(ExcelTemplateTest, LaiPanHeadersAndFormats) {
   RecordTable table;
   DefineLaiPanTable(table);
   for (int kind : {int(kPayrollData), int(kWithholdingData)}) {
-    TFieldInfos map;
+    FieldInfos map;
     ASSERT_EQ(BuildColumnMap(table, kind, false, map), header.size()) << kind;
     for (int k = 0; k < header.size(); ++k)
       EXPECT_EQ(header[k].toString(), map[size_t(k)].DisplayName) << kind << " " << k;

@@ -6,9 +6,11 @@
 
 #include "excel_fixture.h"
 #include "porting/biff8_workbook.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
 #include "porting/excel_xls_reader.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

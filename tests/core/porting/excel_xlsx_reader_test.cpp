@@ -8,10 +8,12 @@
 
 #include "excel_fixture.h"
 #include "feedback/import_report.h"
+#include "porting/excel_cell.h"
 #include "porting/excel_read_limits.h"
 #include "porting/excel_sheet.h"
 #include "porting/excel_workbook.h"
 #include "porting/xlsx_reader.h"
+#include "text/damaged_data_error.h"
 #include "text/ordal_error.h"
 
 namespace ordal {

@@ -22,6 +22,7 @@
 #include "porting/dbf_format.h"
 #include "porting/dbf_return.h"
 #include "porting/dbf_table.h"
+#include "porting/dbf_writer.h"
 #include "porting/excel_format.h"
 #include "porting/kovra_format.h"
 #include "porting/mobile_format.h"
@@ -222,7 +223,8 @@ TEST(FormatRegistryTest, ReadersTakeTheirOptions) {
                 {KovraFormat::DbfPort(), kKovraDbf}};
   for (const auto& k : kovras) {
     auto op = k.format.NewWriter(kPayrollReturn, s);
-    ASSERT_EQ(typeid(*op), typeid(KovraFormat));
+    const FileFormat& made = *op;
+    ASSERT_EQ(typeid(made), typeid(KovraFormat));
     EXPECT_EQ(dynamic_cast<KovraFormat&>(*op).KovraForm, k.form);
   }
   auto mobile = MobileFormat::Port().NewReader(kPayrollData, s);

@@ -4,6 +4,9 @@
 
 #include <optional>
 
+#include "feedback/import_problem.h"
+#include "feedback/source_place.h"
+#include "porting/source_value.h"
 #include "records/code_tables.h"
 #include "records/layouts.h"
 #include "records/record_table.h"

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "excel_fixture.h"
+#include "feedback/import_problem.h"
 #include "records/file_kind.h"
 #include "records/layouts.h"
 #include "records/record_table.h"

@@ -11,6 +11,7 @@
 #include "datafiles/port_file_info.h"
 #include "datafiles/port_format.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "named_command.h"

@@ -13,6 +13,7 @@
 #include <ostream>
 
 #include "datafiles/port_file_info.h"
+#include "feedback/import_problem.h"
 #include "feedback/import_report.h"
 #include "feedback/scripted_progress.h"
 #include "porting/text_format.h"

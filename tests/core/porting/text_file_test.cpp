@@ -10,6 +10,7 @@
 
 #include "datafiles/port_file_info.h"
 #include "datafiles/staged_import.h"
+#include "feedback/import_problem.h"
 #include "named_command.h"
 #include "porting/text_line_blocks.h"
 #include "records/currency.h"

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "feedback/import_problem.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"

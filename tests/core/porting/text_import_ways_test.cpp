@@ -3,6 +3,7 @@
 // kind of line a file can hold.
 #include <gtest/gtest.h>
 
+#include "feedback/import_problem.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
 #include "text/gbk.h"

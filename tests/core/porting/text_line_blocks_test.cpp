@@ -6,9 +6,11 @@
 
 #include <random>
 
+#include "datafiles/column_map.h"
 #include "datafiles/file_format.h"
 #include "records/layouts.h"
 #include "records/record_table.h"
+#include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
@@ -38,7 +40,7 @@ struct Made {
 };
 
 // Every block in the order handed back, up to the first refused row.
-Made makeAll(const RecordTable& table, const TFieldInfos& columns, int threads) {
+Made makeAll(const RecordTable& table, const FieldInfos& columns, int threads) {
   Made made;
   TextLineBlocks blocks(table, columns, '\t', threads);
   TextLineBlocks::Block block;
@@ -63,7 +65,7 @@ TEST(TextLineBlocks, SameBytesAndRefusalWhateverTheThreads) {
   RecordTable table;
   fillPayroll(table, kRows);
   table.SetIndex(IndexDef{"ByAccount", {IndexKey{1, false}}});
-  TFieldInfos columns;
+  FieldInfos columns;
   BuildColumnMap(table, kPayrollData, false, columns);
 
   QByteArray simple;

@@ -4,7 +4,7 @@
 
 #include <limits>
 
-#include "text/ordal_error.h"
+#include "text/conversion_error.h"
 
 namespace ordal {
 namespace {

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "text/conversion_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "records/index_info.h"
-#include "text/ordal_error.h"
+#include "text/conversion_error.h"
 
 namespace ordal {
 namespace {

@@ -2,6 +2,7 @@
 
 #include "registry/agreement_editor.h"
 #include "registry/agreement_registry.h"
+#include "registry/agreement_row.h"
 #include "registry_fixture.h"
 #include "text/ordal_error.h"
 

@@ -15,8 +15,10 @@
 #include <unistd.h>
 
 #include "crypto/string_cipher.h"
+#include "registry/agreement_number_record.h"
 #include "registry/agreement_registry.h"
 #include "registry_fixture.h"
+#include "text/damaged_data_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 

@@ -2,7 +2,9 @@
 
 #include <map>
 
+#include "registry/agreement_number_record.h"
 #include "registry/agreement_registry.h"
+#include "registry/agreement_row.h"
 
 namespace ordal {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "text/ordal_error.h"
+#include "text/conversion_error.h"
 
 namespace ordal {
 namespace {

@@ -1,4 +1,4 @@
-#include "porting/kovra_dbf.h"
+#include "porting/dbf_table_editor.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -8,6 +8,7 @@
 #include "files/safe_save.h"
 #include "files/safe_save_group.h"
 #include "porting/dbf_table.h"
+#include "text/damaged_data_error.h"
 #include "text/gbk.h"
 #include "text/ordal_error.h"
 
