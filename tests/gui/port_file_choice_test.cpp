@@ -58,11 +58,9 @@ PortFileInfo info(int forRead, const QString& ext, int option = 0) {
 }
 
 const PortCommand& named(const char* name) {
-  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands())
-    if (entry.Command->Name == QLatin1String(name)) return *entry.Command;
-  qFatal("no command %s", name);
-  static const PortCommand none;
-  return none;
+  const auto entry = FormatRegistry::CommandNamed(QString::fromLatin1(name));
+  if (!entry) qFatal("no command %s", name);
+  return *entry->Command;
 }
 
 }  // namespace

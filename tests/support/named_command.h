@@ -12,8 +12,8 @@ namespace ordal {
 // The registry's command of that name (its menu entry's object name); a name no format
 // offers fails the test.
 inline const PortCommand& NamedCommand(const char* name) {
-  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands())
-    if (entry.Command->Name == QLatin1String(name)) return *entry.Command;
+  if (const auto entry = FormatRegistry::CommandNamed(QString::fromLatin1(name)))
+    return *entry->Command;
   ADD_FAILURE() << "no command " << name;
   static const PortCommand none;
   return none;

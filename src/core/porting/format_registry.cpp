@@ -67,11 +67,11 @@ std::vector<FormatRegistry::Entry> FormatRegistry::Commands() {
   return entries;
 }
 
-const PortFormat* FormatRegistry::FormatOfCommand(const QString& commandName) {
+std::optional<FormatRegistry::Entry> FormatRegistry::CommandNamed(const QString& name) {
   for (const PortFormat* format : Formats())
     for (const PortCommand& command : format->Commands())
-      if (command.Name == commandName) return format;
-  return nullptr;
+      if (command.Name == name) return Entry{format, &command};
+  return std::nullopt;
 }
 
 QString FormatRegistry::UnknownFormatMessage(const QString& shortName, PortDirection direction) {

@@ -3,6 +3,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
 #include <vector>
 
 #include "datafiles/port_command.h"
@@ -27,7 +28,9 @@ class FormatRegistry {
     const PortCommand* Command;
   };
   static std::vector<Entry> Commands();
-  static const PortFormat* FormatOfCommand(const QString& commandName);
+  // The command of that name (its menu entry's object name) with its format; nullopt when no
+  // format offers it.
+  static std::optional<Entry> CommandNamed(const QString& name);
   // "未知的格式 %1，可用的格式：..." for the command line.
   static QString UnknownFormatMessage(const QString& shortName, PortDirection direction);
 };

@@ -322,13 +322,11 @@ bool DocumentWindow::ExportWith(const PortFormat& format, const PortCommand& com
 }
 
 bool DocumentWindow::RunPortCommand(const QString& name) {
-  for (const FormatRegistry::Entry& entry : FormatRegistry::Commands()) {
-    if (entry.Command->Name != name) continue;
-    return entry.Command->Direction == PortDirection::Import
-               ? ImportWith(*entry.Format, *entry.Command)
-               : ExportWith(*entry.Format, *entry.Command);
-  }
-  return false;
+  const std::optional<FormatRegistry::Entry> entry = FormatRegistry::CommandNamed(name);
+  if (!entry) return false;
+  return entry->Command->Direction == PortDirection::Import
+             ? ImportWith(*entry->Format, *entry->Command)
+             : ExportWith(*entry->Format, *entry->Command);
 }
 
 void DocumentWindow::DoSearch() {

@@ -102,7 +102,10 @@ TEST(FormatRegistryTest, CommandsAgreeWithTheirFormats) {
     names.insert(c.Name);
     EXPECT_FALSE(c.Caption.isEmpty());
     EXPECT_FALSE(c.Title.isEmpty());
-    EXPECT_EQ(FormatRegistry::FormatOfCommand(c.Name), entry.Format);
+    const std::optional<FormatRegistry::Entry> named = FormatRegistry::CommandNamed(c.Name);
+    ASSERT_TRUE(named);
+    EXPECT_EQ(named->Format, entry.Format);
+    EXPECT_EQ(named->Command, entry.Command);
     const bool import = c.Direction == PortDirection::Import;
     EXPECT_TRUE(c.Caption.startsWith(import ? u("从") : u("导出到")));
     for (uint8_t kind : c.DocumentKinds)
