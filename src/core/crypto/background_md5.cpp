@@ -1,5 +1,7 @@
 #include "crypto/background_md5.h"
 
+#include <system_error>
+
 namespace ordal {
 
 namespace {
@@ -8,7 +10,12 @@ constexpr qsizetype kMaxQueuedBytes = qsizetype(8) << 20;
 }  // namespace
 
 BackgroundMd5::BackgroundMd5(bool ownThread) {
-  if (ownThread) thread_ = std::thread([this] { work(); });
+  if (!ownThread) return;
+  try {
+    thread_ = std::thread([this] { work(); });
+  } catch (const std::system_error&) {
+    // No thread to be had: the bytes are digested as they are added, as on one core.
+  }
 }
 
 BackgroundMd5::~BackgroundMd5() {
